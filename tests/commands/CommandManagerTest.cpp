@@ -304,7 +304,9 @@ TEST_F (CommandHandOffThreaded, CommandsFromOtherThreadsAreDispatchedOnTheMessag
         for (const auto& entry : log)
         {
             if (entry.startsWith ("fallback:" + prefix))
+            {
                 EXPECT_EQ (entry.fromFirstOccurrenceOf (prefix, false, false).getIntValue(), expectedNext++) << entry;
+            }
         }
 
         EXPECT_EQ (expectedNext, commandsPerThread) << prefix;

@@ -288,6 +288,12 @@ namespace ParamData
     extern const std::array<int, 256> eq4_HzArray;              ///< Hz, 960 ... 23064 (last two equal)
     extern const std::array<int, 251> eq_GainArray;             ///< tenths of a dB, -15.0 ... +15.0
     extern const std::array<int, 31> eq_QArray;                 ///< tenths of Q, 0.1 ... 10.0
+
+    /** The auto-Q bandwidth of each gain: one index into eq_QArray per entry of
+        eq_GainArray. It follows the unit's own table, not a formula (boosts and
+        cuts differ). */
+    extern const std::array<int, 251> autoQIndexArray;
+
     extern const std::array<int, 101> pulltec_GainArray;        ///< tenths of a knob position, 0 ... 10
     extern const std::array<int, 101> pulltec_HiBQArray;        ///< tenths of a knob position, 0 sharpest ... 10 broadest
     extern const std::array<int, 28> pulltec_HiCutGainArray;    ///< tenths of a knob position, 0 ... 10

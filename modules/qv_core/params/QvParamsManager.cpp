@@ -21,6 +21,7 @@ QvParamsManager::~QvParamsManager()
 {
     nonAutomatableParams.clear();
     automatableParams.clear();
+    ownedHostParameters.clear();
 }
 
 //==============================================================================
@@ -36,6 +37,28 @@ void QvParamsManager::addHostParameter (AudioProcessorParameter* p)
         record->value = daw->getValueInRealUnits();
         record->listeners.add (daw);
     }
+}
+
+void QvParamsManager::addHostParameter (std::unique_ptr<AudioProcessorParameter> p)
+{
+    if (p == nullptr)
+        return;
+
+    const auto id = automatableParams.size();
+    addHostParameter (p.get());
+    ownedHostParameters[id] = std::move (p);
+}
+
+std::unique_ptr<AudioProcessorParameter> QvParamsManager::releaseOwnedHostParameter (int id)
+{
+    const auto it = ownedHostParameters.find (id);
+
+    if (it == ownedHostParameters.end())
+        return {};
+
+    auto p = std::move (it->second);
+    ownedHostParameters.erase (it);
+    return p;
 }
 
 void QvParamsManager::addNonAutomatableParam (const var& initialValue)

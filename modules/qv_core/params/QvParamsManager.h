@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <map>
 
 namespace juce
 {
@@ -114,6 +115,14 @@ public:
         in index order, while the product's manager is built. */
     void addHostParameter (AudioProcessorParameter* p);
 
+    /** The same, and the store keeps the parameter until an audio processor
+        adopts it (see releaseOwnedHostParameter). */
+    void addHostParameter (std::unique_ptr<AudioProcessorParameter> p);
+
+    /** Hands ownership of a host parameter the store still keeps to the caller
+        (the audio processor that registers it); nullptr when it keeps none. */
+    std::unique_ptr<AudioProcessorParameter> releaseOwnedHostParameter (int id);
+
     /** Appends a record for the next non-automatable index. */
     void addNonAutomatableParam (const var& initialValue);
 
@@ -149,6 +158,7 @@ private:
     AudioProcessor* audioProcessor = nullptr;
     OwnedArray<AutomatableParameter> automatableParams;
     OwnedArray<NonAutomatableParamData> nonAutomatableParams;
+    std::map<int, std::unique_ptr<AudioProcessorParameter>> ownedHostParameters;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvParamsManager)
 };

@@ -14,7 +14,13 @@ QvPluginInstance::QvPluginInstance (const BusesProperties& layout, std::unique_p
     for (int i = 0; i < paramsManager->getNumAutomatableParams(); ++i)
     {
         auto* p = paramsManager->getAutomatableParameter (i)->hostParameter;
-        addParameter (p);
+
+        // The processor owns the parameters it hosts; the store may have kept
+        // them until now, or their owner may already be someone else.
+        if (auto owned = paramsManager->releaseOwnedHostParameter (i))
+            addParameter (owned.release());
+        else
+            addParameter (p);
 
         if (auto* daw = dynamic_cast<QvDawParameter*> (p))
             dawParameters.add (daw);

@@ -276,7 +276,13 @@ namespace ParameterTools
         if (! table.isEmpty())
             return table.steppedSnap (value);
 
-        const auto range = getPlainRange (index);
+        auto range = getPlainRange (index);
+
+        // Switches and choices take whole positions, whatever their host range.
+        if (index == ParamData::idSnapshot)
+            range = { 0.0, 31.0, 1.0, 1.0 };
+        else if (juce::isPositiveAndBelow (index, ParamData::numAutomatableParams) && ParamData::paramKindArray[index] == ParamData::kindSwitch)
+            range = { 0.0, 1.0, 1.0, 1.0 };
 
         if (std::isnan (value))
             return range.start;

@@ -71,9 +71,6 @@ void QvFftProcessor::prepareBuses (double newSampleRate, const QvFftBufferSetLay
     next->layout = newLayout;
     next->sampleRate = newSampleRate;
 
-    for (auto& record : next->layout.records)
-        record.enabled = true;
-
     {
         const std::lock_guard<std::mutex> lock (pendingLayoutLock);
         pendingLayout = std::move (next);
@@ -217,7 +214,7 @@ bool QvFftProcessor::applyPendingLayout()
     busCount = layout->getNumBuffers();
 
     for (int bus = 0; bus < maxBuses; ++bus)
-        busEnabled[(size_t) bus].store (bus < busCount);
+        busEnabled[(size_t) bus].store (bus < busCount && layout->records[(size_t) bus].enabled);
 
     for (auto* list : { &ringBuffers, &historyBuffers, &workBuffers, &slotA, &slotB })
         list->resize ((size_t) busCount);
@@ -486,6 +483,29 @@ void QvFftProcessor::setBusEnabled (int bus, bool enabled) noexcept
 bool QvFftProcessor::isBusEnabled (int bus) const noexcept
 {
     return isPositiveAndBelow (bus, maxBuses) && busEnabled[(size_t) bus].load();
+}
+
+int QvFftProcessor::getNumQueuedSamples() const noexcept
+{
+    return fifo != nullptr ? fifo->getNumReady() : 0;
+}
+
+int QvFftProcessor::copyQueuedSamples (int bus, int channel, float* dest, int maxSamples) const noexcept
+{
+    if (fifo == nullptr || ! isPositiveAndBelow (bus, busCount))
+        return 0;
+
+    const auto& ring = ringBuffers[(size_t) bus];
+
+    if (! isPositiveAndBelow (channel, ring.getNumChannels()))
+        return 0;
+
+    int start1, size1, start2, size2;
+    fifo->prepareToRead (maxSamples, start1, size1, start2, size2);
+    const auto* source = ring.getReadPointer (channel);
+    FloatVectorOperations::copy (dest, source + start1, size1);
+    FloatVectorOperations::copy (dest + size1, source + start2, size2);
+    return size1 + size2;
 }
 
 //==============================================================================

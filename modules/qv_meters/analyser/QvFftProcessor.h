@@ -77,7 +77,7 @@ public:
     ~QvFftProcessor() override;
 
     //==============================================================================
-    /** Takes a copy of the layout (every bus enabled) to be installed by the
+    /** Takes a copy of the layout (with its enabled flags) to be installed by the
         next apply, re-requests every setting and marks the engine prepared
         when the layout has a bus. Any thread but the audio thread; never
         touches what the running threads use. */
@@ -205,6 +205,14 @@ public:
     bool isAudioAcknowledged() const noexcept { return audioAcknowledged.load(); }
     int getLayoutClass() const noexcept { return layoutClass; }
     Slot& getSlotA() noexcept { return slotA; }
+
+    /** Samples queued in the ring, not yet taken by the FFT thread. Any thread. */
+    int getNumQueuedSamples() const noexcept;
+
+    /** Copies up to `maxSamples` queued samples of one bus channel, oldest
+        first, without taking them; returns how many. For diagnostics: call it
+        only while the FFT thread is stopped and the audio callback idle. */
+    int copyQueuedSamples (int bus, int channel, float* dest, int maxSamples) const noexcept;
     Slot& getSlotB() noexcept { return slotB; }
 
 private:

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "processor/CVX_DspEq.h"
+#include "qv_core/params/QvParamsManager.h"
+
+#include <array>
+#include <atomic>
+
+/**
+    The message-thread side of filter audition.
+
+    It listens to the band being auditioned per channel ("FILTER AUDITION
+    (LEFT)" and "(RIGHT)", ParamData::AuditionFilterId values), to "AUDITING
+    OPTION" and to the parameters that shape the auditioned band, and turns
+    them into high-pass and low-pass requests, mute requests and a focus value
+    for the audio thread:
+
+    - focus 0: no channel focus; 1 and 2: "DUAL MONO" with the first or second
+      channel auditioned (the other one muted); 3 and 4: "MS MODE" with the
+      first or second channel auditioned.
+
+    Every callback runs on the message thread. The audio thread sees the
+    results only through the atomics of the filters and the focus.
+*/
+class CVX_DspEqManager : public juce::QvParamsManager::AutomatableParamListener,
+                         public juce::QvParamsManager::NonAutomatableParamListener
+{
+public:
+    explicit CVX_DspEqManager (juce::QvParamsManager& paramsManager);
+
+    /** Removes every registration. Message thread. */
+    ~CVX_DspEqManager() override;
+
+    /** Registers with the manager, each registration delivering the current
+        value at once: "AUDITING OPTION", then the band parameters and "EQ
+        MODE". Registering again adds nothing. Message thread. */
+    void registerParamListeners();
+
+    /** Removes the controller from every index it registers for. Message thread. */
+    void removeAllParamListeners();
+
+    using juce::QvParamsManager::AutomatableParamListener::paramValueChanged;
+
+    /** A band parameter or "EQ MODE" changed. Called on the message thread. */
+    void paramValueChanged (int id, float value) override;
+
+    /** "AUDITING OPTION", "FILTER AUDITION (LEFT)" or "(RIGHT)" changed.
+        Called on the message thread. */
+    void nonAutomatableParamValueChanged (int id, juce::var value) override;
+
+    CVX_DspEq<float>& getFilters() noexcept { return filters; }
+
+    /** Read by the audio thread. */
+    int getFocus() const noexcept { return focus.load (std::memory_order_relaxed); }
+
+    int getAuditionedFilter (int channel) const noexcept { return auditionedFilter[(size_t) channel]; }
+
+    /** The band-pass edges a bell is auditioned with: a fixed fraction of the
+        chart's 6 Hz ... 50 kHz log axis either side of the frequency, narrower
+        for a larger bandwidth value (0.1 ... 10). */
+    struct BandEdges
+    {
+        float lower;
+        float upper;
+    };
+
+    static BandEdges getBellBandEdges (float frequency, float bandwidth) noexcept;
+
+    /** The hi-boost window for a frequency and bandwidth knob (0 ... 10). */
+    static BandEdges getHiBoostWindow (float frequency, float bandwidthKnob) noexcept;
+
+private:
+    void auditionChanged (int channel, int filterId);
+    void auditingOptionChanged (bool isOn);
+    void eqModeChanged (float value);
+    void bandParameterChanged (int channel, int baseId, float value);
+    void applyFocusStep (int channel);
+    void muteOtherChannel (int channel);
+
+    void writeBellEdges (int channel, float frequency, float bandwidth);
+    void writeHiBoostWindow (int channel, float frequency, float bandwidthKnob);
+    void writeLowPass (int channel, double frequency, int mode);
+    void writeHighPass (int channel, double frequency, int mode);
+    void writeSlopes (int channel, int highPassMode, int lowPassMode);
+
+    /** The current value of parameter `id` + channel. */
+    float param (int id, int channel) const;
+
+    juce::QvParamsManager* manager;
+    CVX_DspEq<float> filters;
+    std::array<int, 2> auditionedFilter { 0, 0 };
+    std::atomic<int> focus { 0 };
+
+    JUCE_DECLARE_NON_COPYABLE (CVX_DspEqManager)
+};

@@ -1,0 +1,272 @@
+// Checks that the audio callback allocates nothing and locks nothing but the
+// analyser's wake-up mutex. This test executable counts, on the calling thread
+// and only inside a RealtimeProbe's scope, every operator new, every malloc
+// family call and every pthread mutex lock.
+
+#include <gtest/gtest.h>
+#include <qv_test/MessageLoop.h>
+
+#include "parameters/ParamsManager.h"
+#include "processor/CalvexaAudioPath.h"
+
+#include <dlfcn.h>
+#include <pthread.h>
+
+#include <cstdlib>
+#include <new>
+#include <set>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define QV_HOOK_LIBC 0 // the sanitizers own malloc and the mutex functions
+#else
+ #define QV_HOOK_LIBC 1
+#endif
+
+namespace probe
+{
+thread_local bool active = false;
+thread_local int allocations = 0;
+thread_local int locks = 0;
+thread_local void* lockedMutexes[16];
+
+inline void countAllocation() noexcept
+{
+    if (active)
+        ++allocations;
+}
+
+inline void countLock (void* mutex) noexcept
+{
+    if (active)
+    {
+        if (locks < 16)
+            lockedMutexes[locks] = mutex;
+
+        ++locks;
+    }
+}
+} // namespace probe
+
+//==============================================================================
+void* operator new (std::size_t size)
+{
+    probe::countAllocation();
+
+    if (auto* p = std::malloc (size > 0 ? size : 1))
+        return p;
+
+    throw std::bad_alloc();
+}
+
+void* operator new[] (std::size_t size) { return operator new (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept { probe::countAllocation(); return std::malloc (size > 0 ? size : 1); }
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { probe::countAllocation(); return std::malloc (size > 0 ? size : 1); }
+
+void* operator new (std::size_t size, std::align_val_t alignment)
+{
+    probe::countAllocation();
+    void* p = nullptr;
+
+    if (posix_memalign (&p, std::max ((std::size_t) alignment, sizeof (void*)), size > 0 ? size : 1) != 0)
+        throw std::bad_alloc();
+
+    return p;
+}
+
+void* operator new[] (std::size_t size, std::align_val_t alignment) { return operator new (size, alignment); }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+
+#if QV_HOOK_LIBC
+extern "C"
+{
+    void* __libc_malloc (std::size_t);
+    void* __libc_calloc (std::size_t, std::size_t);
+    void* __libc_realloc (void*, std::size_t);
+    void* __libc_memalign (std::size_t, std::size_t);
+    void __libc_free (void*);
+
+    void* malloc (std::size_t size)
+    {
+        probe::countAllocation();
+        return __libc_malloc (size);
+    }
+
+    void* calloc (std::size_t count, std::size_t size)
+    {
+        probe::countAllocation();
+        return __libc_calloc (count, size);
+    }
+
+    void* realloc (void* p, std::size_t size)
+    {
+        probe::countAllocation();
+        return __libc_realloc (p, size);
+    }
+
+    void free (void* p)
+    {
+        __libc_free (p);
+    }
+
+    int posix_memalign (void** result, std::size_t alignment, std::size_t size)
+    {
+        probe::countAllocation();
+        *result = __libc_memalign (alignment, size);
+        return *result != nullptr ? 0 : ENOMEM;
+    }
+
+    void* aligned_alloc (std::size_t alignment, std::size_t size)
+    {
+        probe::countAllocation();
+        return __libc_memalign (alignment, size);
+    }
+
+    int pthread_mutex_lock (pthread_mutex_t* mutex)
+    {
+        using LockFunction = int (*) (pthread_mutex_t*);
+        static const auto real = reinterpret_cast<LockFunction> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
+        probe::countLock (mutex);
+        return real (mutex);
+    }
+
+    int pthread_mutex_trylock (pthread_mutex_t* mutex)
+    {
+        using LockFunction = int (*) (pthread_mutex_t*);
+        static const auto real = reinterpret_cast<LockFunction> (dlsym (RTLD_NEXT, "pthread_mutex_trylock"));
+        probe::countLock (mutex);
+        return real (mutex);
+    }
+}
+#endif
+
+namespace
+{
+/** Counts allocations and mutex locks of this thread while it exists. */
+struct RealtimeProbe
+{
+    RealtimeProbe()
+    {
+        probe::allocations = 0;
+        probe::locks = 0;
+        probe::active = true;
+    }
+
+    ~RealtimeProbe() { probe::active = false; }
+
+    int allocations() const { return probe::allocations; }
+    int locks() const { return probe::locks; }
+
+    std::set<void*> distinctMutexes() const
+    {
+        return std::set<void*> (probe::lockedMutexes, probe::lockedMutexes + std::min (probe::locks, 16));
+    }
+};
+
+struct Rig
+{
+    Rig()
+    {
+        path.registerParamListeners();
+        manager.setNonAutomatableParamValue (nullptr, ParamData::naAuditingOption, true);
+        path.getFftEngine().requestAnalyserOn (true);
+        path.prepare (48000.0, blockSize, 2, 2);
+    }
+
+    /** Processes `numBlocks` host blocks of `hostBlock` samples of noise. */
+    void run (int numBlocks, int hostBlock)
+    {
+        for (int i = 0; i < numBlocks; ++i)
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                for (int s = 0; s < hostBlock; ++s)
+                    buffer.setSample (channel, s, random.nextFloat() - 0.5f);
+
+            juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, hostBlock);
+            path.process (view, 2);
+        }
+    }
+
+    void audition (int channel, int filterId)
+    {
+        manager.setNonAutomatableParamValue (nullptr, channel == 0 ? ParamData::naFilterAuditionLeft : ParamData::naFilterAuditionRight, filterId);
+    }
+
+    static constexpr int blockSize = 128;
+    CalvexaParamsManager manager;
+    CalvexaAudioPath path { manager };
+    juce::AudioBuffer<float> buffer { 2, 8 * blockSize };
+    juce::Random random { 42 };
+};
+} // namespace
+
+//==============================================================================
+TEST (AudioCallbackRealtime, allocatesNothingAndLocksOnlyTheAnalyserWakeUp)
+{
+    Rig rig;
+    auto& engine = rig.path.getFftEngine();
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return engine.getFifoCapacity() > 0 && ! engine.isPauseRequested(); }));
+
+    // Every kind of work the callback does: pass-through, a mid/side audition
+    // starting (filter transitions, matrix cross-fade, channel copy), a band
+    // moving mid-glide, a dual-mono mute fade, the end of it all, and host
+    // blocks longer than prepared.
+    const std::function<void()> steps[] = {
+        [] {},
+        [&] { rig.manager.setParamValue (nullptr, ParamData::idEqMode, 1.0f); rig.audition (0, ParamData::auditionEq2); },
+        [&] { rig.manager.setParamValue (nullptr, ParamData::idEq2FreqL, 1000.0f); },
+        [&] { rig.manager.setParamValue (nullptr, ParamData::idEqMode, 2.0f); rig.audition (1, ParamData::auditionHpf); },
+        [&] { rig.audition (0, ParamData::auditionNone); rig.audition (1, ParamData::auditionNone); },
+    };
+
+    int totalLocks = 0;
+    std::set<void*> mutexes;
+
+    for (const auto& step : steps)
+    {
+        step();
+
+        // The analyser's ring holds only a few blocks: empty it between steps
+        // so every step's blocks wake the FFT thread.
+        engine.clearFftStorage();
+        engine.requestFftSize (engine.getRequestedFftSize());
+        ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return ! engine.isPauseRequested(); }));
+
+        RealtimeProbe probe;
+        rig.run (4, Rig::blockSize);
+        rig.run (1, 5 * Rig::blockSize + 3);
+
+        EXPECT_EQ (probe.allocations(), 0);
+        totalLocks += probe.locks();
+        const auto distinct = probe.distinctMutexes();
+        mutexes.insert (distinct.begin(), distinct.end());
+    }
+
+   #if QV_HOOK_LIBC
+    EXPECT_GT (totalLocks, 0);
+    EXPECT_EQ (mutexes.size(), 1u) << "the only lock is the FFT engine's wake-up mutex";
+   #endif
+}
+
+TEST (AudioCallbackRealtime, whileTheAnalyserIsPausedTheCallbackTakesNoLockAtAll)
+{
+    Rig rig;
+    auto& engine = rig.path.getFftEngine();
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return engine.getFifoCapacity() > 0 && ! engine.isPauseRequested(); }));
+
+    engine.requestOverlap (4);
+    ASSERT_TRUE (engine.isPauseRequested());
+
+    RealtimeProbe probe;
+    rig.run (8, Rig::blockSize);
+    EXPECT_EQ (probe.allocations(), 0);
+    EXPECT_EQ (probe.locks(), 0);
+    EXPECT_TRUE (engine.isAudioAcknowledged());
+    EXPECT_EQ (engine.getNumQueuedSamples(), 0);
+}

@@ -153,7 +153,8 @@ void CVX_DspEq<SampleType>::applyPendingRequests (int channel) noexcept
 {
     const auto c = (size_t) channel;
 
-    if (! channelChanged[c].exchange (false))
+    // A plain load first: the exchange, a locked instruction, only when needed.
+    if (! channelChanged[c].load (std::memory_order_relaxed) || ! channelChanged[c].exchange (false))
         return;
 
     if (highPass[c].frequencyChanged.exchange (false))

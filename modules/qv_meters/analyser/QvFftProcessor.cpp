@@ -575,7 +575,7 @@ void QvFftProcessor::pushAudioBlock (const AudioBuffer<float>* const* busCopies,
         if (! audioAcknowledged.load (std::memory_order_relaxed))
             audioAcknowledged.store (true);
 
-        audioInsidePush.store (false);
+        audioInsidePush.store (false, std::memory_order_release);
         return;
     }
 
@@ -584,7 +584,7 @@ void QvFftProcessor::pushAudioBlock (const AudioBuffer<float>* const* busCopies,
 
     if (fifo == nullptr || numSamples <= 0)
     {
-        audioInsidePush.store (false);
+        audioInsidePush.store (false, std::memory_order_release);
         return;
     }
 
@@ -623,18 +623,24 @@ void QvFftProcessor::pushAudioBlock (const AudioBuffer<float>* const* busCopies,
         }
 
         // Committing before the wake-up lets the woken thread find the samples
-        // at once. This mutex is the only lock the audio thread ever takes.
+        // at once. It is woken only once a whole hop waits, the least it can
+        // work on: waking it for less would only cost the audio thread a
+        // system call. This mutex is the only lock the audio thread takes.
         fifo->finishedWrite (size1 + size2);
 
+        if (fifo->getNumReady() >= hop)
         {
-            const std::lock_guard<std::mutex> lock (dataMutex);
-            dataReady = true;
-        }
+            {
+                const std::lock_guard<std::mutex> lock (dataMutex);
+                dataReady = true;
+            }
 
-        dataCondition.notify_all();
+            dataCondition.notify_all();
+        }
     }
 
-    audioInsidePush.store (false);
+    // Leaving needs no fence: the apply only has to see this after the work.
+    audioInsidePush.store (false, std::memory_order_release);
 }
 
 //==============================================================================
@@ -781,6 +787,24 @@ void QvFftProcessor::publishFrame() noexcept
     if (clearWriteSlotRequested.exchange (false))
         fillSlotWithFloor (slot);
 
+    transformNewestFrame (slot);
+
+    newestSlot.store (&slot, std::memory_order_release);
+    writeSelector = ! writeSelector;
+    frameRequest.store (false, std::memory_order_release);
+}
+
+void QvFftProcessor::transformNewestFrame (Slot& destination) noexcept
+{
+    fillWorkBuffers();
+
+    if (routingFunction != nullptr)
+        routingFunction (destination, workBuffers);
+}
+
+void QvFftProcessor::fillWorkBuffers() noexcept
+{
+    // The history is circular: its oldest sample sits at the write position.
     const auto size = getFftSize();
     const auto oldest = historyWritePosition;
 
@@ -798,13 +822,6 @@ void QvFftProcessor::publishFrame() noexcept
             FloatVectorOperations::copy (dest + size - oldest, source, oldest);
         }
     }
-
-    if (routingFunction != nullptr)
-        routingFunction (slot, workBuffers);
-
-    newestSlot.store (&slot, std::memory_order_release);
-    writeSelector = ! writeSelector;
-    frameRequest.store (false, std::memory_order_release);
 }
 
 void QvFftProcessor::routeLouderChannel (Slot& outputSlot, Slot& work) noexcept

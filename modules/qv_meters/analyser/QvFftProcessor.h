@@ -206,6 +206,12 @@ public:
     int getLayoutClass() const noexcept { return layoutClass; }
     Slot& getSlotA() noexcept { return slotA; }
 
+    /** Windows, transforms and maps the newest frame of every bus into
+        `destination` (shaped like the output slots), as the FFT thread does for
+        a requested frame, without publishing it. For measurements and
+        diagnostics: only while the FFT thread is stopped. */
+    void transformNewestFrame (Slot& destination) noexcept;
+
     /** Samples queued in the ring, not yet taken by the FFT thread. Any thread. */
     int getNumQueuedSamples() const noexcept;
 
@@ -241,6 +247,7 @@ private:
     void takePlotRequests();
     void moveHopIntoHistory (int start1, int size1, int start2, int size2) noexcept;
     void publishFrame() noexcept;
+    void fillWorkBuffers() noexcept;
     void waitForData (int timeoutMs);
     void routeLouderChannel (Slot& outputSlot, Slot& workBuffers) noexcept;
 

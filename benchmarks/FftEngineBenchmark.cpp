@@ -72,20 +72,24 @@ BENCHMARK (BM_FftEngineFrame)->Arg (2048)->Arg (8192)->Arg (32768);
 
 static void BM_BareFftwRealTransform (benchmark::State& state)
 {
-    // Planned as JUCE plans its FFTW engine: estimated, unaligned.
+    // Planned as JUCE plans its FFTW engine: in place, estimated, unaligned.
+    // The frame is copied in first each time, as the engine copies its frame
+    // into the transform buffer.
     const auto size = (int) state.range (0);
-    std::vector<float> input ((size_t) size);
-    std::vector<fftwf_complex> output ((size_t) size / 2 + 1);
+    std::vector<float> frame ((size_t) size);
+    std::vector<float> data ((size_t) size + 2);
+    auto* bins = reinterpret_cast<fftwf_complex*> (data.data());
     juce::Random random (1);
 
-    for (auto& v : input)
+    for (auto& v : frame)
         v = random.nextFloat() - 0.5f;
 
-    auto plan = fftwf_plan_dft_r2c_1d (size, input.data(), output.data(), FFTW_ESTIMATE | FFTW_UNALIGNED);
+    auto plan = fftwf_plan_dft_r2c_1d (size, data.data(), bins, FFTW_ESTIMATE | FFTW_UNALIGNED);
 
     for (auto _ : state)
     {
-        fftwf_execute_dft_r2c (plan, input.data(), output.data());
+        std::copy (frame.begin(), frame.end(), data.begin());
+        fftwf_execute_dft_r2c (plan, data.data(), bins);
         benchmark::ClobberMemory();
     }
 

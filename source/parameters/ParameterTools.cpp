@@ -365,7 +365,7 @@ juce::String signedFixed1 (float value)
     return (value > 0.0f ? "+" : "") + fixedText (value, 1);
 }
 
-/** Tenths of a kHz, cut (not rounded) to two decimals: 2018 Hz reads 2.01 kHz. */
+/** Kilohertz cut (not rounded) to two decimals, counted in tens of hertz: 2018 Hz reads 2.01 kHz. */
 juce::String truncatedKiloHertzText (float hertz)
 {
     const auto scaled = hertz * 0.1f;

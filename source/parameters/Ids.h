@@ -1,0 +1,16 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Names of the commands queued on the plug-in instance's command manager. */
+namespace Ids::qvCalvexa
+{
+    inline const juce::Identifier copy { "copy" };
+    inline const juce::Identifier paste { "paste" };
+    inline const juce::Identifier pasteToAll { "pasteToAll" };
+    inline const juce::Identifier undo { "undo" };
+    inline const juce::Identifier redo { "redo" };
+    inline const juce::Identifier resetPreset { "resetPreset" };
+    inline const juce::Identifier showDeviceSelector { "showDeviceSelector" };
+    inline const juce::Identifier revertHardwareSettings { "revertHardwareSettings" };
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "parameters/ParamsManager.h"
+#include "qv_core/commands/CommandManager.h"
+#include "qv_core/plugin/QvPluginInstance.h"
+
+class CalvexaAudioProcessorEditor;
+
+/**
+    The object the host creates for every plug-in slot.
+
+    It owns everything that lives per slot: the parameter manager (through its
+    base), the audio path, the analyser engine, the sync bridge to a unit and
+    a counted reference on the process-wide USB device manager. It is also the
+    slot's command queue: commands nobody takes reach commandFallback.
+*/
+class CalvexaPluginInstance : public juce::QvPluginInstance,
+                              private juce::Timer,
+                              public juce::CommandManager
+{
+public:
+    CalvexaPluginInstance();
+    ~CalvexaPluginInstance() override;
+
+    //==============================================================================
+    juce::StringArray getAlternateDisplayNames() const override;
+    bool isBusesLayoutSupported (const BusesLayout&) const override { return true; }
+
+    /** Host thread: sizes the audio path. Listener registrations happen once,
+        on the message thread, in the constructor. */
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+
+    using juce::QvPluginInstance::processBlock;
+
+    /** Audio thread: passes audio through (filter audition changes it). */
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    const juce::String getProgramName (int) override { return getName(); }
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override { getStateInformation (destData); }
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override { setStateInformation (data, sizeInBytes); }
+
+    /** Message thread: commands no listener took. "showDeviceSelector" is
+        parked until an editor exists. */
+    void commandFallback (std::unique_ptr<juce::QvCommand> command) override;
+
+    //==============================================================================
+    CalvexaParamsManager& getCalvexaParamsManager() const noexcept { return *manager; }
+
+    /** Called by an editor when it is destroyed. */
+    void editorBeingDeleted (CalvexaAudioProcessorEditor* editor) { editors.removeFirstMatchingValue (editor); }
+    int getNumOpenEditors() const noexcept { return editors.size(); }
+
+    bool hasStereoLayout() const noexcept { return stereoLayout; }
+
+    /** A "showDeviceSelector" that arrived while no editor existed. */
+    std::unique_ptr<juce::QvCommand> parkedCommand;
+
+private:
+    /** Message thread, every 1000 ms: the auto-connect step. */
+    void timerCallback() override;
+
+    CalvexaParamsManager* const manager;
+    juce::Array<CalvexaAudioProcessorEditor*> editors;
+    juce::ThreadBarierNonAutomatableParameter connectionHandOff;
+    juce::ThreadBarierNonAutomatableParameter readinessHandOff;
+    bool stereoLayout = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CalvexaPluginInstance)
+};

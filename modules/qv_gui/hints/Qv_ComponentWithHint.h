@@ -57,8 +57,8 @@ public:
         };
     }
 
-    /** Called with true when the mouse enters, false when it leaves; empty
-        until set. */
+    /** Called on the message thread with true when the mouse enters and false
+        when it leaves; empty until set. */
     std::function<void (bool hovered)> hintFunction;
 };
 

@@ -42,17 +42,17 @@ void HidAutomatableParameter::checkAndSendHidChanges (int frameValue)
 {
     switch (sync.receive (frameValue))
     {
-        case HidValueSync::Received::changed:
-            triggerAsyncUpdate();
-            break;
+    case HidValueSync::Received::changed:
+        triggerAsyncUpdate();
+        break;
 
-        case HidValueSync::Received::echoConfirmed:
-            stopTimer (echoTimer);
-            break;
+    case HidValueSync::Received::echoConfirmed:
+        stopTimer (echoTimer);
+        break;
 
-        case HidValueSync::Received::unchanged:
-        case HidValueSync::Received::ignored:
-            break;
+    case HidValueSync::Received::unchanged:
+    case HidValueSync::Received::ignored:
+        break;
     }
 }
 
@@ -108,7 +108,7 @@ void HidAutomatableParameter::handleAsyncUpdate()
 
     if (gestureOpen)
     {
-        quietMs = (int) jlimit ((int64) minQuietMs, (int64) maxQuietMs, 3 * (now - lastArrival));
+        quietMs = (int)jlimit ((int64)minQuietMs, (int64)maxQuietMs, 3 * (now - lastArrival));
     }
     else
     {
@@ -144,14 +144,14 @@ void HidAutomatableParameter::timerCallback (int timerId)
 
     switch (sync.checkEcho())
     {
-        case HidValueSync::EchoCheck::resend:
-        case HidValueSync::EchoCheck::newerAwaited:
-            startTimer (echoTimer, echoIntervalMs);
-            break;
+    case HidValueSync::EchoCheck::resend:
+    case HidValueSync::EchoCheck::newerAwaited:
+        startTimer (echoTimer, echoIntervalMs);
+        break;
 
-        case HidValueSync::EchoCheck::nothingAwaited:
-        case HidValueSync::EchoCheck::confirmed:
-            break;
+    case HidValueSync::EchoCheck::nothingAwaited:
+    case HidValueSync::EchoCheck::confirmed:
+        break;
     }
 }
 

@@ -13,12 +13,12 @@ HidNonAutomatableParameter::HidNonAutomatableParameter (QvParamsManager& manager
 {
     hidToValue = [f = std::move (hidToVar)] (int frameValue)
     {
-        return f ? (float) (double) f (frameValue) : -1.0f;
+        return f ? (float)(double)f (frameValue) : -1.0f;
     };
 
     valueToHid = [f = std::move (varToHid)] (float pluginValue)
     {
-        return f ? f (var ((double) pluginValue)) : HidValueSync::none;
+        return f ? f (var ((double)pluginValue)) : HidValueSync::none;
     };
 }
 
@@ -31,12 +31,12 @@ HidNonAutomatableParameter::~HidNonAutomatableParameter()
 void HidNonAutomatableParameter::setHeld (const var& newValue)
 {
     held = newValue;
-    heldAsInt.store ((int) newValue);
+    heldAsInt.store ((int)newValue);
 }
 
 int HidNonAutomatableParameter::valueToFrameValue (const var& pluginValue) const
 {
-    return valueToHid ((float) (double) pluginValue);
+    return valueToHid ((float)(double)pluginValue);
 }
 
 void HidNonAutomatableParameter::nonAutomatableParamValueChanged (int, var newValue)
@@ -55,7 +55,7 @@ void HidNonAutomatableParameter::setPendingFrameValue (int frameValue)
 
 void HidNonAutomatableParameter::handleAsyncUpdate()
 {
-    const auto pluginValue = (double) hidToValue (sync.getReceived());
+    const auto pluginValue = (double)hidToValue (sync.getReceived());
     setHeld (pluginValue);
     manager->setNonAutomatableParamValue (this, id, pluginValue);
 }
@@ -64,17 +64,17 @@ void HidNonAutomatableParameter::checkAndSendHidChanges (int frameValue)
 {
     switch (sync.receive (frameValue))
     {
-        case HidValueSync::Received::changed:
-            triggerAsyncUpdate();
-            break;
+    case HidValueSync::Received::changed:
+        triggerAsyncUpdate();
+        break;
 
-        case HidValueSync::Received::echoConfirmed:
-            stopTimer();
-            break;
+    case HidValueSync::Received::echoConfirmed:
+        stopTimer();
+        break;
 
-        case HidValueSync::Received::unchanged:
-        case HidValueSync::Received::ignored:
-            break;
+    case HidValueSync::Received::unchanged:
+    case HidValueSync::Received::ignored:
+        break;
     }
 }
 
@@ -100,14 +100,14 @@ void HidNonAutomatableParameter::timerCallback()
 
     switch (sync.checkEcho())
     {
-        case HidValueSync::EchoCheck::resend:
-        case HidValueSync::EchoCheck::newerAwaited:
-            startTimer (echoIntervalMs);
-            break;
+    case HidValueSync::EchoCheck::resend:
+    case HidValueSync::EchoCheck::newerAwaited:
+        startTimer (echoIntervalMs);
+        break;
 
-        case HidValueSync::EchoCheck::nothingAwaited:
-        case HidValueSync::EchoCheck::confirmed:
-            break;
+    case HidValueSync::EchoCheck::nothingAwaited:
+    case HidValueSync::EchoCheck::confirmed:
+        break;
     }
 }
 

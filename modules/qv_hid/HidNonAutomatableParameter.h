@@ -77,8 +77,8 @@ private:
     QvParamsManager* const manager;
     const int id;
     HidValueSync sync;
-    var held { -1.0 }; // message thread
-    std::atomic<int> heldAsInt { -1 };
+    var held{-1.0}; // message thread
+    std::atomic<int> heldAsInt{-1};
     std::function<float (int)> hidToValue;
     std::function<int (float)> valueToHid;
     const std::function<void (char*, int)> updateFrame;

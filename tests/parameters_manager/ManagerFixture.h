@@ -48,6 +48,11 @@ struct EditorWidget : Listener
 /** A knob turned on the unit. */
 struct UnitKnob : juce::HidAutomatableParameter
 {
+    /** Only its type matters: it is registered for no parameter. */
+    explicit UnitKnob (juce::QvParamsManager& m)
+        : HidAutomatableParameter (m, -1, {}, {}, {})
+    {
+    }
 };
 
 enum class Kind
@@ -268,7 +273,7 @@ protected:
     StoreRecorder store { manager };
     HostRecorder host;
     EditorWidget editor;
-    UnitKnob unit;
+    UnitKnob unit { manager };
     juce::int64 nowMs = 0;
 };
 

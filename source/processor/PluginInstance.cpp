@@ -1,5 +1,6 @@
 #include "processor/PluginInstance.h"
 #include "gui/editor/PluginEditor.h"
+#include "processor/StateTree.h"
 #include "qv_core/commands/QvCommand.h"
 
 namespace
@@ -76,12 +77,30 @@ void CalvexaPluginInstance::timerCallback()
 }
 
 //==============================================================================
-void CalvexaPluginInstance::getStateInformation (juce::MemoryBlock&)
+void CalvexaPluginInstance::getStateInformation (juce::MemoryBlock& destData)
 {
+    StateTree::writeState (*manager, destData);
 }
 
-void CalvexaPluginInstance::setStateInformation (const void*, int)
+void CalvexaPluginInstance::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        StateTree::readState (*manager, data, sizeInBytes, false);
+        return;
+    }
+
+    // The manager belongs to the message thread: a host that restores state
+    // from another thread has the load carried out there.
+    if (data == nullptr || sizeInBytes <= 0 || (size_t) sizeInBytes > StateTree::maxStateBytes)
+        return;
+
+    juce::MemoryBlock copy (data, (size_t) sizeInBytes);
+    juce::MessageManager::callAsync ([safeThis = juce::WeakReference<CalvexaPluginInstance> (this), copy]
+    {
+        if (auto* self = safeThis.get())
+            StateTree::readState (*self->manager, copy.getData(), (int) copy.getSize(), false);
+    });
 }
 
 //==============================================================================

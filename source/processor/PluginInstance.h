@@ -72,5 +72,6 @@ private:
     juce::ThreadBarierNonAutomatableParameter readinessHandOff;
     bool stereoLayout = false;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (CalvexaPluginInstance)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CalvexaPluginInstance)
 };

@@ -20,8 +20,9 @@ public:
     MenuBarButton();
     ~MenuBarButton() override;
 
-    /** Hooks, called after the button's own handling of enter and exit, before
-        the press and after the release (the click has run by then). */
+    /** Hooks, called on the message thread after the button's own handling of
+        enter and exit, before the press and after the release (the click has
+        run by then). */
     std::function<void()> onMouseEnterFunc = [] {};
     std::function<void()> onMouseDownFunc = [] {};
     std::function<void()> onMouseUpFunc = [] {};

@@ -17,7 +17,7 @@ namespace
     double nowMs()
     {
         using namespace std::chrono;
-        return (double) duration_cast<microseconds> (steady_clock::now().time_since_epoch()).count() / 1000.0;
+        return (double)duration_cast<microseconds> (steady_clock::now().time_since_epoch()).count() / 1000.0;
     }
 
     bool initialiseHidapi()
@@ -26,7 +26,8 @@ namespace
         // and hid_exit is never called, since other backends may still run.
         static std::once_flag once;
         static bool initialised = false;
-        std::call_once (once, [] { initialised = hid_init() == 0; });
+        std::call_once (once, []
+                        { initialised = hid_init() == 0; });
         return initialised;
     }
 
@@ -63,8 +64,8 @@ std::optional<ReportSizes> HidrawBackend::readReportSizes (const std::string& de
         return std::nullopt;
 
     std::vector<std::uint8_t> descriptor (maxDescriptorSize);
-    file.read (reinterpret_cast<char*> (descriptor.data()), (std::streamsize) descriptor.size());
-    const auto length = (std::size_t) file.gcount();
+    file.read (reinterpret_cast<char*> (descriptor.data()), (std::streamsize)descriptor.size());
+    const auto length = (std::size_t)file.gcount();
 
     if (length == 0)
         return std::nullopt;
@@ -156,7 +157,8 @@ bool HidrawBackend::enumerateIfDue()
 
         const std::string path (info->path);
         auto existing = std::find_if (devices.begin(), devices.end(),
-                                      [&] (const auto& d) { return d->path == path; });
+                                      [&] (const auto& d)
+                                      { return d->path == path; });
 
         if (existing != devices.end())
         {
@@ -228,7 +230,7 @@ bool HidrawBackend::readOneReport (double deadline)
         {
             // With one reader, block on it for the rest of the slice.
             const auto bytes = hid_read_timeout (only->handle, only->readScratch.data(),
-                                                 only->readScratch.size(), std::max (1, (int) remaining));
+                                                 only->readScratch.size(), std::max (1, (int)remaining));
 
             if (bytes == 0)
                 return false;
@@ -237,7 +239,7 @@ bool HidrawBackend::readOneReport (double deadline)
             return true;
         }
 
-        std::this_thread::sleep_for (std::chrono::milliseconds (readers == 0 ? std::max (1, (int) remaining) : 1));
+        std::this_thread::sleep_for (std::chrono::milliseconds (readers == 0 ? std::max (1, (int)remaining) : 1));
     }
 }
 
@@ -258,7 +260,8 @@ void HidrawBackend::deliver (Device& device, int bytesRead)
 
 void HidrawBackend::forget (DeviceRef ref)
 {
-    auto it = std::find_if (devices.begin(), devices.end(), [&] (const auto& d) { return d->ref == ref; });
+    auto it = std::find_if (devices.begin(), devices.end(), [&] (const auto& d)
+                            { return d->ref == ref; });
 
     if (it == devices.end())
         return;
@@ -288,7 +291,7 @@ bool HidrawBackend::openDevice (DeviceRef ref)
         device->sizes = readReportSizes (device->path);
 
     const auto outputSize = device->sizes ? device->sizes->maxOutputReportSize : 0;
-    device->writeScratch.assign ((std::size_t) outputSize + 1, 0);
+    device->writeScratch.assign ((std::size_t)outputSize + 1, 0);
     return true;
 }
 
@@ -350,21 +353,20 @@ void HidrawBackend::registerInputReportCallback (DeviceRef ref, std::uint8_t* bu
     // One byte more than the longest report we expect, so that a longer
     // report shows as longer instead of being cut to a plausible length.
     const auto declared = device->sizes ? device->sizes->maxInputReportSize : 0;
-    device->readScratch.assign ((std::size_t) std::max (bufferSize, declared) + 1, 0);
+    device->readScratch.assign ((std::size_t)std::max (bufferSize, declared) + 1, 0);
 }
 
 bool HidrawBackend::setOutputReport (DeviceRef ref, std::uint8_t reportId, const std::uint8_t* data, int length)
 {
     auto* device = find (ref);
 
-    if (device == nullptr || device->handle == nullptr || data == nullptr || length <= 0
-        || (std::size_t) length + 1 > device->writeScratch.size())
+    if (device == nullptr || device->handle == nullptr || data == nullptr || length <= 0 || (std::size_t)length + 1 > device->writeScratch.size())
         return false;
 
     // hidraw takes the report id as the first byte, 0 for unnumbered reports.
     device->writeScratch[0] = reportId;
     std::copy_n (data, length, device->writeScratch.data() + 1);
-    return hid_write (device->handle, device->writeScratch.data(), (std::size_t) length + 1) == length + 1;
+    return hid_write (device->handle, device->writeScratch.data(), (std::size_t)length + 1) == length + 1;
 }
 
 } // namespace qvhid

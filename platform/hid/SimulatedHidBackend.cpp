@@ -13,7 +13,7 @@ namespace
     double nowMs()
     {
         using namespace std::chrono;
-        return (double) duration_cast<microseconds> (Clock::now().time_since_epoch()).count() / 1000.0;
+        return (double)duration_cast<microseconds> (Clock::now().time_since_epoch()).count() / 1000.0;
     }
 
     Clock::time_point toTimePoint (double ms)
@@ -181,7 +181,7 @@ void SimulatedHidBackend::runLoopSlice (double seconds)
     {
         auto now = nowMs();
         double nextDue = -1.0;
-        auto event = isOpen ? takeNextEventLocked (now, nextDue) : PendingEvent {};
+        auto event = isOpen ? takeNextEventLocked (now, nextDue) : PendingEvent{};
 
         if (event.kind != Event::none)
         {
@@ -190,17 +190,17 @@ void SimulatedHidBackend::runLoopSlice (double seconds)
 
             switch (event.kind)
             {
-                case Event::matched:
-                    matchedCallback (callbackContext, event.ref);
-                    break;
-                case Event::removed:
-                    removedCallback (callbackContext, event.ref);
-                    break;
-                case Event::input:
-                    event.callback (event.callbackContext, event.ref, event.buffer, event.length);
-                    break;
-                case Event::none:
-                    break;
+            case Event::matched:
+                matchedCallback (callbackContext, event.ref);
+                break;
+            case Event::removed:
+                removedCallback (callbackContext, event.ref);
+                break;
+            case Event::input:
+                event.callback (event.callbackContext, event.ref, event.buffer, event.length);
+                break;
+            case Event::none:
+                break;
             }
 
             return;

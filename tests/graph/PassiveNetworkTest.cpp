@@ -12,79 +12,82 @@
 
 namespace
 {
-    using curve_test::levelsInDb;
+using curve_test::levelsInDb;
 
-    // The value a leaf holds: resistance, capacitance or inductance.
-    float componentValue (const PultecElement& e)
+// The value a leaf holds: resistance, capacitance or inductance.
+float componentValue (const PultecElement& e)
+{
+    switch (e.kind)
     {
-        switch (e.kind)
-        {
-            case PultecElement::resistor: return e.num[0];
-            case PultecElement::capacitor: return e.den[1];
-            case PultecElement::inductor: return e.num[1];
-            default: return std::nanf ("");
-        }
+    case PultecElement::resistor:
+        return e.num[0];
+    case PultecElement::capacitor:
+        return e.den[1];
+    case PultecElement::inductor:
+        return e.num[1];
+    default:
+        return std::nanf ("");
+    }
+}
+
+TEST (PassiveNetwork, IsBuiltWithTheExpectedShape)
+{
+    PultecStructCPP model;
+    const auto* e = model.elements;
+
+    const int kinds[] = {1, 1, 2, 3, 1, 1, 1, 1, 1, 2, 1, 2, 1, 2, 1, 1,
+                         4, 4, 4, 5, 4, 4, 5, 4, 5, 4, 5, 6, 6, 6, 4, 4};
+    const int sizes[][2] = {{3, 2}, {1, 1}, {3, 2}, {3, 3}, {3, 3}, {2, 2}, {2, 2}, {2, 2}, {1, 2}, {2, 2}, {1, 2}, {3, 3}, {3, 3}, {3, 3}, {5, 5}, {4, 4}};
+
+    for (int i = 0; i < PultecStructCPP::numElements; ++i)
+        EXPECT_EQ (e[i].kind, kinds[i]) << "element " << i;
+
+    for (int i = 16; i < PultecStructCPP::numElements; ++i)
+    {
+        EXPECT_EQ (e[i].numSize, sizes[i - 16][0]) << "element " << i;
+        EXPECT_EQ (e[i].denSize, sizes[i - 16][1]) << "element " << i;
     }
 
-    TEST (PassiveNetwork, IsBuiltWithTheExpectedShape)
-    {
-        PultecStructCPP model;
-        const auto* e = model.elements;
+    // The corners of the delta feed all three star arms; the arms feed the divider.
+    for (int corner : {15, 23, 25})
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ (e[corner].dependants[k], &e[27 + k]) << "corner " << corner;
 
-        const int kinds[] = { 1, 1, 2, 3, 1, 1, 1, 1, 1, 2, 1, 2, 1, 2, 1, 1,
-                              4, 4, 4, 5, 4, 4, 5, 4, 5, 4, 5, 6, 6, 6, 4, 4 };
-        const int sizes[][2] = { { 3, 2 }, { 1, 1 }, { 3, 2 }, { 3, 3 }, { 3, 3 }, { 2, 2 }, { 2, 2 }, { 2, 2 },
-                                 { 1, 2 }, { 2, 2 }, { 1, 2 }, { 3, 3 }, { 3, 3 }, { 3, 3 }, { 5, 5 }, { 4, 4 } };
+    EXPECT_EQ (e[27].dependants[0], &e[30]);
+    EXPECT_EQ (e[28].dependants[0], nullptr);
+    EXPECT_EQ (e[29].dependants[0], &e[31]);
+    EXPECT_EQ (e[20].dependants[0], &e[30]);
+    EXPECT_EQ (e[26].dependants[0], &e[31]);
+    EXPECT_EQ (e[27].operands[2], &e[15]);
+}
 
-        for (int i = 0; i < PultecStructCPP::numElements; ++i)
-            EXPECT_EQ (e[i].kind, kinds[i]) << "element " << i;
+//==========================================================================
+struct ComponentCase
+{
+    const char* what;
+    std::function<void (PultecStructCPP&)> set;
+    int element;
+    double expected;
+    double relativeTolerance;
+};
 
-        for (int i = 16; i < PultecStructCPP::numElements; ++i)
-        {
-            EXPECT_EQ (e[i].numSize, sizes[i - 16][0]) << "element " << i;
-            EXPECT_EQ (e[i].denSize, sizes[i - 16][1]) << "element " << i;
-        }
+class PassiveComponents : public ::testing::TestWithParam<ComponentCase>
+{
+};
 
-        // The corners of the delta feed all three star arms; the arms feed the divider.
-        for (int corner : { 15, 23, 25 })
-            for (int k = 0; k < 3; ++k)
-                EXPECT_EQ (e[corner].dependants[k], &e[27 + k]) << "corner " << corner;
+TEST_P (PassiveComponents, FollowTheirLaws)
+{
+    const auto& c = GetParam();
+    PultecStructCPP model;
+    c.set (model);
 
-        EXPECT_EQ (e[27].dependants[0], &e[30]);
-        EXPECT_EQ (e[28].dependants[0], nullptr);
-        EXPECT_EQ (e[29].dependants[0], &e[31]);
-        EXPECT_EQ (e[20].dependants[0], &e[30]);
-        EXPECT_EQ (e[26].dependants[0], &e[31]);
-        EXPECT_EQ (e[27].operands[2], &e[15]);
-    }
+    EXPECT_NEAR (componentValue (model.elements[c.element]), c.expected, c.expected * c.relativeTolerance) << c.what;
+}
 
-    //==========================================================================
-    struct ComponentCase
-    {
-        const char* what;
-        std::function<void (PultecStructCPP&)> set;
-        int element;
-        double expected;
-        double relativeTolerance;
-    };
+constexpr double exact = 1.0e-6;
+constexpr double asPrinted = 5.0e-4; // values quoted to three or four digits
 
-    class PassiveComponents : public ::testing::TestWithParam<ComponentCase>
-    {
-    };
-
-    TEST_P (PassiveComponents, FollowTheirLaws)
-    {
-        const auto& c = GetParam();
-        PultecStructCPP model;
-        c.set (model);
-
-        EXPECT_NEAR (componentValue (model.elements[c.element]), c.expected, c.expected * c.relativeTolerance) << c.what;
-    }
-
-    constexpr double exact = 1.0e-6;
-    constexpr double asPrinted = 5.0e-4; // values quoted to three or four digits
-
-    // clang-format off
+// clang-format off
     INSTANTIATE_TEST_SUITE_P (Laws, PassiveComponents, ::testing::Values (
         ComponentCase { "lo cut C at 20 Hz",     [] (auto& m) { m.setLoFreq (20.0f); },  11, 32.63e-9, asPrinted },
         ComponentCase { "lo boost C at 20 Hz",   [] (auto& m) { m.setLoFreq (20.0f); },  13, 590.0e-9, asPrinted },
@@ -115,134 +118,134 @@ namespace
         ComponentCase { "lo boost pot, 10 (taper)",   [] (auto& m) { m.setLoBoostGain (10.0f); }, 14, 19969.0, 1.0e-4 },
         ComponentCase { "lo cut pot, 8 (taper)",      [] (auto& m) { m.setLoCutGain (8.0f); },    10, 84.2208 * 780.0 + 1.0, 1.0e-4 },
         ComponentCase { "lo cut pot, 10 (taper)",     [] (auto& m) { m.setLoCutGain (10.0f); },   10, 199681.0, 1.0e-4 }));
-    // clang-format on
+// clang-format on
 
-    TEST (PassiveNetwork, SettersRecordTheirArguments)
+TEST (PassiveNetwork, SettersRecordTheirArguments)
+{
+    PultecStructCPP model;
+    curve_test::setPassive (model, {60.0f, 5.0f, 3.0f, 8000.0f, 7.0f, 4.0f, 3000.0f, 6.0f});
+
+    EXPECT_EQ (model.loFreq, 60.0f);
+    EXPECT_EQ (model.loBoostGain, 50.0f) << "knob positions are kept times 10";
+    EXPECT_EQ (model.loCutGain, 30.0f);
+    EXPECT_EQ (model.hiBoostFreq, 8000.0f);
+    EXPECT_EQ (model.hiBoostGain, 70.0f);
+    EXPECT_EQ (model.hiBoostQFac, 40.0f);
+    EXPECT_EQ (model.hiCutFreq, 3000.0f);
+    EXPECT_EQ (model.hiCutGain, 60.0f);
+}
+
+//==========================================================================
+struct FrequencySet
+{
+    float lo, hiBoost, hiCut;
+};
+
+class PassiveAtRest : public ::testing::TestWithParam<FrequencySet>
+{
+};
+
+TEST_P (PassiveAtRest, IsFlatAcrossTheChart)
+{
+    PultecStructCPP model;
+    const auto& f = GetParam();
+    curve_test::setPassive (model, {f.lo, 0.0f, 0.0f, f.hiBoost, 0.0f, 0.0f, f.hiCut, 0.0f});
+
+    for (auto level : levelsInDb (model, curve_test::chartOmegas()))
+        ASSERT_NEAR (level, 0.0f, 1.0e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Frequencies, PassiveAtRest,
+                          ::testing::Values (FrequencySet{20.0f, 3000.0f, 5000.0f},
+                                             FrequencySet{100.0f, 16000.0f, 20000.0f},
+                                             FrequencySet{30.0f, 5000.0f, 10000.0f},
+                                             FrequencySet{60.0f, 20000.0f, 5000.0f}));
+
+TEST (PassiveNetwork, ConstructedModelIsFlat)
+{
+    PultecStructCPP model;
+
+    for (auto level : levelsInDb (model, curve_test::chartOmegas()))
+        ASSERT_NEAR (level, 0.0f, 1.0e-3f);
+}
+
+TEST (PassiveNetwork, SetterOrderDoesNotMatter)
+{
+    PultecStructCPP forwards, backwards;
+    curve_test::setPassive (forwards, {60.0f, 5.0f, 3.0f, 8000.0f, 7.0f, 4.0f, 10000.0f, 6.0f});
+
+    backwards.setHiBoostFreq (8000.0f);
+    backwards.setHiBoostQFac (4.0f);
+    backwards.setHiBoostGain (7.0f);
+    backwards.setHiCutFreq (10000.0f);
+    backwards.setHiCutGain (6.0f);
+    backwards.setLoFreq (60.0f);
+    backwards.setLoBoostGain (5.0f);
+    backwards.setLoCutGain (3.0f);
+
+    const auto omegas = curve_test::chartOmegas (200);
+    EXPECT_EQ (levelsInDb (forwards, omegas), levelsInDb (backwards, omegas));
+}
+
+//==========================================================================
+TEST (PassiveNetwork, FreedModelReleasesEverythingAndLeavesCurvesAlone)
+{
+    PultecStructCPP model;
+    model.setHiBoostGain (10.0f);
+
+    freePultec (model.elements);
+    freePultec (model.elements); // owners free explicitly, then the destructor frees again
+
+    for (const auto& e : model.elements)
     {
-        PultecStructCPP model;
-        curve_test::setPassive (model, { 60.0f, 5.0f, 3.0f, 8000.0f, 7.0f, 4.0f, 3000.0f, 6.0f });
+        EXPECT_EQ (e.numSize, -1);
+        EXPECT_EQ (e.denSize, -1);
+        EXPECT_EQ (e.kind, 0);
 
-        EXPECT_EQ (model.loFreq, 60.0f);
-        EXPECT_EQ (model.loBoostGain, 50.0f) << "knob positions are kept times 10";
-        EXPECT_EQ (model.loCutGain, 30.0f);
-        EXPECT_EQ (model.hiBoostFreq, 8000.0f);
-        EXPECT_EQ (model.hiBoostGain, 70.0f);
-        EXPECT_EQ (model.hiBoostQFac, 40.0f);
-        EXPECT_EQ (model.hiCutFreq, 3000.0f);
-        EXPECT_EQ (model.hiCutGain, 60.0f);
-    }
-
-    //==========================================================================
-    struct FrequencySet
-    {
-        float lo, hiBoost, hiCut;
-    };
-
-    class PassiveAtRest : public ::testing::TestWithParam<FrequencySet>
-    {
-    };
-
-    TEST_P (PassiveAtRest, IsFlatAcrossTheChart)
-    {
-        PultecStructCPP model;
-        const auto& f = GetParam();
-        curve_test::setPassive (model, { f.lo, 0.0f, 0.0f, f.hiBoost, 0.0f, 0.0f, f.hiCut, 0.0f });
-
-        for (auto level : levelsInDb (model, curve_test::chartOmegas()))
-            ASSERT_NEAR (level, 0.0f, 1.0e-3f);
-    }
-
-    INSTANTIATE_TEST_SUITE_P (Frequencies, PassiveAtRest,
-                              ::testing::Values (FrequencySet { 20.0f, 3000.0f, 5000.0f },
-                                                 FrequencySet { 100.0f, 16000.0f, 20000.0f },
-                                                 FrequencySet { 30.0f, 5000.0f, 10000.0f },
-                                                 FrequencySet { 60.0f, 20000.0f, 5000.0f }));
-
-    TEST (PassiveNetwork, ConstructedModelIsFlat)
-    {
-        PultecStructCPP model;
-
-        for (auto level : levelsInDb (model, curve_test::chartOmegas()))
-            ASSERT_NEAR (level, 0.0f, 1.0e-3f);
-    }
-
-    TEST (PassiveNetwork, SetterOrderDoesNotMatter)
-    {
-        PultecStructCPP forwards, backwards;
-        curve_test::setPassive (forwards, { 60.0f, 5.0f, 3.0f, 8000.0f, 7.0f, 4.0f, 10000.0f, 6.0f });
-
-        backwards.setHiBoostFreq (8000.0f);
-        backwards.setHiBoostQFac (4.0f);
-        backwards.setHiBoostGain (7.0f);
-        backwards.setHiCutFreq (10000.0f);
-        backwards.setHiCutGain (6.0f);
-        backwards.setLoFreq (60.0f);
-        backwards.setLoBoostGain (5.0f);
-        backwards.setLoCutGain (3.0f);
-
-        const auto omegas = curve_test::chartOmegas (200);
-        EXPECT_EQ (levelsInDb (forwards, omegas), levelsInDb (backwards, omegas));
-    }
-
-    //==========================================================================
-    TEST (PassiveNetwork, FreedModelReleasesEverythingAndLeavesCurvesAlone)
-    {
-        PultecStructCPP model;
-        model.setHiBoostGain (10.0f);
-
-        freePultec (model.elements);
-        freePultec (model.elements); // owners free explicitly, then the destructor frees again
-
-        for (const auto& e : model.elements)
+        for (int k = 0; k < 3; ++k)
         {
-            EXPECT_EQ (e.numSize, -1);
-            EXPECT_EQ (e.denSize, -1);
-            EXPECT_EQ (e.kind, 0);
-
-            for (int k = 0; k < 3; ++k)
-            {
-                EXPECT_EQ (e.dependants[k], nullptr);
-                EXPECT_EQ (e.operands[k], nullptr);
-            }
+            EXPECT_EQ (e.dependants[k], nullptr);
+            EXPECT_EQ (e.operands[k], nullptr);
         }
-
-        model.setLoBoostGain (5.0f); // rewrites a leaf of a freed network: no effect, no harm
-
-        auto omegas = curve_test::chartOmegas (16);
-        std::vector<float> magnitudes (omegas.size(), 0.75f);
-        FilterGraphData data { 0, 0, 16, magnitudes.data(), omegas.data() };
-        model.applyToGraph (&data);
-
-        for (auto m : magnitudes)
-            EXPECT_EQ (m, 0.75f);
     }
 
-    //==========================================================================
-    TEST (CurveModelsThreaded, OneModelEvaluatesOnSeveralThreadsAtOnce)
-    {
-        // Evaluation only reads the model, so the editor and the analyser may share nothing but a const model.
-        PultecStructCPP passive;
-        curve_test::setPassive (passive, { 60.0f, 5.0f, 3.0f, 8000.0f, 7.0f, 4.0f, 10000.0f, 6.0f });
-        HpfStructCPP hpf;
-        hpf.setFrequency (80.0f);
+    model.setLoBoostGain (5.0f); // rewrites a leaf of a freed network: no effect, no harm
 
-        const auto omegas = curve_test::chartOmegas();
-        const auto expected = levelsInDb (passive, omegas);
-        const auto expectedHpf = levelsInDb (hpf, omegas);
+    auto omegas = curve_test::chartOmegas (16);
+    std::vector<float> magnitudes (omegas.size(), 0.75f);
+    FilterGraphData data{0, 0, 16, magnitudes.data(), omegas.data()};
+    model.applyToGraph (&data);
 
-        std::atomic<int> mismatches { 0 };
-        std::vector<std::thread> threads;
+    for (auto m : magnitudes)
+        EXPECT_EQ (m, 0.75f);
+}
 
-        for (int t = 0; t < 4; ++t)
-            threads.emplace_back ([&] {
+//==========================================================================
+TEST (CurveModelsThreaded, OneModelEvaluatesOnSeveralThreadsAtOnce)
+{
+    // Evaluation only reads the model, so the editor and the analyser may share nothing but a const model.
+    PultecStructCPP passive;
+    curve_test::setPassive (passive, {60.0f, 5.0f, 3.0f, 8000.0f, 7.0f, 4.0f, 10000.0f, 6.0f});
+    HpfStructCPP hpf;
+    hpf.setFrequency (80.0f);
+
+    const auto omegas = curve_test::chartOmegas();
+    const auto expected = levelsInDb (passive, omegas);
+    const auto expectedHpf = levelsInDb (hpf, omegas);
+
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back ([&]
+                              {
                 for (int round = 0; round < 20; ++round)
                     if (levelsInDb (passive, omegas) != expected || levelsInDb (hpf, omegas) != expectedHpf)
-                        ++mismatches;
-            });
+                        ++mismatches; });
 
-        for (auto& thread : threads)
-            thread.join();
+    for (auto& thread : threads)
+        thread.join();
 
-        EXPECT_EQ (mismatches.load(), 0);
-    }
+    EXPECT_EQ (mismatches.load(), 0);
+}
 } // namespace

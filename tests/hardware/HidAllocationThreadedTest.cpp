@@ -8,7 +8,7 @@
 // malloc family. Sanitizer builds bring their own allocator, so the count is
 // only taken in plain builds.
 #if ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
- #define QV_COUNT_ALLOCATIONS 1
+#define QV_COUNT_ALLOCATIONS 1
 
 extern "C" void* __libc_malloc (size_t);
 extern "C" void* __libc_calloc (size_t, size_t);
@@ -17,7 +17,7 @@ extern "C" void* __libc_realloc (void*, size_t);
 namespace
 {
 thread_local bool countAllocationsOnThisThread = false;
-std::atomic<long> countedAllocations { 0 };
+std::atomic<long> countedAllocations{0};
 } // namespace
 
 extern "C" void* malloc (size_t size)
@@ -68,7 +68,8 @@ TEST (HidAllocationThreaded, theHidThreadAllocatesNothingPerReport)
     ASSERT_NE (record, nullptr);
     record->addListener (&listener);
     record->requestOpen();
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return listener.connects.load() == 1; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return listener.connects.load() == 1; }));
 
     device->injectInputReport (makeReport (64, 1)); // the first report switches counting on
     ASSERT_TRUE (device->waitForOutputReports (1, 2000));
@@ -77,7 +78,7 @@ TEST (HidAllocationThreaded, theHidThreadAllocatesNothingPerReport)
     constexpr int reports = 60;
 
     for (int i = 0; i < reports; ++i)
-        ASSERT_TRUE (device->injectInputReport (makeReport (64, (std::uint8_t) i)));
+        ASSERT_TRUE (device->injectInputReport (makeReport (64, (std::uint8_t)i)));
 
     ASSERT_TRUE (device->waitForOutputReports (1 + reports, 5000));
     EXPECT_EQ (countedAllocations.load() - before, 0);

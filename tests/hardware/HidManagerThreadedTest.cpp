@@ -30,7 +30,8 @@ protected:
 
         record->addListener (&l);
         record->requestOpen();
-        qv_test::runMessageLoopUntil ([&] { return l.connects.load() == 1; });
+        qv_test::runMessageLoopUntil ([&]
+                                      { return l.connects.load() == 1; });
         return record;
     }
 
@@ -62,7 +63,8 @@ TEST_F (HidManagerThreaded, opensARequestedDeviceAndTellsItsListenersOnTheHidThr
 
     EXPECT_EQ (listener.connects.load(), 1);
     EXPECT_FALSE (listener.onConnectionThreadIsMessageThread.load());
-    EXPECT_TRUE (waitFor ([&] { return record->getState() == HidDevice::open; }));
+    EXPECT_TRUE (waitFor ([&]
+                          { return record->getState() == HidDevice::open; }));
     EXPECT_TRUE (device->isOpen());
     EXPECT_EQ (manager->getThreadName(), "PelvarinHidThread");
 }
@@ -78,7 +80,8 @@ TEST_F (HidManagerThreaded, threeArrivalsWithinTheDebounceGiveOneDeviceListChang
     bus.plug (third);
     const auto lastPlugMs = juce::Time::getMillisecondCounterHiRes();
 
-    ASSERT_TRUE (waitFor ([&] { return manager->deviceListChanges.load() == 1; }));
+    ASSERT_TRUE (waitFor ([&]
+                          { return manager->deviceListChanges.load() == 1; }));
     EXPECT_GE (manager->lastChangeMs - lastPlugMs, 95.0);
     EXPECT_EQ (manager->getNumDevices(), 3);
 
@@ -90,7 +93,8 @@ TEST_F (HidManagerThreaded, aDeviceMatchedTwiceIsListedOnce)
 {
     auto& bus = SimulatedHidBus::getInstance();
     bus.plug (device);
-    ASSERT_TRUE (waitFor ([&] { return manager->deviceListChanges.load() == 1; }));
+    ASSERT_TRUE (waitFor ([&]
+                          { return manager->deviceListChanges.load() == 1; }));
 
     bus.announceAgain (device);
     qv_test::runMessageLoopFor (200);
@@ -137,14 +141,16 @@ TEST_F (HidManagerThreaded, aListenerThatRemovesItselfDuringAReportDoesNotHideTh
     RecordingListener second;
     HidDevice::Ptr record;
 
-    listener.onReport = [&] (char*, int, char*&, int&) { record->removeListener (&listener); };
+    listener.onReport = [&] (char*, int, char*&, int&)
+    { record->removeListener (&listener); };
     record = plugAndOpen (listener);
     ASSERT_NE (record, nullptr);
     record->addListener (&second);
 
     device->injectInputReport (makeReport (64, 1));
     device->injectInputReport (makeReport (64, 2));
-    ASSERT_TRUE (waitFor ([&] { return second.reports.load() == 2; }));
+    ASSERT_TRUE (waitFor ([&]
+                          { return second.reports.load() == 2; }));
 
     EXPECT_EQ (listener.reports.load(), 1);
     EXPECT_FALSE (record->hasListener (&listener));
@@ -172,7 +178,8 @@ TEST_P (HidReportLengthThreaded, onlySixtyFourByteReportsReachListenersAndAreAns
     // The 64-byte marker behind the tested report shows that it was handled.
     device->injectInputReport (makeReport (GetParam().length, 0x77));
     device->injectInputReport (makeReport (64, 0x01));
-    ASSERT_TRUE (waitFor ([&] { return listener.getLastReport() == makeReport (64, 0x01); }));
+    ASSERT_TRUE (waitFor ([&]
+                          { return listener.getLastReport() == makeReport (64, 0x01); }));
     qv_test::runMessageLoopFor (30);
 
     const int expected = GetParam().reachesListeners ? 2 : 1;
@@ -181,8 +188,8 @@ TEST_P (HidReportLengthThreaded, onlySixtyFourByteReportsReachListenersAndAreAns
 }
 
 INSTANTIATE_TEST_SUITE_P (Lengths, HidReportLengthThreaded,
-                          ::testing::Values (LengthCase { 63, false }, LengthCase { 64, true }, LengthCase { 65, false },
-                                             LengthCase { 1, false }, LengthCase { 128, false }));
+                          ::testing::Values (LengthCase{63, false}, LengthCase{64, true}, LengthCase{65, false},
+                                             LengthCase{1, false}, LengthCase{128, false}));
 
 //==============================================================================
 struct SizeCase
@@ -203,7 +210,8 @@ TEST_P (HidDeviceSizeThreaded, onlyDevicesWithSixtyFourByteReportsAreListedAndOp
     bus.plug (odd);
     bus.plug (device);
 
-    ASSERT_TRUE (waitFor ([&] { return manager->deviceListChanges.load() == 1; }));
+    ASSERT_TRUE (waitFor ([&]
+                          { return manager->deviceListChanges.load() == 1; }));
     qv_test::runMessageLoopFor (30);
     ASSERT_EQ (manager->getNumDevices(), GetParam().listed ? 2 : 1);
 
@@ -218,7 +226,8 @@ TEST_P (HidDeviceSizeThreaded, onlyDevicesWithSixtyFourByteReportsAreListedAndOp
         record->requestOpen();
     }
 
-    ASSERT_TRUE (waitFor ([&] { return device->isOpen(); }));
+    ASSERT_TRUE (waitFor ([&]
+                          { return device->isOpen(); }));
     qv_test::runMessageLoopFor (60);
 
     EXPECT_FALSE (odd->isOpen());
@@ -230,13 +239,13 @@ TEST_P (HidDeviceSizeThreaded, onlyDevicesWithSixtyFourByteReportsAreListedAndOp
     EXPECT_EQ (connected, 1);
 
     for (int i = 0; i < records.size(); ++i)
-        records[i]->removeListener (listeners[(size_t) i].get());
+        records[i]->removeListener (listeners[(size_t)i].get());
 }
 
 INSTANTIATE_TEST_SUITE_P (Sizes, HidDeviceSizeThreaded,
-                          ::testing::Values (SizeCase { 64, 32, false }, SizeCase { 32, 64, false },
-                                             SizeCase { 65, 64, false }, SizeCase { 64, 65, false },
-                                             SizeCase { std::nullopt, std::nullopt, true }));
+                          ::testing::Values (SizeCase{64, 32, false}, SizeCase{32, 64, false},
+                                             SizeCase{65, 64, false}, SizeCase{64, 65, false},
+                                             SizeCase{std::nullopt, std::nullopt, true}));
 
 //==============================================================================
 TEST_F (HidManagerThreaded, aFailingOpenIsRetriedEveryPassAndNeverReportedConnected)
@@ -248,15 +257,18 @@ TEST_F (HidManagerThreaded, aFailingOpenIsRetriedEveryPassAndNeverReportedConnec
 
     record->addListener (&listener);
     record->requestOpen();
-    ASSERT_TRUE (waitFor ([&] { return device->getNumOpenAttempts() >= 5; }));
+    ASSERT_TRUE (waitFor ([&]
+                          { return device->getNumOpenAttempts() >= 5; }));
 
     EXPECT_EQ (listener.connects.load(), 0);
     EXPECT_EQ (record->getState(), HidDevice::openRequested);
     EXPECT_FALSE (device->isOpen());
 
     device->setFailingOpens (0);
-    ASSERT_TRUE (waitFor ([&] { return listener.connects.load() == 1; }));
-    EXPECT_TRUE (waitFor ([&] { return record->getState() == HidDevice::open; }));
+    ASSERT_TRUE (waitFor ([&]
+                          { return listener.connects.load() == 1; }));
+    EXPECT_TRUE (waitFor ([&]
+                          { return record->getState() == HidDevice::open; }));
 }
 
 TEST_F (HidManagerThreaded, aDeviceUnpluggedWhileItsOpenFailsTellsItsListenersFalseOnce)
@@ -267,10 +279,12 @@ TEST_F (HidManagerThreaded, aDeviceUnpluggedWhileItsOpenFailsTellsItsListenersFa
     ASSERT_NE (record, nullptr);
     record->addListener (&listener);
     record->requestOpen();
-    ASSERT_TRUE (waitFor ([&] { return device->getNumOpenAttempts() >= 2; }));
+    ASSERT_TRUE (waitFor ([&]
+                          { return device->getNumOpenAttempts() >= 2; }));
 
     SimulatedHidBus::getInstance().unplug (device);
-    ASSERT_TRUE (waitFor ([&] { return manager->getNumDevices() == 0; }));
+    ASSERT_TRUE (waitFor ([&]
+                          { return manager->getNumDevices() == 0; }));
     manager.reset();
 
     EXPECT_EQ (listener.connects.load(), 0);
@@ -282,10 +296,12 @@ TEST_F (HidManagerThreaded, removalTellsListenersFalseExactlyOnceAndDropsTheReco
 {
     auto record = plugAndOpen (listener);
     ASSERT_NE (record, nullptr);
-    ASSERT_TRUE (waitFor ([&] { return manager->deviceListChanges.load() == 1; }));
+    ASSERT_TRUE (waitFor ([&]
+                          { return manager->deviceListChanges.load() == 1; }));
 
     SimulatedHidBus::getInstance().unplug (device);
-    ASSERT_TRUE (waitFor ([&] { return manager->deviceListChanges.load() == 2; }));
+    ASSERT_TRUE (waitFor ([&]
+                          { return manager->deviceListChanges.load() == 2; }));
 
     EXPECT_EQ (manager->getNumDevices(), 0);
     EXPECT_FALSE (record->isAttached());
@@ -319,12 +335,14 @@ TEST_F (HidManagerThreaded, aCloseRequestClosesTheDeviceAndItCanBeOpenedAgain)
     ASSERT_NE (record, nullptr);
 
     record->requestClose();
-    ASSERT_TRUE (waitFor ([&] { return record->getState() == HidDevice::idle; }));
+    ASSERT_TRUE (waitFor ([&]
+                          { return record->getState() == HidDevice::idle; }));
     EXPECT_EQ (listener.disconnects.load(), 1);
     EXPECT_FALSE (device->isOpen());
 
     record->requestOpen();
-    ASSERT_TRUE (waitFor ([&] { return listener.connects.load() == 2; }));
+    ASSERT_TRUE (waitFor ([&]
+                          { return listener.connects.load() == 2; }));
     EXPECT_TRUE (device->isOpen());
 }
 
@@ -336,8 +354,10 @@ TEST_F (HidManagerThreaded, aCloseRequestForADeviceNeverOpenedReturnsItToIdle)
     record->addListener (&listener);
 
     record->requestClose();
-    ASSERT_TRUE (waitFor ([&] { return listener.disconnects.load() == 1; }));
-    EXPECT_TRUE (waitFor ([&] { return record->getState() == HidDevice::idle; }));
+    ASSERT_TRUE (waitFor ([&]
+                          { return listener.disconnects.load() == 1; }));
+    EXPECT_TRUE (waitFor ([&]
+                          { return record->getState() == HidDevice::idle; }));
     EXPECT_EQ (listener.connects.load(), 0);
 }
 
@@ -354,8 +374,8 @@ TEST_F (HidManagerThreaded, aRemovedListenerIsNeverCalledAfterRemovalReturns)
 
     struct Transient : HidDevice::Listener
     {
-        std::atomic<bool> removed { false };
-        std::atomic<int> callsAfterRemoval { 0 }, calls { 0 };
+        std::atomic<bool> removed{false};
+        std::atomic<int> callsAfterRemoval{0}, calls{0};
 
         void hidDeviceReceiveCallback (char*, int, char*&, int&) override
         {
@@ -393,12 +413,12 @@ TEST_F (HidManagerThreaded, devicesComingAndGoingWhileTheMessageThreadWorksOnThe
 
     for (int i = 0; i < 4; ++i)
     {
-        auto unit = std::make_shared<qvhid::SimulatedUnit> (testVendorId, productId, (std::uint16_t) i);
+        auto unit = std::make_shared<qvhid::SimulatedUnit> (testVendorId, productId, (std::uint16_t)i);
         unit->startStreaming (1);
         devices.push_back (unit);
     }
 
-    std::atomic<bool> stop { false };
+    std::atomic<bool> stop{false};
     std::thread plugger ([&]
                          {
                              std::mt19937 random (2);
@@ -412,8 +432,7 @@ TEST_F (HidManagerThreaded, devicesComingAndGoingWhileTheMessageThreadWorksOnThe
                                  else
                                      bus.plug (d);
                                  std::this_thread::sleep_for (std::chrono::milliseconds (random() % 8));
-                             }
-                         });
+                             } });
 
     RecordingListener a, b;
     std::mt19937 random (3);
@@ -427,10 +446,19 @@ TEST_F (HidManagerThreaded, devicesComingAndGoingWhileTheMessageThreadWorksOnThe
 
             switch (random() % 4)
             {
-                case 0: record->addListener (l); record->requestOpen(); break;
-                case 1: record->requestClose(); break;
-                case 2: record->removeListener (l); break;
-                default: (void) record->getSerialNumber(); break;
+            case 0:
+                record->addListener (l);
+                record->requestOpen();
+                break;
+            case 1:
+                record->requestClose();
+                break;
+            case 2:
+                record->removeListener (l);
+                break;
+            default:
+                (void)record->getSerialNumber();
+                break;
             }
         }
 
@@ -440,7 +468,8 @@ TEST_F (HidManagerThreaded, devicesComingAndGoingWhileTheMessageThreadWorksOnThe
     stop = true;
     plugger.join();
     SimulatedHidBus::getInstance().unplugAll();
-    ASSERT_TRUE (waitFor ([&] { return manager->getNumDevices() == 0; }));
+    ASSERT_TRUE (waitFor ([&]
+                          { return manager->getNumDevices() == 0; }));
     manager.reset();
 
     EXPECT_GE (a.connects.load() + b.connects.load(), 1);

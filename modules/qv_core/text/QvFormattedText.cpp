@@ -86,11 +86,6 @@ std::vector<QvFormattedText::Run> QvFormattedText::findRuns (const String& text,
 
 void QvFormattedText::renderText()
 {
-    // Re-inserting a run would turn "\r\n" into "\n" and move every later
-    // run, so line ends are made plain first.
-    if (textEditor.getText().contains ("\r\n"))
-        textEditor.setText (textEditor.getText().replace ("\r\n", "\n"), false);
-
     const auto text = textEditor.getText();
     const auto caret = textEditor.getCaretPosition();
     const auto plain = plainFont();

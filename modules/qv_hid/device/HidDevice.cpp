@@ -59,7 +59,8 @@ void HidDevice::callListeners (Callback&& callback)
 
 void HidDevice::tellListenersConnected (bool connected)
 {
-    callListeners ([connected] (Listener& l) { l.hidConnectionCallback (connected); });
+    callListeners ([connected] (Listener& l)
+                   { l.hidConnectionCallback (connected); });
 }
 
 void HidDevice::passReportToListeners (char* report, int length, char* output, int& outputLength)
@@ -67,8 +68,7 @@ void HidDevice::passReportToListeners (char* report, int length, char* output, i
     callListeners ([&] (Listener& l)
                    {
                        auto* buffer = output;
-                       l.hidDeviceReceiveCallback (report, length, buffer, outputLength);
-                   });
+                       l.hidDeviceReceiveCallback (report, length, buffer, outputLength); });
 }
 
 void HidDevice::detach()

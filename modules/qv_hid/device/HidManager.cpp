@@ -79,7 +79,7 @@ void HidManager::timerCallback()
     // The framework's timer can fire early when it is started from another
     // thread; wait out the rest so the call really comes 100 ms after the
     // last arrival or removal.
-    const auto sinceLastEvent = (int) (Time::getMillisecondCounter() - lastDeviceEventMs.load());
+    const auto sinceLastEvent = (int)(Time::getMillisecondCounter() - lastDeviceEventMs.load());
 
     if (sinceLastEvent < debounceMs)
     {
@@ -131,16 +131,16 @@ void HidManager::devicePass()
 
         switch (device->getState())
         {
-            case HidDevice::closeRequested:
-                closeDevice (*device);
-                break;
+        case HidDevice::closeRequested:
+            closeDevice (*device);
+            break;
 
-            case HidDevice::openRequested:
-                openDevice (*device);
-                break;
+        case HidDevice::openRequested:
+            openDevice (*device);
+            break;
 
-            default:
-                break;
+        default:
+            break;
         }
     }
 }
@@ -153,7 +153,7 @@ void HidManager::closeDevice (HidDevice& device)
     backend.closeDevice (device.deviceRef);
 
     // A request stored while the device was being closed stays for the next pass.
-    auto expected = (int) HidDevice::closeRequested;
+    auto expected = (int)HidDevice::closeRequested;
     device.state.compare_exchange_strong (expected, HidDevice::idle);
 }
 
@@ -188,12 +188,12 @@ void HidManager::openDevice (HidDevice& device)
 
     device.io.MaxInputReportSize = *inputSize;
     device.io.MaxOutputReportSize = *outputSize;
-    backend.registerInputReportCallback (ref, device.io.inputBuffer.data(), (int) device.io.inputBuffer.size(),
+    backend.registerInputReportCallback (ref, device.io.inputBuffer.data(), (int)device.io.inputBuffer.size(),
                                          &HidIOAccessor::Handle_InputReportCallback, &device);
     device.tellListenersConnected (true);
 
     // A close requested meanwhile wins: the next pass closes the device again.
-    auto expected = (int) HidDevice::openRequested;
+    auto expected = (int)HidDevice::openRequested;
     device.state.compare_exchange_strong (expected, HidDevice::open);
 }
 
@@ -263,8 +263,7 @@ void HidManager::inputReportReceived (HidDevice& device, qvhid::DeviceRef ref, c
 {
     const ScopedLock sl (*deviceLock);
 
-    if (! device.isAttached() || ref != device.deviceRef || report == nullptr
-        || length != device.io.MaxInputReportSize || length != HidDevStruct::reportSize)
+    if (! device.isAttached() || ref != device.deviceRef || report == nullptr || length != device.io.MaxInputReportSize || length != HidDevStruct::reportSize)
         return;
 
     // One fixed buffer for the answer; cleared so that a listener that claims

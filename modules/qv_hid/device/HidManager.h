@@ -95,7 +95,7 @@ private:
     std::unique_ptr<qvhid::HidBackend> backendForFilter; // until setDeviceFilter hands it to the accessor
     std::unique_ptr<HidIOAccessor> accessor;
     ReferenceCountedArray<HidDevice> devices; // guarded by deviceLock
-    std::atomic<uint32> lastDeviceEventMs { 0 };
+    std::atomic<uint32> lastDeviceEventMs{0};
 
     JUCE_DECLARE_NON_COPYABLE (HidManager)
 };

@@ -9,90 +9,91 @@
 
 namespace
 {
-    // Pot code of the high-pass resistor pot at each frequency switch position.
-    constexpr int32_t hpfTab[] = { 1, 118, 200, 260, 315, 337, 362, 378, 393, 406,
-                                   417, 429, 438, 447, 454, 460, 464, 469, 472, 475,
-                                   478, 481, 484, 486, 488, 489, 491, 494, 496, 499,
-                                   501, 502, 504, 505, 506, 507, 508, 509, 510 };
+// Pot code of the high-pass resistor pot at each frequency switch position.
+constexpr int32_t hpfTab[] = {1, 118, 200, 260, 315, 337, 362, 378, 393, 406,
+                              417, 429, 438, 447, 454, 460, 464, 469, 472, 475,
+                              478, 481, 484, 486, 488, 489, 491, 494, 496, 499,
+                              501, 502, 504, 505, 506, 507, 508, 509, 510};
 
-    // Step of the low-pass resistor ladder at each frequency switch position.
-    constexpr int32_t lpfTab[] = { 145, 100, 73, 59, 49, 43, 37, 33, 29, 27,
-                                   24, 22, 20, 18, 17, 16, 14, 13, 12, 11,
-                                   10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0 };
+// Step of the low-pass resistor ladder at each frequency switch position.
+constexpr int32_t lpfTab[] = {145, 100, 73, 59, 49, 43, 37, 33, 29, 27,
+                              24, 22, 20, 18, 17, 16, 14, 13, 12, 11,
+                              10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
 
-    static_assert (std::size (hpfTab) == std::size (ParamData::hpf_HzArray),
-                   "one pot code per high-pass switch position");
-    static_assert (std::size (lpfTab) == std::size (ParamData::lpf_kHzArray),
-                   "one ladder step per low-pass switch position");
+static_assert (std::size (hpfTab) == std::size (ParamData::hpf_HzArray),
+               "one pot code per high-pass switch position");
+static_assert (std::size (lpfTab) == std::size (ParamData::lpf_kHzArray),
+               "one ladder step per low-pass switch position");
 
-    constexpr float hpfCapacitance = 1.0e-6f;
-    constexpr float lpfCapacitance = 3.9e-9f;
+constexpr float hpfCapacitance = 1.0e-6f;
+constexpr float lpfCapacitance = 3.9e-9f;
 
-    // x rounded to the nearest integer, halves to even, independent of the
-    // floating-point environment a host may have changed.
-    double nearest (double x) noexcept
-    {
-        const auto below = std::floor (x);
-        const auto fraction = x - below; // exact for every double
+// x rounded to the nearest integer, halves to even, independent of the
+// floating-point environment a host may have changed.
+double nearest (double x) noexcept
+{
+    const auto below = std::floor (x);
+    const auto fraction = x - below; // exact for every double
 
-        if (fraction < 0.5)
-            return below;
+    if (fraction < 0.5)
+        return below;
 
-        if (fraction > 0.5)
-            return below + 1.0;
+    if (fraction > 0.5)
+        return below + 1.0;
 
-        return std::fmod (below, 2.0) == 0.0 ? below : below + 1.0;
-    }
+    return std::fmod (below, 2.0) == 0.0 ? below : below + 1.0;
+}
 
-    // nearest() as an int, limited so that no value (not even NaN) overflows.
-    int nearestInt (double x) noexcept
-    {
-        constexpr double limit = 1.0e6;
+// nearest() as an int, limited so that no value (not even NaN) overflows.
+int nearestInt (double x) noexcept
+{
+    constexpr double limit = 1.0e6;
 
-        if (! (x > -limit))
-            return std::isnan (x) ? 0 : static_cast<int> (-limit);
+    if (! (x > -limit))
+        return std::isnan (x) ? 0 : static_cast<int> (-limit);
 
-        return static_cast<int> (std::min (nearest (x), limit));
-    }
+    return static_cast<int> (std::min (nearest (x), limit));
+}
 
-    int32_t truncToInt32 (float x) noexcept
-    {
-        constexpr float limit = 2.0e9f;
+int32_t truncToInt32 (float x) noexcept
+{
+    constexpr float limit = 2.0e9f;
 
-        if (std::isnan (x))
-            return 0;
+    if (std::isnan (x))
+        return 0;
 
-        return static_cast<int32_t> (std::clamp (x, -limit, limit));
-    }
+    return static_cast<int32_t> (std::clamp (x, -limit, limit));
+}
 
-    // Index of the switch position nearest to key: the first entry >= key or the
-    // one before it, whichever is closer, the higher one on a tie.
-    template <typename Table>
-    int snapToSwitchPosition (const Table& table, double key) noexcept
-    {
-        const auto first = std::begin (table);
-        const auto last = std::end (table);
-        const auto above = std::lower_bound (first, last, key,
-                                             [] (auto entry, double k) { return static_cast<double> (entry) < k; });
+// Index of the switch position nearest to key: the first entry >= key or the
+// one before it, whichever is closer, the higher one on a tie.
+template <typename Table>
+int snapToSwitchPosition (const Table& table, double key) noexcept
+{
+    const auto first = std::begin (table);
+    const auto last = std::end (table);
+    const auto above = std::lower_bound (first, last, key,
+                                         [] (auto entry, double k)
+                                         { return static_cast<double> (entry) < k; });
 
-        if (above == first)
-            return 0;
+    if (above == first)
+        return 0;
 
-        if (above == last)
-            return static_cast<int> (std::distance (first, last)) - 1;
+    if (above == last)
+        return static_cast<int> (std::distance (first, last)) - 1;
 
-        const auto below = std::prev (above);
-        const auto index = static_cast<int> (std::distance (first, above));
+    const auto below = std::prev (above);
+    const auto index = static_cast<int> (std::distance (first, above));
 
-        return key - static_cast<double> (*below) < static_cast<double> (*above) - key ? index - 1 : index;
-    }
+    return key - static_cast<double> (*below) < static_cast<double> (*above) - key ? index - 1 : index;
+}
 
-    // Magnitude of the common second-order denominator s^2 + a1 s + a0, squared.
-    inline float squaredDenominator (float a0, float a1Squared, float omegaSquared) noexcept
-    {
-        const auto real = a0 - omegaSquared;
-        return real * real + a1Squared * omegaSquared;
-    }
+// Magnitude of the common second-order denominator s^2 + a1 s + a0, squared.
+inline float squaredDenominator (float a0, float a1Squared, float omegaSquared) noexcept
+{
+    const auto real = a0 - omegaSquared;
+    return real * real + a1Squared * omegaSquared;
+}
 } // namespace
 
 //==============================================================================

@@ -84,8 +84,8 @@ struct HpfStructCPP : public FilterStructCpp
     float potComplement = 511; // 512 minus the pot code of the switch position
     float frequency = 10;      // last requested frequency in Hz, unsnapped
     bool resonantEngaged = false;
-    float resonance = 0;       // last requested resonance (0..100), unrounded
-    int slopeMode = 0;         // 0: 12 dB/octave, 1: the section twice, 24 dB/octave
+    float resonance = 0; // last requested resonance (0..100), unrounded
+    int slopeMode = 0;   // 0: 12 dB/octave, 1: the section twice, 24 dB/octave
 
 private:
     void updateResonanceSteps() noexcept;
@@ -123,13 +123,13 @@ struct ParametricEqStructCPP : public FilterStructCpp
 
     void applyToGraph (FilterGraphData* data) const noexcept override;
 
-    float gain = 0;                 // dB
-    float amplitude = 1;            // 10^(gain / 40)
-    float frequency = 1000;         // Hz
+    float gain = 0;         // dB
+    float amplitude = 1;    // 10^(gain / 40)
+    float frequency = 1000; // Hz
     float q = 1.6f;
-    float b1 = 0;                   // numerator s^1 coefficient, w0 A / q
-    float a1 = 0;                   // denominator s^1 coefficient, w0 / (A q)
-    float w0Squared = 0;            // w0^2, w0 = 2 pi frequency
+    float b1 = 0;        // numerator s^1 coefficient, w0 A / q
+    float a1 = 0;        // denominator s^1 coefficient, w0 / (A q)
+    float w0Squared = 0; // w0^2, w0 = 2 pi frequency
 };
 
 /** A low shelf of fixed q 0.707: gain A^2 at DC, 1 at high frequencies. */
@@ -143,10 +143,10 @@ struct LoShelfStructCPP : public FilterStructCpp
     float amplitude = 1;
     float frequency = 100;
     float q = 0.707f;
-    float b1 = 0;                   // sqrt (A) w0 / 0.707
-    float b0 = 0;                   // A w0^2
-    float a1 = 0;                   // w0 / (0.707 sqrt (A))
-    float a0 = 0;                   // w0^2 / A
+    float b1 = 0; // sqrt (A) w0 / 0.707
+    float b0 = 0; // A w0^2
+    float a1 = 0; // w0 / (0.707 sqrt (A))
+    float a0 = 0; // w0^2 / A
 };
 
 /** A high shelf of fixed q 0.707: 1 at DC, A^2 at high frequencies. */
@@ -160,8 +160,8 @@ struct HiShelfStructCPP : public FilterStructCpp
     float amplitude = 1;
     float frequency = 20000;
     float q = 0.707f;
-    float shelfAmplitude = 1;       // a copy of amplitude
-    float b1 = 0;                   // sqrt (A) w0 / 0.707
+    float shelfAmplitude = 1; // a copy of amplitude
+    float b1 = 0;             // sqrt (A) w0 / 0.707
     float w0Squared = 0;
 };
 
@@ -195,12 +195,12 @@ struct PultecElement
 
     static constexpr int maxCoefficients = 5;
 
-    float num[maxCoefficients] {}; // numerator, index k multiplies s^k
-    float den[maxCoefficients] {}; // denominator, index k multiplies s^k
+    float num[maxCoefficients]{}; // numerator, index k multiplies s^k
+    float den[maxCoefficients]{}; // denominator, index k multiplies s^k
     int32_t numSize = -1;
     int32_t denSize = -1;
-    PultecElement* dependants[3] {}; // recomputed after this one changes, in this order
-    PultecElement* operands[3] {};   // two for series and parallel, three for a star arm
+    PultecElement* dependants[3]{}; // recomputed after this one changes, in this order
+    PultecElement* operands[3]{};   // two for series and parallel, three for a star arm
     int32_t kind = none;
 };
 

@@ -17,260 +17,253 @@
 
 namespace
 {
-    enum ElementIndex
+enum ElementIndex
+{
+    hiBoostPotUpper = 0,
+    hiBoostPotLower = 1,
+    hiBoostCapacitor = 2,
+    hiBoostInductor = 3,
+    bandwidthPot = 4,
+    bandwidthResistor = 5,
+    hiCutPotUpper = 6,
+    hiCutPotLower = 7,
+    hiCutResistor = 8,
+    hiCutCapacitor = 9,
+    loCutPot = 10,
+    loCutCapacitor = 11,
+    loCutResistor = 12,
+    loBoostCapacitor = 13,
+    loBoostPot = 14,
+    loadResistor = 15,
+    seriesArm = 30,
+    shuntArm = 31
+};
+
+// The network's flat loss (+21.96 dB): with every knob at 0 the curve is 1.
+constexpr float makeUpGain = 12.531507f;
+
+constexpr int maxCoefficients = PultecElement::maxCoefficients;
+
+//==========================================================================
+// Polynomials in ascending powers of s, held in fixed arrays of maxCoefficients.
+
+// out = a * b, written into the first `outSize` coefficients of out.
+void multiply (const float* a, int aSize, const float* b, int bSize, float* out, int outSize) noexcept
+{
+    std::fill (out, out + outSize, 0.0f);
+
+    for (int i = 0; i < aSize; ++i)
+        for (int j = 0; j < bSize && i + j < outSize; ++j)
+            out[i + j] += a[i] * b[j];
+}
+
+// out += a * b
+void multiplyAdd (const float* a, int aSize, const float* b, int bSize, float* out, int outSize) noexcept
+{
+    float product[maxCoefficients];
+    multiply (a, aSize, b, bSize, product, outSize);
+
+    for (int k = 0; k < outSize; ++k)
+        out[k] += product[k];
+}
+
+// out = a * b * c
+void multiply3 (const float* a, int aSize, const float* b, int bSize, const float* c, int cSize,
+                float* out, int outSize) noexcept
+{
+    float ab[maxCoefficients];
+    const auto abSize = std::min (aSize + bSize - 1, maxCoefficients);
+    multiply (a, aSize, b, bSize, ab, abSize);
+    multiply (ab, abSize, c, cSize, out, outSize);
+}
+
+// out += a * b * c
+void multiplyAdd3 (const float* a, int aSize, const float* b, int bSize, const float* c, int cSize,
+                   float* out, int outSize) noexcept
+{
+    float product[maxCoefficients];
+    multiply3 (a, aSize, b, bSize, c, cSize, product, outSize);
+
+    for (int k = 0; k < outSize; ++k)
+        out[k] += product[k];
+}
+
+//==========================================================================
+void calculateSeries (PultecElement& e) noexcept
+{
+    const auto& a = *e.operands[0];
+    const auto& b = *e.operands[1];
+
+    // Za + Zb = (Na Db + Nb Da) / (Da Db)
+    multiply (a.num, a.numSize, b.den, b.denSize, e.num, e.numSize);
+    multiplyAdd (b.num, b.numSize, a.den, a.denSize, e.num, e.numSize);
+    multiply (a.den, a.denSize, b.den, b.denSize, e.den, e.denSize);
+}
+
+void calculateParallel (PultecElement& e) noexcept
+{
+    const auto& a = *e.operands[0];
+    const auto& b = *e.operands[1];
+
+    // Za Zb / (Za + Zb) = Na Nb / (Na Db + Nb Da)
+    multiply (a.num, a.numSize, b.num, b.numSize, e.num, e.numSize);
+    multiply (a.num, a.numSize, b.den, b.denSize, e.den, e.denSize);
+    multiplyAdd (b.num, b.numSize, a.den, a.denSize, e.den, e.denSize);
+}
+
+void calculateStarArm (PultecElement& e) noexcept
+{
+    const auto& u = *e.operands[0];
+    const auto& v = *e.operands[1];
+    const auto& w = *e.operands[2];
+
+    // Zu Zv / (Zu + Zv + Zw) = Nu Nv Dw / (Nu Dv Dw + Du Dv Nw + Du Nv Dw)
+    multiply3 (u.num, u.numSize, v.num, v.numSize, w.den, w.denSize, e.num, e.numSize);
+    multiply3 (u.num, u.numSize, v.den, v.denSize, w.den, w.denSize, e.den, e.denSize);
+    multiplyAdd3 (u.den, u.denSize, v.den, v.denSize, w.num, w.numSize, e.den, e.denSize);
+    multiplyAdd3 (u.den, u.denSize, v.num, v.numSize, w.den, w.denSize, e.den, e.denSize);
+}
+
+//==========================================================================
+void clearLinks (PultecElement& e) noexcept
+{
+    std::fill (std::begin (e.dependants), std::end (e.dependants), nullptr);
+    std::fill (std::begin (e.operands), std::end (e.operands), nullptr);
+}
+
+void resetPolynomials (PultecElement& e, int numSize, int denSize) noexcept
+{
+    assert (numSize <= maxCoefficients && denSize <= maxCoefficients);
+
+    e.numSize = numSize;
+    e.denSize = denSize;
+    std::fill (std::begin (e.num), std::end (e.num), 0.0f);
+    std::fill (std::begin (e.den), std::end (e.den), 0.0f);
+}
+
+void initializeResistor (PultecElement& e, float ohms) noexcept
+{
+    resetPolynomials (e, 1, 1);
+    clearLinks (e);
+    e.kind = PultecElement::resistor;
+    e.num[0] = ohms;
+    e.den[0] = 1.0f;
+}
+
+void initializeCapacitor (PultecElement& e, float farads) noexcept
+{
+    resetPolynomials (e, 1, 2); // 1 / (sC)
+    clearLinks (e);
+    e.kind = PultecElement::capacitor;
+    e.num[0] = 1.0f;
+    e.den[1] = farads;
+}
+
+void initializeInductor (PultecElement& e, float henries) noexcept
+{
+    resetPolynomials (e, 2, 1); // sL
+    clearLinks (e);
+    e.kind = PultecElement::inductor;
+    e.num[1] = henries;
+    e.den[0] = 1.0f;
+}
+
+void initializePair (PultecElement* self, PultecElement* a, PultecElement* b,
+                     PultecElement::Kind kind, int numSize, int denSize) noexcept
+{
+    resetPolynomials (*self, numSize, denSize);
+    clearLinks (*self);
+    self->operands[0] = a;
+    self->operands[1] = b;
+    a->dependants[0] = self;
+    b->dependants[0] = self;
+    self->kind = kind;
+    calculateElement (self);
+}
+
+// Zu Zv / (Zu + Zv + Zw), one arm of the star equivalent to the delta u, v, w.
+void initializeStarArm (PultecElement* self, PultecElement* u, PultecElement* v, PultecElement* w) noexcept
+{
+    const auto termSize = [] (int x, int y, int z)
+    { return x + y + z - 2; };
+    const auto denSize = std::max ({termSize (u->numSize, v->denSize, w->denSize),
+                                    termSize (u->denSize, v->denSize, w->numSize),
+                                    termSize (u->denSize, v->numSize, w->denSize)});
+
+    resetPolynomials (*self, termSize (u->numSize, v->numSize, w->denSize), denSize);
+    clearLinks (*self);
+    self->operands[0] = u;
+    self->operands[1] = v;
+    self->operands[2] = w;
+    self->kind = PultecElement::starArm;
+    calculateElement (self);
+}
+
+void recalculateDependants (PultecElement& leaf) noexcept
+{
+    for (auto* dependant : leaf.dependants)
+        if (dependant != nullptr)
+            calculateElement (dependant);
+}
+
+//==========================================================================
+// Resistance law of the two low pots: linear up to 7.9 on the knob, then a
+// steep taper that reaches 256 steps at 10.
+float lowPotTaper (float v) noexcept
+{
+    if (v <= 79.0f)
+        return v;
+
+    const auto v2 = v * v;
+    const auto v3 = v2 * v;
+    const auto v4 = v3 * v;
+    const auto v5 = v4 * v;
+
+    const auto taper = 1.8858e-05 * static_cast<double> (v5) - 0.00841666 * static_cast<double> (v4) + 1.50421 * static_cast<double> (v3) - 134.337 * static_cast<double> (v2) + 5993.2 * static_cast<double> (v) - 106818.0;
+
+    return static_cast<float> (taper);
+}
+
+// Inductance in henries of the high-boost coil at a frequency setting.
+double hiBoostInductance (float hz) noexcept
+{
+    const auto f = static_cast<double> (hz);
+    const auto f2 = static_cast<double> (hz * hz);
+    const auto f3 = f * f * f;
+
+    if (hz <= 16000.0f)
     {
-        hiBoostPotUpper = 0,
-        hiBoostPotLower = 1,
-        hiBoostCapacitor = 2,
-        hiBoostInductor = 3,
-        bandwidthPot = 4,
-        bandwidthResistor = 5,
-        hiCutPotUpper = 6,
-        hiCutPotLower = 7,
-        hiCutResistor = 8,
-        hiCutCapacitor = 9,
-        loCutPot = 10,
-        loCutCapacitor = 11,
-        loCutResistor = 12,
-        loBoostCapacitor = 13,
-        loBoostPot = 14,
-        loadResistor = 15,
-        seriesArm = 30,
-        shuntArm = 31
-    };
-
-    // The network's flat loss (+21.96 dB): with every knob at 0 the curve is 1.
-    constexpr float makeUpGain = 12.531507f;
-
-    constexpr int maxCoefficients = PultecElement::maxCoefficients;
-
-    //==========================================================================
-    // Polynomials in ascending powers of s, held in fixed arrays of maxCoefficients.
-
-    // out = a * b, written into the first `outSize` coefficients of out.
-    void multiply (const float* a, int aSize, const float* b, int bSize, float* out, int outSize) noexcept
-    {
-        std::fill (out, out + outSize, 0.0f);
-
-        for (int i = 0; i < aSize; ++i)
-            for (int j = 0; j < bSize && i + j < outSize; ++j)
-                out[i + j] += a[i] * b[j];
+        const auto f4 = f3 * f;
+        const auto f5 = f4 * f;
+        return (-6.410999999999962e-20 * f5 + 5.172699999999976e-15 * f4 - 1.5720999999999945e-10 * f3 + 2.22931e-06 * f2 - 0.0148656 * f + 46.625) / 100.0;
     }
 
-    // out += a * b
-    void multiplyAdd (const float* a, int aSize, const float* b, int bSize, float* out, int outSize) noexcept
-    {
-        float product[maxCoefficients];
-        multiply (a, aSize, b, bSize, product, outSize);
+    return (1.589999999999997e-12 * f3 - 9.865999999999988e-08 * f2 + 0.00162904 * f) / 100.0;
+}
 
-        for (int k = 0; k < outSize; ++k)
-            out[k] += product[k];
-    }
+//==========================================================================
+struct ComplexValue
+{
+    float real;
+    float imag;
+};
 
-    // out = a * b * c
-    void multiply3 (const float* a, int aSize, const float* b, int bSize, const float* c, int cSize,
-                    float* out, int outSize) noexcept
-    {
-        float ab[maxCoefficients];
-        const auto abSize = std::min (aSize + bSize - 1, maxCoefficients);
-        multiply (a, aSize, b, bSize, ab, abSize);
-        multiply (ab, abSize, c, cSize, out, outSize);
-    }
+// P(jw) from the powers w^0 .. w^4. The signs of s^k = (jw)^k cycle +, +j, -, -j;
+// each part is summed in ascending powers. Coefficients past a polynomial's size
+// are zero, so they add nothing.
+inline ComplexValue evaluateAtOmega (const float* p, const float* powers) noexcept
+{
+    static_assert (maxCoefficients == 5, "evaluation is written out for five coefficients");
 
-    // out += a * b * c
-    void multiplyAdd3 (const float* a, int aSize, const float* b, int bSize, const float* c, int cSize,
-                       float* out, int outSize) noexcept
-    {
-        float product[maxCoefficients];
-        multiply3 (a, aSize, b, bSize, c, cSize, product, outSize);
+    const auto real = p[0] * powers[0] - p[2] * powers[2] + p[4] * powers[4];
+    const auto imag = p[1] * powers[1] - p[3] * powers[3];
+    return {real, imag};
+}
 
-        for (int k = 0; k < outSize; ++k)
-            out[k] += product[k];
-    }
-
-    //==========================================================================
-    void calculateSeries (PultecElement& e) noexcept
-    {
-        const auto& a = *e.operands[0];
-        const auto& b = *e.operands[1];
-
-        // Za + Zb = (Na Db + Nb Da) / (Da Db)
-        multiply (a.num, a.numSize, b.den, b.denSize, e.num, e.numSize);
-        multiplyAdd (b.num, b.numSize, a.den, a.denSize, e.num, e.numSize);
-        multiply (a.den, a.denSize, b.den, b.denSize, e.den, e.denSize);
-    }
-
-    void calculateParallel (PultecElement& e) noexcept
-    {
-        const auto& a = *e.operands[0];
-        const auto& b = *e.operands[1];
-
-        // Za Zb / (Za + Zb) = Na Nb / (Na Db + Nb Da)
-        multiply (a.num, a.numSize, b.num, b.numSize, e.num, e.numSize);
-        multiply (a.num, a.numSize, b.den, b.denSize, e.den, e.denSize);
-        multiplyAdd (b.num, b.numSize, a.den, a.denSize, e.den, e.denSize);
-    }
-
-    void calculateStarArm (PultecElement& e) noexcept
-    {
-        const auto& u = *e.operands[0];
-        const auto& v = *e.operands[1];
-        const auto& w = *e.operands[2];
-
-        // Zu Zv / (Zu + Zv + Zw) = Nu Nv Dw / (Nu Dv Dw + Du Dv Nw + Du Nv Dw)
-        multiply3 (u.num, u.numSize, v.num, v.numSize, w.den, w.denSize, e.num, e.numSize);
-        multiply3 (u.num, u.numSize, v.den, v.denSize, w.den, w.denSize, e.den, e.denSize);
-        multiplyAdd3 (u.den, u.denSize, v.den, v.denSize, w.num, w.numSize, e.den, e.denSize);
-        multiplyAdd3 (u.den, u.denSize, v.num, v.numSize, w.den, w.denSize, e.den, e.denSize);
-    }
-
-    //==========================================================================
-    void clearLinks (PultecElement& e) noexcept
-    {
-        std::fill (std::begin (e.dependants), std::end (e.dependants), nullptr);
-        std::fill (std::begin (e.operands), std::end (e.operands), nullptr);
-    }
-
-    void resetPolynomials (PultecElement& e, int numSize, int denSize) noexcept
-    {
-        assert (numSize <= maxCoefficients && denSize <= maxCoefficients);
-
-        e.numSize = numSize;
-        e.denSize = denSize;
-        std::fill (std::begin (e.num), std::end (e.num), 0.0f);
-        std::fill (std::begin (e.den), std::end (e.den), 0.0f);
-    }
-
-    void initializeResistor (PultecElement& e, float ohms) noexcept
-    {
-        resetPolynomials (e, 1, 1);
-        clearLinks (e);
-        e.kind = PultecElement::resistor;
-        e.num[0] = ohms;
-        e.den[0] = 1.0f;
-    }
-
-    void initializeCapacitor (PultecElement& e, float farads) noexcept
-    {
-        resetPolynomials (e, 1, 2); // 1 / (sC)
-        clearLinks (e);
-        e.kind = PultecElement::capacitor;
-        e.num[0] = 1.0f;
-        e.den[1] = farads;
-    }
-
-    void initializeInductor (PultecElement& e, float henries) noexcept
-    {
-        resetPolynomials (e, 2, 1); // sL
-        clearLinks (e);
-        e.kind = PultecElement::inductor;
-        e.num[1] = henries;
-        e.den[0] = 1.0f;
-    }
-
-    void initializePair (PultecElement* self, PultecElement* a, PultecElement* b,
-                         PultecElement::Kind kind, int numSize, int denSize) noexcept
-    {
-        resetPolynomials (*self, numSize, denSize);
-        clearLinks (*self);
-        self->operands[0] = a;
-        self->operands[1] = b;
-        a->dependants[0] = self;
-        b->dependants[0] = self;
-        self->kind = kind;
-        calculateElement (self);
-    }
-
-    // Zu Zv / (Zu + Zv + Zw), one arm of the star equivalent to the delta u, v, w.
-    void initializeStarArm (PultecElement* self, PultecElement* u, PultecElement* v, PultecElement* w) noexcept
-    {
-        const auto termSize = [] (int x, int y, int z) { return x + y + z - 2; };
-        const auto denSize = std::max ({ termSize (u->numSize, v->denSize, w->denSize),
-                                         termSize (u->denSize, v->denSize, w->numSize),
-                                         termSize (u->denSize, v->numSize, w->denSize) });
-
-        resetPolynomials (*self, termSize (u->numSize, v->numSize, w->denSize), denSize);
-        clearLinks (*self);
-        self->operands[0] = u;
-        self->operands[1] = v;
-        self->operands[2] = w;
-        self->kind = PultecElement::starArm;
-        calculateElement (self);
-    }
-
-    void recalculateDependants (PultecElement& leaf) noexcept
-    {
-        for (auto* dependant : leaf.dependants)
-            if (dependant != nullptr)
-                calculateElement (dependant);
-    }
-
-    //==========================================================================
-    // Resistance law of the two low pots: linear up to 7.9 on the knob, then a
-    // steep taper that reaches 256 steps at 10.
-    float lowPotTaper (float v) noexcept
-    {
-        if (v <= 79.0f)
-            return v;
-
-        const auto v2 = v * v;
-        const auto v3 = v2 * v;
-        const auto v4 = v3 * v;
-        const auto v5 = v4 * v;
-
-        const auto taper = 1.8858e-05 * static_cast<double> (v5)
-                           - 0.00841666 * static_cast<double> (v4)
-                           + 1.50421 * static_cast<double> (v3)
-                           - 134.337 * static_cast<double> (v2)
-                           + 5993.2 * static_cast<double> (v)
-                           - 106818.0;
-
-        return static_cast<float> (taper);
-    }
-
-    // Inductance in henries of the high-boost coil at a frequency setting.
-    double hiBoostInductance (float hz) noexcept
-    {
-        const auto f = static_cast<double> (hz);
-        const auto f2 = static_cast<double> (hz * hz);
-        const auto f3 = f * f * f;
-
-        if (hz <= 16000.0f)
-        {
-            const auto f4 = f3 * f;
-            const auto f5 = f4 * f;
-            return (-6.410999999999962e-20 * f5 + 5.172699999999976e-15 * f4 - 1.5720999999999945e-10 * f3
-                    + 2.22931e-06 * f2 - 0.0148656 * f + 46.625)
-                   / 100.0;
-        }
-
-        return (1.589999999999997e-12 * f3 - 9.865999999999988e-08 * f2 + 0.00162904 * f) / 100.0;
-    }
-
-    //==========================================================================
-    struct ComplexValue
-    {
-        float real;
-        float imag;
-    };
-
-    // P(jw) from the powers w^0 .. w^4. The signs of s^k = (jw)^k cycle +, +j, -, -j;
-    // each part is summed in ascending powers. Coefficients past a polynomial's size
-    // are zero, so they add nothing.
-    inline ComplexValue evaluateAtOmega (const float* p, const float* powers) noexcept
-    {
-        static_assert (maxCoefficients == 5, "evaluation is written out for five coefficients");
-
-        const auto real = p[0] * powers[0] - p[2] * powers[2] + p[4] * powers[4];
-        const auto imag = p[1] * powers[1] - p[3] * powers[3];
-        return { real, imag };
-    }
-
-    bool hasValidSizes (const PultecElement& e) noexcept
-    {
-        return e.numSize >= 1 && e.numSize <= maxCoefficients
-               && e.denSize >= 1 && e.denSize <= maxCoefficients;
-    }
+bool hasValidSizes (const PultecElement& e) noexcept
+{
+    return e.numSize >= 1 && e.numSize <= maxCoefficients && e.denSize >= 1 && e.denSize <= maxCoefficients;
+}
 } // namespace
 
 //==============================================================================
@@ -281,23 +274,23 @@ void calculateElement (PultecElement* element) noexcept
 
     switch (e.kind)
     {
-        case PultecElement::series:
-            if (hasTwoOperands && e.operands[2] == nullptr)
-                calculateSeries (e);
-            break;
+    case PultecElement::series:
+        if (hasTwoOperands && e.operands[2] == nullptr)
+            calculateSeries (e);
+        break;
 
-        case PultecElement::parallel:
-            if (hasTwoOperands && e.operands[2] == nullptr)
-                calculateParallel (e);
-            break;
+    case PultecElement::parallel:
+        if (hasTwoOperands && e.operands[2] == nullptr)
+            calculateParallel (e);
+        break;
 
-        case PultecElement::starArm:
-            if (hasTwoOperands && e.operands[2] != nullptr)
-                calculateStarArm (e);
-            break;
+    case PultecElement::starArm:
+        if (hasTwoOperands && e.operands[2] != nullptr)
+            calculateStarArm (e);
+        break;
 
-        default:
-            break; // leaves only pass the change on
+    default:
+        break; // leaves only pass the change on
     }
 
     for (auto* dependant : e.dependants)
@@ -358,21 +351,21 @@ PultecStructCPP::PultecStructCPP() noexcept
 
     initializeSeries (&e[16], &e[hiBoostCapacitor], &e[hiBoostInductor]);
     initializeSeries (&e[17], &e[bandwidthPot], &e[bandwidthResistor]);
-    initializeSeries (&e[18], &e[16], &e[17]);                // resonant branch
+    initializeSeries (&e[18], &e[16], &e[17]); // resonant branch
     initializeParallel (&e[19], &e[18], &e[hiBoostPotLower]);
-    initializeSeries (&e[20], &e[hiBoostPotUpper], &e[19]);   // high-boost network
+    initializeSeries (&e[20], &e[hiBoostPotUpper], &e[19]); // high-boost network
     initializeSeries (&e[21], &e[hiCutResistor], &e[hiCutCapacitor]);
     initializeParallel (&e[22], &e[hiCutPotLower], &e[21]);
-    initializeSeries (&e[23], &e[hiCutPotUpper], &e[22]);     // high-cut network
+    initializeSeries (&e[23], &e[hiCutPotUpper], &e[22]); // high-cut network
     initializeParallel (&e[24], &e[loCutPot], &e[loCutCapacitor]);
-    initializeSeries (&e[25], &e[24], &e[loCutResistor]);     // low-cut network
+    initializeSeries (&e[25], &e[24], &e[loCutResistor]);              // low-cut network
     initializeParallel (&e[26], &e[loBoostCapacitor], &e[loBoostPot]); // low-boost network
 
     initializeStarArm (&e[27], &e[25], &e[23], &e[loadResistor]);
     initializeStarArm (&e[28], &e[25], &e[loadResistor], &e[23]);
     initializeStarArm (&e[29], &e[loadResistor], &e[23], &e[25]);
 
-    for (auto* corner : { &e[23], &e[25], &e[loadResistor] })
+    for (auto* corner : {&e[23], &e[25], &e[loadResistor]})
     {
         corner->dependants[0] = &e[27];
         corner->dependants[1] = &e[28];
@@ -430,9 +423,7 @@ void PultecStructCPP::setHiBoostFreq (float hz) noexcept
 {
     hiBoostFreq = hz;
 
-    const auto capacitance = (std::pow (10.0, (12171.630662138487 - static_cast<double> (hz)) / 8000.0)
-                              + 0.9894936023826073)
-                             / 1.0e9;
+    const auto capacitance = (std::pow (10.0, (12171.630662138487 - static_cast<double> (hz)) / 8000.0) + 0.9894936023826073) / 1.0e9;
 
     elements[hiBoostCapacitor].den[1] = static_cast<float> (capacitance);
     recalculateDependants (elements[hiBoostCapacitor]);
@@ -515,7 +506,7 @@ void applyPultecToGraphData (FilterGraphData* data, const PultecElement* element
         const auto w = omega[i];
         const auto w2 = w * w;
         const auto w3 = w2 * w;
-        const float powers[maxCoefficients] = { 1.0f, w, w2, w3, w3 * w };
+        const float powers[maxCoefficients] = {1.0f, w, w2, w3, w3 * w};
 
         const auto ns = evaluateAtOmega (series.num, powers);
         const auto ds = evaluateAtOmega (series.den, powers);
@@ -530,8 +521,7 @@ void applyPultecToGraphData (FilterGraphData* data, const PultecElement* element
         const auto denReal = numReal + Extended (ns.real) * dp.real - Extended (ns.imag) * dp.imag;
         const auto denImag = numImag + Extended (ns.real) * dp.imag + Extended (ns.imag) * dp.real;
 
-        const auto squared = static_cast<float> ((numReal * numReal + numImag * numImag)
-                                                 / (denReal * denReal + denImag * denImag));
+        const auto squared = static_cast<float> ((numReal * numReal + numImag * numImag) / (denReal * denReal + denImag * denImag));
 
         magnitude[i] *= std::sqrt (squared) * makeUpGain;
     }

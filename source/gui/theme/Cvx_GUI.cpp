@@ -2,10 +2,14 @@
 
 #include <FontBinaryData.h>
 
-namespace Cvx_GUI::detail
+namespace Cvx_GUI
 {
-juce::Font makeEmbeddedLatoFont (EmbeddedLato face)
+namespace
 {
+juce::Font makeEmbeddedLatoFont (detail::EmbeddedLato face)
+{
+    using detail::EmbeddedLato;
+
     const char* data = nullptr;
     int size = 0;
 
@@ -31,4 +35,23 @@ juce::Font makeEmbeddedLatoFont (EmbeddedLato face)
 
     return juce::Font (juce::Typeface::createSystemTypefaceFor (data, (size_t) size));
 }
-} // namespace Cvx_GUI::detail
+} // namespace
+
+const juce::Font& EmbeddedFont::get() const
+{
+    static const juce::Font regular = makeEmbeddedLatoFont (detail::EmbeddedLato::regular);
+    static const juce::Font bold = makeEmbeddedLatoFont (detail::EmbeddedLato::bold);
+    static const juce::Font italic = makeEmbeddedLatoFont (detail::EmbeddedLato::italic);
+    static const juce::Font boldItalic = makeEmbeddedLatoFont (detail::EmbeddedLato::boldItalic);
+
+    switch (face)
+    {
+        case detail::EmbeddedLato::bold:       return bold;
+        case detail::EmbeddedLato::italic:     return italic;
+        case detail::EmbeddedLato::boldItalic: return boldItalic;
+        case detail::EmbeddedLato::regular:    break;
+    }
+
+    return regular;
+}
+} // namespace Cvx_GUI

@@ -5,15 +5,15 @@
 /** The editor's theme: named colours and the four embedded Lato fonts.
 
     Every constant is an inline variable, so the whole program shares one copy
-    of each, built during static initialisation (before any plug-in instance or
-    editor exists) and never changed afterwards. Within this header each
-    constant is initialised in declaration order, so a derived constant always
-    sees the constant it is derived from.
+    of each. The colours are built during static initialisation (before any
+    plug-in instance or editor exists), each after the colour it is derived
+    from, and never change afterwards.
 
     The fonts carry their own typefaces, made from font files compiled into the
-    binary; none is looked up among the fonts installed on the machine. Take a
-    copy and give it the height you need, e.g.
-    `Cvx_GUI::qv_latoFont.withHeight (17.5f)`.
+    binary; none is looked up among the fonts installed on the machine. They
+    are made on first use. Take a copy and give it the height you need, e.g.
+    `Cvx_GUI::qv_latoFont.withHeight (17.5f)` or
+    `juce::Font font = Cvx_GUI::qv_latoBoltFont;`.
 
     Read on the message thread only.
 */
@@ -73,14 +73,48 @@ namespace Cvx_GUI
             italic,
             boldItalic
         };
-
-        /** A font at the framework's default height whose typeface is made
-            from the embedded Lato file of the given face. */
-        juce::Font makeEmbeddedLatoFont (EmbeddedLato face);
     } // namespace detail
 
-    inline const juce::Font qv_latoFont = detail::makeEmbeddedLatoFont (detail::EmbeddedLato::regular);
-    inline const juce::Font qv_latoBoltFont = detail::makeEmbeddedLatoFont (detail::EmbeddedLato::bold);
-    inline const juce::Font qv_latoItalicFont = detail::makeEmbeddedLatoFont (detail::EmbeddedLato::italic);
-    inline const juce::Font qv_latoItalicBoldFont = detail::makeEmbeddedLatoFont (detail::EmbeddedLato::boldItalic);
+    /** One of the embedded Lato fonts, at the framework's default height.
+
+        It stands wherever a `const juce::Font&` is expected and offers the
+        usual ways of deriving a font (`withHeight`, `boldened`, ...). The font
+        and its typeface are made on first use: the framework's font machinery
+        cannot run during static initialisation.
+    */
+    class EmbeddedFont
+    {
+    public:
+        constexpr explicit EmbeddedFont (detail::EmbeddedLato faceToUse) noexcept : face (faceToUse) {}
+
+        /** The font itself; made on the first call, then always the same. */
+        const juce::Font& get() const;
+        operator const juce::Font&() const { return get(); }
+
+        juce::Font withHeight (float height) const { return get().withHeight (height); }
+        juce::Font withPointHeight (float height) const { return get().withPointHeight (height); }
+        juce::Font withStyle (int styleFlags) const { return get().withStyle (styleFlags); }
+        juce::Font withHorizontalScale (float scale) const { return get().withHorizontalScale (scale); }
+        juce::Font withExtraKerningFactor (float factor) const { return get().withExtraKerningFactor (factor); }
+        juce::Font boldened() const { return get().boldened(); }
+        juce::Font italicised() const { return get().italicised(); }
+
+        float getHeight() const { return get().getHeight(); }
+        float getAscent() const { return get().getAscent(); }
+        float getDescent() const { return get().getDescent(); }
+        int getStyleFlags() const { return get().getStyleFlags(); }
+        int getStringWidth (const juce::String& text) const { return get().getStringWidth (text); }
+        float getStringWidthFloat (const juce::String& text) const { return get().getStringWidthFloat (text); }
+        juce::Typeface::Ptr getTypefacePtr() const { return get().getTypefacePtr(); }
+        juce::String getTypefaceName() const { return get().getTypefaceName(); }
+        juce::String getTypefaceStyle() const { return get().getTypefaceStyle(); }
+
+    private:
+        detail::EmbeddedLato face;
+    };
+
+    inline constexpr EmbeddedFont qv_latoFont { detail::EmbeddedLato::regular };
+    inline constexpr EmbeddedFont qv_latoBoltFont { detail::EmbeddedLato::bold };
+    inline constexpr EmbeddedFont qv_latoItalicFont { detail::EmbeddedLato::italic };
+    inline constexpr EmbeddedFont qv_latoItalicBoldFont { detail::EmbeddedLato::boldItalic };
 } // namespace Cvx_GUI

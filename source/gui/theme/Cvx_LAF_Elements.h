@@ -3,8 +3,8 @@
 #include <juce_graphics/juce_graphics.h>
 
 /** The curve icons of the filter types. Types 2 and 5 draw the same icons as
-    0 and 3. */
-enum FilterIconType
+    0 and 3. Any other value stands for no icon. */
+enum FilterIconType : int
 {
     highPassGentle = 0,
     highPassSteep = 1,

@@ -90,18 +90,18 @@ inline juce::MemoryBlock auPreset (const juce::MemoryBlock& chunk)
 {
     juce::MemoryBlock state (chunk);
     state.append (privateBlock().getData(), privateBlock().getSize());
-    const auto base64 = juce::Base64::toBase64 (state.getData(), state.getSize());
+    const auto base64 = juce::Base64::toBase64 (state.getData(), state.getSize()).toStdString();
 
-    juce::String lines;
-    for (int i = 0; i < base64.length(); i += 68)
-        lines << "\t" << base64.substring (i, i + 68) << "\n";
+    std::string lines;
+    for (size_t i = 0; i < base64.size(); i += 68)
+        lines += "\t" + base64.substr (i, 68) + "\n";
 
     const juce::String text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                               "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
                               "<plist version=\"1.0\">\n<dict>\n"
                               "\t<key>data</key>\n\t<data></data>\n"
                               "\t<key>jucePluginState</key>\n\t<data>\n"
-                              + lines + "\t</data>\n"
+                              + juce::String (lines) + "\t</data>\n"
                               "\t<key>name</key>\n\t<string>Vocal</string>\n"
                               "</dict>\n</plist>\n";
     return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());

@@ -92,14 +92,16 @@ namespace
             Field field;
 
             if (! ok || cursor + 3 > regionEnd || data[cursor] != 1)
-                return fail (field);
+                return fail (Field {});
 
             field.size = data[cursor + 1];
             field.marker = data[cursor + 2];
             field.payload = cursor + 3;
 
+            // A failed read hands back an empty field, never one whose payload
+            // runs past the region.
             if (field.size < 1 || field.payload + (size_t) (field.size - 1) > regionEnd)
-                return fail (field);
+                return fail (Field {});
 
             cursor = field.payload + (size_t) (field.size - 1);
             return field;
@@ -107,7 +109,7 @@ namespace
 
         int fieldToInt (const Field& field)
         {
-            if (field.marker != markerInt || field.size <= 4)
+            if (! ok || field.marker != markerInt || field.size <= 4)
                 return fail (0);
 
             return (int) juce::ByteOrder::littleEndianInt (data + field.payload);
@@ -115,7 +117,7 @@ namespace
 
         double fieldToDouble (const Field& field)
         {
-            if (field.marker != markerDouble || field.size <= 8)
+            if (! ok || field.marker != markerDouble || field.size <= 8)
                 return fail (0.0);
 
             const auto bits = juce::ByteOrder::littleEndianInt64 (data + field.payload);
@@ -126,7 +128,7 @@ namespace
 
         juce::String fieldToString (const Field& field)
         {
-            if (field.marker != markerString)
+            if (! ok || field.marker != markerString)
                 return fail (juce::String());
 
             const auto* text = reinterpret_cast<const char*> (data + field.payload);
@@ -142,6 +144,9 @@ namespace
         /** Ints, doubles, strings and bools; anything else is carried as void. */
         juce::var fieldToValue (const Field& field)
         {
+            if (! ok)
+                return {};
+
             switch (field.marker)
             {
                 case markerString:    return fieldToString (field);

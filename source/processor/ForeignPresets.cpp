@@ -1,7 +1,6 @@
 #include "processor/ForeignPresets.h"
 #include "processor/Preset.h"
 #include "processor/StateTree.h"
-#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace ForeignPresets
 {
@@ -11,6 +10,8 @@ namespace
         state or a property list ever does. */
     std::unique_ptr<juce::XmlElement> parseBoundedXml (const char* text, size_t length)
     {
+        length = (size_t) (std::find (text, text + length, 0) - text);
+
         if (length == 0 || length > (size_t) CalvexaPreset::maxPresetFileBytes
             || ! juce::CharPointer_UTF8::isValidString (text, (int) length))
             return {};
@@ -42,6 +43,21 @@ namespace
 
         juce::MemoryInputStream in (bytes, false);
         return binaryTreeOf (juce::ValueTree::readFromStream (in));
+    }
+
+    /** The element in the framework's XML-in-binary form ("VC2!", the text's
+        length, the text and a 0 byte). Written here rather than by
+        AudioProcessor::copyXmlToBinary, whose single-line writer dereferences
+        a null line ending for an element that follows text inside a parent. */
+    juce::MemoryBlock xmlToBinary (const juce::XmlElement& xml)
+    {
+        const auto text = xml.toString (juce::XmlElement::TextFormat().withoutHeader());
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.getNumBytesAsUTF8());
+        out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        out.writeByte (0);
+        return out.getMemoryBlock();
     }
 
     juce::uint32 bigEndianAt (const juce::uint8* data, size_t offset)
@@ -153,11 +169,7 @@ juce::MemoryBlock readEmbeddedXml (const juce::MemoryBlock& fileBytes)
     };
 
     if (const auto xml = embeddedXml())
-    {
-        juce::MemoryBlock result;
-        juce::AudioProcessor::copyXmlToBinary (*xml, result);
-        return result;
-    }
+        return xmlToBinary (*xml);
 
     return CalvexaPreset::parseVstPresetData (fileBytes.getData(), fileBytes.getSize());
 }

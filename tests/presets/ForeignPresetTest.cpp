@@ -203,3 +203,30 @@ TEST (EmbeddedXmlReader, readsTheOldXmlStateAndFallsBackToTheScanner)
         EXPECT_EQ (ForeignPresets::readEmbeddedXml (broken).getSize(), 0u) << b;
     }
 }
+
+TEST (FuzzFindings, mixedContentXmlAndMalformedUtf8AreHandledSafely)
+{
+    // An element after text inside a parent: JUCE's single-line XML writer
+    // would dereference a null line ending for it.
+    const auto mixed = ForeignPresets::readEmbeddedXml (tfx (text ("<QuorvaneEqV_0_9_0>text<b><c/></b></QuorvaneEqV_0_9_0>")));
+    ASSERT_GT (mixed.getSize(), 8u);
+    EXPECT_EQ (juce::AudioProcessor::getXmlFromBinary (mixed.getData(), (int) mixed.getSize())->getTagName(), "QuorvaneEqV_0_9_0");
+
+    // Old XML states whose text ends inside a multi-byte sequence.
+    CalvexaPluginInstance instance;
+    auto& m = instance.getCalvexaParamsManager();
+    const auto before = chunkOf (instance);
+
+    for (const juce::uint8 tail : { 0xf0, 0xe2, 0xc3, 0xff })
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt (4);
+        out.write ("<ab", 3);
+        out.writeByte ((char) tail);
+        const auto block = out.getMemoryBlock();
+
+        EXPECT_NE (StateTree::readState (m, block.getData(), (int) block.getSize(), false), StateTree::ReadResult::applied);
+        EXPECT_EQ (chunkOf (instance), before);
+    }
+}

@@ -179,15 +179,15 @@ void AutoQSetter::actionListenerCallback (const juce::String& message)
 
 void AutoQSetter::paramValueChanged (AutomatableParamListener* source, int id, float value)
 {
-    if (! enabled)
-        return;
-
     if (id == autoQId)
     {
+        // The switch is followed also while the setter is silent (a stored
+        // row being applied), or gains would go on moving the bandwidth of a
+        // band whose auto-Q an undo or a recall has switched off.
         autoQOn = value >= 0.5f;
 
         // Switching auto-Q on sets the bandwidth from the present gain.
-        if (autoQOn)
+        if (enabled && autoQOn)
         {
             paramGestureChanged (nullptr, gainId, true);
             paramValueChanged (nullptr, gainId, manager.getParamValue (gainId));
@@ -197,7 +197,7 @@ void AutoQSetter::paramValueChanged (AutomatableParamListener* source, int id, f
         return;
     }
 
-    if (autoQOn && id == gainId && ! isHostOrHardwareSource (source))
+    if (enabled && autoQOn && id == gainId && ! isHostOrHardwareSource (source))
         sendActionMessage (LinkMessage::make (LinkMessage::set, bandwidthId, bandwidthForGain (value)));
 }
 

@@ -99,7 +99,11 @@ public:
     AutoQSetter (juce::QvParamsManager& manager, int gainId, int bandwidthId, int autoQId);
     ~AutoQSetter() override;
 
+    /** Message thread: delivers this setter's own link messages. */
     void actionListenerCallback (const juce::String& message) override;
+
+    /** Message thread. The auto-Q switch is followed even while the setter is
+        switched off; only the bandwidth is then left alone. */
     void paramValueChanged (AutomatableParamListener* source, int id, float value) override;
     void paramGestureChanged (AutomatableParamListener* source, int id, bool starting) override;
 

@@ -136,6 +136,11 @@ void CalvexaParamsManager::setParamValue (AutomatableParamListener* source, int 
     if (isRestoringState && dynamic_cast<juce::QvDawParameter*> (source) != nullptr)
         return;
 
+    // Snapped first, so that the mode decisions below are taken on the mode
+    // that is stored: host automation can send a value between two modes
+    // (0.5 rounds to STEREO but snaps to MS MODE).
+    value = getAutomatableParameter (id)->snapToLegalValue (value);
+
     if (id == ParamData::idEqMode)
     {
         if (roundedMode (value) != 0)
@@ -144,14 +149,15 @@ void CalvexaParamsManager::setParamValue (AutomatableParamListener* source, int 
             copyChannel();
     }
 
-    value = getAutomatableParameter (id)->snapToLegalValue (value);
-
     if (! isRestoringState && value == getParamValue (id))
         return;
 
     if (id == ParamData::idSnapshot)
     {
+        // The recall ends every gesture opened by a switch, also when several
+        // switches came before it ran.
         beginParamGesture (nullptr, id);
+        ++openSnapshotGestures;
         QvParamsManager::setParamValue (source, id, value);
         currentSnapshot = juce::jlimit (0, numSnapshots - 1, (int) value);
 
@@ -212,12 +218,18 @@ void CalvexaParamsManager::recallCurrentSnapshot()
     if (! justLoaded)
         row[ParamData::idEqMode] = (float) roundedMode (getParamValue (ParamData::idEqMode));
 
+    // The row lands as stored: mirrored or recomputed values would overwrite
+    // its other channel and its bandwidths one turn later.
+    setLinkersEnabled (false);
+
     for (int id = justLoaded ? 0 : 1; id < ParamData::idSnapshot; ++id)
         setParamValue (nullptr, id, row[(size_t) id]);
 
     isRestoringState = false;
     setLinkersEnabled (true);
-    endParamGesture (nullptr, ParamData::idSnapshot);
+
+    for (; openSnapshotGestures > 0; --openSnapshotGestures)
+        endParamGesture (nullptr, ParamData::idSnapshot);
 
     if (undoManager.isApplyingHistory())
         undoManager.endUndoAction();
@@ -234,6 +246,16 @@ void CalvexaParamsManager::setLinkersEnabled (bool shouldBeEnabled)
         setter->enabled = shouldBeEnabled;
 }
 
+void CalvexaParamsManager::applyWithLinkersSilenced (const std::function<void()>& apply)
+{
+    // Copied and pasted values land as they are; the switches are left as
+    // they were (an undo or a recall may have switched them off already).
+    const auto wasEnabled = linkers.isEmpty() || linkers.getFirst()->enabled.load();
+    setLinkersEnabled (false);
+    apply();
+    setLinkersEnabled (wasEnabled);
+}
+
 //==============================================================================
 void CalvexaParamsManager::copyChannel()
 {
@@ -243,8 +265,11 @@ void CalvexaParamsManager::copyChannel()
     const auto& from = selectedChannelCache == 0 ? leftIds : rightIds;
     const auto& to = selectedChannelCache == 0 ? rightIds : leftIds;
 
-    for (size_t i = 0; i < from.size(); ++i)
-        applyWithGesture (to[i], getParamValue (from[i]));
+    applyWithLinkersSilenced ([&]
+    {
+        for (size_t i = 0; i < from.size(); ++i)
+            applyWithGesture (to[i], getParamValue (from[i]));
+    });
 }
 
 void CalvexaParamsManager::copyToClipboard()
@@ -262,8 +287,11 @@ void CalvexaParamsManager::pasteFromClipboard()
         return;
 
     // "SNAPSHOT" is not pasted: the values land in the current snapshot.
-    for (int id = 0; id < ParamData::idSnapshot; ++id)
-        applyWithGesture (id, preset.clipboardRow[(size_t) id]);
+    applyWithLinkersSilenced ([this]
+    {
+        for (int id = 0; id < ParamData::idSnapshot; ++id)
+            applyWithGesture (id, preset.clipboardRow[(size_t) id]);
+    });
 }
 
 void CalvexaParamsManager::pasteToAllSnapshots()
@@ -271,13 +299,16 @@ void CalvexaParamsManager::pasteToAllSnapshots()
     if (! clipboardValid)
         return;
 
-    for (int id = 0; id < ParamData::idSnapshot; ++id)
+    applyWithLinkersSilenced ([this]
     {
-        for (auto& row : preset.snapshotRows)
-            row[(size_t) id] = preset.clipboardRow[(size_t) id];
+        for (int id = 0; id < ParamData::idSnapshot; ++id)
+        {
+            for (auto& row : preset.snapshotRows)
+                row[(size_t) id] = preset.clipboardRow[(size_t) id];
 
-        applyWithGesture (id, preset.clipboardRow[(size_t) id]);
-    }
+            applyWithGesture (id, preset.clipboardRow[(size_t) id]);
+        }
+    });
 }
 
 bool CalvexaParamsManager::commandListenerCallback (juce::QvCommand* command)

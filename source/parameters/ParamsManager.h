@@ -98,7 +98,7 @@ private:
 
     void buildAutomatableParameter (int id);
     void applyWithGesture (int id, float value);
-    void storeAndAnnounce (AutomatableParamListener* source, int id, float value);
+    void applyWithLinkersSilenced (const std::function<void()>& apply);
 
     juce::AudioProcessor* const instance;
     int selectedChannelCache = 0;
@@ -106,6 +106,7 @@ private:
     CalvexaPreset preset { *this };
     bool clipboardValid = false;
     int currentSnapshot = 0;
+    int openSnapshotGestures = 0;
     juce::OwnedArray<juce::ThreadBarierNonAutomatableParameter> barriers;
     juce::OwnedArray<StereoParameterLinker> linkers;
     juce::OwnedArray<AutoQSetter> autoQSetters;

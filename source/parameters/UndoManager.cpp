@@ -29,8 +29,14 @@ void CalvexaUndoManager::paramGestureChanged (int, bool starting)
 
     const auto now = clock();
 
-    if (openGestures == 0 && now - lastGestureMs > mergeWindowMs)
+    // The first edit after an undo or redo always opens a step of its own:
+    // merged into the live row it would overwrite the settings the user went
+    // back to and leave a redo tail that no longer follows from them.
+    if (openGestures == 0 && (startStepAfterHistoryMove || now - lastGestureMs > mergeWindowMs))
+    {
         openStep();
+        startStepAfterHistoryMove = false;
+    }
 
     lastGestureMs = now;
     openGestures += starting ? 1 : -1;
@@ -77,6 +83,7 @@ void CalvexaUndoManager::redo()
 void CalvexaUndoManager::stepTo (int row)
 {
     isUndoing = true;
+    startStepAfterHistoryMove = true;
     currentRow = juce::jlimit (0, (int) rows.size() - 1, row);
 
     const auto& target = rows[(size_t) currentRow];

@@ -10,8 +10,9 @@ class CalvexaParamsManager;
 
     It listens to every automatable parameter: each change updates the live
     row, and a gesture that starts after a pause of more than 500 ms (with no
-    other gesture open) opens a new step. At most 33 rows are kept. Whether undo
-    and redo are possible is published as "CAN UNDO" and "CAN REDO".
+    other gesture open) opens a new step, and so does the first gesture after
+    an undo or redo. At most 33 rows are kept. Whether undo and redo are
+    possible is published as "CAN UNDO" and "CAN REDO".
 
     Message thread only.
 */
@@ -55,6 +56,7 @@ private:
     std::function<juce::int64()> clock;
     int openGestures = 0;
     bool isUndoing = false;
+    bool startStepAfterHistoryMove = false;
     int currentRow = 0;
     juce::int64 lastGestureMs = 0;
     std::vector<SnapshotRow> rows;

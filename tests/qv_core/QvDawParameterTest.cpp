@@ -157,4 +157,5 @@ TEST_F (DawParameterFixture, nonFiniteHostValuesNeverReachTheStore)
     qv_test::runMessageLoopFor (30);
 
     EXPECT_TRUE (store->writes.empty());
+    EXPECT_FLOAT_EQ (level->getValue(), 0.5f);
 }

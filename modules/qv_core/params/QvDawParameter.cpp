@@ -35,6 +35,13 @@ float QvDawParameter::getValueInRealUnits() const
 //==============================================================================
 void QvDawParameter::setValue (float newValue)
 {
+    // Hosts are outside input: a value that is not a number never replaces
+    // the one the host reads back.
+    if (! std::isfinite (newValue))
+        return;
+
+    newValue = jlimit (0.0f, 1.0f, newValue);
+
     if (normalisedValue.exchange (newValue) != newValue)
         hostWritePending.store (true, std::memory_order_release);
 }

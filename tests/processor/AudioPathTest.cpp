@@ -238,6 +238,13 @@ TEST_P (AudioPathSignal, msModeAuditionPutsTwiceTheFilteredMidOrSideOnTheFirstCh
 
         for (auto i = (size_t) seconds (0.11); i < tone.size(); ++i)
             ASSERT_EQ (output[1][i], 0.0f) << i;
+
+        // Ending the audition fades the matrix out over 100 ms; then the block
+        // passes unchanged.
+        rig.audition (c.channel, auditionNone);
+        rig.process ({ tone, tone });
+        const Signal plain { tone, scaled (tone, c.rightSign) };
+        EXPECT_EQ (rig.process (plain), plain);
     }
 }
 

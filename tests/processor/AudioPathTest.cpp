@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <qv_test/MessageLoop.h>
 
-#include "parameters/ParamsManager.h"
+#include "ProcessorRig.h"
 #include "processor/CalvexaAudioPath.h"
 
 #include <cmath>
@@ -69,7 +69,8 @@ struct Rig
     double sampleRate;
     int blockSize;
     int numInputs;
-    CalvexaParamsManager manager;
+    ManagerHost host;
+    CalvexaParamsManager& manager { host.manager() };
     CalvexaAudioPath path { manager };
 };
 
@@ -337,8 +338,8 @@ INSTANTIATE_TEST_SUITE_P (Rates, AudioPathSignal,
 //==============================================================================
 TEST (AudioPath, aBlockBeforeThePrepareOrWithExtraOutputsIsSafe)
 {
-    CalvexaParamsManager manager;
-    CalvexaAudioPath path (manager);
+    ManagerHost host;
+    CalvexaAudioPath path (host.manager());
     path.registerParamListeners();
 
     juce::AudioBuffer<float> block (4, 100);
@@ -357,7 +358,8 @@ TEST (AudioPath, aBlockBeforeThePrepareOrWithExtraOutputsIsSafe)
 
 TEST (AudioPath, theAnalyserLayoutFollowsTheRouteAtPrepare)
 {
-    CalvexaParamsManager manager;
+    ManagerHost host;
+    auto& manager = host.manager();
     manager.setNonAutomatableParamValue (nullptr, naAnalyserIoRouteId, 1);
     CalvexaAudioPath path (manager);
     path.registerParamListeners();

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <qv_test/MessageLoop.h>
 
-#include "parameters/ParamsManager.h"
+#include "ProcessorRig.h"
 #include "processor/CalvexaAudioPath.h"
 
 #include <thread>
@@ -14,7 +14,8 @@ using namespace ParamData;
 
 TEST (AudioPathThreaded, auditionAndAnalyserChangesReachTheRunningCallbackSafely)
 {
-    CalvexaParamsManager manager;
+    ManagerHost host;
+    auto& manager = host.manager();
     CalvexaAudioPath path (manager);
     path.registerParamListeners();
     manager.setNonAutomatableParamValue (nullptr, naAuditingOption, true);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "parameters/ParamsManager.h"
+#include "ProcessorRig.h"
 #include "processor/CVX_DspEqManager.h"
 
 using namespace ParamData;
@@ -30,7 +30,8 @@ struct AuditionController : public ::testing::Test
 
     Eq& filters() { return controller.getFilters(); }
 
-    CalvexaParamsManager manager;
+    ManagerHost host;
+    CalvexaParamsManager& manager { host.manager() };
     CVX_DspEqManager controller { manager };
 };
 

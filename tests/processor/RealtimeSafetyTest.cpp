@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <qv_test/MessageLoop.h>
 
-#include "parameters/ParamsManager.h"
+#include "ProcessorRig.h"
 #include "processor/CalvexaAudioPath.h"
 
 #include <dlfcn.h>
@@ -199,7 +199,8 @@ struct Rig
     }
 
     static constexpr int blockSize = 128;
-    CalvexaParamsManager manager;
+    ManagerHost host;
+    CalvexaParamsManager& manager { host.manager() };
     CalvexaAudioPath path { manager };
     juce::AudioBuffer<float> buffer { 2, 8 * blockSize };
     juce::Random random { 42 };

@@ -221,10 +221,11 @@ bool QvFftProcessor::applyPendingLayout()
 
     if (numPlots == busCount)
     {
+        // The plots stay and are prepared for the new layout; a plot handed
+        // over just before keeps its pending swap.
         for (size_t bus = 0; bus < (size_t) busCount; ++bus)
         {
             recalculateFlags[bus].store (true);
-            swapFlags[bus].store (false);
             prepareFlags[bus].store (false);
             plots[bus]->prepareToPlot (sampleRate, requestedFftSize.load(), channelsOfBus ((int) bus));
         }
@@ -295,6 +296,7 @@ void QvFftProcessor::applyOverlap()
     {
         const auto channels = channelsOfBus (bus);
         ringBuffers[(size_t) bus].setSize (channels, capacity);
+        ringBuffers[(size_t) bus].clear();
         historyBuffers[(size_t) bus].setSize (channels, size);
     }
 

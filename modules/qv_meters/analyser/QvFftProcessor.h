@@ -212,7 +212,7 @@ public:
         diagnostics: only while the FFT thread is stopped. */
     void transformNewestFrame (Slot& destination) noexcept;
 
-    /** Samples queued in the ring, not yet taken by the FFT thread. Any thread. */
+    /** Samples queued in the ring, not yet taken by the FFT thread. Message thread. */
     int getNumQueuedSamples() const noexcept;
 
     /** Copies up to `maxSamples` queued samples of one bus channel, oldest

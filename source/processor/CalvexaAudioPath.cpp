@@ -92,6 +92,12 @@ void CalvexaAudioPath::process (juce::AudioBuffer<float>& buffer, int numInputCh
     if (preparedBlockSize <= 0)
         return;
 
+    if (numSamples <= preparedBlockSize && numChannels <= maxViewChannels)
+    {
+        processChunk (buffer);
+        return;
+    }
+
     // Buffers are sized for the prepared block: a longer block goes through
     // in pieces rather than past their ends.
     const auto viewChannels = juce::jmin (numChannels, maxViewChannels);

@@ -146,7 +146,7 @@ TEST_F (HostParameters, AreTheCatalogueInOrderFollowedByBypass)
 
     for (int i = 0; i < juce::jmin (parameters.size(), numExpectedParameters); ++i)
     {
-        EXPECT_EQ (parameters[i]->getName (1024), expectedParameters[i].name) << "host index " << i;
+        EXPECT_EQ (parameters[i]->getName (1024), juce::String (expectedParameters[i].name)) << "host index " << i;
         EXPECT_TRUE (parameters[i]->getLabel().isEmpty()) << expectedParameters[i].name;
         EXPECT_TRUE (parameters[i]->isAutomatable()) << expectedParameters[i].name;
     }
@@ -180,7 +180,7 @@ TEST_F (HostParameters, StartAtTheirDefaultsWithTheirTexts)
 
         EXPECT_NEAR (parameter->getDefaultValue(), expected.defaultValue, 1.0e-6) << expected.name;
         EXPECT_NEAR (parameter->getValue(), expected.defaultValue, 1.0e-6) << expected.name;
-        EXPECT_EQ (parameter->getText (parameter->getDefaultValue(), 1024), expected.defaultText) << expected.name;
+        EXPECT_EQ (parameter->getText (parameter->getDefaultValue(), 1024), juce::String (expected.defaultText)) << expected.name;
     }
 }
 
@@ -223,7 +223,7 @@ TEST_F (HostParameters, ShowTheLegalValueOfEveryPosition)
     {
         if (auto* parameter = parameterNamed (textCase.name))
         {
-            EXPECT_EQ (parameter->getText (textCase.value, 1024), textCase.text) << textCase.name << " at " << textCase.value;
+            EXPECT_EQ (parameter->getText (textCase.value, 1024), juce::String (textCase.text)) << textCase.name << " at " << textCase.value;
         }
     }
 }

@@ -270,7 +270,7 @@ TEST_F (HostedPluginTest, StateRestoresParameterValues)
         if (auto* parameter = parameterNamed (change.name))
         {
             EXPECT_NEAR (parameter->getValue(), change.value, 1.0e-6f) << change.name;
-            EXPECT_EQ (parameter->getCurrentValueAsText(), change.text) << change.name;
+            EXPECT_EQ (parameter->getCurrentValueAsText(), juce::String (change.text)) << change.name;
         }
     }
 }

@@ -52,7 +52,9 @@ protected:
 /** Pumps the host's message loop for a while. */
 inline void runHostMessageLoopFor (int milliseconds)
 {
-    qv_host::runMessageLoopUntil ([] { return false; }, milliseconds);
+    qv_host::runMessageLoopUntil ([]
+                                  { return false; },
+                                  milliseconds);
 }
 
 } // namespace qv_host_test

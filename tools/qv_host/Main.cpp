@@ -64,7 +64,7 @@ void printDescription (const juce::PluginDescription& description)
 
 void printBuses (juce::AudioPluginInstance& plugin)
 {
-    for (const bool isInput : { true, false })
+    for (const bool isInput : {true, false})
     {
         const int count = plugin.getBusCount (isInput);
         printLine (juce::String (isInput ? "Input buses: " : "Output buses:") + " " + juce::String (count));
@@ -73,8 +73,7 @@ void printBuses (juce::AudioPluginInstance& plugin)
         {
             const auto* bus = plugin.getBus (isInput, i);
             const auto set = bus->getLastEnabledLayout();
-            printLine ("  \"" + bus->getName() + "\": " + set.getDescription() + ", " + juce::String (set.size()) + " channels"
-                       + (bus->isEnabled() ? "" : " (disabled)"));
+            printLine ("  \"" + bus->getName() + "\": " + set.getDescription() + ", " + juce::String (set.size()) + " channels" + (bus->isEnabled() ? "" : " (disabled)"));
         }
     }
 
@@ -109,13 +108,7 @@ void printParameters (juce::AudioPluginInstance& plugin)
     for (auto* parameter : parameters)
     {
         const auto defaultValue = parameter->getDefaultValue();
-        printLine ("  " + juce::String (parameter->getParameterIndex()).paddedLeft (' ', 3)
-                   + "  " + parameter->getName (64).paddedRight (' ', 28)
-                   + "  default " + juce::String (defaultValue, 6)
-                   + "  \"" + parameter->getText (defaultValue, 64) + "\""
-                   + (parameter->getLabel().isNotEmpty() ? " [" + parameter->getLabel() + "]" : juce::String())
-                   + "  " + describeSteps (*parameter)
-                   + (parameter->isAutomatable() ? "" : ", not automatable"));
+        printLine ("  " + juce::String (parameter->getParameterIndex()).paddedLeft (' ', 3) + "  " + parameter->getName (64).paddedRight (' ', 28) + "  default " + juce::String (defaultValue, 6) + "  \"" + parameter->getText (defaultValue, 64) + "\"" + (parameter->getLabel().isNotEmpty() ? " [" + parameter->getLabel() + "]" : juce::String()) + "  " + describeSteps (*parameter) + (parameter->isAutomatable() ? "" : ", not automatable"));
     }
 }
 
@@ -129,8 +122,8 @@ void fillTestSignal (juce::AudioBuffer<float>& buffer, double sampleRate, int64_
 
         for (int i = 0; i < buffer.getNumSamples(); ++i)
         {
-            const auto phase = juce::MathConstants<double>::twoPi * frequency * (double) (startSample + i) / sampleRate;
-            buffer.setSample (channel, i, (float) (0.5 * std::sin (phase)) + 0.1f * (noise.nextFloat() - 0.5f));
+            const auto phase = juce::MathConstants<double>::twoPi * frequency * (double)(startSample + i) / sampleRate;
+            buffer.setSample (channel, i, (float)(0.5 * std::sin (phase)) + 0.1f * (noise.nextFloat() - 0.5f));
         }
     }
 }
@@ -173,9 +166,7 @@ bool runAudio (juce::AudioPluginInstance& plugin, const Options& options)
 
     plugin.releaseResources();
 
-    const auto summary = juce::String (options.numBlocks) + " blocks of " + juce::String (options.blockSize)
-                       + " samples and one of " + juce::String (juce::jmax (1, options.blockSize / 3))
-                       + " at " + juce::String (options.sampleRate) + " Hz";
+    const auto summary = juce::String (options.numBlocks) + " blocks of " + juce::String (options.blockSize) + " samples and one of " + juce::String (juce::jmax (1, options.blockSize / 3)) + " at " + juce::String (options.sampleRate) + " Hz";
 
     if (changedSamples == 0)
     {
@@ -183,8 +174,7 @@ bool runAudio (juce::AudioPluginInstance& plugin, const Options& options)
         return true;
     }
 
-    printLine ("Audio:       FAIL " + summary + ": " + juce::String (changedSamples)
-               + " samples changed, largest difference " + juce::String (largestDifference));
+    printLine ("Audio:       FAIL " + summary + ": " + juce::String (changedSamples) + " samples changed, largest difference " + juce::String (largestDifference));
     return false;
 }
 
@@ -218,8 +208,7 @@ bool waitForStateToSettle (juce::AudioPluginInstance& plugin, const juce::Memory
                                              const auto current = saveState (plugin);
                                              const bool settled = current != before && current == previous;
                                              previous = current;
-                                             return settled;
-                                         },
+                                             return settled; },
                                          3000);
 }
 
@@ -233,7 +222,7 @@ bool roundTripState (juce::AudioPluginInstance& plugin)
         parameter->setValue (parameter->getValue() < 0.5f ? 1.0f : 0.0f);
 
     const bool changed = waitForStateToSettle (plugin, saved);
-    plugin.setStateInformation (saved.getData(), (int) saved.getSize());
+    plugin.setStateInformation (saved.getData(), (int)saved.getSize());
 
     const auto restored = [&]
     {
@@ -247,8 +236,7 @@ bool roundTripState (juce::AudioPluginInstance& plugin)
     };
 
     const bool allRestored = qv_host::runMessageLoopUntil (restored, 3000);
-    const auto header = "State:       " + juce::String ((int) saved.getSize()) + " bytes saved; "
-                      + juce::String ((int) savedValues.size()) + " parameters changed";
+    const auto header = "State:       " + juce::String ((int)saved.getSize()) + " bytes saved; " + juce::String ((int)savedValues.size()) + " parameters changed";
 
     if (! changed)
         printLine (header + "; note: the saved state did not change with them");
@@ -264,8 +252,7 @@ bool roundTripState (juce::AudioPluginInstance& plugin)
 
     for (size_t i = 0; i < values.size(); ++i)
         if (std::abs (values[i] - savedValues[i]) > 1.0e-6f)
-            printLine ("  " + plugin.getParameters()[(int) i]->getName (64) + ": " + juce::String (values[i], 6)
-                       + ", saved " + juce::String (savedValues[i], 6));
+            printLine ("  " + plugin.getParameters()[(int)i]->getName (64) + ": " + juce::String (values[i], 6) + ", saved " + juce::String (savedValues[i], 6));
 
     return false;
 }

@@ -31,10 +31,10 @@ target_sources(Calvexa PRIVATE ${QV_SHARED_SOURCES})
 add_library(qv_warnings INTERFACE)
 target_compile_options(qv_warnings INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wsign-compare -Wunreachable-code
-    -Wcast-align -Woverloaded-virtual -Wreorder -Wuninitialized
+    -Wcast-align -Wreorder -Wuninitialized
     -Wno-implicit-fallthrough -Wno-maybe-uninitialized -Wno-ignored-qualifiers)
 set_source_files_properties(${QV_SHARED_SOURCES} PROPERTIES COMPILE_OPTIONS
-    "-Wall;-Wextra;-Wpedantic;-Wshadow;-Wsign-compare;-Wunreachable-code;-Wcast-align;-Woverloaded-virtual;-Wreorder;-Wuninitialized;-Wno-implicit-fallthrough;-Wno-maybe-uninitialized;-Wno-ignored-qualifiers")
+    "-Wall;-Wextra;-Wpedantic;-Wshadow;-Wsign-compare;-Wunreachable-code;-Wcast-align;-Wreorder;-Wuninitialized;-Wno-implicit-fallthrough;-Wno-maybe-uninitialized;-Wno-ignored-qualifiers")
 
 target_include_directories(Calvexa PUBLIC
     ${CMAKE_SOURCE_DIR}/modules

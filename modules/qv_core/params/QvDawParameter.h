@@ -1,0 +1,132 @@
+#pragma once
+
+#include "qv_core/params/QvParamsManager.h"
+#include <atomic>
+
+namespace juce
+{
+
+/**
+    The host-facing twin of one automatable parameter of the store.
+
+    It keeps the value the host sees as a normalised float, hands host writes to
+    the store on the message thread and reports every store change back to the
+    host.
+
+    Host writes arrive on whatever thread the host uses (the audio thread in
+    JUCE's VST3 client). That path only exchanges an atomic and raises an atomic
+    flag: it never allocates, locks or posts a message. A message-thread
+    collector (QvHostParameterCollector) picks the flagged parameters up and
+    calls forwardPendingHostWrite().
+*/
+class QvDawParameter : public AudioProcessorParameter,
+                       public QvParamsManager::AutomatableParamListener
+{
+public:
+    QvDawParameter (QvParamsManager& store, int id, const String& name,
+                    NormalisableRange<double> range, float defaultValue, const String& label);
+
+    //==============================================================================
+    float getValue() const override { return normalisedValue.load(); }
+
+    /** Any thread, lock-free: stores the host's value and flags it for the
+        message thread. Writing the value already held does nothing. */
+    void setValue (float newValue) override;
+
+    float getDefaultValue() const override { return defaultNormalisedValue; }
+    String getName (int maximumStringLength) const override;
+    String getLabel() const override { return label; }
+    String getText (float normalisedValue, int maximumStringLength) const override;
+    float getValueForText (const String& text) const override;
+    Category getCategory() const override { return genericParameter; }
+
+    //==============================================================================
+    /** Message thread: store changes made by any other source. */
+    void paramValueChanged (int id, float value) override;
+
+    /** Message thread: gestures open and close host gestures. */
+    void paramGestureChanged (int id, bool starting) override;
+
+    /** Message thread: when a host write is pending, hands the newest value to
+        the store with this parameter as source. Returns true when it did. */
+    bool forwardPendingHostWrite();
+
+    bool hasPendingHostWrite() const noexcept { return hostWritePending.load (std::memory_order_acquire); }
+
+    //==============================================================================
+    float snapToLegalValue (float realValue) const;
+    float getValueInRealUnits() const;
+    const NormalisableRange<double>& getNormalisableRange() const noexcept { return range; }
+    int getParamId() const noexcept { return id; }
+
+    /** The display text of a normalised value; set once by the store's builder. */
+    std::function<String (float)> valueToTextFunction;
+
+protected:
+    /** The range's own normalisation, clamped to 0..1. */
+    float realToNormalised (double realValue) const;
+
+    QvParamsManager& store;
+    const int id;
+    NormalisableRange<double> range;
+    std::atomic<float> normalisedValue { 0.0f };
+    float defaultNormalisedValue = 0.0f;
+    String name, label;
+    int decimalPlaces = 2;
+
+private:
+    std::atomic<bool> hostWritePending { false };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvDawParameter)
+};
+
+//==============================================================================
+/** A parameter with a list of named choices ("EQ MODE", "SNAPSHOT"). */
+class QvDawParameterChoice : public QvDawParameter
+{
+public:
+    QvDawParameterChoice (QvParamsManager& store, int id, const String& name,
+                          const StringArray& choices, int defaultIndex, const String& label);
+
+    int getNumSteps() const override { return choices.size(); }
+    bool isDiscrete() const override { return true; }
+    String getText (float normalisedValue, int maximumStringLength) const override;
+    float getValueForText (const String& text) const override;
+
+    const StringArray choices;
+};
+
+//==============================================================================
+/** A two-state switch shown to the host as "OFF" and "ON". */
+class QvDawParameterBool : public QvDawParameterChoice
+{
+public:
+    QvDawParameterBool (QvParamsManager& store, int id, const String& name, bool defaultOn, const String& label);
+
+    bool isBoolean() const override { return true; }
+};
+
+//==============================================================================
+/**
+    Collects host writes on the message thread: a timer that forwards every
+    flagged parameter to the store. It polls every 10 ms while host writes keep
+    coming and backs off to 100 ms when idle, so the host's thread never has to
+    post a message.
+*/
+class QvHostParameterCollector : private Timer
+{
+public:
+    explicit QvHostParameterCollector (Array<QvDawParameter*> parameters);
+    ~QvHostParameterCollector() override;
+
+    /** Message thread: forwards all pending host writes now. Returns how many. */
+    int collectNow();
+
+private:
+    void timerCallback() override;
+
+    Array<QvDawParameter*> parameters;
+    int intervalMs = 10;
+};
+
+} // namespace juce

@@ -1,0 +1,166 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <map>
+
+namespace juce
+{
+
+/**
+    The parameter store: the one place through which every part of the plug-in
+    reads, writes and watches settings.
+
+    It holds two kinds of values, each addressed by a dense index:
+    - automatable parameters: a float in real units (Hz, dB, Q, knob
+      positions), each mirrored by one host parameter; changes carry a source
+      and may be bracketed by gestures;
+    - non-automatable values: a juce::var each, for state the host never sees.
+
+    Every write names its source so that the source does not hear its own
+    change. Gestures are counted per parameter, so listeners hear only the
+    outermost begin and end.
+
+    The store takes no locks. Every operation runs on the message thread; other
+    threads hand values over (ThreadBarierNonAutomatableParameter, the host
+    parameters' atomics, the hardware parameter objects). Indexes outside the
+    tables are ignored by every operation.
+*/
+class QvParamsManager
+{
+public:
+    /** Listens to automatable parameters. Called on the message thread. */
+    class AutomatableParamListener
+    {
+    public:
+        virtual ~AutomatableParamListener() = default;
+
+        /** Every change of a watched parameter, with the listener that made it
+            (nullptr when none). The default drops the listener's own writes and
+            forwards everything else to the source-less overload. */
+        virtual void paramValueChanged (AutomatableParamListener* source, int id, float value)
+        {
+            if (source != this)
+                paramValueChanged (id, value);
+        }
+
+        virtual void paramValueChanged (int id, float value) { ignoreUnused (id, value); }
+
+        /** The outermost begin (true) and end (false) of a gesture. The default
+            drops the listener's own gestures. */
+        virtual void paramGestureChanged (AutomatableParamListener* source, int id, bool starting)
+        {
+            if (source != this)
+                paramGestureChanged (id, starting);
+        }
+
+        virtual void paramGestureChanged (int id, bool starting) { ignoreUnused (id, starting); }
+    };
+
+    /** Listens to non-automatable values. Called on the message thread; the
+        store itself skips the listener that made the change. */
+    class NonAutomatableParamListener
+    {
+    public:
+        virtual ~NonAutomatableParamListener() = default;
+        virtual void nonAutomatableParamValueChanged (int id, var value) = 0;
+    };
+
+    enum ListenerInitState
+    {
+        sendInitialValue = 0, ///< deliver the current value at once
+        noInitialValue = 1    ///< only register
+    };
+
+    /** One automatable parameter's record. */
+    class AutomatableParameter
+    {
+    public:
+        AutomatableParameter (QvParamsManager& owner, int id, AudioProcessorParameter* hostParameter);
+
+        /** The value snapped to the host parameter's legal steps (unchanged when
+            the host parameter is not one of ours). */
+        float snapToLegalValue (float value) const;
+
+        AudioProcessorParameter* const hostParameter;
+        Array<AutomatableParamListener*> listeners;
+        QvParamsManager& manager;
+        const int id;
+        float value = 0.0f;
+        int gestureDepth = 0;
+    };
+
+    /** One non-automatable value's record. */
+    struct NonAutomatableParamData
+    {
+        var value;
+        Array<NonAutomatableParamListener*> listeners;
+    };
+
+    QvParamsManager() = default;
+    virtual ~QvParamsManager();
+
+    //==============================================================================
+    /** Stores `value` and tells every listener of `id` (the source's own
+        default slot drops the echo). */
+    virtual void setParamValue (AutomatableParamListener* source, int id, float value);
+    virtual void beginParamGesture (AutomatableParamListener* source, int id);
+    virtual void endParamGesture (AutomatableParamListener* source, int id);
+
+    /** Stores a copy of `value` and tells every listener of `id` except `source`.
+        An equal value is stored and announced again. */
+    virtual void setNonAutomatableParamValue (NonAutomatableParamListener* source, int id, var value);
+
+    //==============================================================================
+    /** Appends a record for the next automatable index. Called once per index,
+        in index order, while the product's manager is built. */
+    void addHostParameter (AudioProcessorParameter* p);
+
+    /** The same, and the store keeps the parameter until an audio processor
+        adopts it (see releaseOwnedHostParameter). */
+    void addHostParameter (std::unique_ptr<AudioProcessorParameter> p);
+
+    /** Hands ownership of a host parameter the store still keeps to the caller
+        (the audio processor that registers it); nullptr when it keeps none. */
+    std::unique_ptr<AudioProcessorParameter> releaseOwnedHostParameter (int id);
+
+    /** Appends a record for the next non-automatable index. */
+    void addNonAutomatableParam (const var& initialValue);
+
+    void addParamListener (AutomatableParamListener* l, int id, ListenerInitState s);
+    void removeParamListener (AutomatableParamListener* l, int id);
+    void addNonAutomatableParamListener (NonAutomatableParamListener* l, int id, ListenerInitState s);
+    void removeNonAutomatableParamListener (NonAutomatableParamListener* l, int id);
+
+    //==============================================================================
+    int getNumAutomatableParams() const noexcept { return automatableParams.size(); }
+    int getNumNonAutomatableParams() const noexcept { return nonAutomatableParams.size(); }
+
+    /** The stored value in real units, 0 for an unknown index. */
+    float getParamValue (int id) const;
+
+    /** The stored value, the int -1 for an unknown index. */
+    var getNonAutomatableParamValue (int id) const;
+
+    /** The record of an index, nullptr for an unknown one. */
+    AutomatableParameter* getAutomatableParameter (int id) const { return automatableParams[id]; }
+
+    /** The open gesture count of an index (0 for an unknown one). */
+    int getGestureDepth (int id) const;
+
+    AudioProcessor* getAudioProcessor() const noexcept { return audioProcessor; }
+    void setAudioProcessor (AudioProcessor* p) noexcept { audioProcessor = p; }
+
+protected:
+    bool isValidAutomatableIndex (int id) const noexcept { return isPositiveAndBelow (id, automatableParams.size()); }
+    bool isValidNonAutomatableIndex (int id) const noexcept { return isPositiveAndBelow (id, nonAutomatableParams.size()); }
+
+private:
+    AudioProcessor* audioProcessor = nullptr;
+    OwnedArray<AutomatableParameter> automatableParams;
+    OwnedArray<NonAutomatableParamData> nonAutomatableParams;
+    std::map<int, std::unique_ptr<AudioProcessorParameter>> ownedHostParameters;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvParamsManager)
+};
+
+} // namespace juce

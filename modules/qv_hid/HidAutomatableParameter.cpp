@@ -1,0 +1,158 @@
+#include "qv_hid/HidAutomatableParameter.h"
+
+namespace juce
+{
+
+int64 HidAutomatableParameter::wallClockMs()
+{
+    return Time::currentTimeMillis();
+}
+
+HidAutomatableParameter::HidAutomatableParameter (QvParamsManager& managerToUse, int paramId,
+                                                  std::function<float (int)> toParam,
+                                                  std::function<int (float)> toHw,
+                                                  std::function<void (char*, int)> writer,
+                                                  Clock clockToUse)
+    : manager (&managerToUse)
+    , id (paramId)
+    , hwToParam (std::move (toParam))
+    , paramToHw (std::move (toHw))
+    , updateFrame (std::move (writer))
+    , clock (clockToUse ? std::move (clockToUse) : Clock (&wallClockMs))
+{
+    // Creates both timers' callbacks now, so that starting the echo timer
+    // from the HID thread later allocates nothing.
+    startTimer (gestureTimer, maxQuietMs);
+    stopTimer (gestureTimer);
+    startTimer (echoTimer, echoIntervalMs);
+    stopTimer (echoTimer);
+}
+
+HidAutomatableParameter::~HidAutomatableParameter()
+{
+    cancelPendingUpdate();
+    stopTimer (gestureTimer);
+    stopTimer (echoTimer);
+
+    if (gestureOpen)
+        manager->endParamGesture (this, id);
+}
+
+void HidAutomatableParameter::checkAndSendHidChanges (int frameValue)
+{
+    switch (sync.receive (frameValue))
+    {
+    case HidValueSync::Received::changed:
+        triggerAsyncUpdate();
+        break;
+
+    case HidValueSync::Received::echoConfirmed:
+        stopTimer (echoTimer);
+        break;
+
+    case HidValueSync::Received::unchanged:
+    case HidValueSync::Received::ignored:
+        break;
+    }
+}
+
+void HidAutomatableParameter::writeToFrame (char* frame, int frameValue)
+{
+    if (updateFrame)
+        updateFrame (frame, frameValue);
+
+    startTimer (echoTimer, echoIntervalMs);
+}
+
+bool HidAutomatableParameter::shouldUpdate (char* frame)
+{
+    int frameValue = HidValueSync::none;
+
+    if (! sync.takeValueToWrite (frameValue))
+        return false;
+
+    writeToFrame (frame, frameValue);
+    return true;
+}
+
+bool HidAutomatableParameter::forcedUpdate (char* frame)
+{
+    writeToFrame (frame, sync.takeValueToWriteForced());
+    return true;
+}
+
+void HidAutomatableParameter::paramValueChanged (int, float newValue)
+{
+    if (newValue == value)
+        return;
+
+    value = newValue;
+    sync.requestSend (paramToHw (newValue));
+}
+
+void HidAutomatableParameter::paramInit (float currentValue)
+{
+    sync.requestSend (paramToHw (currentValue));
+}
+
+float HidAutomatableParameter::getValue() const
+{
+    return value;
+}
+
+void HidAutomatableParameter::handleAsyncUpdate()
+{
+    stopTimer (gestureTimer);
+    const auto now = clock();
+    int quietMs = singleValueQuietMs;
+
+    if (gestureOpen)
+    {
+        quietMs = (int)jlimit ((int64)minQuietMs, (int64)maxQuietMs, 3 * (now - lastArrival));
+    }
+    else
+    {
+        gestureOpen = true;
+        manager->beginParamGesture (this, id);
+    }
+
+    lastArrival = now;
+    startTimer (gestureTimer, quietMs);
+
+    value = hwToParam (sync.getReceived());
+    manager->setParamValue (this, id, value);
+}
+
+void HidAutomatableParameter::timerCallback (int timerId)
+{
+    if (timerId == gestureTimer)
+    {
+        stopTimer (gestureTimer);
+
+        if (gestureOpen)
+        {
+            gestureOpen = false;
+            manager->endParamGesture (this, id);
+        }
+
+        return;
+    }
+
+    // Stopped first, so that a write the HID thread makes meanwhile restarts
+    // the timer after this point and is not stopped by it.
+    stopTimer (echoTimer);
+
+    switch (sync.checkEcho())
+    {
+    case HidValueSync::EchoCheck::resend:
+    case HidValueSync::EchoCheck::newerAwaited:
+        startTimer (echoTimer, echoIntervalMs);
+        break;
+
+    case HidValueSync::EchoCheck::nothingAwaited:
+    case HidValueSync::EchoCheck::confirmed:
+        break;
+    }
+}
+
+} // namespace juce

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "qv_core/params/QvParamsManager.h"
+#include "qv_hid/HidValueSync.h"
+#include "qv_hid/HwParameter.h"
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+
+namespace juce
+{
+
+/**
+    Ties one automatable parameter of the store to its value on the unit.
+
+    A value the unit reports (checkAndSendHidChanges, HID thread) is handed to
+    the message thread and applied with this object as the source, inside a
+    host gesture that it opens at the first value and closes once the unit has
+    been quiet: 300 ms after a single value, or three times the last interval
+    between values, kept within 100..1000 ms.
+
+    A value changed in the plug-in (paramValueChanged, message thread) waits
+    until the bridge writes it into an answer (shouldUpdate, HID thread), then
+    until the unit reports it back; it is written again every 1000 ms until it
+    does. Meanwhile other values from the unit are ignored.
+
+    Listeners that must not react to the unit's values (the stereo linker and
+    the auto-Q setters) recognise this class as the source.
+*/
+class HidAutomatableParameter : public HwParameter,
+                                public QvParamsManager::AutomatableParamListener,
+                                public AsyncUpdater,
+                                public MultiTimer
+{
+public:
+    /** Milliseconds of the wall clock; injectable so that tests need no waiting. */
+    using Clock = std::function<int64()>;
+
+    enum TimerId
+    {
+        gestureTimer = 0,
+        echoTimer = 1
+    };
+
+    static constexpr int echoIntervalMs = 1000;
+    static constexpr int singleValueQuietMs = 300;
+    static constexpr int minQuietMs = 100;
+    static constexpr int maxQuietMs = 1000;
+
+    /** The wall clock: seconds × 1000 plus microseconds ÷ 1000 of the time of day. */
+    static int64 wallClockMs();
+
+    HidAutomatableParameter (QvParamsManager& manager, int id,
+                             std::function<float (int)> hwToParam,
+                             std::function<int (float)> paramToHw,
+                             std::function<void (char*, int)> updateFrame,
+                             Clock clock = &wallClockMs);
+
+    /** Closes a gesture it still holds open, so the host never keeps one. */
+    ~HidAutomatableParameter() override;
+
+    /** HID thread: a frame value decoded from a settings frame. */
+    virtual void checkAndSendHidChanges (int frameValue);
+
+    /** HID thread: writes a pending value (or a due resend) into the frame;
+        true if it wrote one. */
+    virtual bool shouldUpdate (char* frame);
+
+    /** Writes the value to send whether it is pending or not. */
+    virtual bool forcedUpdate (char* frame);
+
+    /** Message thread: a change made by anyone but this object. */
+    void paramValueChanged (int id, float newValue) override;
+
+    /** Message thread: makes the parameter's current value pending without
+        changing getValue(). Called once when the bridge is built. */
+    virtual void paramInit (float currentValue);
+
+    /** The value in real units last known on either side; -1 at start. */
+    virtual float getValue() const;
+
+    /** Message thread: applies the value received from the unit. */
+    void handleAsyncUpdate() override;
+
+    /** Message thread: gestureTimer closes the gesture, echoTimer confirms or
+        writes the value again. */
+    void timerCallback (int timerId) override;
+
+    int getId() const noexcept { return id; }
+    bool isGestureOpen() const noexcept { return gestureOpen; }
+    const HidValueSync& getSync() const noexcept { return sync; }
+
+private:
+    void writeToFrame (char* frame, int frameValue);
+
+    QvParamsManager* const manager;
+    const int id;
+    HidValueSync sync;
+    float value = -1.0f;      // message thread
+    bool gestureOpen = false; // message thread
+    int64 lastArrival = 0;    // message thread
+    const std::function<float (int)> hwToParam;
+    const std::function<int (float)> paramToHw;
+    const std::function<void (char*, int)> updateFrame;
+    const Clock clock;
+
+    JUCE_DECLARE_NON_COPYABLE (HidAutomatableParameter)
+};
+
+} // namespace juce

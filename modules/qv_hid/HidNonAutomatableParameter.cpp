@@ -1,0 +1,114 @@
+#include "qv_hid/HidNonAutomatableParameter.h"
+
+namespace juce
+{
+
+HidNonAutomatableParameter::HidNonAutomatableParameter (QvParamsManager& managerToUse, int valueId,
+                                                        std::function<var (int)> hidToVar,
+                                                        std::function<int (var)> varToHid,
+                                                        std::function<void (char*, int)> writer)
+    : manager (&managerToUse)
+    , id (valueId)
+    , updateFrame (std::move (writer))
+{
+    hidToValue = [f = std::move (hidToVar)] (int frameValue)
+    {
+        return f ? (float)(double)f (frameValue) : -1.0f;
+    };
+
+    valueToHid = [f = std::move (varToHid)] (float pluginValue)
+    {
+        return f ? f (var ((double)pluginValue)) : HidValueSync::none;
+    };
+}
+
+HidNonAutomatableParameter::~HidNonAutomatableParameter()
+{
+    cancelPendingUpdate();
+    stopTimer();
+}
+
+void HidNonAutomatableParameter::setHeld (const var& newValue)
+{
+    held = newValue;
+    heldAsInt.store ((int)newValue);
+}
+
+int HidNonAutomatableParameter::valueToFrameValue (const var& pluginValue) const
+{
+    return valueToHid ((float)(double)pluginValue);
+}
+
+void HidNonAutomatableParameter::nonAutomatableParamValueChanged (int, var newValue)
+{
+    if (newValue.hasSameTypeAs (held) && newValue == held)
+        return;
+
+    setHeld (newValue);
+    sync.requestSend (valueToFrameValue (newValue));
+}
+
+void HidNonAutomatableParameter::setPendingFrameValue (int frameValue)
+{
+    sync.requestSend (frameValue);
+}
+
+void HidNonAutomatableParameter::handleAsyncUpdate()
+{
+    const auto pluginValue = (double)hidToValue (sync.getReceived());
+    setHeld (pluginValue);
+    manager->setNonAutomatableParamValue (this, id, pluginValue);
+}
+
+void HidNonAutomatableParameter::checkAndSendHidChanges (int frameValue)
+{
+    switch (sync.receive (frameValue))
+    {
+    case HidValueSync::Received::changed:
+        triggerAsyncUpdate();
+        break;
+
+    case HidValueSync::Received::echoConfirmed:
+        stopTimer();
+        break;
+
+    case HidValueSync::Received::unchanged:
+    case HidValueSync::Received::ignored:
+        break;
+    }
+}
+
+bool HidNonAutomatableParameter::shouldUpdate (char* frame)
+{
+    int frameValue = HidValueSync::none;
+
+    if (! sync.takeValueToWrite (frameValue))
+        return false;
+
+    if (updateFrame)
+        updateFrame (frame, frameValue);
+
+    startTimer (echoIntervalMs);
+    return true;
+}
+
+void HidNonAutomatableParameter::timerCallback()
+{
+    // Stopped first, so that a write the HID thread makes meanwhile restarts
+    // the timer after this point and is not stopped by it.
+    stopTimer();
+
+    switch (sync.checkEcho())
+    {
+    case HidValueSync::EchoCheck::resend:
+    case HidValueSync::EchoCheck::newerAwaited:
+        startTimer (echoIntervalMs);
+        break;
+
+    case HidValueSync::EchoCheck::nothingAwaited:
+    case HidValueSync::EchoCheck::confirmed:
+        break;
+    }
+}
+
+} // namespace juce

@@ -1,0 +1,293 @@
+#include "qv_hid/device/HidManager.h"
+
+namespace juce
+{
+
+namespace
+{
+    // The thread normally ends within one run-loop slice; the generous limit
+    // only guards against a hang, since killing the thread could leave the
+    // device lock held.
+    constexpr int threadStopTimeoutMs = 10000;
+} // namespace
+
+HidManager::HidManager (const String& nameOfThread)
+    : HidManager (nameOfThread, qvhid::createBackendFromEnvironment())
+{
+}
+
+HidManager::HidManager (const String& nameOfThread, std::unique_ptr<qvhid::HidBackend> backend)
+    : Thread (nameOfThread)
+    , deviceLock (std::make_shared<CriticalSection>())
+    , backendForFilter (std::move (backend))
+{
+}
+
+HidManager::~HidManager()
+{
+    stopHidThread();
+    stopTimer();
+
+    {
+        const ScopedLock sl (*deviceLock);
+
+        for (int i = devices.size(); --i >= 0;)
+        {
+            devices.getUnchecked (i)->detach();
+            devices.remove (i);
+        }
+    }
+
+    accessor.reset();
+}
+
+void HidManager::setDeviceFilter (uint16 vendorId, uint16 productId)
+{
+    if (accessor != nullptr)
+        return;
+
+    accessor = std::make_unique<HidIOAccessor> (*this, vendorId, productId, std::move (backendForFilter));
+    startThread (Priority::normal);
+}
+
+void HidManager::stopHidThread()
+{
+    if (isThreadRunning())
+        stopThread (threadStopTimeoutMs);
+}
+
+ReferenceCountedArray<HidDevice> HidManager::getDevices() const
+{
+    const ScopedLock sl (*deviceLock);
+    return devices;
+}
+
+int HidManager::getNumDevices() const
+{
+    const ScopedLock sl (*deviceLock);
+    return devices.size();
+}
+
+void HidManager::restartDebounce()
+{
+    lastDeviceEventMs.store (Time::getMillisecondCounter());
+    startTimer (debounceMs);
+}
+
+void HidManager::timerCallback()
+{
+    // The framework's timer can fire early when it is started from another
+    // thread; wait out the rest so the call really comes 100 ms after the
+    // last arrival or removal.
+    const auto sinceLastEvent = (int)(Time::getMillisecondCounter() - lastDeviceEventMs.load());
+
+    if (sinceLastEvent < debounceMs)
+    {
+        startTimer (debounceMs - sinceLastEvent);
+        return;
+    }
+
+    stopTimer();
+
+    if (onDevicesChanged)
+        onDevicesChanged();
+}
+
+//==============================================================================
+void HidManager::run()
+{
+    if (accessor == nullptr || ! accessor->openBackend())
+        return;
+
+    auto& backend = *accessor->getBackend();
+    auto lastPass = Time::getMillisecondCounter();
+
+    while (! threadShouldExit())
+    {
+        if (Time::getMillisecondCounter() - lastPass > devicePassIntervalMs)
+        {
+            devicePass();
+            lastPass = Time::getMillisecondCounter();
+        }
+
+        backend.runLoopSlice (runLoopSliceSeconds);
+    }
+
+    closeAllDevices();
+    accessor->closeBackend();
+}
+
+void HidManager::devicePass()
+{
+    const ScopedLock sl (*deviceLock);
+
+    for (int i = devices.size(); --i >= 0;)
+    {
+        // Opening can remove records (a device found gone), so re-check.
+        if (i >= devices.size())
+            continue;
+
+        HidDevice::Ptr device (devices.getUnchecked (i));
+
+        switch (device->getState())
+        {
+        case HidDevice::closeRequested:
+            closeDevice (*device);
+            break;
+
+        case HidDevice::openRequested:
+            openDevice (*device);
+            break;
+
+        default:
+            break;
+        }
+    }
+}
+
+void HidManager::closeDevice (HidDevice& device)
+{
+    auto& backend = *accessor->getBackend();
+    device.tellListenersConnected (false);
+    backend.registerInputReportCallback (device.deviceRef, nullptr, 0, nullptr, nullptr);
+    backend.closeDevice (device.deviceRef);
+
+    // A request stored while the device was being closed stays for the next pass.
+    auto expected = (int)HidDevice::closeRequested;
+    device.state.compare_exchange_strong (expected, HidDevice::idle);
+}
+
+bool HidManager::hasUsableReportSizes (std::optional<int> input, std::optional<int> output)
+{
+    return input && output && *input == HidDevStruct::reportSize && *output == HidDevStruct::reportSize;
+}
+
+void HidManager::openDevice (HidDevice& device)
+{
+    auto& backend = *accessor->getBackend();
+    const auto ref = device.deviceRef;
+
+    if (! backend.isAttached (ref))
+    {
+        removeRecordsOf (ref);
+        restartDebounce();
+        return;
+    }
+
+    if (! backend.openDevice (ref))
+        return; // stays requested and is tried again on the next pass
+
+    const auto inputSize = backend.getMaxInputReportSize (ref);
+    const auto outputSize = backend.getMaxOutputReportSize (ref);
+
+    if (! hasUsableReportSizes (inputSize, outputSize))
+    {
+        backend.closeDevice (ref);
+        return;
+    }
+
+    device.io.MaxInputReportSize = *inputSize;
+    device.io.MaxOutputReportSize = *outputSize;
+    backend.registerInputReportCallback (ref, device.io.inputBuffer.data(), (int)device.io.inputBuffer.size(),
+                                         &HidIOAccessor::Handle_InputReportCallback, &device);
+    device.tellListenersConnected (true);
+
+    // A close requested meanwhile wins: the next pass closes the device again.
+    auto expected = (int)HidDevice::openRequested;
+    device.state.compare_exchange_strong (expected, HidDevice::open);
+}
+
+void HidManager::closeAllDevices()
+{
+    const ScopedLock sl (*deviceLock);
+
+    for (int i = devices.size(); --i >= 0;)
+    {
+        auto& device = *devices.getUnchecked (i);
+        closeDevice (device);
+        device.state.store (HidDevice::idle);
+    }
+}
+
+void HidManager::removeRecordsOf (qvhid::DeviceRef ref)
+{
+    const ScopedLock sl (*deviceLock);
+    auto& backend = *accessor->getBackend();
+
+    for (int i = devices.size(); --i >= 0;)
+    {
+        HidDevice::Ptr device (devices.getUnchecked (i));
+
+        if (device->deviceRef != ref)
+            continue;
+
+        device->tellListenersConnected (false);
+        backend.registerInputReportCallback (ref, nullptr, 0, nullptr, nullptr);
+        device->detach();
+        devices.removeObject (device.get());
+    }
+}
+
+void HidManager::deviceMatched (qvhid::DeviceRef ref)
+{
+    const ScopedLock sl (*deviceLock);
+
+    for (auto* device : devices)
+        if (device->deviceRef == ref)
+            return;
+
+    // Sizes that can be read before opening and are not 64 bytes rule the
+    // device out at once; unreadable ones are checked again when it opens.
+    auto& backend = *accessor->getBackend();
+    const auto inputSize = backend.getMaxInputReportSize (ref);
+    const auto outputSize = backend.getMaxOutputReportSize (ref);
+
+    if ((inputSize && *inputSize != HidDevStruct::reportSize) || (outputSize && *outputSize != HidDevStruct::reportSize))
+        return;
+
+    devices.add (new HidDevice (*this, deviceLock, ref));
+    restartDebounce();
+}
+
+void HidManager::deviceRemoved (qvhid::DeviceRef ref)
+{
+    const ScopedLock sl (*deviceLock);
+    const auto before = devices.size();
+    removeRecordsOf (ref);
+
+    if (devices.size() != before)
+        restartDebounce();
+}
+
+void HidManager::inputReportReceived (HidDevice& device, qvhid::DeviceRef ref, const std::uint8_t* report, int length)
+{
+    const ScopedLock sl (*deviceLock);
+
+    if (! device.isAttached() || ref != device.deviceRef || report == nullptr || length != device.io.MaxInputReportSize || length != HidDevStruct::reportSize)
+        return;
+
+    // One fixed buffer for the answer; cleared so that a listener that claims
+    // more bytes than it wrote sends zeros, not stack contents.
+    char output[HidDevStruct::reportSize] = {};
+    int outputLength = -1;
+
+    // Listeners read the report in the device's own input buffer, where the
+    // backend normally put it already.
+    auto& input = device.io.inputBuffer;
+
+    if (report != input.data())
+        std::copy_n (report, HidDevStruct::reportSize, input.begin());
+
+    device.passReportToListeners (reinterpret_cast<char*> (input.data()), length, output, outputLength);
+
+    if (outputLength <= 0)
+        return;
+
+    // An answer longer than the device's output report cannot be sent whole.
+    if (outputLength > device.io.MaxOutputReportSize || outputLength > HidDevStruct::reportSize)
+        return;
+
+    accessor->getBackend()->setOutputReport (ref, 0, reinterpret_cast<const std::uint8_t*> (output), outputLength);
+}
+
+} // namespace juce

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "qv_hid/device/HidDevice.h"
+#include "qv_hid/device/HidIOAccessor.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace juce
+{
+
+/** The USB HID device thread.
+
+    Matches the devices of one vendor and product id pair through a backend
+    (hidraw, or the simulated bus), keeps a record of each attached device with
+    64-byte input and output reports, opens and closes devices when other parts
+    request it, hands every input report of an open device to that device's
+    listeners on the HID thread and sends back at most one output report per
+    input report. Arrivals and removals are debounced: `onDevicesChanged` is
+    called on the message thread 100 ms after the last of a burst.
+
+    A derived class names the thread, assigns onDevicesChanged and then calls
+    setDeviceFilter(), which starts the thread. Its destructor must call
+    stopHidThread() first, so that no callback reaches a half-destroyed object.
+
+    Thread safety: the device list and every device's listener list are guarded
+    by one recursive lock (getDeviceLock()). The HID thread holds it for each
+    device pass and each callback, so listeners are called with it held; they
+    must not wait for the message thread.
+*/
+class HidManager : public Thread,
+                   public Timer
+{
+public:
+    ~HidManager() override;
+
+    /** Called on the message thread when the device list has settled. */
+    std::function<void()> onDevicesChanged;
+
+    /** The thread body (HID thread). */
+    void run() override;
+
+    /** The debounce timer (message thread). */
+    void timerCallback() override;
+
+    /** The lock that guards the device list and the listener lists. Hold it to
+        read several devices consistently or to combine a state request with a
+        listener change. */
+    CriticalSection& getDeviceLock() const noexcept { return *deviceLock; }
+
+    /** The attached devices in order of arrival (any thread). */
+    ReferenceCountedArray<HidDevice> getDevices() const;
+    int getNumDevices() const;
+
+    /** How often the thread makes a device pass, at most: more than this many
+        milliseconds apart. */
+    static constexpr uint32 devicePassIntervalMs = 10;
+    static constexpr double runLoopSliceSeconds = 0.01;
+    static constexpr int debounceMs = 100;
+
+protected:
+    /** Uses the backend named by the environment (see qvhid::createBackendFromEnvironment). */
+    explicit HidManager (const String& threadName);
+    HidManager (const String& threadName, std::unique_ptr<qvhid::HidBackend> backend);
+
+    /** Creates the accessor with this filter and starts the thread at normal
+        priority. Does nothing if the filter was already set. */
+    void setDeviceFilter (uint16 vendorId, uint16 productId);
+
+    /** Stops the HID thread (which closes every device and tells the listeners
+        false) and waits for it. Safe to call more than once. */
+    void stopHidThread();
+
+private:
+    friend class HidIOAccessor;
+
+    // HID thread.
+    void devicePass();
+    void closeDevice (HidDevice& device);
+    void openDevice (HidDevice& device);
+    void closeAllDevices();
+    void removeRecordsOf (qvhid::DeviceRef ref);
+    void deviceMatched (qvhid::DeviceRef ref);
+    void deviceRemoved (qvhid::DeviceRef ref);
+    void inputReportReceived (HidDevice& device, qvhid::DeviceRef ref, const std::uint8_t* report, int length);
+
+    void restartDebounce();
+    static bool hasUsableReportSizes (std::optional<int> input, std::optional<int> output);
+
+    const std::shared_ptr<CriticalSection> deviceLock;
+    std::unique_ptr<qvhid::HidBackend> backendForFilter; // until setDeviceFilter hands it to the accessor
+    std::unique_ptr<HidIOAccessor> accessor;
+    ReferenceCountedArray<HidDevice> devices; // guarded by deviceLock
+    std::atomic<uint32> lastDeviceEventMs{0};
+
+    JUCE_DECLARE_NON_COPYABLE (HidManager)
+};
+
+} // namespace juce

@@ -1,0 +1,843 @@
+#include "qv_meters/analyser/QvFftProcessor.h"
+
+#include "qv_meters/analyser/QvDummyFilterSpectralPlot.h"
+#include "qv_meters/analyser/QvFftChartBuilder.h"
+
+#include <cmath>
+
+namespace juce
+{
+
+namespace
+{
+enum GeometryField
+{
+    geometryTop,
+    geometryHeight,
+    geometryFloorY,
+    geometryMinDb,
+    geometryMaxDb
+};
+
+constexpr float lowestZoomDb = -120.0f;
+constexpr float highestZoomDb = -30.0f;
+constexpr float smallestLevelRange = 30.0f;
+constexpr int blackmanHarris = 5;
+constexpr int numWindowTypes = 8;
+constexpr int pausedWaitMs = 100;
+constexpr int dataWaitMs = 10;
+
+int nearestPowerOfTwoOrder (int value, int lowestOrder, int highestOrder) noexcept
+{
+    const auto order = roundToInt (std::log2 ((double) jmax (1, value)));
+    return jlimit (lowestOrder, highestOrder, order);
+}
+
+float finiteOr (float value, float fallback) noexcept
+{
+    return std::isfinite (value) ? value : fallback;
+}
+} // namespace
+
+//==============================================================================
+QvFftProcessor::QvFftProcessor()
+    : Thread ("QV FFT thread")
+    , newestSlot (&slotA)
+    , guiSlot (&slotB)
+{
+    setChartGeometry ({});
+}
+
+QvFftProcessor::~QvFftProcessor()
+{
+    pauseRequest.store (true);
+    stopTimer();
+    timerStarter.cancelPendingUpdate();
+    stopFftThread();
+    retiredPlotCollector.cancelPendingUpdate();
+    destroyRetiredPlots();
+
+    for (size_t bus = 0; bus < (size_t) maxBuses; ++bus)
+    {
+        delete pendingPlots[bus].exchange (nullptr);
+        plots[bus].reset();
+    }
+}
+
+//==============================================================================
+void QvFftProcessor::prepareBuses (double newSampleRate, const QvFftBufferSetLayout& newLayout)
+{
+    auto next = std::make_unique<PendingLayout>();
+    next->layout = newLayout;
+    next->sampleRate = newSampleRate;
+
+    for (auto& record : next->layout.records)
+        record.enabled = true;
+
+    {
+        const std::lock_guard<std::mutex> lock (pendingLayoutLock);
+        pendingLayout = std::move (next);
+    }
+
+    if (newLayout.getNumBuffers() > 0)
+        prepared.store (true);
+
+    requestFftSize (requestedFftSize.load());
+    requestOverlap (requestedOverlap.load());
+    requestWindowType (requestedWindowType.load());
+    requestChRoutingMode (requestedRoutingMode.load());
+    requestAnalyserOn (requestedOn.load());
+}
+
+//==============================================================================
+void QvFftProcessor::requestFftSize (int size)
+{
+    requestedFftSize.store (1 << nearestPowerOfTwoOrder (size, minFftOrder, maxFftOrder));
+    fftSizeChanged.store (true);
+    requestReconfiguration();
+}
+
+void QvFftProcessor::requestOverlap (int newOverlap)
+{
+    requestedOverlap.store (1 << nearestPowerOfTwoOrder (newOverlap, 0, maxFftOrder));
+    overlapChanged.store (true);
+    requestReconfiguration();
+}
+
+void QvFftProcessor::requestWindowType (int type)
+{
+    requestedWindowType.store (type);
+    windowTypeChanged.store (true);
+    requestReconfiguration();
+}
+
+void QvFftProcessor::requestChRoutingMode (int mode)
+{
+    requestedRoutingMode.store (mode);
+    routingModeChanged.store (true);
+    requestReconfiguration();
+}
+
+void QvFftProcessor::requestAnalyserOn (bool on)
+{
+    requestedOn.store (on);
+    onStateChanged.store (true);
+    requestReconfiguration();
+}
+
+void QvFftProcessor::requestReconfiguration()
+{
+    if (! prepared.load())
+        return;
+
+    pauseRequest.store (true);
+
+    if (MessageManager::existsAndIsCurrentThread())
+        startApplyTimer();
+    else
+        timerStarter.triggerAsyncUpdate();
+}
+
+void QvFftProcessor::startApplyTimer()
+{
+    if (! isTimerRunning())
+        startTimer (applyIntervalMs);
+}
+
+//==============================================================================
+bool QvFftProcessor::allPartiesIdle() const noexcept
+{
+    // The pause request is stored (sequentially consistent) before these
+    // loads, and each party stores its busy flag before it loads the request:
+    // a party seen outside its work either finished it or will see the pause.
+    const auto audioIdle = ! audioInsidePush.load();
+    const auto fftIdle = ! fftThreadBusy.load();
+    const auto guiIdle = ! framePumpAttached.load() || guiAcknowledged.load();
+    return audioIdle && fftIdle && guiIdle;
+}
+
+void QvFftProcessor::timerCallback()
+{
+    destroyRetiredPlots();
+
+    // Whoever raised the request, the pause holds until the apply releases it.
+    pauseRequest.store (true);
+
+    if (! allPartiesIdle())
+        return;
+
+    stopTimer();
+
+    if (applyPendingLayout())
+    {
+        fftSizeChanged.store (true);
+        routingModeChanged.store (true);
+    }
+
+    if (fftSizeChanged.exchange (false))
+        applyFftSize();
+
+    if (overlapChanged.exchange (false))
+        applyOverlap();
+
+    if (windowTypeChanged.exchange (false))
+        applyWindow();
+
+    if (routingModeChanged.exchange (false))
+        defineChRoutingFunc();
+
+    if (clearFftRequested.exchange (false))
+        dropStoredFrames (true);
+
+    if (onStateChanged.exchange (false))
+        applyOnState();
+
+    pauseRequest.store (false);
+    pauseEvent.signal();
+}
+
+bool QvFftProcessor::applyPendingLayout()
+{
+    std::unique_ptr<PendingLayout> next;
+
+    {
+        const std::lock_guard<std::mutex> lock (pendingLayoutLock);
+        next = std::move (pendingLayout);
+    }
+
+    if (next == nullptr)
+        return false;
+
+    sampleRate = next->sampleRate;
+    layout = std::make_unique<QvFftBufferSetLayout> (next->layout);
+
+    if (layout->getNumBuffers() > maxBuses)
+        layout->records.resize ((size_t) maxBuses);
+
+    busCount = layout->getNumBuffers();
+
+    for (int bus = 0; bus < maxBuses; ++bus)
+        busEnabled[(size_t) bus].store (bus < busCount);
+
+    for (auto* list : { &ringBuffers, &historyBuffers, &workBuffers, &slotA, &slotB })
+        list->resize ((size_t) busCount);
+
+    if (numPlots == busCount)
+    {
+        for (size_t bus = 0; bus < (size_t) busCount; ++bus)
+        {
+            recalculateFlags[bus].store (true);
+            swapFlags[bus].store (false);
+            prepareFlags[bus].store (false);
+            plots[bus]->prepareToPlot (sampleRate, requestedFftSize.load(), channelsOfBus ((int) bus));
+        }
+
+        plotsChanged.store (true);
+        return true;
+    }
+
+    plotsChanged.store (false);
+
+    for (size_t bus = 0; bus < (size_t) maxBuses; ++bus)
+    {
+        for (auto* flags : { &recalculateFlags, &swapFlags, &prepareFlags })
+            (*flags)[bus].store (false);
+
+        delete pendingPlots[bus].exchange (nullptr);
+        plots[bus].reset();
+
+        if (bus < (size_t) busCount)
+        {
+            plots[bus] = std::make_unique<QvDummyFilterSpectralPlot>();
+            plots[bus]->plotIndex = (int) bus;
+            plots[bus]->prepareToPlot (sampleRate, requestedFftSize.load(), channelsOfBus ((int) bus));
+        }
+    }
+
+    numPlots = busCount;
+    return true;
+}
+
+void QvFftProcessor::applyFftSize()
+{
+    fft = std::make_unique<dsp::FFT> (nearestPowerOfTwoOrder (requestedFftSize.load(), minFftOrder, maxFftOrder));
+    const auto size = fft->getSize();
+
+    for (int bus = 0; bus < busCount; ++bus)
+    {
+        const auto channels = channelsOfBus (bus);
+        const auto b = (size_t) bus;
+        workBuffers[b].setSize (channels, size);
+        workBuffers[b].clear();
+        slotA[b].setSize (channels, 2 * size);
+        slotB[b].setSize (channels, 2 * size);
+        prepareFlags[b].store (true);
+    }
+
+    fillSlotWithFloor (slotA);
+    fillSlotWithFloor (slotB);
+    clearWriteSlotRequested.store (false);
+    overlapChanged.store (true);
+    windowTypeChanged.store (true);
+    plotsChanged.store (true);
+}
+
+void QvFftProcessor::applyOverlap()
+{
+    if (fft == nullptr || layout == nullptr)
+        return;
+
+    const auto size = fft->getSize();
+    overlap = jmin (requestedOverlap.load(), size);
+    hop = size / overlap;
+
+    const auto capacity = jmax (2 * hop, 2 * layout->maxBlockSize);
+    fifo = std::make_unique<AbstractFifo> (capacity);
+
+    for (int bus = 0; bus < busCount; ++bus)
+    {
+        const auto channels = channelsOfBus (bus);
+        ringBuffers[(size_t) bus].setSize (channels, capacity);
+        historyBuffers[(size_t) bus].setSize (channels, size);
+    }
+
+    dropStoredFrames (true);
+    fillSlotWithFloor (slotA);
+    fillSlotWithFloor (slotB);
+    clearWriteSlotRequested.store (false);
+
+    if (auto* builder = chartBuilder.load())
+        prepareBuilder (*builder, size);
+}
+
+void QvFftProcessor::applyWindow()
+{
+    if (fft == nullptr)
+        return;
+
+    const auto size = (size_t) fft->getSize();
+    auto type = requestedWindowType.load();
+
+    if (! isPositiveAndBelow (type, numWindowTypes))
+        type = blackmanHarris;
+
+    using Window = dsp::WindowingFunction<float>;
+    windowTable.resize (size);
+    Window::fillWindowingTables (windowTable.data(), size, (Window::WindowingMethod) type, true, 0.0f);
+
+    scaledWindow = windowTable;
+    FloatVectorOperations::multiply (scaledWindow.data(), 2.0f / (float) size, (int) size);
+}
+
+void QvFftProcessor::defineChRoutingFunc()
+{
+    if (layout == nullptr)
+    {
+        routingFunction = [] (Slot&, Slot&) {};
+        return;
+    }
+
+    auto allWith = [this] (int channels)
+    {
+        return busCount > 0 && std::all_of (layout->records.begin(), layout->records.end(), [channels] (const auto& r) { return r.numChannels == channels; });
+    };
+
+    const auto onlyOneOrTwo = busCount > 0 && std::all_of (layout->records.begin(), layout->records.end(), [] (const auto& r) { return r.numChannels == 1 || r.numChannels == 2; });
+    layoutClass = allWith (1) ? 0 : allWith (2) ? 1 : onlyOneOrTwo ? 2 : 3;
+
+    // Only row 0 exists: every layout class keeps, bin by bin, the louder
+    // channel of each bus. Any other mode leaves the current function.
+    if (requestedRoutingMode.load() == 0)
+        routingFunction = [this] (Slot& outputSlot, Slot& work) { routeLouderChannel (outputSlot, work); };
+}
+
+void QvFftProcessor::applyOnState()
+{
+    if (! requestedOn.load())
+        stopFftThread();
+    else if (chartBuilder.load() != nullptr)
+        startFftThread();
+}
+
+void QvFftProcessor::prepareBuilder (QvFftChartBuilder& builder, int fftSize)
+{
+    builder.prepareToDraw (roundToInt (sampleRate), fftSize, busCount);
+
+    for (size_t bus = 0; bus < (size_t) busCount && bus < builder.busEngaged.size(); ++bus)
+        builder.busEngaged[bus] = busEnabled[bus].load();
+}
+
+void QvFftProcessor::startFftThread()
+{
+    // The thread only runs once an apply has built its buffers.
+    if (fifo != nullptr && routingFunction != nullptr && ! isThreadRunning())
+        startThread (Thread::Priority::normal);
+}
+
+void QvFftProcessor::stopFftThread()
+{
+    signalThreadShouldExit();
+    pauseEvent.signal();
+
+    {
+        const std::lock_guard<std::mutex> lock (dataMutex);
+        dataReady = true;
+    }
+
+    dataCondition.notify_all();
+    stopThread (-1);
+}
+
+int QvFftProcessor::channelsOfBus (int bus) const noexcept
+{
+    if (layout == nullptr || ! isPositiveAndBelow (bus, layout->getNumBuffers()))
+        return 0;
+
+    return layout->records[(size_t) bus].numChannels;
+}
+
+//==============================================================================
+void QvFftProcessor::attachFftPathBuilder (QvFftChartBuilder* builder)
+{
+    if (builder == chartBuilder.load())
+        return;
+
+    if (builder == nullptr)
+    {
+        stopFftThread();
+        chartBuilder.store (nullptr);
+        return;
+    }
+
+    chartBuilder.store (builder);
+    prepareBuilder (*builder, requestedFftSize.load());
+    clearGuiStorage();
+
+    if (requestedOn.load())
+        startFftThread();
+}
+
+void QvFftProcessor::setChartGeometry (const QvFftChartGeometry& g) noexcept
+{
+    const auto top = finiteOr (g.top, 0.0f);
+    const auto height = jmax (0.0f, finiteOr (g.height, 0.0f));
+    const auto minDb = jlimit (lowestZoomDb, highestZoomDb, finiteOr (g.minDb, -90.0f));
+    const auto maxDb = jmax (minDb + smallestLevelRange, finiteOr (g.maxDb, 0.0f));
+
+    geometry[geometryTop].store (top);
+    geometry[geometryHeight].store (height);
+    geometry[geometryFloorY].store (finiteOr (g.floorY, top + height));
+    geometry[geometryMinDb].store (minDb);
+    geometry[geometryMaxDb].store (maxDb);
+}
+
+QvFftChartGeometry QvFftProcessor::getChartGeometry() const noexcept
+{
+    return { geometry[geometryTop].load(), geometry[geometryHeight].load(), geometry[geometryFloorY].load(),
+             geometry[geometryMinDb].load(), geometry[geometryMaxDb].load() };
+}
+
+void QvFftProcessor::setSpectralPlot (int bus, std::unique_ptr<QvFilterSpectralPlot> plot)
+{
+    if (! isPositiveAndBelow (bus, numPlots))
+        return;
+
+    const auto b = (size_t) bus;
+
+    // The FFT thread takes a pending plot only by exchanging it out, so one
+    // exchanged back here was never taken and may be destroyed on this thread.
+    delete pendingPlots[b].exchange (plot.release());
+
+    if (layout != nullptr)
+    {
+        swapFlags[b].store (true);
+        recalculateFlags[b].store (true);
+        prepareFlags[b].store (true);
+        plotsChanged.store (true);
+    }
+}
+
+void QvFftProcessor::requestPlotRecalculation (int bus) noexcept
+{
+    if (! isPositiveAndBelow (bus, maxBuses))
+        return;
+
+    recalculateFlags[(size_t) bus].store (true);
+    plotsChanged.store (true);
+}
+
+QvFilterSpectralPlot* QvFftProcessor::getPlot (int bus) const noexcept
+{
+    return isPositiveAndBelow (bus, numPlots) ? plots[(size_t) bus].get() : nullptr;
+}
+
+void QvFftProcessor::destroyRetiredPlots()
+{
+    for (auto& retired : retiredPlots)
+        delete retired.exchange (nullptr);
+}
+
+void QvFftProcessor::setBusEnabled (int bus, bool enabled) noexcept
+{
+    if (isPositiveAndBelow (bus, maxBuses))
+        busEnabled[(size_t) bus].store (enabled);
+}
+
+bool QvFftProcessor::isBusEnabled (int bus) const noexcept
+{
+    return isPositiveAndBelow (bus, maxBuses) && busEnabled[(size_t) bus].load();
+}
+
+//==============================================================================
+void QvFftProcessor::clearGuiStorage()
+{
+    if (chartBuilder.load() == nullptr)
+        return;
+
+    // The FFT thread writes only while a frame is requested, and never into
+    // the slot the pump draws. With no request outstanding it writes nothing
+    // until this thread raises one, so both slots may be filled here.
+    auto& otherSlot = guiSlot == &slotA ? slotB : slotA;
+    fillSlotWithFloor (*guiSlot);
+
+    if (frameRequest.load (std::memory_order_acquire))
+        clearWriteSlotRequested.store (true);
+    else
+        fillSlotWithFloor (otherSlot);
+}
+
+void QvFftProcessor::clearFftStorage() noexcept
+{
+    if (fifo != nullptr)
+        clearFftRequested.store (true);
+}
+
+void QvFftProcessor::fillSlotWithFloor (Slot& slot) noexcept
+{
+    const auto value = chartBuilder.load() != nullptr ? geometry[geometryFloorY].load() : 0.0f;
+
+    for (auto& buffer : slot)
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            FloatVectorOperations::fill (buffer.getWritePointer (channel), value, buffer.getNumSamples());
+}
+
+//==============================================================================
+bool QvFftProcessor::framePumpShouldIdle() noexcept
+{
+    if (pauseRequest.load())
+    {
+        guiAcknowledged.store (true);
+        return true;
+    }
+
+    guiAcknowledged.store (false);
+    return false;
+}
+
+//==============================================================================
+void QvFftProcessor::pushAudioBlock (const std::vector<AudioBuffer<float>>& busCopies, int numSamples) noexcept
+{
+    std::array<const AudioBuffer<float>*, maxBuses> copies {};
+    const auto numCopies = jmin ((int) busCopies.size(), maxBuses);
+
+    for (int bus = 0; bus < numCopies; ++bus)
+        copies[(size_t) bus] = &busCopies[(size_t) bus];
+
+    pushAudioBlock (copies.data(), numCopies, numSamples);
+}
+
+void QvFftProcessor::pushAudioBlock (const AudioBuffer<float>* const* busCopies, int numBusCopies, int numSamples) noexcept
+{
+    audioInsidePush.store (true);
+
+    if (pauseRequest.load())
+    {
+        if (! audioAcknowledged.load (std::memory_order_relaxed))
+            audioAcknowledged.store (true);
+
+        audioInsidePush.store (false);
+        return;
+    }
+
+    if (audioAcknowledged.load (std::memory_order_relaxed))
+        audioAcknowledged.store (false);
+
+    if (fifo == nullptr || numSamples <= 0)
+    {
+        audioInsidePush.store (false);
+        return;
+    }
+
+    int start1, size1, start2, size2;
+    fifo->prepareToWrite (numSamples, start1, size1, start2, size2);
+
+    if (size1 + size2 > 0)
+    {
+        const auto feed = requestedOn.load (std::memory_order_relaxed);
+
+        for (int bus = 0; bus < busCount; ++bus)
+        {
+            if (! busEnabled[(size_t) bus].load (std::memory_order_relaxed))
+                continue;
+
+            auto& ring = ringBuffers[(size_t) bus];
+            const auto* copy = bus < numBusCopies ? busCopies[bus] : nullptr;
+            const auto numCopied = (feed && copy != nullptr && ! copy->hasBeenCleared()) ? jmin (ring.getNumChannels(), copy->getNumChannels()) : 0;
+
+            for (int channel = 0; channel < ring.getNumChannels(); ++channel)
+            {
+                auto* dest = ring.getWritePointer (channel);
+
+                if (channel < numCopied)
+                {
+                    const auto* source = copy->getReadPointer (channel);
+                    FloatVectorOperations::copy (dest + start1, source, size1);
+                    FloatVectorOperations::copy (dest + start2, source + size1, size2);
+                }
+                else
+                {
+                    FloatVectorOperations::clear (dest + start1, size1);
+                    FloatVectorOperations::clear (dest + start2, size2);
+                }
+            }
+        }
+
+        // Committing before the wake-up lets the woken thread find the samples
+        // at once. This mutex is the only lock the audio thread ever takes.
+        fifo->finishedWrite (size1 + size2);
+
+        {
+            const std::lock_guard<std::mutex> lock (dataMutex);
+            dataReady = true;
+        }
+
+        dataCondition.notify_all();
+    }
+
+    audioInsidePush.store (false);
+}
+
+//==============================================================================
+void QvFftProcessor::run()
+{
+    while (! threadShouldExit())
+    {
+        fftThreadBusy.store (true);
+
+        if (pauseRequest.load())
+        {
+            fftThreadBusy.store (false);
+            fftThreadPaused.store (true);
+            pauseEvent.wait (pausedWaitMs);
+            continue;
+        }
+
+        fftThreadPaused.store (false);
+        const auto processed = processNextHop();
+        fftThreadBusy.store (false);
+
+        if (! processed)
+            waitForData (dataWaitMs);
+    }
+
+    fftThreadPaused.store (true);
+}
+
+void QvFftProcessor::waitForData (int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock (dataMutex);
+    dataCondition.wait_for (lock, std::chrono::milliseconds (timeoutMs), [this] { return dataReady; });
+    dataReady = false;
+}
+
+bool QvFftProcessor::processNextHop() noexcept
+{
+    if (clearFftRequested.exchange (false))
+        dropStoredFrames (false);
+
+    takePlotRequests();
+
+    if (fifo == nullptr || hop <= 0 || fifo->getNumReady() < hop)
+        return false;
+
+    int start1, size1, start2, size2;
+    fifo->prepareToRead (hop, start1, size1, start2, size2);
+    moveHopIntoHistory (start1, size1, start2, size2);
+
+    if (frameRequest.load (std::memory_order_acquire))
+        publishFrame();
+
+    fifo->finishedRead (size1 + size2);
+    return true;
+}
+
+void QvFftProcessor::dropStoredFrames (bool resetBothIndexes) noexcept
+{
+    if (fifo == nullptr)
+        return;
+
+    // On the FFT thread only the read index is ours: dropping what is queued
+    // empties the ring as far as this thread can see, like a reset would.
+    if (resetBothIndexes)
+        fifo->reset();
+    else
+        fifo->finishedRead (fifo->getNumReady());
+
+    for (auto& history : historyBuffers)
+        history.clear();
+
+    for (auto& work : workBuffers)
+        work.clear();
+
+    historyWritePosition = 0;
+}
+
+void QvFftProcessor::takePlotRequests()
+{
+    if (! plotsChanged.exchange (false))
+        return;
+
+    const auto size = getFftSize();
+
+    for (size_t bus = 0; bus < (size_t) numPlots; ++bus)
+    {
+        if (swapFlags[bus].exchange (false))
+        {
+            if (retiredPlots[bus].load() != nullptr)
+            {
+                // The last retired plot has not been collected yet: try again
+                // on the next pass, leaving this bus's other requests pending.
+                swapFlags[bus].store (true);
+                plotsChanged.store (true);
+                continue;
+            }
+
+            if (auto* next = pendingPlots[bus].exchange (nullptr))
+            {
+                retiredPlots[bus].store (plots[bus].release());
+                plots[bus].reset (next);
+                retiredPlotCollector.triggerAsyncUpdate();
+            }
+        }
+
+        auto* plot = plots[bus].get();
+
+        if (prepareFlags[bus].exchange (false) && plot != nullptr)
+            plot->prepareToPlot (sampleRate, size, channelsOfBus ((int) bus));
+
+        if (recalculateFlags[bus].exchange (false) && plot != nullptr)
+            plot->recalculatePlotGraph (plot->plotValues, plot->plotOmegas);
+    }
+}
+
+void QvFftProcessor::moveHopIntoHistory (int start1, int size1, int start2, int size2) noexcept
+{
+    const auto size = getFftSize();
+
+    for (int bus = 0; bus < busCount; ++bus)
+    {
+        const auto& ring = ringBuffers[(size_t) bus];
+        auto& history = historyBuffers[(size_t) bus];
+        const auto channels = jmin (ring.getNumChannels(), history.getNumChannels());
+
+        for (int channel = 0; channel < channels; ++channel)
+        {
+            auto* dest = history.getWritePointer (channel) + historyWritePosition;
+            const auto* source = ring.getReadPointer (channel);
+            FloatVectorOperations::copy (dest, source + start1, size1);
+            FloatVectorOperations::copy (dest + size1, source + start2, size2);
+        }
+    }
+
+    // The hop divides the FFT size and the position is a multiple of it, so a
+    // hop never wraps inside the history.
+    historyWritePosition = (historyWritePosition + size1 + size2) % size;
+}
+
+void QvFftProcessor::publishFrame() noexcept
+{
+    auto& slot = writeSelector ? slotA : slotB;
+
+    if (clearWriteSlotRequested.exchange (false))
+        fillSlotWithFloor (slot);
+
+    const auto size = getFftSize();
+    const auto oldest = historyWritePosition;
+
+    for (int bus = 0; bus < busCount; ++bus)
+    {
+        const auto& history = historyBuffers[(size_t) bus];
+        auto& work = workBuffers[(size_t) bus];
+        const auto channels = jmin (history.getNumChannels(), work.getNumChannels());
+
+        for (int channel = 0; channel < channels; ++channel)
+        {
+            const auto* source = history.getReadPointer (channel);
+            auto* dest = work.getWritePointer (channel);
+            FloatVectorOperations::copy (dest, source + oldest, size - oldest);
+            FloatVectorOperations::copy (dest + size - oldest, source, oldest);
+        }
+    }
+
+    if (routingFunction != nullptr)
+        routingFunction (slot, workBuffers);
+
+    newestSlot.store (&slot, std::memory_order_release);
+    writeSelector = ! writeSelector;
+    frameRequest.store (false, std::memory_order_release);
+}
+
+void QvFftProcessor::routeLouderChannel (Slot& outputSlot, Slot& work) noexcept
+{
+    if (fft == nullptr)
+        return;
+
+    const auto g = getChartGeometry();
+    QvSpectrumMath::LevelMapping mapping;
+    mapping.dbAtBottom = g.minDb;
+    mapping.scale = -g.height / (g.maxDb - g.minDb);
+    mapping.offset = g.top + g.height;
+    mapping.floorY = g.floorY;
+
+    const auto size = fft->getSize();
+    const auto half = size / 2;
+    const auto windowLength = jmin ((int) scaledWindow.size(), size);
+    const auto unwindowedScale = 2.0f / (float) size;
+    const auto numBuses = jmin ((int) outputSlot.size(), (int) work.size(), busCount);
+
+    for (int bus = 0; bus < numBuses; ++bus)
+    {
+        if (! busEnabled[(size_t) bus].load (std::memory_order_relaxed))
+            continue;
+
+        auto& output = outputSlot[(size_t) bus];
+        const auto& frames = work[(size_t) bus];
+        const auto channels = jmin (output.getNumChannels(), frames.getNumChannels());
+        const auto* plot = plots[(size_t) bus].get();
+
+        if (channels == 0 || output.getNumSamples() < 2 * size || frames.getNumSamples() < size)
+            continue;
+
+        for (int channel = 0; channel < channels; ++channel)
+        {
+            auto* d = output.getWritePointer (channel);
+            const auto* s = frames.getReadPointer (channel);
+
+            FloatVectorOperations::multiply (d, s, scaledWindow.data(), windowLength);
+            FloatVectorOperations::multiply (d + windowLength, s + windowLength, unwindowedScale, size - windowLength);
+            fft->performRealOnlyForwardTransform (d, true);
+
+            const auto* correction = plot != nullptr ? plot->getPlotValues (channel) : nullptr;
+            const auto correctionLength = plot != nullptr ? plot->plotValueCount : 0;
+            QvSpectrumMath::binsToChartY (d, d, half, correction, correctionLength, mapping);
+        }
+
+        // A smaller y is louder: channel 0 keeps the louder channel per bin.
+        auto* louder = output.getWritePointer (0);
+
+        for (int channel = 1; channel < channels; ++channel)
+            FloatVectorOperations::min (louder, louder, output.getReadPointer (channel), half);
+    }
+}
+
+} // namespace juce

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace juce
+{
+
+/**
+    Element-wise maths of the analyser: level conversion in dB and the mapping
+    of a transformed frame onto chart coordinates.
+*/
+struct QvSpectrumMath
+{
+    /** dest[i] = 20 log10 (src[i] / 1.0). A magnitude of 0 gives minus
+        infinity, as the platform's amplitude-to-decibel routine does (not a
+        clamped floor). dest may equal src. */
+    static void amplitudeToDecibels (float* dest, const float* src, int numValues) noexcept;
+
+    /** log2 of a positive value, accurate to about 1e-7, with minus infinity
+        for 0. Used where a whole spectrum is converted per frame. */
+    static float fastLog2 (float x) noexcept;
+
+    /** How a level in dB becomes a chart y coordinate:
+        y = min ((dB - dbAtBottom) * scale + offset, floorY). */
+    struct LevelMapping
+    {
+        float dbAtBottom = -90.0f;
+        float scale = 0.0f;
+        float offset = 0.0f;
+        float floorY = 0.0f;
+    };
+
+    /** Converts the first `numBins` complex bins of a real forward transform
+        (interleaved re, im, as juce::dsp::FFT leaves them) into chart y values:
+        dB = 20 log10 |X| + correction (the correction covers the first
+        `correctionLength` bins; it may be null). Works in place: `dest` may be
+        the transform buffer itself, whose first numBins floats then hold the
+        result. A silent bin, or one whose mapping is not a number, lies on
+        the floor. */
+    static void binsToChartY (const float* interleavedBins, float* dest, int numBins,
+                              const float* correctionDb, int correctionLength,
+                              const LevelMapping& mapping) noexcept;
+};
+
+} // namespace juce

@@ -1,0 +1,329 @@
+#include "parameters/ParamsManager.h"
+#include "qv_core/commands/QvCommand.h"
+
+namespace
+{
+    constexpr std::array<int, CalvexaParamsManager::numChannelPairs> makeLeftIds()
+    {
+        std::array<int, CalvexaParamsManager::numChannelPairs> ids {};
+        int n = 0;
+
+        for (int left = 1; left <= 67; left += 2)
+            ids[(size_t) n++] = left;
+
+        for (int left : { 70, 72, 75, 78, 81, 83 })
+            ids[(size_t) n++] = left;
+
+        return ids;
+    }
+
+    constexpr std::array<int, CalvexaParamsManager::numChannelPairs> makeRightIds()
+    {
+        auto ids = makeLeftIds();
+
+        for (auto& id : ids)
+            ++id;
+
+        return ids;
+    }
+
+    /** Band auto-Q wiring: gain, bandwidth and auto-Q switch of each band,
+        the four left bands first. */
+    constexpr int autoQBands[8][3] = {
+        { 19, 21, 70 }, { 27, 29, 75 }, { 35, 37, 78 }, { 43, 45, 81 },
+        { 20, 22, 71 }, { 28, 30, 76 }, { 36, 38, 79 }, { 44, 46, 82 },
+    };
+
+    int roundedMode (float value)
+    {
+        return std::isfinite (value) ? juce::roundToInt (value) : 0;
+    }
+}
+
+const std::array<int, CalvexaParamsManager::numChannelPairs> CalvexaParamsManager::leftIds = makeLeftIds();
+const std::array<int, CalvexaParamsManager::numChannelPairs> CalvexaParamsManager::rightIds = makeRightIds();
+
+//==============================================================================
+CalvexaParamsManager::CalvexaParamsManager (juce::AudioProcessor* owner)
+    : instance (owner)
+{
+    setAudioProcessor (owner);
+
+    for (int id = 0; id < ParamData::numAutomatableParams; ++id)
+        buildAutomatableParameter (id);
+
+    for (int id = 0; id < ParamData::numNonAutomatableParams; ++id)
+    {
+        addNonAutomatableParam (getInitValueForNonAutomatableParam (id));
+        barriers.add (new juce::ThreadBarierNonAutomatableParameter (*this, id));
+    }
+
+    for (size_t i = 0; i < leftIds.size(); ++i)
+    {
+        if (leftIds[i] == ParamData::idEngageL)
+            linkers.add (new EngageParameterLinker (*this, leftIds[i], rightIds[i]));
+        else
+            linkers.add (new StereoParameterLinker (*this, leftIds[i], rightIds[i]));
+    }
+
+    for (const auto& band : autoQBands)
+        autoQSetters.add (new AutoQSetter (*this, band[0], band[1], band[2]));
+}
+
+void CalvexaParamsManager::buildAutomatableParameter (int id)
+{
+    const auto name = juce::String (ParamData::paramName[id]);
+    const auto defaultValue = ParamData::getParamDefaultValue (id);
+    std::unique_ptr<juce::QvDawParameter> parameter;
+
+    switch (ParamData::paramKindArray[id])
+    {
+        case ParamData::kindChoice:
+            parameter = std::make_unique<juce::QvDawParameterChoice> (*this, id, name, ParamData::getChoicesForParam (id), 0, juce::String());
+            break;
+
+        case ParamData::kindSwitch:
+            parameter = std::make_unique<juce::QvDawParameterBool> (*this, id, name, juce::roundToInt (defaultValue) != 0, juce::String());
+            break;
+
+        default:
+        {
+            const auto range = getRangeForParam (id, false);
+            parameter = std::make_unique<juce::QvDawParameter> (*this, id, name, range, defaultValue, juce::String());
+            parameter->valueToTextFunction = getProportionToTextFunction (id);
+            break;
+        }
+    }
+
+    addHostParameter (std::unique_ptr<juce::AudioProcessorParameter> (parameter.release()));
+
+    for (auto& row : preset.snapshotRows)
+        row[(size_t) id] = defaultValue;
+
+    undoManager.getFirstRow()[(size_t) id] = defaultValue;
+    addParamListener (&undoManager, id, noInitialValue);
+}
+
+CalvexaParamsManager::~CalvexaParamsManager()
+{
+    for (int id = 0; id < getNumAutomatableParams(); ++id)
+        removeParamListener (&undoManager, id);
+
+    autoQSetters.clear();
+    linkers.clear();
+    barriers.clear();
+    cancelPendingUpdate();
+}
+
+juce::QvDawParameter* CalvexaParamsManager::getHostParameter (int id) const
+{
+    if (auto* record = getAutomatableParameter (id))
+        return dynamic_cast<juce::QvDawParameter*> (record->hostParameter);
+
+    return nullptr;
+}
+
+//==============================================================================
+void CalvexaParamsManager::setParamValue (AutomatableParamListener* source, int id, float value)
+{
+    if (! isValidAutomatableIndex (id))
+        return;
+
+    // Nothing that is not a number may reach a range, a table or a row.
+    if (! std::isfinite (value))
+        return;
+
+    if (isRestoringState && dynamic_cast<juce::QvDawParameter*> (source) != nullptr)
+        return;
+
+    // Snapped first, so that the mode decisions below are taken on the mode
+    // that is stored: host automation can send a value between two modes
+    // (0.5 rounds to STEREO but snaps to MS MODE).
+    value = getAutomatableParameter (id)->snapToLegalValue (value);
+
+    if (id == ParamData::idEqMode)
+    {
+        if (roundedMode (value) != 0)
+            selectedChannelCache = (int) getNonAutomatableParamValue (ParamData::naSelectedChannel);
+        else if (roundedMode (getParamValue (ParamData::idEqMode)) != 0)
+            copyChannel();
+    }
+
+    if (! isRestoringState && value == getParamValue (id))
+        return;
+
+    if (id == ParamData::idSnapshot)
+    {
+        // The recall ends every gesture opened by a switch, also when several
+        // switches came before it ran.
+        beginParamGesture (nullptr, id);
+        ++openSnapshotGestures;
+        QvParamsManager::setParamValue (source, id, value);
+        currentSnapshot = juce::jlimit (0, numSnapshots - 1, (int) value);
+
+        for (auto& row : preset.snapshotRows)
+            row[(size_t) id] = value;
+
+        triggerAsyncUpdate();
+        return;
+    }
+
+    QvParamsManager::setParamValue (source, id, value);
+    preset.snapshotRows[(size_t) currentSnapshot][(size_t) id] = value;
+}
+
+void CalvexaParamsManager::setNonAutomatableParamValue (NonAutomatableParamListener* source, int id, juce::var value)
+{
+    QvParamsManager::setNonAutomatableParamValue (source, id, value);
+
+    if (id == ParamData::naLinkedEngage)
+    {
+        if (roundedMode (getParamValue (ParamData::idEqMode)) == 0 || ! (bool) value)
+            return;
+
+        if (selectedChannelCache == 1)
+            applyWithGesture (ParamData::idEngageL, getParamValue (ParamData::idEngageR));
+        else if (selectedChannelCache == 0)
+            applyWithGesture (ParamData::idEngageR, getParamValue (ParamData::idEngageL));
+    }
+    else if (id == ParamData::naSelectedChannel)
+    {
+        selectedChannelCache = (int) value;
+    }
+}
+
+void CalvexaParamsManager::applyWithGesture (int id, float value)
+{
+    beginParamGesture (nullptr, id);
+    setParamValue (nullptr, id, value);
+    endParamGesture (nullptr, id);
+}
+
+//==============================================================================
+void CalvexaParamsManager::handleAsyncUpdate()
+{
+    recallCurrentSnapshot();
+}
+
+void CalvexaParamsManager::recallCurrentSnapshot()
+{
+    cancelPendingUpdate();
+
+    const auto justLoaded = stateJustLoaded;
+    stateJustLoaded = false;
+
+    auto& row = preset.snapshotRows[(size_t) currentSnapshot];
+
+    // Switching snapshots keeps the channel mode.
+    if (! justLoaded)
+        row[ParamData::idEqMode] = (float) roundedMode (getParamValue (ParamData::idEqMode));
+
+    // The row lands as stored: mirrored or recomputed values would overwrite
+    // its other channel and its bandwidths one turn later.
+    setLinkersEnabled (false);
+
+    for (int id = justLoaded ? 0 : 1; id < ParamData::idSnapshot; ++id)
+        setParamValue (nullptr, id, row[(size_t) id]);
+
+    isRestoringState = false;
+    setLinkersEnabled (true);
+
+    for (; openSnapshotGestures > 0; --openSnapshotGestures)
+        endParamGesture (nullptr, ParamData::idSnapshot);
+
+    if (undoManager.isApplyingHistory())
+        undoManager.endUndoAction();
+
+    presetLoading = false;
+}
+
+void CalvexaParamsManager::setLinkersEnabled (bool shouldBeEnabled)
+{
+    for (auto* linker : linkers)
+        linker->enabled = shouldBeEnabled;
+
+    for (auto* setter : autoQSetters)
+        setter->enabled = shouldBeEnabled;
+}
+
+void CalvexaParamsManager::applyWithLinkersSilenced (const std::function<void()>& apply)
+{
+    // Copied and pasted values land as they are; the switches are left as
+    // they were (an undo or a recall may have switched them off already).
+    const auto wasEnabled = linkers.isEmpty() || linkers.getFirst()->enabled.load();
+    setLinkersEnabled (false);
+    apply();
+    setLinkersEnabled (wasEnabled);
+}
+
+//==============================================================================
+void CalvexaParamsManager::copyChannel()
+{
+    if (selectedChannelCache != 0 && selectedChannelCache != 1)
+        return;
+
+    const auto& from = selectedChannelCache == 0 ? leftIds : rightIds;
+    const auto& to = selectedChannelCache == 0 ? rightIds : leftIds;
+
+    applyWithLinkersSilenced ([&]
+    {
+        for (size_t i = 0; i < from.size(); ++i)
+            applyWithGesture (to[i], getParamValue (from[i]));
+    });
+}
+
+void CalvexaParamsManager::copyToClipboard()
+{
+    for (int id = 0; id < ParamData::numAutomatableParams; ++id)
+        preset.clipboardRow[(size_t) id] = getParamValue (id);
+
+    clipboardValid = true;
+    setNonAutomatableParamValue (nullptr, ParamData::naCanPaste, true);
+}
+
+void CalvexaParamsManager::pasteFromClipboard()
+{
+    if (! clipboardValid)
+        return;
+
+    // "SNAPSHOT" is not pasted: the values land in the current snapshot.
+    applyWithLinkersSilenced ([this]
+    {
+        for (int id = 0; id < ParamData::idSnapshot; ++id)
+            applyWithGesture (id, preset.clipboardRow[(size_t) id]);
+    });
+}
+
+void CalvexaParamsManager::pasteToAllSnapshots()
+{
+    if (! clipboardValid)
+        return;
+
+    applyWithLinkersSilenced ([this]
+    {
+        for (int id = 0; id < ParamData::idSnapshot; ++id)
+        {
+            for (auto& row : preset.snapshotRows)
+                row[(size_t) id] = preset.clipboardRow[(size_t) id];
+
+            applyWithGesture (id, preset.clipboardRow[(size_t) id]);
+        }
+    });
+}
+
+bool CalvexaParamsManager::commandListenerCallback (juce::QvCommand* command)
+{
+    if (command == nullptr)
+        return false;
+
+    const auto& name = command->getName();
+
+    if (name == Ids::qvCalvexa::copy)            copyToClipboard();
+    else if (name == Ids::qvCalvexa::paste)      pasteFromClipboard();
+    else if (name == Ids::qvCalvexa::pasteToAll) pasteToAllSnapshots();
+    else if (name == Ids::qvCalvexa::undo)       undoManager.undo();
+    else if (name == Ids::qvCalvexa::redo)       undoManager.redo();
+    else                                         return false;
+
+    return true;
+}

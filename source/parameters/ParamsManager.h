@@ -1,0 +1,115 @@
+#pragma once
+
+#include "parameters/ParamData.h"
+#include "parameters/ParameterLinkers.h"
+#include "parameters/UndoManager.h"
+#include "processor/Preset.h"
+#include "parameters/Ids.h"
+#include "qv_core/commands/CommandListener.h"
+#include "qv_core/params/QvDawParameter.h"
+#include "qv_core/params/ThreadBarierNonAutomatableParameter.h"
+
+/**
+    The parameter store of this product.
+
+    On top of the toolkit store it builds the whole catalogue (86 host
+    parameters; 57 internal values, each with a hand-off object), keeps the 32
+    snapshot rows and the clipboard, the undo history, the channel linkers and
+    the auto-Q setters, and adds the product's rules to every write: snapping to
+    legal values, dropping unchanged values, snapshot switching, the channel
+    copy when the mode returns to STEREO and the engage copy of "LINKED ENGAGE".
+
+    Message thread only, like its base; isRestoringState may be read anywhere.
+*/
+class CalvexaParamsManager : public juce::QvParamsManager,
+                             private juce::AsyncUpdater,
+                             public juce::CommandListener
+{
+public:
+    explicit CalvexaParamsManager (juce::AudioProcessor* instance = nullptr);
+    ~CalvexaParamsManager() override;
+
+    //==============================================================================
+    void setParamValue (AutomatableParamListener* source, int id, float value) override;
+    void setNonAutomatableParamValue (NonAutomatableParamListener* source, int id, juce::var value) override;
+
+    /** Message thread: "copy", "paste", "pasteToAll", "undo" and "redo";
+        true for these five names, also when there was nothing to do. */
+    bool commandListenerCallback (juce::QvCommand* command) override;
+
+    /** Copies the selected channel's settings onto the other channel, each
+        value inside a gesture with no source. */
+    void copyChannel();
+
+    void copyToClipboard();
+    void pasteFromClipboard();
+    void pasteToAllSnapshots();
+
+    //==============================================================================
+    /** Switches every linker and auto-Q setter on or off (off while stored
+        rows are applied). */
+    void setLinkersEnabled (bool shouldBeEnabled);
+
+    /** Applies the current snapshot row now; normally queued by every change
+        of "SNAPSHOT". */
+    void recallCurrentSnapshot();
+
+    /** The hand-off object of a non-automatable index, nullptr for an unknown one. */
+    juce::ThreadBarierNonAutomatableParameter* getBarrier (int id) const { return barriers[id]; }
+
+    CalvexaPreset& getPreset() noexcept { return preset; }
+    CalvexaUndoManager& getUndoManager() noexcept { return undoManager; }
+    int getCurrentSnapshot() const noexcept { return currentSnapshot; }
+    void setCurrentSnapshot (int index) noexcept { currentSnapshot = juce::jlimit (0, numSnapshots - 1, index); }
+    bool isClipboardValid() const noexcept { return clipboardValid; }
+    juce::QvDawParameter* getHostParameter (int id) const;
+
+    static constexpr int numSnapshots = CalvexaPreset::numSnapshots;
+    static constexpr int numChannelPairs = 40;
+
+    /** The channel pairs: every left/right (or mid/side) pair but "EQ MODE",
+        the band locks and "SNAPSHOT". */
+    static const std::array<int, numChannelPairs> leftIds, rightIds;
+
+    //==============================================================================
+    // The catalogue's ranges, texts and initial values.
+
+    static juce::NormalisableRange<double> getRangeForParam (int index, bool interpolate);
+    static std::function<juce::String (float)> getValueToTextFunction (int index);
+    static std::function<juce::String (float, bool)> getValueToTextWithInterpolationFunction (int index);
+    static std::function<juce::String (float)> getProportionToTextFunction (int index);
+    static juce::String getParamSuffix (int index);
+    static juce::var getInitValueForNonAutomatableParam (int index);
+
+    //==============================================================================
+    /** Set while a host state is restored: host writes are dropped and equal
+        values are stored and announced again. */
+    std::atomic<bool> isRestoringState { false };
+
+    /** Makes the next recall apply "EQ MODE" from the row as well. */
+    bool stateJustLoaded = false;
+
+    /** Set by the editor while it loads a preset file; cleared by the recall. */
+    bool presetLoading = false;
+
+private:
+    /** Message thread: the recall queued by a change of "SNAPSHOT". */
+    void handleAsyncUpdate() override;
+
+    void buildAutomatableParameter (int id);
+    void applyWithGesture (int id, float value);
+    void applyWithLinkersSilenced (const std::function<void()>& apply);
+
+    juce::AudioProcessor* const instance;
+    int selectedChannelCache = 0;
+    CalvexaUndoManager undoManager { *this };
+    CalvexaPreset preset { *this };
+    bool clipboardValid = false;
+    int currentSnapshot = 0;
+    int openSnapshotGestures = 0;
+    juce::OwnedArray<juce::ThreadBarierNonAutomatableParameter> barriers;
+    juce::OwnedArray<StereoParameterLinker> linkers;
+    juce::OwnedArray<AutoQSetter> autoQSetters;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CalvexaParamsManager)
+};

@@ -1,0 +1,683 @@
+#include "processor/StateTree.h"
+#include "parameters/ParameterTools.h"
+#include "parameters/ParamsManager.h"
+
+namespace ParamData
+{
+    const float oldPrmDefaultArray[numDefaultedParams] = {
+        1.0f, 1.0f,                          // engage
+        58.0f / 255.0f, 58.0f / 255.0f,      // output level
+        1.0f, 1.0f,                          // HPF bypass
+        0.0f, 0.0f,                          // HPF frequency
+        0.6078f, 0.6078f,                    // HPF resonance
+        1.0f, 1.0f,                          // LPF bypass
+        0.12f, 0.12f,                        // LPF frequency
+        1.0f, 1.0f, 0.393f, 0.393f, 0.4902f, 0.4902f, 0.06f, 0.06f, // EQ1
+        1.0f, 1.0f, 0.393f, 0.393f, 0.4902f, 0.4902f, 0.06f, 0.06f, // EQ2
+        1.0f, 1.0f, 0.393f, 0.393f, 0.4902f, 0.4902f, 0.06f, 0.06f, // EQ3
+        1.0f, 1.0f, 0.393f, 0.393f, 0.4902f, 0.4902f, 0.06f, 0.06f, // EQ4
+        1.0f, 1.0f,                          // passive bypass
+        0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+        0.89411f, 0.89411f,                  // passive hi cut gain
+        0.0f, 0.0f,                          // passive hi cut frequency
+        1.0f, 1.0f                           // HPF slope
+    };
+
+    float getOldParamDefaultValue (int position) noexcept
+    {
+        return juce::isPositiveAndBelow (position - 1, numDefaultedParams) ? oldPrmDefaultArray[position - 1] : 0.0f;
+    }
+}
+
+namespace StateTree
+{
+const int savedInternalValues[21] = { 1, 2, 3, 4, 5, 14, 15, 32, 33, 34, 35, 37, 38, 39, 40, 41, 42, 43, 47, 51, 52 };
+
+namespace
+{
+    const juce::Identifier currentRootType ("CALVEXA_1_3_0");
+    const juce::Identifier legacyRootType ("CALVEXA_2_0_0");
+    const juce::Identifier snapshotType ("SNAPSHOT");
+    const juce::Identifier paramType ("PARAM");
+    const juce::Identifier settingsType ("SETTINGS");
+    const juce::Identifier naParamType ("NA_PARAM");
+    const juce::Identifier snapNoProperty ("SNAP_NO");
+    const juce::Identifier nameProperty ("NAME");
+    const juce::Identifier paramIdProperty ("PARAM_ID");
+    const juce::Identifier valueProperty ("VALUE");
+    const juce::String xmlRootTag ("QuorvaneEqV_0_9_0");
+    constexpr juce::uint32 xmlMagic = 0x21324356; // "VC2!"
+    constexpr int maxTreeDepth = 8;
+    constexpr int maxXmlDepth = 16;
+    constexpr int maxPresetPathLength = 4096;
+
+    using Rows = std::array<SnapshotRow, CalvexaPreset::numSnapshots>;
+
+    //==============================================================================
+    /** Walks JUCE's binary value-tree form without building anything, checking
+        that every count fits the bytes left, so that JUCE's reader (which
+        pre-allocates from counts and recurses on nesting) stays bounded. */
+    class StreamChecker
+    {
+    public:
+        StreamChecker (const juce::uint8* d, size_t n) : data (d), size (n) {}
+
+        bool checkNode (int depth)
+        {
+            if (depth > maxTreeDepth || ! skipString (true))
+                return false;
+
+            juce::int64 numProperties;
+
+            if (! readCompressedInt (numProperties) || numProperties < 0 || numProperties > remaining() / 2)
+                return false;
+
+            for (juce::int64 i = 0; i < numProperties; ++i)
+                if (! skipString (false) || ! checkValue (depth))
+                    return false;
+
+            juce::int64 numChildren;
+
+            if (! readCompressedInt (numChildren) || numChildren < 0 || numChildren > remaining() / 3)
+                return false;
+
+            for (juce::int64 i = 0; i < numChildren; ++i)
+                if (! checkNode (depth + 1))
+                    return false;
+
+            return true;
+        }
+
+    private:
+        juce::int64 remaining() const noexcept { return (juce::int64) (size - pos); }
+
+        bool readByte (juce::uint8& b)
+        {
+            if (pos >= size)
+                return false;
+
+            b = data[pos++];
+            return true;
+        }
+
+        bool readCompressedInt (juce::int64& result)
+        {
+            juce::uint8 first;
+
+            if (! readByte (first))
+                return false;
+
+            const int numBytes = first & 0x7f;
+
+            if (numBytes > 4 || remaining() < numBytes)
+                return false;
+
+            juce::uint64 magnitude = 0;
+
+            for (int i = 0; i < numBytes; ++i)
+                magnitude |= (juce::uint64) data[pos++] << (8 * i);
+
+            result = (first & 0x80) != 0 ? -(juce::int64) magnitude : (juce::int64) magnitude;
+            return true;
+        }
+
+        /** A 0-terminated string; a node's type must not be empty. */
+        bool skipString (bool mustBeNonEmpty)
+        {
+            const auto start = pos;
+
+            while (pos < size && data[pos] != 0)
+                ++pos;
+
+            if (pos >= size)
+                return false;
+
+            ++pos;
+            return ! mustBeNonEmpty || pos - start > 1;
+        }
+
+        bool checkValue (int depth)
+        {
+            if (depth > maxTreeDepth)
+                return false;
+
+            juce::int64 numBytes;
+
+            if (! readCompressedInt (numBytes) || numBytes < 0 || numBytes > remaining())
+                return false;
+
+            if (numBytes == 0)
+                return true;
+
+            const auto marker = data[pos];
+
+            if (marker != 7) // anything but an array is exactly numBytes long
+            {
+                pos += (size_t) numBytes;
+                return true;
+            }
+
+            ++pos;
+            juce::int64 numElements;
+
+            if (! readCompressedInt (numElements) || numElements < 0 || numElements > remaining())
+                return false;
+
+            for (juce::int64 i = 0; i < numElements; ++i)
+                if (! checkValue (depth + 1))
+                    return false;
+
+            return true;
+        }
+
+        const juce::uint8* data;
+        size_t size;
+        size_t pos = 0;
+    };
+
+    //==============================================================================
+    float tableValue (const int* table, int numEntries, int position, double scale)
+    {
+        return (float) (table[juce::jlimit (0, numEntries - 1, position)] * scale);
+    }
+
+    template <size_t N>
+    float tableValue (const std::array<int, N>& table, int position, double scale = 1.0)
+    {
+        return tableValue (table.data(), (int) N, position, scale);
+    }
+
+    /** A row value fit for the store: a number, on the parameter's legal steps. */
+    float sanitisedValue (int id, double value, float fallback)
+    {
+        if (! std::isfinite (value))
+            value = fallback;
+
+        return (float) ParameterTools::snapToLegalValue (id, value);
+    }
+
+    bool isNumber (const juce::var& v)
+    {
+        return v.isInt() || v.isInt64() || v.isDouble() || v.isBool();
+    }
+
+    /** An internal value of the saved set in the type the plug-in holds, or
+        void when it has the wrong type or lies outside its range. */
+    juce::var checkedInternalValue (int index, const juce::var& value)
+    {
+        using namespace ParamData;
+
+        if (index == naSelectedPreset)
+        {
+            if (! value.isString() || value.toString().length() > maxPresetPathLength)
+                return {};
+
+            return value.toString();
+        }
+
+        if (! isNumber (value))
+            return {};
+
+        const auto number = (double) value;
+
+        if (! std::isfinite (number))
+            return {};
+
+        auto intIn = [&] (int low, int high) -> juce::var
+        {
+            if (number != std::floor (number) || number < low || number > high)
+                return {};
+
+            return (int) number;
+        };
+
+        auto doubleIn = [&] (double low, double high) -> juce::var
+        {
+            return (number >= low && number <= high) ? juce::var (number) : juce::var();
+        };
+
+        auto boolean = [&]() -> juce::var
+        {
+            return (number == 0.0 || number == 1.0) ? juce::var (number != 0.0) : juce::var();
+        };
+
+        switch (index)
+        {
+            case naSelectedChannel:     return intIn (0, 1);
+            case naChannelFocus:        return doubleIn (-1.0e6, 1.0e6);
+            case naHardwareAB:          return intIn (0, 1);
+            case naScaleFactor:         return doubleIn (0.5, 2.0);
+            case naLevelMeterType:      return intIn (0, 1);
+            case naLevelMeterPhTime:    return intIn (0, 1);
+            case naConnectedDevSn:      return intIn (0, 65535);
+            case naGraphScale:          return intIn (0, 1);
+            case naAnalyserResolution:  return intIn (6, 12);
+            case naAnalyserSpeed:       return doubleIn (0.0, 1.0);
+            case naAnalyserSlope:       return doubleIn (-6.0, 6.0);
+            case naAnalyserZoom:        return doubleIn (-120.0, -30.0);
+            case naAnalyserIoRouteId:   return intIn (0, 3);
+            case naSnapshotVisible:
+            case naShouldBeConnected:
+            case naLinkedEngage:
+            case naAnalyserFreeze:
+            case naAnalyserOnOff:
+            case naAuditingOption:
+            case naHintsVisible:        return boolean();
+            default:                    return {};
+        }
+    }
+
+    bool isSavedInternalValue (int index)
+    {
+        return std::find (std::begin (savedInternalValues), std::end (savedInternalValues), index) != std::end (savedInternalValues);
+    }
+
+    //==============================================================================
+    /** Everything a read collects before it changes anything. */
+    struct PendingLoad
+    {
+        Rows rows;
+        std::vector<std::pair<int, juce::var>> internalValues;
+        bool selectSecondChannel = false;
+    };
+
+    void collectInternalValue (const CalvexaParamsManager& manager, PendingLoad& load, int index, const juce::ValueTree& entry)
+    {
+        if (! isSavedInternalValue (index))
+            return;
+
+        // A state never moves an instance that already claims a unit onto another.
+        if (index == ParamData::naConnectedDevSn && (int) manager.getNonAutomatableParamValue (index) != 0)
+            return;
+
+        const auto value = entry.hasProperty (valueProperty) ? entry.getProperty (valueProperty)
+                                                             : manager.getNonAutomatableParamValue (index);
+
+        if (auto checked = checkedInternalValue (index, value); ! checked.isVoid())
+            load.internalValues.emplace_back (index, checked);
+    }
+
+    void collectSnapshots (const juce::ValueTree& root, PendingLoad& load, bool legacy)
+    {
+        for (const auto& snapshot : root)
+        {
+            if (! snapshot.hasType (snapshotType))
+                continue;
+
+            const auto row = (int) snapshot.getProperty (snapNoProperty, 0);
+
+            if (! juce::isPositiveAndBelow (row, CalvexaPreset::numSnapshots))
+                continue;
+
+            for (int k = 0; k < snapshot.getNumChildren(); ++k)
+            {
+                const auto param = snapshot.getChild (k);
+
+                if (! param.hasType (paramType))
+                    continue;
+
+                const auto id = (int) param.getProperty (paramIdProperty, 0);
+
+                if (! juce::isPositiveAndBelow (id, ParamData::numAutomatableParams))
+                    continue;
+
+                const auto fallback = legacy ? ParamData::getOldParamDefaultValue (k) : ParamData::getParamDefaultValue (k);
+                auto value = param.hasProperty (valueProperty) ? (double) param.getProperty (valueProperty) : (double) fallback;
+
+                if (legacy)
+                    value = translateOldPrmValueTo_v1_3_0_prmValue (id, std::isfinite (value) ? (float) value : fallback);
+
+                load.rows[(size_t) row][(size_t) id] = sanitisedValue (id, value, ParamData::getParamDefaultValue (id));
+            }
+        }
+    }
+
+    void collectSettings (const CalvexaParamsManager& manager, const juce::ValueTree& root, PendingLoad& load, bool legacy)
+    {
+        for (const auto& settings : root)
+        {
+            if (! settings.hasType (settingsType))
+                continue;
+
+            for (const auto& entry : settings)
+            {
+                const auto& id = entry.getProperty (paramIdProperty);
+
+                if (legacy)
+                {
+                    if (! entry.hasProperty (paramIdProperty))
+                        continue;
+
+                    const auto old = (int) id;
+
+                    if (old < 0 || old > 56)
+                        continue;
+
+                    collectInternalValue (manager, load, old < 11 ? old : old + 3, entry);
+                }
+                else if (id.isInt())
+                {
+                    collectInternalValue (manager, load, (int) id, entry);
+                }
+            }
+        }
+    }
+
+    /** The old XML state, or false when the data is not one. */
+    bool collectXmlState (const juce::uint8* bytes, size_t size, PendingLoad& load)
+    {
+        if (size <= 8 || juce::ByteOrder::littleEndianInt (bytes) != xmlMagic)
+            return false;
+
+        const auto declaredLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+        if (declaredLength <= 0)
+            return false;
+
+        const auto* start = reinterpret_cast<const char*> (bytes + 8);
+        const auto length = (int) (std::find (start, start + juce::jmin ((size_t) declaredLength, size - 8), 0) - start);
+
+        // JUCE's UTF-8 pointers step over a malformed sequence's lead byte by
+        // its claimed length, past the end of the text: refuse such text.
+        if (! juce::CharPointer_UTF8::isValidString (start, length))
+            return false;
+
+        const auto text = juce::String::fromUTF8 (start, length);
+
+        if (! hasBoundedXmlNesting (text))
+            return false;
+
+        const auto xml = juce::parseXML (text);
+
+        if (xml == nullptr || xml->getTagName() != xmlRootTag)
+            return false;
+
+        const juce::XmlElement* preset = nullptr;
+
+        for (auto* child : xml->getChildIterator())
+        {
+            if (child->hasAttribute ("presetNo") && child->getStringAttribute ("presetNo") == "0")
+            {
+                preset = child;
+                break;
+            }
+        }
+
+        if (preset == nullptr)
+            return false;
+
+        const auto* values = preset->getChildByName ("Values");
+
+        for (auto* child = preset->getFirstChildElement(); values == nullptr && child != nullptr; child = child->getNextElement())
+            if (child->getTagName().equalsIgnoreCase ("Values"))
+                values = child;
+
+        if (values == nullptr)
+            return true; // recognised, but holds nothing to apply
+
+        for (int n = 0; n < ParamData::numAutomatableParams; ++n)
+        {
+            const auto attribute = "paramNo_" + juce::String (n);
+            auto old = values->hasAttribute (attribute) ? (float) values->getDoubleAttribute (attribute)
+                                                        : ParamData::getOldParamDefaultValue (n);
+
+            if (! std::isfinite (old))
+                old = ParamData::getOldParamDefaultValue (n);
+
+            if (n == ParamData::idEqMode && old > 1.0f)
+            {
+                load.selectSecondChannel = true;
+                old -= 2.0f;
+            }
+
+            const auto value = sanitisedValue (n, translateOldPrmValueTo_v1_3_0_prmValue (n, old), ParamData::getParamDefaultValue (n));
+
+            for (auto& row : load.rows)
+                row[(size_t) n] = value;
+        }
+
+        return true;
+    }
+
+    //==============================================================================
+    void applyLoad (CalvexaParamsManager& manager, const PendingLoad& load)
+    {
+        manager.isRestoringState = true;
+
+        if (load.selectSecondChannel)
+            manager.setNonAutomatableParamValue (nullptr, ParamData::naSelectedChannel, 1);
+
+        auto& rows = manager.getPreset().snapshotRows;
+        rows = load.rows;
+
+        for (const auto& [index, value] : load.internalValues)
+            if (auto* barrier = manager.getBarrier (index))
+                barrier->setValue (value);
+
+        // The end sequence: select the stored snapshot, apply its row with the
+        // linkers off, then let the recall apply it once more and close the load.
+        const auto snapshot = juce::jlimit (0, CalvexaPreset::numSnapshots - 1, (int) rows[0][ParamData::idSnapshot]);
+        manager.setCurrentSnapshot (snapshot);
+
+        for (auto& row : rows)
+            row[ParamData::idSnapshot] = (float) snapshot;
+
+        manager.setLinkersEnabled (false);
+
+        const auto& current = rows[(size_t) snapshot];
+
+        for (int id = 0; id < ParamData::idSnapshot; ++id)
+            manager.setParamValue (nullptr, id, current[(size_t) id]);
+
+        manager.stateJustLoaded = true;
+        manager.setParamValue (nullptr, ParamData::idSnapshot, current[ParamData::idSnapshot]);
+    }
+} // namespace
+
+//==============================================================================
+juce::ValueTree createStateTree (const CalvexaParamsManager& manager)
+{
+    juce::ValueTree root (currentRootType);
+    const auto& rows = const_cast<CalvexaParamsManager&> (manager).getPreset().snapshotRows;
+
+    for (int s = 0; s < CalvexaPreset::numSnapshots; ++s)
+    {
+        juce::ValueTree snapshot (snapshotType);
+        snapshot.setProperty (snapNoProperty, s, nullptr);
+
+        for (int i = 0; i < ParamData::numAutomatableParams; ++i)
+        {
+            juce::ValueTree param (paramType);
+            param.setProperty (nameProperty, juce::String (ParamData::paramName[i]), nullptr);
+            param.setProperty (paramIdProperty, i, nullptr);
+            param.setProperty (valueProperty, (double) rows[(size_t) s][(size_t) i], nullptr);
+            snapshot.appendChild (param, nullptr);
+        }
+
+        root.appendChild (snapshot, nullptr);
+    }
+
+    juce::ValueTree settings (settingsType);
+
+    for (auto index : savedInternalValues)
+    {
+        juce::ValueTree entry (naParamType);
+        entry.setProperty (nameProperty, juce::String (ParamData::naParamName[index]), nullptr);
+        entry.setProperty (paramIdProperty, index, nullptr);
+        entry.setProperty (valueProperty, manager.getNonAutomatableParamValue (index), nullptr);
+        settings.appendChild (entry, nullptr);
+    }
+
+    root.appendChild (settings, nullptr);
+    return root;
+}
+
+void writeState (const CalvexaParamsManager& manager, juce::MemoryBlock& destData)
+{
+    destData.reset();
+    juce::MemoryOutputStream out (destData, false);
+    createStateTree (manager).writeToStream (out);
+}
+
+bool isWellFormedValueTreeStream (const void* data, size_t size)
+{
+    return data != nullptr && size > 0 && size <= maxStateBytes
+        && StreamChecker (static_cast<const juce::uint8*> (data), size).checkNode (0);
+}
+
+bool hasBoundedXmlNesting (const juce::String& text)
+{
+    int depth = 0;
+    auto p = text.getCharPointer();
+
+    while (! p.isEmpty())
+    {
+        if (*p != '<')
+        {
+            ++p;
+            continue;
+        }
+
+        ++p;
+        const auto first = *p;
+        const bool closing = first == '/';
+        const bool special = first == '?' || first == '!';
+        juce::juce_wchar previous = 0;
+        juce::juce_wchar quote = 0;
+
+        // To the end of the tag, stepping over quoted attribute values.
+        while (! p.isEmpty() && (quote != 0 || *p != '>'))
+        {
+            const auto c = *p;
+
+            if (quote != 0 && c == quote)
+                quote = 0;
+            else if (quote == 0 && (c == '"' || c == '\''))
+                quote = c;
+
+            previous = c;
+            ++p;
+        }
+
+        if (special)
+            continue;
+
+        if (closing)
+            depth = juce::jmax (0, depth - 1);
+        else if (previous != '/' && ++depth > maxXmlDepth)
+            return false;
+    }
+
+    return true;
+}
+
+ReadResult readState (CalvexaParamsManager& manager, const void* data, int sizeInBytes, bool isPresetFile)
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+
+    auto refuse = [&manager] (ReadResult result)
+    {
+        // Nothing was applied: leave no flag set that would block later loads
+        // or host automation.
+        manager.presetLoading = false;
+        return result;
+    };
+
+    if (data == nullptr || sizeInBytes <= 0 || (size_t) sizeInBytes > maxStateBytes)
+        return refuse (ReadResult::notAState);
+
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    const auto size = (size_t) sizeInBytes;
+
+    PendingLoad load;
+    load.rows = manager.getPreset().snapshotRows;
+
+    if (collectXmlState (bytes, size, load))
+    {
+        applyLoad (manager, load);
+        return ReadResult::applied;
+    }
+
+    if (! isWellFormedValueTreeStream (bytes, size))
+        return refuse (ReadResult::notAState);
+
+    juce::MemoryInputStream in (bytes, size, false);
+    const auto root = juce::ValueTree::readFromStream (in);
+
+    const bool legacy = root.hasType (legacyRootType);
+
+    if (! legacy && ! root.hasType (currentRootType))
+        return refuse (root.isValid() ? ReadResult::unknownRoot : ReadResult::notAState);
+
+    collectSnapshots (root, load, legacy);
+
+    if (legacy || ! isPresetFile)
+        collectSettings (manager, root, load, legacy);
+
+    applyLoad (manager, load);
+    return ReadResult::applied;
+}
+
+//==============================================================================
+float translateOldPrmValueTo_v1_3_0_prmValue (int index, float old)
+{
+    using namespace ParamData;
+
+    if (! std::isfinite (old))
+        return getParamDefaultValue (index);
+
+    // Keep the int conversions below defined whatever the stored number.
+    const auto clampedOld = juce::jlimit (-4.0f, 4.0f, old);
+    const auto r = juce::roundToInt (clampedOld * 255.0f);
+
+    switch (index)
+    {
+        case idEqMode:
+            return old < 0.25f ? 0.0f : (old < 0.75f ? 2.0f : 1.0f);
+
+        case idOutLevelL: case idOutLevelR:       return tableValue (outputLvlArray, r, 0.1);
+        case idHpfFreqL: case idHpfFreqR:         return tableValue (hpf_HzArray, r);
+        case idHpfResonanceL: case idHpfResonanceR: return r >= 156 ? (float) (r - 155) : 0.0f;
+        case idLpfFreqL: case idLpfFreqR:         return tableValue (lpf_kHzArray, r, 1000.0);
+        case idEq1FreqL: case idEq1FreqR:         return tableValue (eq1_HzArray, r);
+        case idEq2FreqL: case idEq2FreqR:         return tableValue (eq2_HzArray, r);
+        case idEq3FreqL: case idEq3FreqR:         return tableValue (eq3_HzArray, r);
+        case idEq4FreqL: case idEq4FreqR:         return tableValue (eq4_HzArray, r);
+
+        case idEq1GainL: case idEq1GainR: case idEq2GainL: case idEq2GainR:
+        case idEq3GainL: case idEq3GainR: case idEq4GainL: case idEq4GainR:
+        {
+            const auto a = juce::jlimit (0, 250, (int) (clampedOld * 255.0f));
+
+            if (a <= 25)
+                return 0.1f * (float) (2 * a - 150);
+
+            if (a <= 225)
+                return 0.1f * (float) (a - 125);
+
+            return 0.1f * (float) (2 * a - 350);
+        }
+
+        case idEq1BandwidthL: case idEq1BandwidthR: case idEq2BandwidthL: case idEq2BandwidthR:
+        case idEq3BandwidthL: case idEq3BandwidthR: case idEq4BandwidthL: case idEq4BandwidthR:
+            return tableValue (eq_QArray, r, 0.1);
+
+        case idPulLoBoostL: case idPulLoBoostR: case idPulLoCutL: case idPulLoCutR:
+        case idPulHiBoostL: case idPulHiBoostR: case idPulHiBoostBandwidthL: case idPulHiBoostBandwidthR:
+            return tableValue (pulltec_GainArray, r, 0.1);
+
+        case idPulLoFreqL: case idPulLoFreqR:     return tableValue (pulltec_LoFreqArray, r);
+        case idPulHiBoostFreqL: case idPulHiBoostFreqR: return tableValue (pulltec_HiBoostFreqArray, r);
+        case idPulHiCutL: case idPulHiCutR:       return r >= 228 ? tableValue (pulltec_HiCutGainArray, juce::jmin (r, 255) - 228, 0.1)
+                                                                   : tableValue (pulltec_HiCutGainArray, 0, 0.1);
+        case idPulHiCutFreqL: case idPulHiCutFreqR: return tableValue (pulltec_HiCutFreqArray, r);
+        default: break;
+    }
+
+    if (index >= 0 && index < idSnapshot && paramKindArray[index] == kindSwitch)
+        return (float) juce::roundToInt (clampedOld);
+
+    return old;
+}
+
+} // namespace StateTree

@@ -1,0 +1,73 @@
+#include "qv_gui/mouse/QvMouseWheelWaitableEvent.h"
+
+#include <gtest/gtest.h>
+#include <qv_test/MessageLoop.h>
+
+namespace
+{
+
+struct WheelGestureTest : ::testing::Test
+{
+    WheelGestureTest()
+    {
+        detector.onWheelStart = [this] { ++starts; };
+        detector.onWheelEnd = [this] { ++ends; };
+    }
+
+    juce::QvMouseWheelWaitableEvent detector { 1000 };
+    int starts = 0, ends = 0;
+};
+
+TEST_F (WheelGestureTest, endsAfterTwoQuietPeriodsCountedByTheTimer)
+{
+    detector.registerWheelEvent();
+    EXPECT_EQ (starts, 1);
+    EXPECT_EQ (detector.getTimerInterval(), 500);
+
+    detector.timerCallback(); // one quiet period
+    detector.registerWheelEvent(); // a new event resets the count
+    detector.timerCallback();
+    EXPECT_EQ (ends, 0);
+    detector.timerCallback();
+    EXPECT_EQ (ends, 1);
+    EXPECT_FALSE (detector.isTimerRunning());
+
+    detector.registerWheelEvent(); // a new gesture
+    EXPECT_EQ (starts, 2);
+}
+
+TEST_F (WheelGestureTest, burstEveryHundredMillisecondsGivesOneStartAndOneLateEnd)
+{
+    juce::uint32 lastEvent = 0, endedAt = 0;
+    detector.onWheelEnd = [&] { ++ends; endedAt = juce::Time::getMillisecondCounter(); };
+
+    for (int i = 0; i < 10; ++i)
+    {
+        detector.registerWheelEvent();
+        lastEvent = juce::Time::getMillisecondCounter();
+        qv_test::runMessageLoopFor (100);
+    }
+
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return ends > 0; }, 3000));
+    EXPECT_EQ (starts, 1);
+    EXPECT_EQ (ends, 1);
+    EXPECT_GE (endedAt - lastEvent, 480u);
+    EXPECT_LE (endedAt - lastEvent, 1300u); // the timer may run late on a busy machine
+}
+
+TEST_F (WheelGestureTest, withoutStartFunctionEventsAreIgnored)
+{
+    detector.onWheelStart = nullptr;
+    detector.registerWheelEvent();
+    EXPECT_FALSE (detector.isTimerRunning());
+}
+
+TEST_F (WheelGestureTest, tinyWaitStillTicks)
+{
+    juce::QvMouseWheelWaitableEvent quick (1);
+    quick.onWheelStart = [] {};
+    quick.registerWheelEvent();
+    EXPECT_EQ (quick.getTimerInterval(), 1);
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+#include "HidTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+// Counts heap allocations made by chosen threads, by interposing glibc's
+// malloc family. Sanitizer builds bring their own allocator, so the count is
+// only taken in plain builds.
+#if ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
+#define QV_COUNT_ALLOCATIONS 1
+
+extern "C" void* __libc_malloc (size_t);
+extern "C" void* __libc_calloc (size_t, size_t);
+extern "C" void* __libc_realloc (void*, size_t);
+
+namespace
+{
+thread_local bool countAllocationsOnThisThread = false;
+std::atomic<long> countedAllocations{0};
+} // namespace
+
+extern "C" void* malloc (size_t size)
+{
+    if (countAllocationsOnThisThread)
+        countedAllocations.fetch_add (1, std::memory_order_relaxed);
+
+    return __libc_malloc (size);
+}
+
+extern "C" void* calloc (size_t count, size_t size)
+{
+    if (countAllocationsOnThisThread)
+        countedAllocations.fetch_add (1, std::memory_order_relaxed);
+
+    return __libc_calloc (count, size);
+}
+
+extern "C" void* realloc (void* block, size_t size)
+{
+    if (countAllocationsOnThisThread)
+        countedAllocations.fetch_add (1, std::memory_order_relaxed);
+
+    return __libc_realloc (block, size);
+}
+#endif
+
+using namespace hid_test;
+
+TEST (HidAllocationThreaded, theHidThreadAllocatesNothingPerReport)
+{
+#ifndef QV_COUNT_ALLOCATIONS
+    GTEST_SKIP() << "allocations are not counted in sanitizer builds";
+#else
+    const auto productId = nextProductId();
+    RecordingListener listener;
+    listener.onReport = [] (char*, int, char*& output, int& outputLength)
+    {
+        countAllocationsOnThisThread = true; // this is the HID thread
+        std::memset (output, 0x5A, 64);
+        outputLength = 64;
+    };
+
+    auto device = makeDevice (productId);
+    auto manager = std::make_unique<TestHidManager> (productId);
+    qvhid::SimulatedHidBus::getInstance().plug (device);
+    auto record = manager->waitForDevice();
+    ASSERT_NE (record, nullptr);
+    record->addListener (&listener);
+    record->requestOpen();
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return listener.connects.load() == 1; }));
+
+    device->injectInputReport (makeReport (64, 1)); // the first report switches counting on
+    ASSERT_TRUE (device->waitForOutputReports (1, 2000));
+    const auto before = countedAllocations.load();
+
+    constexpr int reports = 60;
+
+    for (int i = 0; i < reports; ++i)
+        ASSERT_TRUE (device->injectInputReport (makeReport (64, (std::uint8_t)i)));
+
+    ASSERT_TRUE (device->waitForOutputReports (1 + reports, 5000));
+    EXPECT_EQ (countedAllocations.load() - before, 0);
+
+    record->removeListener (&listener);
+    manager.reset();
+    qvhid::SimulatedHidBus::getInstance().unplugAll();
+#endif
+}

@@ -1,0 +1,133 @@
+#include "HidTestSupport.h"
+#include "hid/HidrawBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace hid_test;
+
+namespace
+{
+struct Events
+{
+    std::vector<qvhid::DeviceRef> matched, removed;
+
+    static void onMatched (void* context, qvhid::DeviceRef ref) { static_cast<Events*> (context)->matched.push_back (ref); }
+    static void onRemoved (void* context, qvhid::DeviceRef ref) { static_cast<Events*> (context)->removed.push_back (ref); }
+};
+
+/** Sets an environment variable for one scope. */
+struct ScopedEnvironment
+{
+    ScopedEnvironment (const char* nameToUse, const char* value)
+        : name (nameToUse)
+    {
+        if (const auto* old = std::getenv (name))
+            previous = old;
+
+        if (value != nullptr)
+            setenv (name, value, 1);
+        else
+            unsetenv (name);
+    }
+
+    ~ScopedEnvironment()
+    {
+        if (previous.has_value())
+            setenv (name, previous->c_str(), 1);
+        else
+            unsetenv (name);
+    }
+
+    const char* name;
+    std::optional<std::string> previous;
+};
+} // namespace
+
+TEST (HidrawBackend, withNoDeviceAttachedFindsNothingAndRefusesEveryDeviceCall)
+{
+    qvhid::HidrawBackend backend (1);
+    Events events;
+    ASSERT_TRUE (backend.open (testVendorId, nextProductId(), &Events::onMatched, &Events::onRemoved, &events));
+
+    for (int i = 0; i < 5; ++i)
+        backend.runLoopSlice (0.005);
+
+    EXPECT_TRUE (events.matched.empty());
+    EXPECT_TRUE (events.removed.empty());
+
+    const qvhid::DeviceRef unknown = 12345;
+    std::uint8_t buffer[64] = {};
+    EXPECT_FALSE (backend.isAttached (unknown));
+    EXPECT_FALSE (backend.openDevice (unknown));
+    EXPECT_FALSE (backend.getMaxInputReportSize (unknown).has_value());
+    EXPECT_FALSE (backend.getMaxOutputReportSize (unknown).has_value());
+    EXPECT_FALSE (backend.setOutputReport (unknown, 0, buffer, 64));
+    backend.registerInputReportCallback (unknown, buffer, 64, nullptr, nullptr);
+    backend.closeDevice (unknown);
+    backend.close();
+    backend.runLoopSlice (0.001);
+}
+
+TEST (HidrawBackend, readsNoReportSizesForAPathThatIsNoHidrawNode)
+{
+    EXPECT_FALSE (qvhid::HidrawBackend::readReportSizes ("/dev/hidraw999").has_value());
+    EXPECT_FALSE (qvhid::HidrawBackend::readReportSizes ("/dev/null").has_value());
+    EXPECT_FALSE (qvhid::HidrawBackend::readReportSizes ("").has_value());
+}
+
+TEST (HidrawBackendThreaded, aManagerOnTheHidrawBackendRunsAndStopsWithNoDevice)
+{
+    auto manager = std::make_unique<TestHidManager> (nextProductId(), std::make_unique<qvhid::HidrawBackend> (5));
+    qv_test::runMessageLoopFor (150);
+
+    EXPECT_TRUE (manager->isThreadRunning());
+    EXPECT_EQ (manager->getNumDevices(), 0);
+    EXPECT_EQ (manager->deviceListChanges.load(), 0);
+    manager.reset();
+}
+
+TEST (HidBackendFactory, theEnvironmentChoosesTheBackend)
+{
+    {
+        ScopedEnvironment env (qvhid::backendEnvironmentVariable, nullptr);
+        auto backend = qvhid::createBackendFromEnvironment();
+        EXPECT_NE (dynamic_cast<qvhid::HidrawBackend*> (backend.get()), nullptr);
+    }
+
+    {
+        ScopedEnvironment env (qvhid::backendEnvironmentVariable, "hidraw");
+        auto backend = qvhid::createBackendFromEnvironment();
+        EXPECT_NE (dynamic_cast<qvhid::HidrawBackend*> (backend.get()), nullptr);
+    }
+
+    {
+        ScopedEnvironment env (qvhid::backendEnvironmentVariable, "simulated");
+        auto backend = qvhid::createBackendFromEnvironment();
+        EXPECT_NE (dynamic_cast<qvhid::SimulatedHidBackend*> (backend.get()), nullptr);
+    }
+}
+
+TEST (HidBackendFactory, theSimulatedChoicePlugsOneStreamingUnitForTheFilter)
+{
+    const auto productId = nextProductId();
+    ScopedEnvironment env (qvhid::backendEnvironmentVariable, "simulated");
+    auto backend = qvhid::createBackendFromEnvironment();
+    auto second = qvhid::createBackendFromEnvironment();
+    Events events, secondEvents;
+
+    ASSERT_TRUE (backend->open (testVendorId, productId, &Events::onMatched, &Events::onRemoved, &events));
+    ASSERT_TRUE (second->open (testVendorId, productId, &Events::onMatched, &Events::onRemoved, &secondEvents));
+    backend->runLoopSlice (0.01);
+    second->runLoopSlice (0.01);
+
+    // Both see the same single unit.
+    ASSERT_EQ (events.matched.size(), 1u);
+    ASSERT_EQ (secondEvents.matched, events.matched);
+    EXPECT_EQ (backend->getMaxInputReportSize (events.matched[0]), 64);
+
+    backend.reset();
+    second.reset();
+    qvhid::SimulatedHidBus::getInstance().unplugAll();
+}

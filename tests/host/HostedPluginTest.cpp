@@ -277,6 +277,68 @@ TEST_F (HostedPluginTest, StateRestoresParameterValues)
     }
 }
 
+TEST_F (HostedPluginTest, DualMonoStateLoadsIntoAFreshInstance)
+{
+    // A session saved with the channels set apart, opened again.
+    auto* mode = parameterNamed ("EQ MODE");
+    auto* left = parameterNamed ("EQ1 L bandwidth");
+    auto* right = parameterNamed ("EQ1 R bandwidth");
+    ASSERT_FALSE (HasFailure());
+
+    const auto initial = saveState (plugin());
+    mode->setValue (1.0f);
+    ASSERT_TRUE (waitForSavedStateToSettle (plugin(), initial));
+    const auto dualMono = saveState (plugin());
+    left->setValue (0.0f);
+    right->setValue (1.0f);
+    ASSERT_TRUE (waitForSavedStateToSettle (plugin(), dualMono));
+    const auto saved = saveState (plugin());
+    const auto savedValues = readValues (plugin());
+
+    juce::String error;
+    auto reopened = qv_host::loadVst3Bundle (pluginBundle(), defaultSampleRate, defaultBlockSize, error);
+    ASSERT_NE (reopened.instance, nullptr) << error;
+    reopened.instance->setStateInformation (saved.getData(), (int)saved.getSize());
+
+    EXPECT_TRUE (qv_host::runMessageLoopUntil ([&]
+                                               { return valuesMatch (readValues (*reopened.instance), savedValues); },
+                                               5000));
+    EXPECT_EQ (reopened.instance->getParameters()[0]->getCurrentValueAsText(), juce::String ("DUAL MONO"));
+    EXPECT_EQ (reopened.instance->getParameters()[21]->getCurrentValueAsText(), juce::String ("WIDE"));
+    EXPECT_EQ (reopened.instance->getParameters()[22]->getCurrentValueAsText(), juce::String ("SHARP"));
+}
+
+TEST_F (HostedPluginTest, StereoStateRestoresOverDualMonoEdits)
+{
+    // The host reloads a project saved in "STEREO" while the instance is in
+    // "DUAL MONO" with one channel edited: every value comes back as saved.
+    auto* mode = parameterNamed ("EQ MODE");
+    auto* left = parameterNamed ("EQ1 L bandwidth");
+    ASSERT_FALSE (HasFailure());
+
+    const auto saved = saveState (plugin());
+    const auto savedValues = readValues (plugin());
+
+    mode->setValue (1.0f);
+    ASSERT_TRUE (waitForSavedStateToSettle (plugin(), saved));
+    const auto dualMono = saveState (plugin());
+    left->setValue (0.0f);
+    ASSERT_TRUE (waitForSavedStateToSettle (plugin(), dualMono));
+
+    plugin().setStateInformation (saved.getData(), (int)saved.getSize());
+    EXPECT_TRUE (qv_host::runMessageLoopUntil ([&]
+                                               { return valuesMatch (readValues (plugin()), savedValues); },
+                                               5000));
+
+    for (const auto* name : {"EQ MODE", "EQ1 L bandwidth", "EQ1 R bandwidth"})
+    {
+        if (auto* parameter = parameterNamed (name))
+        {
+            EXPECT_NEAR (parameter->getValue(), savedValues[(size_t)parameter->getParameterIndex()], 1.0e-6f) << name;
+        }
+    }
+}
+
 TEST (HostedPluginInstances, SeveralInstancesRunSideBySideAndCloseInAnyOrder)
 {
     juce::String error;

@@ -90,6 +90,7 @@ public:
 
     /** Message thread: (re)starts the 1000 ms auto-connect timer. */
     void startAutoConnectTimer() { startTimer (autoConnectIntervalMs); }
+    void stopAutoConnectTimer() { stopTimer(); }
     bool isAutoConnectTimerRunning() const { return isTimerRunning(); }
 
     static constexpr int autoConnectIntervalMs = 1000;

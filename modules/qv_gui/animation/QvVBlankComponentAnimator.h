@@ -39,9 +39,10 @@ public:
     /** Starts an animation of the component, or retargets the one that runs.
 
         targetBounds may be null to keep the bounds. Speeds are relative: 1 and 1
-        move at constant speed, 0 starts or ends at rest. startCallback is called at
-        once when a new animation is created (not on a retarget); endCallback when
-        the finished animation is removed, or when the animator is destroyed. A
+        move at constant speed, 0 starts or ends at rest. Both callbacks run on the
+        message thread: startCallback at once when a new animation is created (not
+        on a retarget), endCallback when the finished animation is removed by the
+        housekeeping tick, or when the animator is destroyed. A
         retarget replaces the end callback without calling the old one. A null
         component does nothing.
     */

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "qv_gui/menubar/MenuBarShapeButton.h"
+
+namespace juce
+{
+
+/** The hardware-link indicator of the menu bar: steady in the blink colour while
+    a unit is connected, blinking between the rest and blink colours every
+    blinkPeriodMs while units exist but none is connected, at rest otherwise.
+    Message thread only, its blink timer included. */
+class MenuBarUsbButton : public MenuBarShapeButton,
+                         public Timer
+{
+public:
+    MenuBarUsbButton() = default;
+    ~MenuBarUsbButton() override;
+
+    /** Rest colour from normalColour, blink colour from usbBlinkColour. */
+    void setColours (const MainMenuColours& colours) override;
+
+    /** Whether this instance holds a unit. */
+    void setConnected (bool isConnected);
+
+    /** Whether any unit is present. */
+    void setUnitsPresent (bool areUnitsPresent);
+
+    int blinkPeriodMs = 500;
+
+    /** Message thread: one blink phase has passed. */
+    void timerCallback() override;
+
+private:
+    void refresh();
+
+    bool connected = false;
+    bool unitsPresent = false;
+    Colour restColour;
+    Colour blinkColour;
+    bool blinkPhase = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MenuBarUsbButton)
+};
+
+} // namespace juce

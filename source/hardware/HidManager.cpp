@@ -37,7 +37,8 @@ class CalvexaHidManager::SerialProbe : public juce::HidDevice::Listener
 {
 public:
     SerialProbe (CalvexaHidManager& ownerToUse, Entry& entryToUse)
-        : owner (ownerToUse), entry (entryToUse)
+        : owner (ownerToUse)
+        , entry (entryToUse)
     {
     }
 
@@ -94,7 +95,8 @@ void CalvexaHidManager::setBackendFactory (std::function<std::unique_ptr<qvhid::
 CalvexaHidManager::CalvexaHidManager()
     : juce::HidManager ("PelvarinHidThread", makeBackend())
 {
-    onDevicesChanged = [this] { rebuildConnectionList(); };
+    onDevicesChanged = [this]
+    { rebuildConnectionList(); };
     setDeviceFilter (UnitUsbIds::vendorId, UnitUsbIds::productId);
 }
 
@@ -135,9 +137,15 @@ std::unique_ptr<juce::Array<CalvexaHidManager::ConnectionStatus>> CalvexaHidMana
 
         switch (entry->device->getState())
         {
-        case juce::HidDevice::idle: row.status = ConnectionStatus::free; break;
-        case juce::HidDevice::open: row.status = ConnectionStatus::inUse; break;
-        default:                    row.status = ConnectionStatus::busy; break;
+        case juce::HidDevice::idle:
+            row.status = ConnectionStatus::free;
+            break;
+        case juce::HidDevice::open:
+            row.status = ConnectionStatus::inUse;
+            break;
+        default:
+            row.status = ConnectionStatus::busy;
+            break;
         }
 
         row.connectedBridge = dynamic_cast<CalvexaHidBridge*> (entry->holder);
@@ -160,7 +168,8 @@ void CalvexaHidManager::rebuildConnectionList()
         for (auto* device : getDevices())
         {
             auto known = std::find_if (entries.begin(), entries.end(),
-                                       [device] (Entry* e) { return e->device.get() == device; });
+                                       [device] (Entry* e)
+                                       { return e->device.get() == device; });
 
             if (known != entries.end())
             {
@@ -257,7 +266,8 @@ void CalvexaHidManager::disconnect (CalvexaHidBridge* bridge)
     const juce::ScopedLock sl (getDeviceLock());
 
     auto found = std::find_if (entries.begin(), entries.end(),
-                               [bridge] (Entry* e) { return e->holder == bridge; });
+                               [bridge] (Entry* e)
+                               { return e->holder == bridge; });
 
     if (found == entries.end())
         return;
@@ -281,7 +291,8 @@ CalvexaHidManager::ClaimResult CalvexaHidManager::claimUnit (CalvexaHidBridge& c
     ClaimResult result;
     const juce::ScopedLock sl (getDeviceLock());
 
-    auto isIdle = [] (const Entry* e) { return e->device->getState() == juce::HidDevice::idle && e->device->isAttached(); };
+    auto isIdle = [] (const Entry* e)
+    { return e->device->getState() == juce::HidDevice::idle && e->device->isAttached(); };
     Entry* chosen = nullptr;
 
     if (remembered != 0)
@@ -301,7 +312,8 @@ CalvexaHidManager::ClaimResult CalvexaHidManager::claimUnit (CalvexaHidBridge& c
     else
     {
         const auto numWithoutHolder = std::count_if (entries.begin(), entries.end(),
-                                                     [] (const Entry* e) { return e->holder == nullptr; });
+                                                     [] (const Entry* e)
+                                                     { return e->holder == nullptr; });
 
         if (numWithoutHolder == 1)
             for (auto* entry : entries)

@@ -132,9 +132,9 @@ private:
     /** Message thread: connectionListChanged on every listener. */
     void handleAsyncUpdate() override;
 
-    juce::OwnedArray<Entry> entries; // guarded by the device lock
+    juce::OwnedArray<Entry> entries;                              // guarded by the device lock
     juce::Array<ConnectionListListener*> connectionListListeners; // message thread
-    int instanceCount = 0; // message thread
+    int instanceCount = 0;                                        // message thread
 
     JUCE_DECLARE_NON_COPYABLE (CalvexaHidManager)
 };

@@ -1,6 +1,6 @@
 #include "hardware/HidBridge.h"
-#include "parameters/ParamsManager.h"
 #include "parameters/ParameterTools.h"
+#include "parameters/ParamsManager.h"
 
 #include <cmath>
 
@@ -70,52 +70,98 @@ Codec leftCodecOf (int id)
 {
     switch (id)
     {
-    case idEqMode:                 return {eqModeByte, eqModeMask, CodecKind::mode, nullptr, 0, TableScale::unit, false};
-    case idEngageL:                return switchCodec (3, 0x10);
-    case idOutLevelL:              return {59, 0, CodecKind::outputLevel, outputLvlArray.data(), (int)outputLvlArray.size(), TableScale::tenths, false};
-    case idHpfBypassL:             return switchCodec (5, 0x40);
-    case idHpfFreqL:               return tableCodec (7, hpf_HzArray, TableScale::unit);
-    case idHpfResonanceL:          return byteCodec (8, CodecKind::resonance);
-    case idLpfBypassL:             return switchCodec (5, 0x20);
-    case idLpfFreqL:               return tableCodec (9, lpf_kHzArray, TableScale::kilo);
-    case idEq1BypassL:             return switchCodec (5, 0x10);
-    case idEq1FreqL:               return tableCodec (10, eq1_HzArray, TableScale::unit);
-    case idEq1GainL:               return tableCodec (11, eq_GainArray, TableScale::tenths);
-    case idEq1BandwidthL:          return tableCodec (12, eq_QArray, TableScale::tenths);
-    case idEq2BypassL:             return switchCodec (5, 0x08);
-    case idEq2FreqL:               return tableCodec (13, eq2_HzArray, TableScale::unit);
-    case idEq2GainL:               return tableCodec (14, eq_GainArray, TableScale::tenths);
-    case idEq2BandwidthL:          return tableCodec (15, eq_QArray, TableScale::tenths);
-    case idEq3BypassL:             return switchCodec (5, 0x04);
-    case idEq3FreqL:               return tableCodec (16, eq3_HzArray, TableScale::unit);
-    case idEq3GainL:               return tableCodec (17, eq_GainArray, TableScale::tenths);
-    case idEq3BandwidthL:          return tableCodec (18, eq_QArray, TableScale::tenths);
-    case idEq4BypassL:             return switchCodec (5, 0x02);
-    case idEq4FreqL:               return tableCodec (19, eq4_HzArray, TableScale::unit);
-    case idEq4GainL:               return tableCodec (20, eq_GainArray, TableScale::tenths);
-    case idEq4BandwidthL:          return tableCodec (21, eq_QArray, TableScale::tenths);
-    case idPulBypassL:             return switchCodec (5, 0x01);
-    case idPulLoBoostL:            return byteCodec (22, CodecKind::tenths);
-    case idPulLoCutL:              return byteCodec (23, CodecKind::tenths);
-    case idPulLoFreqL:             return tableCodec (24, pulltec_LoFreqArray, TableScale::unit);
-    case idPulHiBoostL:            return byteCodec (25, CodecKind::tenths);
-    case idPulHiBoostBandwidthL:   return tableCodec (26, pulltec_HiBQArray, TableScale::tenths);
-    case idPulHiBoostFreqL:        return tableCodec (27, pulltec_HiBoostFreqArray, TableScale::unit);
-    case idPulHiCutL:              return byteCodec (28, CodecKind::hiCut);
-    case idPulHiCutFreqL:          return tableCodec (29, pulltec_HiCutFreqArray, TableScale::unit);
-    case idHpfSlopeL:              return switchCodec (3, 0x04);
-    case idHpfResonantEnableL:     return switchCodec (3, 0x08);
-    case idEq1Lock:                return switchCodec (1, 0x80, true);
-    case idEq1AutoQL:              return switchCodec (4, 0x08);
-    case idEq1ShelfEnableL:        return switchCodec (3, 0x02);
-    case idEq2Lock:                return switchCodec (1, 0x40, true);
-    case idEq2AutoQL:              return switchCodec (4, 0x04);
-    case idEq3Lock:                return switchCodec (1, 0x20, true);
-    case idEq3AutoQL:              return switchCodec (4, 0x02);
-    case idEq4Lock:                return switchCodec (1, 0x10, true);
-    case idEq4AutoQL:              return switchCodec (4, 0x01);
-    case idEq4ShelfEnableL:        return switchCodec (3, 0x01);
-    default:                       return {};
+    case idEqMode:
+        return {eqModeByte, eqModeMask, CodecKind::mode, nullptr, 0, TableScale::unit, false};
+    case idEngageL:
+        return switchCodec (3, 0x10);
+    case idOutLevelL:
+        return {59, 0, CodecKind::outputLevel, outputLvlArray.data(), (int)outputLvlArray.size(), TableScale::tenths, false};
+    case idHpfBypassL:
+        return switchCodec (5, 0x40);
+    case idHpfFreqL:
+        return tableCodec (7, hpf_HzArray, TableScale::unit);
+    case idHpfResonanceL:
+        return byteCodec (8, CodecKind::resonance);
+    case idLpfBypassL:
+        return switchCodec (5, 0x20);
+    case idLpfFreqL:
+        return tableCodec (9, lpf_kHzArray, TableScale::kilo);
+    case idEq1BypassL:
+        return switchCodec (5, 0x10);
+    case idEq1FreqL:
+        return tableCodec (10, eq1_HzArray, TableScale::unit);
+    case idEq1GainL:
+        return tableCodec (11, eq_GainArray, TableScale::tenths);
+    case idEq1BandwidthL:
+        return tableCodec (12, eq_QArray, TableScale::tenths);
+    case idEq2BypassL:
+        return switchCodec (5, 0x08);
+    case idEq2FreqL:
+        return tableCodec (13, eq2_HzArray, TableScale::unit);
+    case idEq2GainL:
+        return tableCodec (14, eq_GainArray, TableScale::tenths);
+    case idEq2BandwidthL:
+        return tableCodec (15, eq_QArray, TableScale::tenths);
+    case idEq3BypassL:
+        return switchCodec (5, 0x04);
+    case idEq3FreqL:
+        return tableCodec (16, eq3_HzArray, TableScale::unit);
+    case idEq3GainL:
+        return tableCodec (17, eq_GainArray, TableScale::tenths);
+    case idEq3BandwidthL:
+        return tableCodec (18, eq_QArray, TableScale::tenths);
+    case idEq4BypassL:
+        return switchCodec (5, 0x02);
+    case idEq4FreqL:
+        return tableCodec (19, eq4_HzArray, TableScale::unit);
+    case idEq4GainL:
+        return tableCodec (20, eq_GainArray, TableScale::tenths);
+    case idEq4BandwidthL:
+        return tableCodec (21, eq_QArray, TableScale::tenths);
+    case idPulBypassL:
+        return switchCodec (5, 0x01);
+    case idPulLoBoostL:
+        return byteCodec (22, CodecKind::tenths);
+    case idPulLoCutL:
+        return byteCodec (23, CodecKind::tenths);
+    case idPulLoFreqL:
+        return tableCodec (24, pulltec_LoFreqArray, TableScale::unit);
+    case idPulHiBoostL:
+        return byteCodec (25, CodecKind::tenths);
+    case idPulHiBoostBandwidthL:
+        return tableCodec (26, pulltec_HiBQArray, TableScale::tenths);
+    case idPulHiBoostFreqL:
+        return tableCodec (27, pulltec_HiBoostFreqArray, TableScale::unit);
+    case idPulHiCutL:
+        return byteCodec (28, CodecKind::hiCut);
+    case idPulHiCutFreqL:
+        return tableCodec (29, pulltec_HiCutFreqArray, TableScale::unit);
+    case idHpfSlopeL:
+        return switchCodec (3, 0x04);
+    case idHpfResonantEnableL:
+        return switchCodec (3, 0x08);
+    case idEq1Lock:
+        return switchCodec (1, 0x80, true);
+    case idEq1AutoQL:
+        return switchCodec (4, 0x08);
+    case idEq1ShelfEnableL:
+        return switchCodec (3, 0x02);
+    case idEq2Lock:
+        return switchCodec (1, 0x40, true);
+    case idEq2AutoQL:
+        return switchCodec (4, 0x04);
+    case idEq3Lock:
+        return switchCodec (1, 0x20, true);
+    case idEq3AutoQL:
+        return switchCodec (4, 0x02);
+    case idEq4Lock:
+        return switchCodec (1, 0x10, true);
+    case idEq4AutoQL:
+        return switchCodec (4, 0x01);
+    case idEq4ShelfEnableL:
+        return switchCodec (3, 0x01);
+    default:
+        return {};
     }
 }
 
@@ -175,9 +221,12 @@ float scaledForTable (float value, TableScale scale)
 {
     switch (scale)
     {
-    case TableScale::tenths: return value * 10.0f;
-    case TableScale::kilo:   return value / 1000.0f;
-    case TableScale::unit:   break;
+    case TableScale::tenths:
+        return value * 10.0f;
+    case TableScale::kilo:
+        return value / 1000.0f;
+    case TableScale::unit:
+        break;
     }
 
     return value;
@@ -187,9 +236,12 @@ float entryToValue (int entry, TableScale scale)
 {
     switch (scale)
     {
-    case TableScale::tenths: return (float)entry / 10.0f;
-    case TableScale::kilo:   return (float)entry * 1000.0f;
-    case TableScale::unit:   break;
+    case TableScale::tenths:
+        return (float)entry / 10.0f;
+    case TableScale::kilo:
+        return (float)entry * 1000.0f;
+    case TableScale::unit:
+        break;
     }
 
     return (float)entry;
@@ -199,9 +251,12 @@ int encodeMode (float value)
 {
     switch (roundHalfEven (value))
     {
-    case 1:  return 2; // MS MODE
-    case 2:  return 1; // DUAL MONO
-    default: return 0; // STEREO
+    case 1:
+        return 2; // MS MODE
+    case 2:
+        return 1; // DUAL MONO
+    default:
+        return 0; // STEREO
     }
 }
 
@@ -209,9 +264,12 @@ float decodeMode (int frameValue)
 {
     switch (frameValue)
     {
-    case 1:  return 2.0f;
-    case 2:  return 1.0f;
-    default: return 0.0f;
+    case 1:
+        return 2.0f;
+    case 2:
+        return 1.0f;
+    default:
+        return 0.0f;
     }
 }
 } // namespace
@@ -224,7 +282,8 @@ std::function<float (int)> CalvexaHidBridge::getLambdaHidIntToFloat (int id)
     switch (codec.kind)
     {
     case CodecKind::switchBit:
-        return [] (int x) { return x != 0 ? 1.0f : 0.0f; };
+        return [] (int x)
+        { return x != 0 ? 1.0f : 0.0f; };
 
     case CodecKind::mode:
         return &decodeMode;
@@ -235,10 +294,12 @@ std::function<float (int)> CalvexaHidBridge::getLambdaHidIntToFloat (int id)
         { return entryToValue (codec.table[juce::jlimit (0, codec.tableSize - 1, x)], codec.scale); };
 
     case CodecKind::resonance:
-        return [] (int x) { return (float)(x - 155); };
+        return [] (int x)
+        { return (float)(x - 155); };
 
     case CodecKind::tenths:
-        return [] (int x) { return juce::jlimit (0.0f, 10.0f, (float)x / 10.0f); };
+        return [] (int x)
+        { return juce::jlimit (0.0f, 10.0f, (float)x / 10.0f); };
 
     case CodecKind::hiCut:
         return [] (int x)
@@ -248,7 +309,8 @@ std::function<float (int)> CalvexaHidBridge::getLambdaHidIntToFloat (int id)
         break;
     }
 
-    return [] (int) { return -1.0f; };
+    return [] (int)
+    { return -1.0f; };
 }
 
 std::function<int (float)> CalvexaHidBridge::getLambdaHidFloatToInt (int id)
@@ -258,7 +320,8 @@ std::function<int (float)> CalvexaHidBridge::getLambdaHidFloatToInt (int id)
     switch (codec.kind)
     {
     case CodecKind::switchBit:
-        return [mask = codec.mask] (float v) { return roundHalfEven (v) != 0 ? mask : 0; };
+        return [mask = codec.mask] (float v)
+        { return roundHalfEven (v) != 0 ? mask : 0; };
 
     case CodecKind::mode:
         return &encodeMode;
@@ -271,13 +334,16 @@ std::function<int (float)> CalvexaHidBridge::getLambdaHidFloatToInt (int id)
         };
 
     case CodecKind::resonance:
-        return [] (float v) { return roundHalfEven (v + 155.0f); };
+        return [] (float v)
+        { return roundHalfEven (v + 155.0f); };
 
     case CodecKind::tenths:
-        return [] (float v) { return juce::jlimit (0, 100, roundHalfEven (v * 10.0f)); };
+        return [] (float v)
+        { return juce::jlimit (0, 100, roundHalfEven (v * 10.0f)); };
 
     case CodecKind::hiCut:
-        return [] (float v) { return juce::jlimit (228, 255, roundHalfEven (v * 2.7f + 228.0f)); };
+        return [] (float v)
+        { return juce::jlimit (228, 255, roundHalfEven (v * 2.7f + 228.0f)); };
 
     case CodecKind::outputLevel:
         return [range = CalvexaParamsManager::getRangeForParam (id, false)] (float v)
@@ -291,7 +357,8 @@ std::function<int (float)> CalvexaHidBridge::getLambdaHidFloatToInt (int id)
         break;
     }
 
-    return [] (float) { return -1; };
+    return [] (float)
+    { return -1; };
 }
 
 std::function<void (char*, int)> CalvexaHidBridge::getLambdaUpdateFrame (int id)
@@ -302,7 +369,8 @@ std::function<void (char*, int)> CalvexaHidBridge::getLambdaUpdateFrame (int id)
         return [] (char*, int) {};
 
     if (codec.mask == 0)
-        return [byte = codec.byte] (char* frame, int x) { frame[byte] = (char)(x & 0xFF); };
+        return [byte = codec.byte] (char* frame, int x)
+        { frame[byte] = (char)(x & 0xFF); };
 
     // Encoders give only 0 or the mask (0..3 for the mode), so the value is
     // written as it is.

@@ -77,7 +77,8 @@ TEST_F (BridgeAllocationThreaded, theRunningExchangeAllocatesNothingOnTheHidThre
     CountingSwitch counting;
     auto device = deviceManager().getDevices()[0];
     device->addListener (&counting);
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return counting.reports.load() > 10; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return counting.reports.load() > 10; }));
     qv_test::runMessageLoopFor (300); // pushes echoed, gestures closed
 
     // Frames with nothing changed, and the answers that carry a host change.
@@ -90,7 +91,8 @@ TEST_F (BridgeAllocationThreaded, theRunningExchangeAllocatesNothingOnTheHidThre
 
     before = countedAllocations.load();
     setValue (instance, ParamData::idEq2GainL, 3.0f);
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return unit->getSettingsFrame (0)[14] == 155; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return unit->getSettingsFrame (0)[14] == 155; }));
     qv_test::runMessageLoopFor (50);
     EXPECT_EQ (countedAllocations.load() - before, 0) << "host change answered and echoed";
     EXPECT_GT (counting.reports.load() - reportsBefore, 20);

@@ -77,7 +77,8 @@ protected:
 Frame defaultSettingsPush()
 {
     Frame f{};
-    auto set = [&f] (int byte, int value) { f[(size_t)byte] = (char)value; };
+    auto set = [&f] (int byte, int value)
+    { f[(size_t)byte] = (char)value; };
     set (0, 1);
     set (2, 1); // every lock was written
 
@@ -185,7 +186,7 @@ TEST_F (BridgeProtocol, runningAnswersOnlyWhatIsPendingAndOnlyFramesOfThePluginB
     const auto settingsAnswer = feed (settings);
     ASSERT_TRUE (settingsAnswer);
     EXPECT_EQ ((*settingsAnswer)[0], 1);
-    EXPECT_EQ ((std::uint8_t)(*settingsAnswer)[11], 155);
+    EXPECT_EQ ((std::uint8_t) (*settingsAnswer)[11], 155);
 }
 
 TEST_F (BridgeProtocol, presetLoadIgnoresFramesUntilThePluginValuesArePushed)
@@ -216,9 +217,9 @@ TEST_F (BridgeProtocol, presetLoadIgnoresFramesUntilThePluginValuesArePushed)
 
     const auto answer = feed (knobTurned);
     ASSERT_TRUE (answer);
-    EXPECT_EQ ((std::uint8_t)(*answer)[14], ParameterTools::nearestEntryPosition (pd::eq_GainArray.data(), 251, -60))
+    EXPECT_EQ ((std::uint8_t) (*answer)[14], ParameterTools::nearestEntryPosition (pd::eq_GainArray.data(), 251, -60))
         << "-6 dB overwrites the unit";
-    EXPECT_EQ ((std::uint8_t)(*answer)[11], 200) << "not pending: the unit's byte is carried";
+    EXPECT_EQ ((std::uint8_t) (*answer)[11], 200) << "not pending: the unit's byte is carried";
     EXPECT_EQ (bridge->getState(), CalvexaHidBridge::running);
     qv_test::drainMessageQueue();
     EXPECT_EQ (valueOf (*instance, pd::idEq1GainL), 0.0f) << "the unit's values are not read in the push";

@@ -80,7 +80,8 @@ TEST_F (HardwareLinkThreaded, probeReadsTheSerialThenTheFirstTickClaimsAndRememb
     EXPECT_EQ (row.connectedBridge, instance.getBridge());
 
     // The plug-in's whole state was pushed: every section bypassed by default.
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return unit->getSettingsFrame (0)[5] == 0x7F; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return unit->getSettingsFrame (0)[5] == 0x7F; }));
     EXPECT_EQ (unit->getSettingsFrame (0)[33], 0x7F);
 }
 
@@ -103,7 +104,8 @@ TEST_F (HardwareLinkThreaded, knobOnTheUnitIsOneHostGestureNotMirroredAndNotAnsw
     host.events.clear();
 
     unit->turnKnob (eq1GainLByte, (std::uint8_t)gainPosition (3.0f));
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return host.kindsFor (pd::idEq1GainL).find ('e') != std::string::npos; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return host.kindsFor (pd::idEq1GainL).find ('e') != std::string::npos; }));
 
     EXPECT_EQ (host.kindsFor (pd::idEq1GainL), "bse");
     EXPECT_EQ (valueOf (instance, pd::idEq1GainL), 3.0f);
@@ -133,19 +135,24 @@ TEST_F (HardwareLinkThreaded, hostChangeGoesOutInTheNextAnswerAndIsResentEverySe
             reports.push_back (r);
     };
 
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { collect(); return countSettingsAnswersWith (reports, eq1GainLByte, target) == 1; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { collect(); return countSettingsAnswersWith (reports, eq1GainLByte, target) == 1; }));
     EXPECT_EQ (reports.back().data[0], 1) << "an answer of the plug-in's bank";
 
     // Not echoed: written again about once a second, not with every frame.
     const auto firstSent = juce::Time::getMillisecondCounter();
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { collect(); return countSettingsAnswersWith (reports, eq1GainLByte, target) == 3; }, 4000));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { collect(); return countSettingsAnswersWith (reports, eq1GainLByte, target) == 3; },
+                                               4000));
     const auto elapsed = juce::Time::getMillisecondCounter() - firstSent;
     EXPECT_GE (elapsed, 1800u);
     EXPECT_LE (elapsed, 3500u);
 
     // Once the unit takes it, the echo ends the resends.
     unit->setAppliesAnswers (true);
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return unit->getSettingsFrame (0)[eq1GainLByte] == target; }, 3000));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return unit->getSettingsFrame (0)[eq1GainLByte] == target; },
+                                               3000));
     settle (*unit);
     qv_test::runMessageLoopFor (1200);
     EXPECT_TRUE (unit->takeOutputReports().empty());
@@ -166,7 +173,8 @@ TEST_F (HardwareLinkThreaded, presetLoadOverwritesTheUnitAndIgnoresItMeanwhile)
 
     instance.bridgeEndLoadingPreset();
     ASSERT_TRUE (waitForState (instance, CalvexaHidBridge::running));
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return unit->getSettingsFrame (0)[eq1GainLByte] == gainPosition (-3.0f); }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return unit->getSettingsFrame (0)[eq1GainLByte] == gainPosition (-3.0f); }));
     qv_test::runMessageLoopFor (100);
     EXPECT_EQ (valueOf (instance, pd::idEq1GainL), -3.0f) << "the plug-in's value won";
 }
@@ -179,8 +187,10 @@ TEST_F (HardwareLinkThreaded, hardwareRecallBringsBackTheUnitsSettingsFromConnec
     ASSERT_NE (unit->getSettingsFrame (0)[hpfFreqLByte], original[hpfFreqLByte]) << "the push changed the unit";
 
     instance.bridgeRequestHardwareRecall();
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return instance.getBridge()->getState() == CalvexaHidBridge::running; }));
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return valueOf (instance, pd::idHpfFreqL) == 100.0f; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return instance.getBridge()->getState() == CalvexaHidBridge::running; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return valueOf (instance, pd::idHpfFreqL) == 100.0f; }));
 
     EXPECT_EQ (unit->getSettingsFrame (0)[hpfFreqLByte], original[hpfFreqLByte]);
     EXPECT_EQ (unit->getSettingsFrame (0)[5], original[5]);
@@ -194,10 +204,13 @@ TEST_F (HardwareLinkThreaded, unplugAndReplugProbesAgainAndPushesTheWholeStateAg
     auto& instance = connectOneUnit (unit);
 
     qvhid::SimulatedHidBus::getInstance().unplug (unit);
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return ! isConnected (instance); }));
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return instance.isAutoConnectTimerRunning(); }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return ! isConnected (instance); }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return instance.isAutoConnectTimerRunning(); }));
     EXPECT_EQ (instance.getBridge()->getState(), CalvexaHidBridge::waitMainFrame);
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return connectionList().isEmpty(); }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return connectionList().isEmpty(); }));
     instance.stopAutoConnectTimer();
 
     setValue (instance, pd::idEq1GainL, 4.0f);
@@ -212,7 +225,8 @@ TEST_F (HardwareLinkThreaded, unplugAndReplugProbesAgainAndPushesTheWholeStateAg
     EXPECT_NE (connectionList()[0].connectedBridge, nullptr);
     juce::ignoreUnused (oldBridge);
 
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return unit->getSettingsFrame (0)[eq1GainLByte] == gainPosition (4.0f); }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return unit->getSettingsFrame (0)[eq1GainLByte] == gainPosition (4.0f); }));
 }
 
 TEST_F (HardwareLinkThreaded, twoUnitsTwoInstancesRememberedSerialsAndTheDeviceSelector)
@@ -257,14 +271,16 @@ TEST_F (HardwareLinkThreaded, twoUnitsTwoInstancesRememberedSerialsAndTheDeviceS
 
     // Released by the second, it goes to the third on its next tick.
     second.releaseBridge();
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return connectionList()[0].status == Status::free; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return connectionList()[0].status == Status::free; }));
     ASSERT_TRUE (connect (third));
     EXPECT_EQ (connectionList()[0].connectedBridge, third.getBridge());
 
     // Not wanting a unit, an instance never claims one.
     second.getCalvexaParamsManager().setNonAutomatableParamValue (nullptr, pd::naShouldBeConnected, false);
     third.releaseBridge();
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return connectionList()[0].status == Status::free; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return connectionList()[0].status == Status::free; }));
     second.timerCallback();
     qv_test::drainMessageQueue();
     EXPECT_EQ (connectionList()[0].connectedBridge, nullptr);
@@ -299,10 +315,13 @@ TEST_F (HardwareLinkThreaded, concurrentProbesCreditEachSerialToTheUnitThatSentI
 {
     addInstance();
     auto silent = plugUnit (1111, 0, false);
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return silent->isOpen(); })) << "its probe waits for a main frame";
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return silent->isOpen(); }))
+        << "its probe waits for a main frame";
 
     auto talkative = plugUnit (2222);
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { auto l = connectionList(); return l.size() == 2 && l[1].serialNumber >= 0; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { auto l = connectionList(); return l.size() == 2 && l[1].serialNumber >= 0; }));
     EXPECT_EQ (connectionList()[0].serialNumber, -1);
     EXPECT_EQ (connectionList()[1].serialNumber, 2222);
 
@@ -336,7 +355,8 @@ TEST_F (HardwareLinkThreaded, aUnitReleasedWhileItsOpenIsPendingIsClosedAndFreeA
     EXPECT_FALSE (isConnected (instance));
 
     instance.releaseBridge();
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return connectionList()[0].status == Status::free; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return connectionList()[0].status == Status::free; }));
     unit->setFailingOpens (0);
     qv_test::runMessageLoopFor (100);
     EXPECT_FALSE (unit->isOpen());

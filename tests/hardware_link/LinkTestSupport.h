@@ -140,8 +140,7 @@ protected:
                                                      if (row.serialNumber < 0 || row.status != CalvexaHidManager::ConnectionStatus::free)
                                                          return false;
 
-                                                 return true;
-                                             },
+                                                 return true; },
                                              timeoutMs);
     }
 
@@ -161,8 +160,8 @@ protected:
     bool connect (CalvexaPluginInstance& instance)
     {
         instance.timerCallback();
-        return waitForState (instance, CalvexaHidBridge::running)
-            && qv_test::runMessageLoopUntil ([&] { return isConnected (instance); });
+        return waitForState (instance, CalvexaHidBridge::running) && qv_test::runMessageLoopUntil ([&]
+                                                                                                   { return isConnected (instance); });
     }
 
     static void setValue (CalvexaPluginInstance& instance, int id, float value)

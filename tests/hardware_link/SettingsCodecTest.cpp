@@ -19,23 +19,91 @@ struct Place
 };
 
 const std::array<Place, 85> places{{
-    {1, 0x03},                                        // 0 EQ MODE
-    {3, 0x10}, {31, 0x10},                            // ENGAGE
-    {59, 0}, {60, 0},                                 // OUT LEVEL
-    {5, 0x40}, {33, 0x40}, {7, 0}, {35, 0}, {8, 0}, {36, 0}, // HPF bypass, frequency, resonance
-    {5, 0x20}, {33, 0x20}, {9, 0}, {37, 0},           // LPF
-    {5, 0x10}, {33, 0x10}, {10, 0}, {38, 0}, {11, 0}, {39, 0}, {12, 0}, {40, 0}, // EQ1
-    {5, 0x08}, {33, 0x08}, {13, 0}, {41, 0}, {14, 0}, {42, 0}, {15, 0}, {43, 0}, // EQ2
-    {5, 0x04}, {33, 0x04}, {16, 0}, {44, 0}, {17, 0}, {45, 0}, {18, 0}, {46, 0}, // EQ3
-    {5, 0x02}, {33, 0x02}, {19, 0}, {47, 0}, {20, 0}, {48, 0}, {21, 0}, {49, 0}, // EQ4
-    {5, 0x01}, {33, 0x01},                            // PUL bypass
-    {22, 0}, {50, 0}, {23, 0}, {51, 0}, {24, 0}, {52, 0}, {25, 0}, {53, 0}, // lo boost, lo cut, lo freq, hi boost
-    {26, 0}, {54, 0}, {27, 0}, {55, 0}, {28, 0}, {56, 0}, {29, 0}, {57, 0}, // hi bw, hi freq, hi cut, hi cut freq
-    {3, 0x04}, {31, 0x04}, {3, 0x08}, {31, 0x08},     // HPF slope, resonant enable
-    {1, 0x80}, {4, 0x08}, {32, 0x08}, {3, 0x02}, {31, 0x02}, // EQ1 lock, auto-Q, shelf
-    {1, 0x40}, {4, 0x04}, {32, 0x04},                 // EQ2
-    {1, 0x20}, {4, 0x02}, {32, 0x02},                 // EQ3
-    {1, 0x10}, {4, 0x01}, {32, 0x01}, {3, 0x01}, {31, 0x01}, // EQ4 lock, auto-Q, shelf
+    {1, 0x03}, // 0 EQ MODE
+    {3, 0x10},
+    {31, 0x10}, // ENGAGE
+    {59, 0},
+    {60, 0}, // OUT LEVEL
+    {5, 0x40},
+    {33, 0x40},
+    {7, 0},
+    {35, 0},
+    {8, 0},
+    {36, 0}, // HPF bypass, frequency, resonance
+    {5, 0x20},
+    {33, 0x20},
+    {9, 0},
+    {37, 0}, // LPF
+    {5, 0x10},
+    {33, 0x10},
+    {10, 0},
+    {38, 0},
+    {11, 0},
+    {39, 0},
+    {12, 0},
+    {40, 0}, // EQ1
+    {5, 0x08},
+    {33, 0x08},
+    {13, 0},
+    {41, 0},
+    {14, 0},
+    {42, 0},
+    {15, 0},
+    {43, 0}, // EQ2
+    {5, 0x04},
+    {33, 0x04},
+    {16, 0},
+    {44, 0},
+    {17, 0},
+    {45, 0},
+    {18, 0},
+    {46, 0}, // EQ3
+    {5, 0x02},
+    {33, 0x02},
+    {19, 0},
+    {47, 0},
+    {20, 0},
+    {48, 0},
+    {21, 0},
+    {49, 0}, // EQ4
+    {5, 0x01},
+    {33, 0x01}, // PUL bypass
+    {22, 0},
+    {50, 0},
+    {23, 0},
+    {51, 0},
+    {24, 0},
+    {52, 0},
+    {25, 0},
+    {53, 0}, // lo boost, lo cut, lo freq, hi boost
+    {26, 0},
+    {54, 0},
+    {27, 0},
+    {55, 0},
+    {28, 0},
+    {56, 0},
+    {29, 0},
+    {57, 0}, // hi bw, hi freq, hi cut, hi cut freq
+    {3, 0x04},
+    {31, 0x04},
+    {3, 0x08},
+    {31, 0x08}, // HPF slope, resonant enable
+    {1, 0x80},
+    {4, 0x08},
+    {32, 0x08},
+    {3, 0x02},
+    {31, 0x02}, // EQ1 lock, auto-Q, shelf
+    {1, 0x40},
+    {4, 0x04},
+    {32, 0x04}, // EQ2
+    {1, 0x20},
+    {4, 0x02},
+    {32, 0x02}, // EQ3
+    {1, 0x10},
+    {4, 0x01},
+    {32, 0x01},
+    {3, 0x01},
+    {31, 0x01}, // EQ4 lock, auto-Q, shelf
 }};
 
 bool isLock (int id)
@@ -199,7 +267,7 @@ TEST (SettingsCodec, workedValues)
         {pd::idEq1GainL, 0.0f, 125},
         {pd::idEq1GainL, 3.0f, 155},
         {pd::idEq1GainL, -3.0f, 95},
-        {pd::idEq1GainL, -14.9f, 1},  // tie between -15.0 and -14.8 goes up
+        {pd::idEq1GainL, -14.9f, 1}, // tie between -15.0 and -14.8 goes up
         {pd::idEq1BandwidthL, 1.6f, 15},
         {pd::idHpfFreqL, 100.0f, 22},
         {pd::idHpfFreqL, 11.0f, 1}, // tie between 10 and 12 goes up
@@ -224,7 +292,8 @@ TEST (SettingsCodec, workedValues)
     for (auto& c : cases)
         EXPECT_EQ (CalvexaHidBridge::getLambdaHidFloatToInt (c.id) (c.value), c.frameValue) << "id " << c.id << " value " << c.value;
 
-    auto decode = [] (int id, int x) { return CalvexaHidBridge::getLambdaHidIntToFloat (id) (x); };
+    auto decode = [] (int id, int x)
+    { return CalvexaHidBridge::getLambdaHidIntToFloat (id) (x); };
     EXPECT_EQ (decode (pd::idHpfFreqL, 255), 240.0f);
     EXPECT_EQ (decode (pd::idEq4FreqL, 254), 23064.0f);
     EXPECT_EQ (decode (pd::idEq4FreqL, 255), 23064.0f);

@@ -13,4 +13,9 @@ namespace Ids::qvCalvexa
     inline const juce::Identifier resetPreset { "resetPreset" };
     inline const juce::Identifier showDeviceSelector { "showDeviceSelector" };
     inline const juce::Identifier revertHardwareSettings { "revertHardwareSettings" };
+    inline const juce::Identifier overrideCurrentPreset { "Override current preset" };
+    inline const juce::Identifier saveHiddenPreset { "Save hidden preset" };
+    inline const juce::Identifier savePresetToDefaultDirectory { "Save preset to default directory" };
+    inline const juce::Identifier savePresetAsDefault { "Save preset as default" };
+    inline const juce::Identifier loadHiddenPreset { "Load hidden preset" };
 }

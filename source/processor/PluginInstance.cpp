@@ -1,5 +1,6 @@
 #include "processor/PluginInstance.h"
 #include "gui/editor/PluginEditor.h"
+#include "processor/ForeignPresets.h"
 #include "processor/StateTree.h"
 #include "qv_core/commands/QvCommand.h"
 
@@ -9,6 +10,10 @@ namespace
     {
         return bus != nullptr ? bus->getNumberOfChannels() : 0;
     }
+
+    const juce::String openFailedTitle ("The preset file could not be opened.");
+    const juce::String openFailedMessage ("It could be corrupt, from another Quorvane plug-in, or it was written by an incompatible version of this plug-in.");
+    const juce::String saveFailedTitle ("The preset file could not be saved.");
 }
 
 CalvexaPluginInstance::CalvexaPluginInstance()
@@ -20,6 +25,8 @@ CalvexaPluginInstance::CalvexaPluginInstance()
       readinessHandOff (*manager, ParamData::naProcessorReadyToPlay)
 {
     jassert (manager != nullptr);
+    installDefaultDialogs();
+    installHardwareLinkHooks();
     bridge = std::make_unique<CalvexaHidBridge> (*this, *manager);
     deviceManager = CalvexaHidManager::acquire();
     addCommandListener (manager);
@@ -81,8 +88,299 @@ juce::AudioProcessorEditor* CalvexaPluginInstance::createEditor()
 
 void CalvexaPluginInstance::commandFallback (std::unique_ptr<juce::QvCommand> command)
 {
-    if (command != nullptr && command->getName() == Ids::qvCalvexa::showDeviceSelector && editors.isEmpty())
-        parkedCommand = std::move (command);
+    if (command == nullptr)
+        return;
+
+    namespace Cmd = Ids::qvCalvexa;
+    const auto& name = command->getName();
+
+    if (name == Cmd::resetPreset)
+    {
+        resetCurrentSnapshot();
+    }
+    else if (name == Cmd::revertHardwareSettings)
+    {
+        if (hardwareLink.recallMainFrame)
+            hardwareLink.recallMainFrame();
+    }
+    else if (name == Cmd::showDeviceSelector)
+    {
+        if (editors.isEmpty())
+            parkedCommand = std::move (command);
+    }
+    else if (name == Cmd::overrideCurrentPreset)
+    {
+        overrideCurrentPreset();
+    }
+    else if (name == Cmd::saveHiddenPreset)
+    {
+        saveHiddenPreset();
+    }
+    else if (name == Cmd::savePresetToDefaultDirectory)
+    {
+        writeFactoryDefaultPreset();
+    }
+    else if (name == Cmd::savePresetAsDefault)
+    {
+        savePresetAsDefault();
+    }
+    else if (name == Cmd::loadHiddenPreset)
+    {
+        loadHiddenPreset();
+    }
+}
+
+//==============================================================================
+void CalvexaPluginInstance::rescanPresetFiles (juce::Array<juce::File>& list, bool, bool)
+{
+    list.clearQuick();
+    list.minimiseStorageOverheads();
+
+    for (const auto& folder : presetLocations.getPresetFolders())
+        addPresetFilesFromDirectory (folder, list, false, false);
+}
+
+void CalvexaPluginInstance::addPresetFilesFromDirectory (const juce::File& folder, juce::Array<juce::File>& list, bool, bool)
+{
+    PresetFiles::addPresetFilesFromDirectory (folder, list);
+}
+
+void CalvexaPluginInstance::createDefaultPresetsFile()
+{
+    pendingDefaultPresetPath = getDefaultPresetFullPath();
+    sendCommand (std::make_unique<juce::QvCommand> (Ids::qvCalvexa::savePresetToDefaultDirectory));
+}
+
+void CalvexaPluginInstance::loadPresetFromFile (const juce::File& file)
+{
+    presetLoadSucceeded = false;
+    juce::MemoryBlock bytes;
+
+    if (! file.existsAsFile() || file.getSize() > CalvexaPreset::maxPresetFileBytes || ! file.loadFileAsData (bytes))
+    {
+        manager->presetLoading = false;
+        return;
+    }
+
+    // Foreign files never show the alert: what they carry is either found or not.
+    if (ForeignPresets::isForeignPresetFile (file))
+    {
+        applyPresetBlock (ForeignPresets::importStateFrom (file.getFileName(), bytes));
+        return;
+    }
+
+    const auto rootType = PresetFiles::rootTypeOf (bytes);
+
+    if (rootType.isEmpty())
+    {
+        manager->presetLoading = false;
+        return;
+    }
+
+    // Old "QuorvaneEqV_0_9_0" states exist only as XML, never as a tree: such
+    // a file is refused like any other foreign tree rather than taken silently.
+    if ((rootType == "CALVEXA_1_3_0" || rootType == "CALVEXA_2_0_0")
+        && StateTree::isWellFormedValueTreeStream (bytes.getData(), bytes.getSize()))
+    {
+        applyPresetBlock (bytes);
+
+        if (presetLoadSucceeded)
+            return;
+    }
+
+    manager->presetLoading = false;
+    dialogs.showWarning (openFailedTitle, openFailedMessage);
+}
+
+void CalvexaPluginInstance::applyPresetBlock (const juce::MemoryBlock& block)
+{
+    if (block.isEmpty())
+    {
+        manager->presetLoading = false;
+        return;
+    }
+
+    if (hardwareLink.beginLoadingPreset)
+        hardwareLink.beginLoadingPreset();
+
+    const auto result = StateTree::readState (*manager, block.getData(), (int) block.getSize(), true);
+    presetLoadSucceeded = result == StateTree::ReadResult::applied;
+
+    if (hardwareLink.pushMainAfterPreset)
+        hardwareLink.pushMainAfterPreset();
+}
+
+void CalvexaPluginInstance::resetCurrentSnapshot()
+{
+    if (hardwareLink.beginLoadingPreset)
+        hardwareLink.beginLoadingPreset();
+
+    auto applyWithGesture = [this] (int id, float value)
+    {
+        manager->beginParamGesture (nullptr, id);
+        manager->setParamValue (nullptr, id, value);
+        manager->endParamGesture (nullptr, id);
+    };
+
+    for (int id : { (int) ParamData::idEqMode, 69, 74, 77, 80 })
+        applyWithGesture (id, 0.0f);
+
+    auto resetChannel = [&] (int first, std::initializer_list<int> tail)
+    {
+        for (int id = first; id <= first + 66; id += 2)
+            applyWithGesture (id, ParamData::getParamDefaultValue (id));
+
+        for (auto id : tail)
+            applyWithGesture (id, ParamData::getParamDefaultValue (id));
+    };
+
+    resetChannel (1, { 70, 72, 75, 78, 81, 83 });
+    resetChannel (2, { 71, 73, 76, 79, 82, 84 });
+
+    if (hardwareLink.pushMainAfterPreset)
+        hardwareLink.pushMainAfterPreset();
+}
+
+void CalvexaPluginInstance::overrideCurrentPreset()
+{
+    const auto selected = manager->getNonAutomatableParamValue (ParamData::naSelectedPreset).toString();
+
+    if (selected == "Default")
+    {
+        const juce::File target (getDefaultPresetFullPath());
+
+        if (writeCurrentState (target))
+            setSelectedPreset (target);
+
+        return;
+    }
+
+    // "SELECTED PRESET" comes back from host chunks and presets: it may name
+    // any file. Only one of our own presets in the preset folders is written
+    // over; anything else is saved under a name the user chooses.
+    if (juce::File::isAbsolutePath (selected))
+    {
+        const juce::File target (selected);
+
+        if (PresetFiles::isOwnPresetFileInFolders (target, presetLocations))
+        {
+            if (writeCurrentState (target))
+                setSelectedPreset (target);
+
+            return;
+        }
+    }
+
+    saveHiddenPreset();
+}
+
+void CalvexaPluginInstance::saveHiddenPreset()
+{
+    dialogs.chooseFile ({ "Save preset...", presetLocations.getUserPresetFolder(), PresetFiles::ownFilePattern, true },
+                        [safeThis = juce::WeakReference<CalvexaPluginInstance> (this)] (const juce::File& chosen)
+                        {
+                            if (auto* self = safeThis.get())
+                                self->saveCurrentPresetAs (chosen);
+                        });
+}
+
+void CalvexaPluginInstance::saveCurrentPresetAs (const juce::File& chosen)
+{
+    if (chosen == juce::File())
+        return;
+
+    const auto target = PresetFiles::withPresetExtension (chosen);
+
+    if (writeCurrentState (target))
+        setSelectedPreset (target);
+}
+
+void CalvexaPluginInstance::writeFactoryDefaultPreset()
+{
+    if (pendingDefaultPresetPath.isEmpty() || ! juce::File::isAbsolutePath (pendingDefaultPresetPath))
+        return;
+
+    // Written unasked when no preset exists: a failure stays pending, unannounced.
+    juce::MemoryBlock data;
+    juce::MemoryOutputStream out (data, false);
+    PresetFiles::createFactoryDefaultTree (*manager).writeToStream (out);
+    out.flush();
+
+    if (PresetFiles::writeAtomically (juce::File (pendingDefaultPresetPath), data))
+        pendingDefaultPresetPath.clear();
+}
+
+void CalvexaPluginInstance::savePresetAsDefault()
+{
+    if (writeCurrentState (juce::File (getDefaultPresetFullPath())))
+        pendingDefaultPresetPath.clear();
+}
+
+void CalvexaPluginInstance::loadHiddenPreset()
+{
+    dialogs.chooseFile ({ "Load preset...", presetLocations.getUserPresetFolder(), PresetFiles::filePattern, false },
+                        [safeThis = juce::WeakReference<CalvexaPluginInstance> (this)] (const juce::File& chosen)
+                        {
+                            if (auto* self = safeThis.get())
+                                self->loadChosenPreset (chosen);
+                        });
+}
+
+void CalvexaPluginInstance::loadChosenPreset (const juce::File& chosen)
+{
+    if (chosen == juce::File())
+        return;
+
+    presetLoadSucceeded = false;
+    loadPresetFromFile (chosen);
+
+    if (presetLoadSucceeded)
+        setSelectedPreset (chosen);
+
+    presetLoadSucceeded = false;
+}
+
+bool CalvexaPluginInstance::writeCurrentState (const juce::File& target)
+{
+    juce::MemoryBlock data;
+    getStateInformation (data);
+
+    if (PresetFiles::writeAtomically (target, data))
+        return true;
+
+    dialogs.showWarning (saveFailedTitle, "Nothing was written to " + target.getFullPathName()
+                                              + ". Check that the folder can be written to and that the disk has room.");
+    return false;
+}
+
+void CalvexaPluginInstance::setSelectedPreset (const juce::File& file)
+{
+    manager->setNonAutomatableParamValue (nullptr, ParamData::naSelectedPreset, file.getFullPathName());
+}
+
+void CalvexaPluginInstance::installDefaultDialogs()
+{
+    dialogs.showWarning = [] (const juce::String& title, const juce::String& message)
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK");
+    };
+
+    dialogs.chooseFile = [this] (const FileRequest& request, std::function<void (const juce::File&)> onChosen)
+    {
+        fileChooser = std::make_unique<juce::FileChooser> (request.title, request.startingFolder, request.pattern, true);
+
+        const auto flags = juce::FileBrowserComponent::canSelectFiles
+                         | (request.forSaving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
+                                              : juce::FileBrowserComponent::openMode);
+
+        fileChooser->launchAsync (flags, [onChosen = std::move (onChosen)] (const juce::FileChooser& chooser)
+        {
+            const auto result = chooser.getResult();
+
+            if (result != juce::File())
+                onChosen (result);
+        });
+    };
 }
 
 void CalvexaPluginInstance::timerCallback()
@@ -135,6 +433,13 @@ void CalvexaPluginInstance::unitConnectionLost()
         startAutoConnectTimer();
     else
         timerRestart.triggerAsyncUpdate();
+}
+
+void CalvexaPluginInstance::installHardwareLinkHooks()
+{
+    hardwareLink.beginLoadingPreset = [this] { bridgeBeginLoadingPreset(); };
+    hardwareLink.pushMainAfterPreset = [this] { bridgeEndLoadingPreset(); };
+    hardwareLink.recallMainFrame = [this] { bridgeRequestHardwareRecall(); };
 }
 
 void CalvexaPluginInstance::releaseBridge()

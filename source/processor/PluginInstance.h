@@ -3,6 +3,7 @@
 #include "hardware/HidBridge.h"
 #include "hardware/HidManager.h"
 #include "parameters/ParamsManager.h"
+#include "processor/PresetFiles.h"
 #include "qv_core/commands/CommandManager.h"
 #include "qv_core/plugin/QvPluginInstance.h"
 
@@ -48,9 +49,94 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override { setStateInformation (data, sizeInBytes); }
 
-    /** Message thread: commands no listener took. "showDeviceSelector" is
-        parked until an editor exists. */
+    /** Message thread: commands no listener took: the reset of the current
+        snapshot, the hardware recall, the five preset commands, and
+        "showDeviceSelector", which is parked until an editor exists. */
     void commandFallback (std::unique_ptr<juce::QvCommand> command) override;
+
+    //==============================================================================
+    // Preset files. Everything here runs on the message thread.
+
+    /** Empties the list and refills it from the four preset folders. The two
+        flags are not used by the scan. */
+    void rescanPresetFiles (juce::Array<juce::File>& list, bool, bool);
+
+    /** Appends one folder's presets, recursively. The two flags are not used. */
+    void addPresetFilesFromDirectory (const juce::File& folder, juce::Array<juce::File>& list, bool, bool);
+
+    /** Schedules the writing of the factory default preset into the default
+        file: it is written when the queued command reaches commandFallback. */
+    void createDefaultPresetsFile();
+
+    /** Loads a preset file of any supported kind with the hardware link paused.
+        presetLoadSucceeded tells afterwards whether a state was recognised and
+        applied; a file that loads nothing also clears the manager's
+        presetLoading. */
+    void loadPresetFromFile (const juce::File& file);
+
+    /** The full path of this instance's default preset file. */
+    juce::String getDefaultPresetFullPath() const { return presetLocations.getDefaultFileFullPath(); }
+
+    /** Completion of "Save preset...": writes the current state under the
+        chosen name (".qvrp" appended unless present) and selects it. */
+    void saveCurrentPresetAs (const juce::File& chosen);
+
+    /** Completion of "Load preset...": loads the file and selects it when a
+        state was applied. */
+    void loadChosenPreset (const juce::File& chosen);
+
+    /** Where the preset folders lie; tests point these at temporary folders. */
+    PresetFiles::Locations presetLocations = PresetFiles::Locations::forCurrentUser();
+
+    /** A default preset file still to be written, or empty. */
+    juce::String pendingDefaultPresetPath;
+
+    /** Set by loadPresetFromFile. */
+    bool presetLoadSucceeded = false;
+
+    /** The dialog of the last save or load command. */
+    std::unique_ptr<juce::FileChooser> fileChooser;
+
+    /**
+        What the sync bridge does around preset loads and on a recall, each
+        called on the message thread. Left empty while no bridge exists, and
+        then skipped: only the values change.
+    */
+    struct HardwareLinkHooks
+    {
+        /** Before values change: the bridge ignores frames and flushes its sends. */
+        std::function<void()> beginLoadingPreset;
+        /** After values changed: the plug-in's values overwrite the unit's. */
+        std::function<void()> pushMainAfterPreset;
+        /** "revertHardwareSettings": the bridge replays the unit's stored frames. */
+        std::function<void()> recallMainFrame;
+    };
+
+    HardwareLinkHooks hardwareLink;
+
+    /** What a file chooser is asked for. */
+    struct FileRequest
+    {
+        juce::String title;
+        juce::File startingFolder;
+        juce::String pattern;
+        bool forSaving = false;
+    };
+
+    /**
+        The user dialogs of the preset commands, message thread. By default a
+        warning alert and an asynchronous native file chooser; tests replace
+        them so that nothing waits for a user.
+    */
+    struct PresetDialogs
+    {
+        /** An asynchronous warning with one "OK" button. */
+        std::function<void (const juce::String& title, const juce::String& message)> showWarning;
+        /** Asks for a file; calls back with it, or not at all when cancelled. */
+        std::function<void (const FileRequest&, std::function<void (const juce::File&)> onChosen)> chooseFile;
+    };
+
+    PresetDialogs dialogs;
 
     //==============================================================================
     CalvexaParamsManager& getCalvexaParamsManager() const noexcept { return *manager; }
@@ -108,6 +194,24 @@ private:
         void handleAsyncUpdate() override { owner.startAutoConnectTimer(); } // message thread
         CalvexaPluginInstance& owner;
     };
+
+    void resetCurrentSnapshot();
+    void overrideCurrentPreset();
+    void saveHiddenPreset();
+    void writeFactoryDefaultPreset();
+    void savePresetAsDefault();
+    void loadHiddenPreset();
+
+    /** Reads a state block as a preset with the hardware link paused around it. */
+    void applyPresetBlock (const juce::MemoryBlock& block);
+
+    /** Writes the current state to the file; tells the user when that failed. */
+    bool writeCurrentState (const juce::File& target);
+    void setSelectedPreset (const juce::File& file);
+    void installDefaultDialogs();
+
+    /** Points the hardware-link hooks at the current bridge. */
+    void installHardwareLinkHooks();
 
     CalvexaParamsManager* const manager;
     juce::Array<CalvexaAudioProcessorEditor*> editors;

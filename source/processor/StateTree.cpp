@@ -374,8 +374,15 @@ namespace
         if (declaredLength <= 0)
             return false;
 
-        const auto length = juce::jmin ((size_t) declaredLength, size - 8);
-        const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8), (int) length);
+        const auto* start = reinterpret_cast<const char*> (bytes + 8);
+        const auto length = (int) (std::find (start, start + juce::jmin ((size_t) declaredLength, size - 8), 0) - start);
+
+        // JUCE's UTF-8 pointers step over a malformed sequence's lead byte by
+        // its claimed length, past the end of the text: refuse such text.
+        if (! juce::CharPointer_UTF8::isValidString (start, length))
+            return false;
+
+        const auto text = juce::String::fromUTF8 (start, length);
 
         if (! hasBoundedXmlNesting (text))
             return false;

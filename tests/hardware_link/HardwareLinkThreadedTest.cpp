@@ -398,3 +398,25 @@ TEST_F (HardwareLinkThreaded, theLastInstanceDeletesTheManagerAndTheNextBuildsAN
     ASSERT_NE (CalvexaHidManager::getExisting(), nullptr);
     ASSERT_TRUE (waitForProbedUnits (1)) << "every unit is listed and probed again";
 }
+
+TEST_F (HardwareLinkThreaded, theInstancesResetAndRevertCommandsDriveTheBridge)
+{
+    std::shared_ptr<qvhid::SimulatedUnit> unit;
+    auto& instance = connectOneUnit (unit);
+    setValue (instance, pd::idEq1GainL, 6.0f);
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return unit->getSettingsFrame (0)[eq1GainLByte] == gainPosition (6.0f); }));
+
+    // A reset is a preset load: the defaults overwrite the unit.
+    instance.sendCommand (std::make_unique<juce::QvCommand> (Ids::qvCalvexa::resetPreset));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return unit->getSettingsFrame (0)[eq1GainLByte] == gainPosition (0.0f); }));
+    EXPECT_EQ (valueOf (instance, pd::idEq1GainL), 0.0f);
+    ASSERT_TRUE (waitForState (instance, CalvexaHidBridge::running));
+
+    // The revert brings back what the unit had when it was connected.
+    instance.sendCommand (std::make_unique<juce::QvCommand> (Ids::qvCalvexa::revertHardwareSettings));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return valueOf (instance, pd::idHpfFreqL) == 100.0f; }));
+    EXPECT_EQ (unit->getSettingsFrame (0)[hpfFreqLByte], qvhid::SimulatedUnit::makeDefaultSettingsFrame (0)[hpfFreqLByte]);
+}

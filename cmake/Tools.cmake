@@ -19,3 +19,11 @@ qv_add_host_sources(qv_host
 
 # The bundle qv_host is usually pointed at.
 add_dependencies(qv_host Calvexa_VST3)
+
+# qv_link_demo: the hardware link at work against a simulated unit. It links
+# the shared code, because the simulated unit lives in-process.
+add_executable(qv_link_demo ${CMAKE_SOURCE_DIR}/tools/qv_link_demo/Main.cpp)
+qv_use_shared_code(qv_link_demo)
+if (QV_BUILD_TESTS)
+    add_test(NAME LinkDemo.runsAgainstTheSimulatedUnit COMMAND qv_link_demo)
+endif()

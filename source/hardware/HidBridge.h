@@ -5,6 +5,7 @@
 #include "qv_core/params/ThreadBarierNonAutomatableParameter.h"
 #include "qv_hid/HidAutomatableParameter.h"
 #include "qv_hid/HidNonAutomatableParameter.h"
+#include "qv_hid/HidUnitValueCollector.h"
 #include "qv_hid/device/HidDevice.h"
 
 #include <array>
@@ -29,7 +30,9 @@ class CalvexaParamsManager;
 
     It holds one hardware parameter object per automatable parameter (with its
     settings-frame codec), the six main-frame values, "SELECTED CHANNEL" and the
-    sixteen meters, all registered with the parameter manager.
+    sixteen meters, all registered with the parameter manager. The values the
+    unit reports are picked up on the message thread by one collector that
+    polls these objects, so no report makes the HID thread post a message.
 
     The static part holds the main frame's codec: where each non-automatable hardware
     value sits in the main frame (or, for "SELECTED CHANNEL", in the settings
@@ -110,6 +113,10 @@ public:
     /** Message thread: "revertHardwareSettings". The frames stored at connect
         are taken over by the plug-in and sent back to the unit. */
     void requestHardwareRecall();
+
+    /** Message thread: applies every value received from the unit that is
+        still waiting for the collector's next tick. Returns how many. */
+    int collectPendingFromUnit() { return unitValueCollector->collectNow(); }
 
     /** Any thread. */
     int getState() const noexcept { return protocol.load() & stateMask; }
@@ -212,6 +219,9 @@ private:
     static constexpr int stepShift = 8;
     static constexpr int makeWord (int state, int step) noexcept { return state | (step << stepShift); }
 
+    /** Every object that takes values from the unit, in the order frames offer them. */
+    juce::Array<juce::HidUnitValueReceiver*> receiversInFrameOrder() const;
+
     bool isStoredBank (int kind) const noexcept;
     bool isPluginBank (int kind) const noexcept;
 
@@ -231,6 +241,7 @@ private:
     juce::OwnedArray<juce::HidNonAutomatableParameter> mainValues; // in mainValueIds order
     std::unique_ptr<juce::HidNonAutomatableParameter> selectedChannel;
     juce::OwnedArray<juce::HidNonAutomatableParameter> meters;
+    std::unique_ptr<juce::HidUnitValueCollector> unitValueCollector; // polls all of the above
 
     // The protocol state and the recall step in one word, so that the message
     // thread's requests and the HID thread's transitions are each one atomic

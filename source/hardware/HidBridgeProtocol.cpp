@@ -59,10 +59,38 @@ CalvexaHidBridge::CalvexaHidBridge (CalvexaPluginInstance& instanceToUse, Calvex
         auto* meter = meters.add (createNonAutomatableObject (manager, firstMeterId + i).release());
         manager.addNonAutomatableParamListener (meter, meter->getId(), juce::QvParamsManager::sendInitialValue);
     }
+
+    unitValueCollector = std::make_unique<juce::HidUnitValueCollector> (receiversInFrameOrder());
+}
+
+juce::Array<juce::HidUnitValueReceiver*> CalvexaHidBridge::receiversInFrameOrder() const
+{
+    // The order in which readHidMainFrame and readHidSettingsFrame offer the
+    // values, so that the values of one frame reach the store in that order.
+    juce::Array<juce::HidUnitValueReceiver*> receivers;
+    receivers.add (mainValues.getUnchecked (0));
+
+    for (auto* meter : meters)
+        receivers.add (meter);
+
+    for (int i = 1; i < mainValues.size(); ++i)
+        receivers.add (mainValues.getUnchecked (i));
+
+    for (auto id : getSettingsReadOrder())
+    {
+        receivers.add (parameters.getUnchecked (id));
+
+        if (id == ParamData::idEqMode)
+            receivers.add (selectedChannel.get());
+    }
+
+    return receivers;
 }
 
 CalvexaHidBridge::~CalvexaHidBridge()
 {
+    unitValueCollector.reset();
+
     for (auto* object : parameters)
         manager.removeParamListener (object, object->getId());
 

@@ -1,4 +1,5 @@
 #include "LinkTestSupport.h"
+#include "parameters/ParameterTools.h"
 
 // Counts heap allocations made on the HID thread, by interposing glibc's
 // malloc family. Sanitizer builds bring their own allocator, so the count is
@@ -82,8 +83,6 @@ TEST_F (BridgeAllocationThreaded, theRunningExchangeAllocatesNothingOnTheHidThre
     qv_test::runMessageLoopFor (300); // pushes echoed, gestures closed
 
     // Frames with nothing changed, and the answers that carry a host change.
-    // (A value turned on the unit is handed over by posting to the message
-    // queue, whose storage the framework may grow; that is not counted here.)
     const auto reportsBefore = counting.reports.load();
     auto before = countedAllocations.load();
     qv_test::runMessageLoopFor (100);
@@ -95,6 +94,39 @@ TEST_F (BridgeAllocationThreaded, theRunningExchangeAllocatesNothingOnTheHidThre
                                                { return unit->getSettingsFrame (0)[14] == 155; }));
     qv_test::runMessageLoopFor (50);
     EXPECT_EQ (countedAllocations.load() - before, 0) << "host change answered and echoed";
+
+    // Meters that change in every main frame and a knob turned on the unit:
+    // the HID thread only flags them for the bridge's collector.
+    auto& store = instance.getCalvexaParamsManager();
+    const auto lastMeterId = CalvexaHidBridge::firstMeterId + CalvexaHidBridge::numMeters - 1;
+    before = countedAllocations.load();
+
+    for (int step = 1; step <= 10; ++step)
+    {
+        for (int meter = 0; meter < CalvexaHidBridge::numMeters; ++meter)
+            unit->setMeter (meter, (std::int16_t) (-600 + 10 * step + meter));
+
+        const auto expected = juce::var ((double)((float)(-600 + 10 * step + 15) * 0.1f));
+        ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                                   { return store.getNonAutomatableParamValue (lastMeterId) == expected; }));
+    }
+
+    constexpr int eq1GainLByte = 11;
+    const auto gainPosition = [] (float db)
+    {
+        const auto& gains = ParamData::eq_GainArray;
+        return (std::uint8_t)ParameterTools::nearestEntryPosition (gains.data(), (int)gains.size(), juce::roundToInt (db * 10.0f));
+    };
+
+    for (auto db : {3.0f, 6.0f, 9.0f})
+    {
+        unit->turnKnob (eq1GainLByte, gainPosition (db));
+        ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                                   { return valueOf (instance, ParamData::idEq1GainL) == db; }));
+    }
+
+    qv_test::runMessageLoopFor (50);
+    EXPECT_EQ (countedAllocations.load() - before, 0) << "meters and a knob turned on the unit";
     EXPECT_GT (counting.reports.load() - reportsBefore, 20);
     device->removeListener (&counting);
 #endif

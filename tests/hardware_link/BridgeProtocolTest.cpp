@@ -36,6 +36,14 @@ protected:
         return out;
     }
 
+    /** Applies the unit's values the bridge has taken in (as its collector's
+        next tick would) and delivers what that posts. */
+    void settle()
+    {
+        bridge->collectPendingFromUnit();
+        qv_test::drainMessageQueue();
+    }
+
     static Frame mainFrame (int bank = 0)
     {
         auto f = toFrame (qvhid::SimulatedUnit::makeDefaultMainFrame (1017));
@@ -57,7 +65,7 @@ protected:
         feed (mainFrame());
         feed (settingsFrame (0));
         ASSERT_EQ (bridge->getState(), CalvexaHidBridge::running);
-        qv_test::drainMessageQueue();
+        settle();
     }
 
     /** Lets the unit report back every value the bridge wrote, so nothing
@@ -65,7 +73,7 @@ protected:
     void echo (const Frame& answer)
     {
         feed (answer);
-        qv_test::drainMessageQueue();
+        settle();
     }
 
     CalvexaPluginInstance* instance = nullptr;
@@ -180,7 +188,7 @@ TEST_F (BridgeProtocol, runningAnswersOnlyWhatIsPendingAndOnlyFramesOfThePluginB
     auto bankB = settingsFrame (1);
     bankB[11] = 10;
     EXPECT_FALSE (feed (bankB));
-    qv_test::drainMessageQueue();
+    settle();
     EXPECT_EQ (valueOf (*instance, pd::idEq1GainL), 3.0f);
 
     const auto settingsAnswer = feed (settings);
@@ -205,7 +213,7 @@ TEST_F (BridgeProtocol, presetLoadIgnoresFramesUntilThePluginValuesArePushed)
     knobTurned[11] = (char)200;
     EXPECT_FALSE (feed (mainFrame()));
     EXPECT_FALSE (feed (knobTurned));
-    qv_test::drainMessageQueue();
+    settle();
     EXPECT_EQ (valueOf (*instance, pd::idEq1GainL), 0.0f) << "frames are not read while a preset loads";
     EXPECT_EQ (bridge->getState(), CalvexaHidBridge::loadingPreset);
 
@@ -221,7 +229,7 @@ TEST_F (BridgeProtocol, presetLoadIgnoresFramesUntilThePluginValuesArePushed)
         << "-6 dB overwrites the unit";
     EXPECT_EQ ((std::uint8_t) (*answer)[11], 200) << "not pending: the unit's byte is carried";
     EXPECT_EQ (bridge->getState(), CalvexaHidBridge::running);
-    qv_test::drainMessageQueue();
+    settle();
     EXPECT_EQ (valueOf (*instance, pd::idEq1GainL), 0.0f) << "the unit's values are not read in the push";
 
     // With nothing pending the push still moves on to running, silently.
@@ -268,7 +276,7 @@ TEST_F (BridgeProtocol, hardwareRecallReplaysTheStoredFramesIntoThePluginAndTheU
     EXPECT_EQ (bridge->getState(), CalvexaHidBridge::running);
     EXPECT_EQ (bridge->getRecallStep(), CalvexaHidBridge::recallDone);
 
-    qv_test::drainMessageQueue();
+    settle();
     EXPECT_EQ (valueOf (*instance, pd::idEq1GainL), 3.0f);
     EXPECT_EQ (instance->getCalvexaParamsManager().getNonAutomatableParamValue (pd::naLevelMeterType), juce::var (1.0));
 }
@@ -291,14 +299,14 @@ TEST_F (BridgeProtocol, settingsFrameEqualToTheLastOneOffersNothing)
     feed (mainFrame());
     feed (frame);
     EXPECT_FALSE (feed (frame));
-    qv_test::drainMessageQueue();
+    settle();
     EXPECT_EQ (valueOf (*instance, pd::idEq1GainL), 6.0f);
 
     // A frame differing only in an unused byte offers everything again; the
     // unchanged values change nothing.
     frame[6] = 9;
     feed (frame);
-    qv_test::drainMessageQueue();
+    settle();
     EXPECT_EQ (valueOf (*instance, pd::idEq1GainL), 6.0f);
 }
 

@@ -14,7 +14,11 @@ cmake --build "$root/build-release" -j "$(nproc)"
 bundle="$HOME/.vst3/QV Calvexa.vst3"
 echo "Installed: $bundle"
 
+# A host's view of the installed bundle: names, parameters, audio through,
+# state saved and restored.
 host=$(find "$root/build-release" -type f -name qv_host -perm -u+x | head -n 1)
-if [[ -n "$host" ]]; then
-    QV_HID_BACKEND=${QV_HID_BACKEND:-simulated} "$host" "$bundle"
-fi
+QV_HID_BACKEND=${QV_HID_BACKEND:-simulated} "$host" "$bundle"
+
+# The hardware link against a simulated unit: connection, a knob turned on the
+# unit reaching the host, a host change reaching the unit and echoed.
+"$root/build-release/qv_link_demo"

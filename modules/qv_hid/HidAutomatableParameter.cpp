@@ -30,7 +30,6 @@ HidAutomatableParameter::HidAutomatableParameter (QvParamsManager& managerToUse,
 
 HidAutomatableParameter::~HidAutomatableParameter()
 {
-    cancelPendingUpdate();
     stopTimer (gestureTimer);
     stopTimer (echoTimer);
 
@@ -43,7 +42,7 @@ void HidAutomatableParameter::checkAndSendHidChanges (int frameValue)
     switch (sync.receive (frameValue))
     {
     case HidValueSync::Received::changed:
-        triggerAsyncUpdate();
+        unitValuePending.store (true, std::memory_order_release);
         break;
 
     case HidValueSync::Received::echoConfirmed:
@@ -100,7 +99,16 @@ float HidAutomatableParameter::getValue() const
     return value;
 }
 
-void HidAutomatableParameter::handleAsyncUpdate()
+bool HidAutomatableParameter::collectPendingFromUnit()
+{
+    if (! unitValuePending.exchange (false, std::memory_order_acq_rel))
+        return false;
+
+    applyValueFromUnit();
+    return true;
+}
+
+void HidAutomatableParameter::applyValueFromUnit()
 {
     stopTimer (gestureTimer);
     const auto now = clock();

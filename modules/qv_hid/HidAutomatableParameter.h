@@ -1,11 +1,13 @@
 #pragma once
 
 #include "qv_core/params/QvParamsManager.h"
+#include "qv_hid/HidUnitValueReceiver.h"
 #include "qv_hid/HidValueSync.h"
 #include "qv_hid/HwParameter.h"
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <functional>
 
 namespace juce
@@ -14,11 +16,13 @@ namespace juce
 /**
     Ties one automatable parameter of the store to its value on the unit.
 
-    A value the unit reports (checkAndSendHidChanges, HID thread) is handed to
-    the message thread and applied with this object as the source, inside a
-    host gesture that it opens at the first value and closes once the unit has
-    been quiet: 300 ms after a single value, or three times the last interval
-    between values, kept within 100..1000 ms.
+    A value the unit reports (checkAndSendHidChanges, HID thread) is stored and
+    flagged without locking or allocating; the message thread picks it up in
+    collectPendingFromUnit (polled by a HidUnitValueCollector) and applies it
+    with this object as the source, inside a host gesture that it opens at the
+    first value and closes once the unit has been quiet: 300 ms after a single
+    value, or three times the last interval between values, kept within
+    100..1000 ms.
 
     A value changed in the plug-in (paramValueChanged, message thread) waits
     until the bridge writes it into an answer (shouldUpdate, HID thread), then
@@ -30,8 +34,8 @@ namespace juce
 */
 class HidAutomatableParameter : public HwParameter,
                                 public QvParamsManager::AutomatableParamListener,
-                                public AsyncUpdater,
-                                public MultiTimer
+                                public MultiTimer,
+                                public HidUnitValueReceiver
 {
 public:
     /** Milliseconds of the wall clock; injectable so that tests need no waiting. */
@@ -60,7 +64,9 @@ public:
     /** Closes a gesture it still holds open, so the host never keeps one. */
     ~HidAutomatableParameter() override;
 
-    /** HID thread: a frame value decoded from a settings frame. */
+    /** HID thread: a frame value decoded from a settings frame. A new value
+        is only stored and flagged for collectPendingFromUnit: nothing is
+        allocated, posted or locked. */
     virtual void checkAndSendHidChanges (int frameValue);
 
     /** HID thread: writes a pending value (or a due resend) into the frame;
@@ -80,8 +86,12 @@ public:
     /** The value in real units last known on either side; -1 at start. */
     virtual float getValue() const;
 
-    /** Message thread: applies the value received from the unit. */
-    void handleAsyncUpdate() override;
+    /** Message thread: applies the value last received from the unit when
+        one is flagged. Returns true when it did. */
+    bool collectPendingFromUnit() override;
+
+    /** Any thread: whether a value from the unit waits for collectPendingFromUnit. */
+    bool hasPendingFromUnit() const noexcept { return unitValuePending.load (std::memory_order_acquire); }
 
     /** Message thread: gestureTimer closes the gesture, echoTimer confirms or
         writes the value again. */
@@ -94,9 +104,13 @@ public:
 private:
     void writeToFrame (char* frame, int frameValue);
 
+    /** Message thread: opens or extends the gesture and applies the received value. */
+    void applyValueFromUnit();
+
     QvParamsManager* const manager;
     const int id;
     HidValueSync sync;
+    std::atomic<bool> unitValuePending{false}; // set by the HID thread, taken by the message thread
     float value = -1.0f;      // message thread
     bool gestureOpen = false; // message thread
     int64 lastArrival = 0;    // message thread

@@ -24,7 +24,6 @@ HidNonAutomatableParameter::HidNonAutomatableParameter (QvParamsManager& manager
 
 HidNonAutomatableParameter::~HidNonAutomatableParameter()
 {
-    cancelPendingUpdate();
     stopTimer();
 }
 
@@ -53,11 +52,15 @@ void HidNonAutomatableParameter::setPendingFrameValue (int frameValue)
     sync.requestSend (frameValue);
 }
 
-void HidNonAutomatableParameter::handleAsyncUpdate()
+bool HidNonAutomatableParameter::collectPendingFromUnit()
 {
+    if (! unitValuePending.exchange (false, std::memory_order_acq_rel))
+        return false;
+
     const auto pluginValue = (double)hidToValue (sync.getReceived());
     setHeld (pluginValue);
     manager->setNonAutomatableParamValue (this, id, pluginValue);
+    return true;
 }
 
 void HidNonAutomatableParameter::checkAndSendHidChanges (int frameValue)
@@ -65,7 +68,7 @@ void HidNonAutomatableParameter::checkAndSendHidChanges (int frameValue)
     switch (sync.receive (frameValue))
     {
     case HidValueSync::Received::changed:
-        triggerAsyncUpdate();
+        unitValuePending.store (true, std::memory_order_release);
         break;
 
     case HidValueSync::Received::echoConfirmed:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qv_core/params/QvParamsManager.h"
+#include "qv_hid/HidUnitValueReceiver.h"
 #include "qv_hid/HidValueSync.h"
 #include "qv_hid/HwParameter.h"
 
@@ -17,14 +18,16 @@ namespace juce
     the same send, echo and resend scheme as HidAutomatableParameter but
     without gestures.
 
-    The unit's values reach the store as doubles with this object as the source.
+    The unit's values reach the store as doubles with this object as the source:
+    the HID thread only stores and flags a new value, and the message thread
+    applies it in collectPendingFromUnit (polled by a HidUnitValueCollector).
     A value changed in the plug-in waits for the next answer of its frame kind,
     then for the unit to report it, and is written again every 1000 ms until it
     does.
 */
 class HidNonAutomatableParameter : public QvParamsManager::NonAutomatableParamListener,
-                                   public AsyncUpdater,
-                                   public Timer
+                                   public Timer,
+                                   public HidUnitValueReceiver
 {
 public:
     static constexpr int echoIntervalMs = 1000;
@@ -41,14 +44,19 @@ public:
     /** Message thread: a change of the value made by anyone but this object. */
     void nonAutomatableParamValueChanged (int id, var newValue) override;
 
-    /** Message thread: applies the value received from the unit. */
-    void handleAsyncUpdate() override;
+    /** Message thread: applies the value last received from the unit when
+        one is flagged. Returns true when it did. */
+    bool collectPendingFromUnit() override;
+
+    /** Any thread: whether a value from the unit waits for collectPendingFromUnit. */
+    bool hasPendingFromUnit() const noexcept { return unitValuePending.load (std::memory_order_acquire); }
 
     /** Message thread: confirms the echo or writes the value again. */
     void timerCallback() override;
 
     /** HID thread: a frame value read from a received frame. While a written
-        value is not confirmed, other values are ignored. */
+        value is not confirmed, other values are ignored. A new value is only
+        stored and flagged: nothing is allocated, posted or locked. */
     void checkAndSendHidChanges (int frameValue);
 
     /** HID thread: writes a pending value (or a due resend) into the frame;
@@ -77,6 +85,7 @@ private:
     QvParamsManager* const manager;
     const int id;
     HidValueSync sync;
+    std::atomic<bool> unitValuePending{false}; // set by the HID thread, taken by the message thread
     var held{-1.0}; // message thread
     std::atomic<int> heldAsInt{-1};
     std::function<float (int)> hidToValue;

@@ -145,8 +145,8 @@ void CalvexaParamsManager::setParamValue (AutomatableParamListener* source, int 
     {
         if (roundedMode (value) != 0)
             selectedChannelCache = (int) getNonAutomatableParamValue (ParamData::naSelectedChannel);
-        else if (roundedMode (getParamValue (ParamData::idEqMode)) != 0)
-            copyChannel();
+        else if (roundedMode (getParamValue (ParamData::idEqMode)) != 0 && ! isRestoringState)
+            copyChannel(); // a restored row already holds both channels as saved
     }
 
     if (! isRestoringState && value == getParamValue (id))

@@ -26,13 +26,27 @@ CalvexaPluginInstance::CalvexaPluginInstance()
 {
     jassert (manager != nullptr);
     installDefaultDialogs();
+    installHardwareLinkHooks();
+    bridge = std::make_unique<CalvexaHidBridge> (*this, *manager);
+    deviceManager = CalvexaHidManager::acquire();
     addCommandListener (manager);
-    startTimer (1000);
+    startTimer (autoConnectIntervalMs);
 }
 
 CalvexaPluginInstance::~CalvexaPluginInstance()
 {
+    if (bridge != nullptr)
+    {
+        if (deviceManager != nullptr)
+            deviceManager->disconnect (bridge.get());
+
+        bridge.reset();
+    }
+
     stopTimer();
+    timerRestart.cancelPendingUpdate();
+    CalvexaHidManager::release (deviceManager);
+    deviceManager = nullptr;
     removeCommandListener (manager);
 }
 
@@ -371,6 +385,87 @@ void CalvexaPluginInstance::installDefaultDialogs()
 
 void CalvexaPluginInstance::timerCallback()
 {
+    const auto shouldBeConnected = manager->getNonAutomatableParamValue (ParamData::naShouldBeConnected);
+
+    if (shouldBeConnected == juce::var (false))
+        return;
+
+    stopTimer();
+    const auto isConnected = manager->getNonAutomatableParamValue (ParamData::naIsConnected);
+
+    if (isConnected != juce::var (false) || deviceManager == nullptr)
+    {
+        startAutoConnectTimer();
+        return;
+    }
+
+    auto candidate = std::make_unique<CalvexaHidBridge> (*this, *manager);
+    const auto remembered = (juce::int64)manager->getNonAutomatableParamValue (ParamData::naConnectedDevSn);
+
+    // A previous bridge that still waits for its unit gives it up first.
+    if (bridge != nullptr)
+        deviceManager->disconnect (bridge.get());
+
+    const auto result = deviceManager->claimUnit (*candidate, remembered);
+
+    if (result.claimed)
+    {
+        if (remembered == 0)
+            manager->setNonAutomatableParamValue (nullptr, ParamData::naConnectedDevSn, (int)result.claimedSerialNumber);
+
+        bridge = std::move (candidate);
+        stopTimer(); // restarted by the bridge when its unit is lost or released
+        timerRestart.cancelPendingUpdate();
+        return;
+    }
+
+    if (result.shouldShowDeviceSelector && remembered == 0)
+        sendCommand (std::make_unique<juce::QvCommand> (Ids::qvCalvexa::showDeviceSelector));
+
+    startAutoConnectTimer();
+}
+
+void CalvexaPluginInstance::unitConnectionLost()
+{
+    connectionHandOff.setValue (false);
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        startAutoConnectTimer();
+    else
+        timerRestart.triggerAsyncUpdate();
+}
+
+void CalvexaPluginInstance::installHardwareLinkHooks()
+{
+    hardwareLink.beginLoadingPreset = [this] { bridgeBeginLoadingPreset(); };
+    hardwareLink.pushMainAfterPreset = [this] { bridgeEndLoadingPreset(); };
+    hardwareLink.recallMainFrame = [this] { bridgeRequestHardwareRecall(); };
+}
+
+void CalvexaPluginInstance::releaseBridge()
+{
+    if (bridge != nullptr && deviceManager != nullptr)
+        deviceManager->disconnect (bridge.get());
+
+    bridge.reset();
+}
+
+void CalvexaPluginInstance::bridgeBeginLoadingPreset()
+{
+    if (bridge != nullptr)
+        bridge->beginLoadingPreset();
+}
+
+void CalvexaPluginInstance::bridgeEndLoadingPreset()
+{
+    if (bridge != nullptr)
+        bridge->endLoadingPreset();
+}
+
+void CalvexaPluginInstance::bridgeRequestHardwareRecall()
+{
+    if (bridge != nullptr)
+        bridge->requestHardwareRecall();
 }
 
 //==============================================================================

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hardware/HidBridge.h"
+#include "hardware/HidManager.h"
 #include "parameters/ParamsManager.h"
 #include "processor/PresetFiles.h"
 #include "qv_core/commands/CommandManager.h"
@@ -145,12 +147,53 @@ public:
 
     bool hasStereoLayout() const noexcept { return stereoLayout; }
 
+    //==============================================================================
+    /** The process-wide unit manager, null if it could not be had. */
+    CalvexaHidManager* getDeviceManager() const noexcept { return deviceManager; }
+
+    /** The current sync bridge (message thread); null after the device
+        selector released it and before the next claim. */
+    CalvexaHidBridge* getBridge() const noexcept { return bridge.get(); }
+
+    /** Message thread: the device selector's connect and disconnect actions
+        release the current bridge from its unit and drop it. */
+    void releaseBridge();
+
+    /** Message thread: the bridge around a preset load or reset, and the
+        hardware recall ("revertHardwareSettings"); each does nothing without a
+        bridge. */
+    void bridgeBeginLoadingPreset();
+    void bridgeEndLoadingPreset();
+    void bridgeRequestHardwareRecall();
+
+    /** Any thread: the bridge lost or released its unit. "IS CONNECTED"
+        becomes false on the message thread and auto-connect starts again. */
+    void unitConnectionLost();
+
+    /** Message thread, every 1000 ms while the timer runs: the auto-connect
+        step. Public so that the device selector can run it at once. */
+    void timerCallback() override;
+
+    /** Message thread: (re)starts the 1000 ms auto-connect timer. */
+    void startAutoConnectTimer() { startTimer (autoConnectIntervalMs); }
+    void stopAutoConnectTimer() { stopTimer(); }
+    bool isAutoConnectTimerRunning() const { return isTimerRunning(); }
+
+    static constexpr int autoConnectIntervalMs = 1000;
+
     /** A "showDeviceSelector" that arrived while no editor existed. */
     std::unique_ptr<juce::QvCommand> parkedCommand;
 
 private:
-    /** Message thread, every 1000 ms: the auto-connect step. */
-    void timerCallback() override;
+    /** Restarts the auto-connect timer on the message thread when the unit is
+        lost on the HID thread. */
+    struct TimerRestart : juce::AsyncUpdater
+    {
+        explicit TimerRestart (CalvexaPluginInstance& o) : owner (o) {}
+        ~TimerRestart() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override { owner.startAutoConnectTimer(); } // message thread
+        CalvexaPluginInstance& owner;
+    };
 
     void resetCurrentSnapshot();
     void overrideCurrentPreset();
@@ -167,11 +210,17 @@ private:
     void setSelectedPreset (const juce::File& file);
     void installDefaultDialogs();
 
+    /** Points the hardware-link hooks at the current bridge. */
+    void installHardwareLinkHooks();
+
     CalvexaParamsManager* const manager;
     juce::Array<CalvexaAudioProcessorEditor*> editors;
+    CalvexaHidManager* deviceManager = nullptr;
+    std::unique_ptr<CalvexaHidBridge> bridge;
     juce::ThreadBarierNonAutomatableParameter connectionHandOff;
     juce::ThreadBarierNonAutomatableParameter readinessHandOff;
     bool stereoLayout = false;
+    TimerRestart timerRestart { *this };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CalvexaPluginInstance)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CalvexaPluginInstance)

@@ -1,4 +1,8 @@
 #include "HidTestSupport.h"
+#include "ParamStoreFixture.h"
+#include "qv_hid/HidAutomatableParameter.h"
+#include "qv_hid/HidNonAutomatableParameter.h"
+#include "qv_hid/HidUnitValueCollector.h"
 
 #include <gtest/gtest.h>
 
@@ -52,11 +56,30 @@ TEST (HidAllocationThreaded, theHidThreadAllocatesNothingPerReport)
 #ifndef QV_COUNT_ALLOCATIONS
     GTEST_SKIP() << "allocations are not counted in sanitizer builds";
 #else
+    // Every report brings a new value for a knob and a meter, handed to the
+    // message thread by the collector's polling.
+    TestStore store;
+    juce::HidAutomatableParameter knob (
+        store.manager, 0, [] (int x)
+        { return (float)x; },
+        [] (float v)
+        { return (int)v; },
+        {});
+    juce::HidNonAutomatableParameter meter (
+        store.manager, ParamData::naInLvlPeakL, [] (int x)
+        { return juce::var ((double)x); },
+        [] (juce::var)
+        { return -1; },
+        {});
+    juce::HidUnitValueCollector collector ({&knob, &meter});
+
     const auto productId = nextProductId();
     RecordingListener listener;
-    listener.onReport = [] (char*, int, char*& output, int& outputLength)
+    listener.onReport = [&] (char* report, int, char*& output, int& outputLength)
     {
         countAllocationsOnThisThread = true; // this is the HID thread
+        knob.checkAndSendHidChanges ((std::uint8_t)report[1]);
+        meter.checkAndSendHidChanges ((std::uint8_t)report[1]);
         std::memset (output, 0x5A, 64);
         outputLength = 64;
     };
@@ -82,6 +105,13 @@ TEST (HidAllocationThreaded, theHidThreadAllocatesNothingPerReport)
 
     ASSERT_TRUE (device->waitForOutputReports (1 + reports, 5000));
     EXPECT_EQ (countedAllocations.load() - before, 0);
+
+    const auto lastValuesArrived = [&]
+    {
+        const auto last = reports - 1;
+        return store.manager.getParamValue (0) == (float)last && store.manager.getNonAutomatableParamValue (ParamData::naInLvlPeakL) == juce::var ((double)last);
+    };
+    ASSERT_TRUE (qv_test::runMessageLoopUntil (lastValuesArrived));
 
     record->removeListener (&listener);
     manager.reset();

@@ -39,7 +39,7 @@ protected:
     {
         now = t;
         object.checkAndSendHidChanges (frameValue);
-        object.handleUpdateNowIfNeeded();
+        object.collectPendingFromUnit();
     }
 
     /** The plug-in sets a value, as the host or the editor would. */
@@ -149,7 +149,7 @@ TEST_F (HidAutomatableParameterTest, aValueEqualToTheLastKnownOneCausesNoMessage
 {
     unitSends (7, now);
     object.checkAndSendHidChanges (7);
-    EXPECT_FALSE (object.isUpdatePending());
+    EXPECT_FALSE (object.hasPendingFromUnit());
 }
 
 TEST_F (HidAutomatableParameterTest, aPluginChangeIsWrittenOnceAndConfirmedByTheEcho)
@@ -164,7 +164,7 @@ TEST_F (HidAutomatableParameterTest, aPluginChangeIsWrittenOnceAndConfirmedByThe
     object.checkAndSendHidChanges (3); // the unit reports it
     EXPECT_FALSE (object.isTimerRunning (HidAutomatableParameter::echoTimer));
     EXPECT_EQ (object.getSync().getAwaitedEcho(), -1);
-    EXPECT_FALSE (object.isUpdatePending()); // not written back to the store
+    EXPECT_FALSE (object.hasPendingFromUnit()); // not written back to the store
     EXPECT_EQ (recorder.kinds(), "s");       // only the plug-in's own write
 }
 
@@ -179,7 +179,7 @@ TEST_F (HidAutomatableParameterTest, whileAnEchoIsAwaitedOtherUnitValuesAreIgnor
 
     object.checkAndSendHidChanges (2); // still B: ignored
     object.checkAndSendHidChanges (8); // nor does any other value get through
-    EXPECT_FALSE (object.isUpdatePending());
+    EXPECT_FALSE (object.hasPendingFromUnit());
 
     echoTimerFires();
     EXPECT_TRUE (object.isTimerRunning (HidAutomatableParameter::echoTimer));
@@ -261,7 +261,7 @@ TEST_F (HidAutomatableParameterTest, severalValuesBeforeTheMessageThreadRunsAppl
     object.checkAndSendHidChanges (1);
     object.checkAndSendHidChanges (2);
     object.checkAndSendHidChanges (3);
-    object.handleUpdateNowIfNeeded();
+    object.collectPendingFromUnit();
 
     EXPECT_EQ (recorder.kinds(), "bs");
     EXPECT_EQ (recorder.events[1].value, 30.0f);
@@ -281,7 +281,7 @@ TEST (HidAutomatableParameter, destroyingItWhileAGestureIsOpenClosesTheGesture)
             { return (int)v; },
             [] (char*, int) {});
         object.checkAndSendHidChanges (9);
-        object.handleUpdateNowIfNeeded();
+        object.collectPendingFromUnit();
     }
 
     EXPECT_EQ (recorder.kinds(), "bse");
@@ -331,6 +331,7 @@ TEST (HidAutomatableParameterThreaded, theHidThreadAndTheMessageThreadHandOverVa
     {
         store.manager.setParamValue (nullptr, 0, (float)(i % 11));
         object.timerCallback (HidAutomatableParameter::echoTimer);
+        object.collectPendingFromUnit();
         qv_test::runMessageLoopFor (1);
     }
 

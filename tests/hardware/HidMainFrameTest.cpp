@@ -76,8 +76,17 @@ protected:
     bool read (const Frame& f)
     {
         const auto accepted = CalvexaHidBridge::readHidMainFrame (f.data(), 64, mainValues, meters);
-        qv_test::drainMessageQueue();
+        collect();
         return accepted;
+    }
+
+    /** Applies the received values, as the bridge's collector would. */
+    void collect()
+    {
+        for (auto* o : allObjects())
+            o->collectPendingFromUnit();
+
+        qv_test::drainMessageQueue();
     }
 
     var stored (int id) const { return store.manager.getNonAutomatableParamValue (id); }
@@ -225,7 +234,7 @@ TEST_F (HidMainFrameTest, framesOfTheWrongLengthOrKindAreRefusedWhole)
 
     f[0] = (char)0xF0; // upper bits are not part of the kind
     EXPECT_TRUE (CalvexaHidBridge::readHidMainFrame (f.data(), 64, mainValues, meters));
-    qv_test::drainMessageQueue();
+    collect();
     EXPECT_EQ (stored (pd::naHardwareAB), var (1.0));
 }
 

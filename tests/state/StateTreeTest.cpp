@@ -257,3 +257,21 @@ TEST (StateTree, refusedInputsChangeNothingAndLeaveHostAutomationWorking)
     hostParam->setValue (1.0f);
     EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return m.getParamValue (ParamData::idEq2GainR) == 15.0f; }));
 }
+
+TEST (StateTree, aStereoStateRestoredOverDualMonoEditsKeepsBothChannelsAsSaved)
+{
+    CalvexaPluginInstance instance;
+    auto& m = instance.getCalvexaParamsManager();
+    const auto saved = chunkOf (instance);
+
+    setAndSettle (m, ParamData::idEqMode, 2.0f);
+    setAndSettle (m, ParamData::idEq1BandwidthL, 5.0f);
+    ASSERT_FLOAT_EQ (m.getParamValue (ParamData::idEq1BandwidthR), 1.6f);
+
+    restore (instance, saved);
+
+    EXPECT_EQ (juce::roundToInt (m.getParamValue (ParamData::idEqMode)), 0);
+    EXPECT_FLOAT_EQ (m.getParamValue (ParamData::idEq1BandwidthL), 1.6f);
+    EXPECT_FLOAT_EQ (m.getParamValue (ParamData::idEq1BandwidthR), 1.6f);
+    EXPECT_EQ (chunkOf (instance), saved);
+}

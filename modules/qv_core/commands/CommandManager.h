@@ -56,7 +56,10 @@ private:
     class CommandAsyncCallback final : public AsyncUpdater
     {
     public:
-        explicit CommandAsyncCallback (CommandManager& ownerToUse) : owner (ownerToUse) {}
+        explicit CommandAsyncCallback (CommandManager& ownerToUse)
+            : owner (ownerToUse)
+        {
+        }
 
         /** Dispatches one command; message thread. */
         void handleAsyncUpdate() override;
@@ -69,7 +72,7 @@ private:
     void dispatchNextCommand();
     bool offerToListeners (QvCommand& command);
 
-    CommandAsyncCallback asyncCallback { *this };
+    CommandAsyncCallback asyncCallback{*this};
     Array<CommandListener*> listeners;
     OwnedArray<QvCommand> commandQueue;
 

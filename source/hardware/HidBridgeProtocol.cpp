@@ -1,0 +1,339 @@
+#include "hardware/HidBridge.h"
+#include "parameters/ParamsManager.h"
+#include "processor/PluginInstance.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr std::uint8_t storedBankBit = 0x01;
+constexpr double silentMeterDb = -120.0;
+} // namespace
+
+CalvexaHidBridge::CalvexaHidBridge (CalvexaPluginInstance& instanceToUse, CalvexaParamsManager& managerToUse,
+                                    juce::HidAutomatableParameter::Clock clock)
+    : instance (instanceToUse)
+    , manager (managerToUse)
+{
+    for (int id = 0; id < numAutomatable; ++id)
+    {
+        auto* object = parameters.add (new juce::HidAutomatableParameter (manager, id,
+                                                                          getLambdaHidIntToFloat (id),
+                                                                          getLambdaHidFloatToInt (id),
+                                                                          getLambdaUpdateFrame (id),
+                                                                          clock));
+        manager.addParamListener (object, id, juce::QvParamsManager::noInitialValue);
+        object->paramInit (manager.getParamValue (id));
+    }
+
+    connectionHandOff = std::make_unique<juce::ThreadBarierNonAutomatableParameter> (manager, ParamData::naIsConnected);
+
+    auto seedPending = [this] (juce::HidNonAutomatableParameter& object)
+    {
+        const auto current = (float)(double)manager.getNonAutomatableParamValue (object.getId());
+        object.setPendingFrameValue (object.valueToFrameValue ((double)current));
+    };
+
+    for (auto id : mainValueIds)
+    {
+        auto* object = mainValues.add (createNonAutomatableObject (manager, id).release());
+
+        if (id == ParamData::naHardwareAB)
+        {
+            seedPending (*object);
+
+            // "SELECTED CHANNEL" is built right after "HARDWARE AB".
+            selectedChannel = createNonAutomatableObject (manager, ParamData::naSelectedChannel);
+            seedPending (*selectedChannel);
+        }
+    }
+
+    manager.addNonAutomatableParamListener (mainValues[0], ParamData::naHardwareAB, juce::QvParamsManager::sendInitialValue);
+    manager.addNonAutomatableParamListener (selectedChannel.get(), ParamData::naSelectedChannel, juce::QvParamsManager::sendInitialValue);
+
+    for (int i = 1; i < mainValues.size(); ++i)
+        manager.addNonAutomatableParamListener (mainValues[i], mainValues[i]->getId(), juce::QvParamsManager::sendInitialValue);
+
+    for (int i = 0; i < numMeters; ++i)
+    {
+        auto* meter = meters.add (createNonAutomatableObject (manager, firstMeterId + i).release());
+        manager.addNonAutomatableParamListener (meter, meter->getId(), juce::QvParamsManager::sendInitialValue);
+    }
+
+    unitValueCollector = std::make_unique<juce::HidUnitValueCollector> (receiversInFrameOrder());
+}
+
+juce::Array<juce::HidUnitValueReceiver*> CalvexaHidBridge::receiversInFrameOrder() const
+{
+    // The order in which readHidMainFrame and readHidSettingsFrame offer the
+    // values, so that the values of one frame reach the store in that order.
+    juce::Array<juce::HidUnitValueReceiver*> receivers;
+    receivers.add (mainValues.getUnchecked (0));
+
+    for (auto* meter : meters)
+        receivers.add (meter);
+
+    for (int i = 1; i < mainValues.size(); ++i)
+        receivers.add (mainValues.getUnchecked (i));
+
+    for (auto id : getSettingsReadOrder())
+    {
+        receivers.add (parameters.getUnchecked (id));
+
+        if (id == ParamData::idEqMode)
+            receivers.add (selectedChannel.get());
+    }
+
+    return receivers;
+}
+
+CalvexaHidBridge::~CalvexaHidBridge()
+{
+    unitValueCollector.reset();
+
+    for (auto* object : parameters)
+        manager.removeParamListener (object, object->getId());
+
+    for (auto* object : mainValues)
+        manager.removeNonAutomatableParamListener (object, object->getId());
+
+    manager.removeNonAutomatableParamListener (selectedChannel.get(), selectedChannel->getId());
+
+    for (auto* meter : meters)
+        manager.removeNonAutomatableParamListener (meter, meter->getId());
+
+    for (auto* meter : meters)
+        manager.setNonAutomatableParamValue (nullptr, meter->getId(), silentMeterDb);
+}
+
+//==============================================================================
+bool CalvexaHidBridge::isStoredBank (int kind) const noexcept
+{
+    const auto bankB = ((std::uint8_t)connectMainFrame[(size_t)bankByte] & storedBankBit) != 0;
+    return kind == (bankB ? HidFrame::settingsBankB : HidFrame::settingsBankA);
+}
+
+bool CalvexaHidBridge::isPluginBank (int kind) const noexcept
+{
+    const auto bank = mainValues.getUnchecked (0)->getHeldAsInt();
+
+    if (bank == 0)
+        return kind == HidFrame::settingsBankA;
+
+    return bank == 1 && kind == HidFrame::settingsBankB;
+}
+
+bool CalvexaHidBridge::patchSettingsAnswer (const char* base, char* answer, int kind)
+{
+    std::memcpy (answer, base, HidFrame::size);
+    bool anyWritten = false;
+
+    // Every object is asked, so that all pending values go out together.
+    for (int id = 0; id < numCarriedInSettings; ++id)
+        anyWritten = parameters.getUnchecked (id)->shouldUpdate (answer) || anyWritten;
+
+    anyWritten = selectedChannel->shouldUpdate (answer) || anyWritten;
+    answer[0] = (char)kind;
+    return anyWritten;
+}
+
+int CalvexaHidBridge::nextWordFor (int state, int step, int kind) const noexcept
+{
+    const bool isMain = kind == HidFrame::mainFrame;
+    const bool isSettings = kind == HidFrame::settingsBankA || kind == HidFrame::settingsBankB;
+
+    switch (state)
+    {
+    case waitMainFrame:
+        return isMain ? makeWord (waitSettingsFrame, step) : -1;
+
+    case waitSettingsFrame:
+        return isSettings && isStoredBank (kind) ? makeWord (pushMainFrame, step) : -1;
+
+    case pushMainFrame:
+        return isMain ? makeWord (pushAllSettings, step) : -1;
+
+    case pushAllSettings:
+        return kind == HidFrame::settingsBankA ? makeWord (running, step) : -1;
+
+    case running:
+        return isMain || (isSettings && isPluginBank (kind)) ? makeWord (running, step) : -1;
+
+    case pushMainAfterPreset:
+        return isMain ? makeWord (pushSettingsAfterPreset, step) : -1;
+
+    case pushSettingsAfterPreset:
+        return isSettings && isPluginBank (kind) ? makeWord (running, step) : -1;
+
+    case recallMainFrame:
+        if (! isMain)
+            return -1;
+
+        return step == recallRequested ? makeWord (recallMainFrame, storedMainFrameSent)
+                                       : makeWord (recallSettingsFrame, settingsDue);
+
+    case recallSettingsFrame:
+        if (! (isSettings && isStoredBank (kind)))
+            return -1;
+
+        return step == settingsDue ? makeWord (recallSettingsFrame, storedSettingsFrameSent)
+                                   : makeWord (running, recallDone);
+
+    case loadingPreset:
+    default:
+        return -1;
+    }
+}
+
+bool CalvexaHidBridge::actOnFrame (int state, int step, const char* report, int kind, char* answer)
+{
+    switch (state)
+    {
+    case waitMainFrame:
+        std::memcpy (connectMainFrame.data(), report, HidFrame::size);
+        return false;
+
+    case waitSettingsFrame:
+        std::memcpy (connectSettingsFrame.data(), report, HidFrame::size);
+        return false;
+
+    case pushMainFrame:
+    case pushMainAfterPreset:
+        patchMainAnswer (report, answer, mainValues);
+        return true;
+
+    case pushAllSettings:
+    {
+        const char zeros[HidFrame::size] = {};
+        patchSettingsAnswer (zeros, answer, HidFrame::settingsBankA);
+        return true;
+    }
+
+    case running:
+        if (kind == HidFrame::mainFrame)
+        {
+            readHidMainFrame (report, HidFrame::size, mainValues, meters);
+            return patchMainAnswer (report, answer, mainValues);
+        }
+
+        readHidSettingsFrame (report, HidFrame::size);
+        return patchSettingsAnswer (report, answer, kind);
+
+    case pushSettingsAfterPreset:
+        return patchSettingsAnswer (report, answer, kind);
+
+    case recallMainFrame:
+        if (step != recallRequested)
+            return false;
+
+        readHidMainFrame (connectMainFrame.data(), HidFrame::size, mainValues, meters);
+        std::memcpy (answer, connectMainFrame.data(), HidFrame::size);
+        answer[0] = (char)HidFrame::mainFrame;
+        return true;
+
+    case recallSettingsFrame:
+        if (step != settingsDue)
+            return false;
+
+        readHidSettingsFrame (connectSettingsFrame.data(), HidFrame::size);
+        std::memcpy (answer, connectSettingsFrame.data(), HidFrame::size);
+        answer[0] = (char)kind;
+        return true;
+
+    default:
+        return false;
+    }
+}
+
+void CalvexaHidBridge::hidDeviceReceiveCallback (char* report, int length, char*& output, int& outputLength)
+{
+    if (report == nullptr || length != HidFrame::size || output == nullptr)
+        return;
+
+    auto word = protocol.load();
+    const auto state = word & stateMask;
+    const auto step = word >> stepShift;
+    const auto kind = HidFrame::kindOf (report);
+    const auto next = nextWordFor (state, step, kind);
+
+    if (next < 0)
+        return;
+
+    // The move is made before anything is read or answered: if the message
+    // thread has meanwhile started a preset load or a recall, its request
+    // stands and this frame is left alone.
+    if (! protocol.compare_exchange_strong (word, next))
+        return;
+
+    char answer[HidFrame::size];
+
+    if (actOnFrame (state, step, report, kind, answer))
+    {
+        std::memcpy (output, answer, HidFrame::size);
+        outputLength = HidFrame::size;
+    }
+}
+
+void CalvexaHidBridge::hidConnectionCallback (bool connected)
+{
+    connectionHandOff->setValue (connected);
+
+    if (connected)
+        return;
+
+    protocol.store (makeWord (waitMainFrame, recallDone));
+    instance.unitConnectionLost();
+}
+
+//==============================================================================
+void CalvexaHidBridge::beginLoadingPreset()
+{
+    protocol.store (makeWord (loadingPreset, recallDone));
+
+    const auto isConnected = manager.getNonAutomatableParamValue (connectionHandOff->getId());
+
+    if (isConnected != juce::var (true))
+        return;
+
+    // The drained values become awaited echoes, so those the preset leaves
+    // alone go out again from their resend.
+    char scratch[HidFrame::size] = {};
+
+    for (auto* value : mainValues)
+        value->shouldUpdate (scratch);
+
+    for (int id = 0; id < numCarriedInSettings; ++id)
+        parameters.getUnchecked (id)->shouldUpdate (scratch);
+
+    selectedChannel->shouldUpdate (scratch);
+}
+
+void CalvexaHidBridge::endLoadingPreset()
+{
+    protocol.store (makeWord (pushMainAfterPreset, recallDone));
+}
+
+void CalvexaHidBridge::requestHardwareRecall()
+{
+    protocol.store (makeWord (recallMainFrame, recallRequested));
+}
+
+//==============================================================================
+void CalvexaHidBridge::readHidSettingsFrame (const char* frame, int length)
+{
+    if (frame == nullptr || length < HidFrame::size)
+        return;
+
+    if (std::memcmp (frame, lastSettingsFrame.data(), HidFrame::size) == 0)
+        return;
+
+    for (auto id : getSettingsReadOrder())
+    {
+        parameters.getUnchecked (id)->checkAndSendHidChanges (readSettingsFrameValue (id, frame));
+
+        if (id == ParamData::idEqMode)
+            selectedChannel->checkAndSendHidChanges (readFrameValue (ParamData::naSelectedChannel, frame));
+    }
+
+    std::memcpy (lastSettingsFrame.data(), frame, HidFrame::size);
+}

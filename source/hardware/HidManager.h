@@ -1,0 +1,140 @@
+#pragma once
+
+#include "qv_hid/device/HidManager.h"
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+#include <memory>
+
+class CalvexaHidBridge;
+
+/**
+    The one process-wide manager of the units attached by USB, shared by every
+    plug-in instance of the process.
+
+    On top of the HID device thread it keeps the connection list (one entry per
+    attached unit, with the bridge that holds it), reads each new unit's serial
+    number by opening it once and taking bytes 1-2 of its first main frame,
+    tells connection-list listeners when the list changes, and lets instances
+    claim and release units.
+
+    Reached through acquire() and release(), which count the instances that use
+    it: the first creates it (starting the HID thread), the last deletes it.
+
+    Thread safety: the entries, and the device listener lists they touch, are
+    guarded by the device lock of the HID manager; the probe callbacks run on the
+    HID thread with it held. Connection-list listeners are added, removed and
+    called on the message thread only.
+*/
+class CalvexaHidManager : public juce::HidManager,
+                          private juce::AsyncUpdater
+{
+public:
+    /** One row of the connection list. */
+    struct ConnectionStatus
+    {
+        enum Status
+        {
+            busy = 0,
+            inUse = 1,
+            free = 2
+        };
+
+        juce::int64 serialNumber = -1; ///< 0..65535, or -1 while unknown
+        int status = busy;
+        CalvexaHidBridge* connectedBridge = nullptr;
+    };
+
+    /** Told when the connection list changed. */
+    class ConnectionListListener
+    {
+    public:
+        virtual ~ConnectionListListener() = default;
+
+        /** Message thread, after an entry was added or removed, a unit was
+            claimed or released, or a serial number was learnt. */
+        virtual void connectionListChanged() = 0;
+    };
+
+    /** Message thread: the process's manager with its use count raised by one,
+        created on first use; null when asked for during its own construction. */
+    static CalvexaHidManager* acquire();
+
+    /** Message thread: lowers the use count; the last user deletes the manager,
+        which stops the HID thread and closes every unit. */
+    static void release (CalvexaHidManager* manager);
+
+    /** The manager if it exists (any thread); does not create it. */
+    static CalvexaHidManager* getExisting();
+
+    /** Chooses the backend of managers created from now on (tests and the
+        console host); an empty function restores the choice by environment. */
+    static void setBackendFactory (std::function<std::unique_ptr<qvhid::HidBackend>()> factory);
+
+    ~CalvexaHidManager() override;
+
+    //==============================================================================
+    /** Any thread: one row per attached unit, in order of discovery. */
+    std::unique_ptr<juce::Array<ConnectionStatus>> getConnectionList() const;
+
+    /** Message thread: releases the unit the bridge holds (closing it, also
+        when its open is still pending) and tells the bridge it is no longer
+        connected. Does nothing for a bridge that holds no unit. */
+    void disconnect (CalvexaHidBridge* bridge);
+
+    /** Any thread: starts the serial probe of the first idle unit whose serial
+        number is unknown, if any. */
+    void checkSerialNumbers();
+
+    /** What one auto-connect attempt did. */
+    struct ClaimResult
+    {
+        bool claimed = false;
+        juce::int64 claimedSerialNumber = -1; ///< of the claimed unit
+        bool shouldShowDeviceSelector = false;
+    };
+
+    /** Message thread: tries to give a unit to the candidate bridge. With a
+        remembered serial number other than 0 only an idle unit with that number
+        is taken; with 0, the one unit without a holder if it is idle. Without a
+        claim, asks for the device selector when nothing is remembered and at
+        least one unit is idle. The claimed unit's open is requested after the
+        candidate listens to it. */
+    ClaimResult claimUnit (CalvexaHidBridge& candidate, juce::int64 rememberedSerialNumber);
+
+    //==============================================================================
+    /** Message thread. */
+    void addConnectionListListener (ConnectionListListener* listener);
+    void removeConnectionListListener (ConnectionListListener* listener);
+
+    int getInstanceCount() const noexcept { return instanceCount; }
+
+    /** Serial number of a main frame: bytes 1-2, big-endian unsigned. */
+    static int serialNumberOfMainFrame (const char* frame) noexcept;
+
+    JUCE_DECLARE_SINGLETON (CalvexaHidManager, false)
+
+private:
+    CalvexaHidManager();
+
+    struct Entry;
+    class SerialProbe;
+
+    /** Message thread, 100 ms after the last unit arrived or left. */
+    void rebuildConnectionList();
+
+    /** HID thread, from a probe. */
+    void serialNumberReceived (Entry& entry, int serialNumber);
+    void probeEnded (Entry& entry);
+    void stopProbe (Entry& entry);
+
+    /** Message thread: connectionListChanged on every listener. */
+    void handleAsyncUpdate() override;
+
+    juce::OwnedArray<Entry> entries;                              // guarded by the device lock
+    juce::Array<ConnectionListListener*> connectionListListeners; // message thread
+    int instanceCount = 0;                                        // message thread
+
+    JUCE_DECLARE_NON_COPYABLE (CalvexaHidManager)
+};

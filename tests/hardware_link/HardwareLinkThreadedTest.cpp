@@ -1,0 +1,422 @@
+#include "LinkTestSupport.h"
+#include "parameters/ParameterTools.h"
+
+using namespace link_test;
+namespace pd = ParamData;
+using Status = CalvexaHidManager::ConnectionStatus;
+
+namespace
+{
+constexpr int eq1GainLByte = 11;
+constexpr int hpfFreqLByte = 7;
+
+int gainPosition (float db)
+{
+    return ParameterTools::nearestEntryPosition (pd::eq_GainArray.data(), (int)pd::eq_GainArray.size(), juce::roundToInt (db * 10.0f));
+}
+
+/** Output reports of kind 1 whose byte has the value. */
+int countSettingsAnswersWith (const std::vector<qvhid::SimulatedHidDevice::OutputReport>& reports, int byte, int value)
+{
+    int n = 0;
+
+    for (auto& r : reports)
+        if (r.data.size() == 64 && (r.data[0] & 0x0F) == 1 && r.data[(size_t)byte] == value)
+            ++n;
+
+    return n;
+}
+
+class HardwareLinkThreaded : public LinkFixture
+{
+protected:
+    /** One unit, one instance, connected and settled: every value pushed at
+        connect has been echoed and no answer is due. */
+    CalvexaPluginInstance& connectOneUnit (std::shared_ptr<qvhid::SimulatedUnit>& unit, std::uint16_t serial = 1017, int bank = 0)
+    {
+        unit = plugUnit (serial, bank);
+        auto& instance = addInstance();
+        EXPECT_TRUE (waitForProbedUnits (1));
+        EXPECT_TRUE (connect (instance));
+        settle (*unit);
+        return instance;
+    }
+
+    /** Waits until the unit has had no answer for a while, then drops the
+        answers recorded so far. */
+    static void settle (qvhid::SimulatedUnit& unit)
+    {
+        int quietTurns = 0;
+
+        for (int i = 0; i < 200 && quietTurns < 10; ++i)
+        {
+            qv_test::runMessageLoopFor (10);
+            quietTurns = unit.takeOutputReports().empty() ? quietTurns + 1 : 0;
+        }
+    }
+};
+} // namespace
+
+//==============================================================================
+TEST_F (HardwareLinkThreaded, probeReadsTheSerialThenTheFirstTickClaimsAndRemembersTheUnit)
+{
+    auto unit = plugUnit (1017);
+    auto& instance = addInstance();
+
+    ASSERT_TRUE (waitForProbedUnits (1));
+    EXPECT_EQ (connectionList()[0].serialNumber, 1017);
+    EXPECT_EQ (connectionList()[0].connectedBridge, nullptr);
+    EXPECT_FALSE (unit->isOpen()) << "closed again after the probe";
+    EXPECT_EQ (unit->getNumOutputReports(), 0) << "the probe writes nothing";
+    EXPECT_FALSE (isConnected (instance));
+
+    ASSERT_TRUE (connect (instance));
+    auto& params = instance.getCalvexaParamsManager();
+    EXPECT_EQ (params.getNonAutomatableParamValue (pd::naConnectedDevSn), juce::var (1017));
+    EXPECT_FALSE (instance.isAutoConnectTimerRunning());
+
+    const auto row = connectionList()[0];
+    EXPECT_EQ (row.status, Status::inUse);
+    EXPECT_EQ (row.connectedBridge, instance.getBridge());
+
+    // The plug-in's whole state was pushed: every section bypassed by default.
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return unit->getSettingsFrame (0)[5] == 0x7F; }));
+    EXPECT_EQ (unit->getSettingsFrame (0)[33], 0x7F);
+}
+
+TEST_F (HardwareLinkThreaded, connectingOnBankBPushesTheSettingsAsBankA)
+{
+    std::shared_ptr<qvhid::SimulatedUnit> unit;
+    const auto bankBBefore = qvhid::SimulatedUnit::makeDefaultSettingsFrame (1);
+    connectOneUnit (unit, 1017, 1);
+
+    EXPECT_EQ (unit->getActiveBank(), 0) << "the plug-in's bank went out with the main push";
+    EXPECT_EQ (unit->getSettingsFrame (0)[5], 0x7F);
+    auto bankB = unit->getSettingsFrame (1);
+    EXPECT_TRUE (std::equal (bankB.begin() + 3, bankB.end(), bankBBefore.begin() + 3)) << "bank B is left alone";
+}
+
+TEST_F (HardwareLinkThreaded, knobOnTheUnitIsOneHostGestureNotMirroredAndNotAnswered)
+{
+    std::shared_ptr<qvhid::SimulatedUnit> unit;
+    auto& instance = connectOneUnit (unit);
+    host.events.clear();
+
+    unit->turnKnob (eq1GainLByte, (std::uint8_t)gainPosition (3.0f));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return host.kindsFor (pd::idEq1GainL).find ('e') != std::string::npos; }));
+
+    EXPECT_EQ (host.kindsFor (pd::idEq1GainL), "bse");
+    EXPECT_EQ (valueOf (instance, pd::idEq1GainL), 3.0f);
+    EXPECT_EQ (host.kindsFor (pd::idEq1GainR).find ('s'), std::string::npos) << "the twin channel's value is not set";
+    EXPECT_EQ (valueOf (instance, pd::idEq1GainR), 0.0f);
+
+    qv_test::runMessageLoopFor (100);
+    EXPECT_TRUE (unit->takeOutputReports().empty()) << "a value from the unit is not sent back";
+}
+
+TEST_F (HardwareLinkThreaded, hostChangeGoesOutInTheNextAnswerAndIsResentEverySecondUntilEchoed)
+{
+    std::shared_ptr<qvhid::SimulatedUnit> unit;
+    auto& instance = connectOneUnit (unit);
+    unit->setAppliesAnswers (false);
+
+    auto* hostParam = instance.getCalvexaParamsManager().getHostParameter (pd::idEq1GainL);
+    ASSERT_NE (hostParam, nullptr);
+    const auto range = CalvexaParamsManager::getRangeForParam (pd::idEq1GainL, false);
+    hostParam->setValueNotifyingHost ((float)range.convertTo0to1 (6.0));
+
+    const auto target = gainPosition (6.0f);
+    std::vector<qvhid::SimulatedHidDevice::OutputReport> reports;
+    auto collect = [&]
+    {
+        for (auto& r : unit->takeOutputReports())
+            reports.push_back (r);
+    };
+
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { collect(); return countSettingsAnswersWith (reports, eq1GainLByte, target) == 1; }));
+    EXPECT_EQ (reports.back().data[0], 1) << "an answer of the plug-in's bank";
+
+    // Not echoed: written again about once a second, not with every frame.
+    const auto firstSent = juce::Time::getMillisecondCounter();
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { collect(); return countSettingsAnswersWith (reports, eq1GainLByte, target) == 3; },
+                                               4000));
+    const auto elapsed = juce::Time::getMillisecondCounter() - firstSent;
+    EXPECT_GE (elapsed, 1800u);
+    EXPECT_LE (elapsed, 3500u);
+
+    // Once the unit takes it, the echo ends the resends.
+    unit->setAppliesAnswers (true);
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return unit->getSettingsFrame (0)[eq1GainLByte] == target; },
+                                               3000));
+    settle (*unit);
+    qv_test::runMessageLoopFor (1200);
+    EXPECT_TRUE (unit->takeOutputReports().empty());
+    EXPECT_EQ (valueOf (instance, pd::idEq1GainL), 6.0f);
+}
+
+TEST_F (HardwareLinkThreaded, presetLoadOverwritesTheUnitAndIgnoresItMeanwhile)
+{
+    std::shared_ptr<qvhid::SimulatedUnit> unit;
+    auto& instance = connectOneUnit (unit);
+
+    instance.bridgeBeginLoadingPreset();
+    setValue (instance, pd::idEq1GainL, -3.0f);
+    unit->turnKnob (eq1GainLByte, (std::uint8_t)gainPosition (9.0f)); // turned meanwhile on the unit
+    qv_test::runMessageLoopFor (80);
+    EXPECT_EQ (instance.getBridge()->getState(), CalvexaHidBridge::loadingPreset);
+    EXPECT_EQ (valueOf (instance, pd::idEq1GainL), -3.0f);
+
+    instance.bridgeEndLoadingPreset();
+    ASSERT_TRUE (waitForState (instance, CalvexaHidBridge::running));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return unit->getSettingsFrame (0)[eq1GainLByte] == gainPosition (-3.0f); }));
+    qv_test::runMessageLoopFor (100);
+    EXPECT_EQ (valueOf (instance, pd::idEq1GainL), -3.0f) << "the plug-in's value won";
+}
+
+TEST_F (HardwareLinkThreaded, hardwareRecallBringsBackTheUnitsSettingsFromConnectTime)
+{
+    std::shared_ptr<qvhid::SimulatedUnit> unit;
+    auto& instance = connectOneUnit (unit);
+    const auto original = qvhid::SimulatedUnit::makeDefaultSettingsFrame (0);
+    ASSERT_NE (unit->getSettingsFrame (0)[hpfFreqLByte], original[hpfFreqLByte]) << "the push changed the unit";
+
+    instance.bridgeRequestHardwareRecall();
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return instance.getBridge()->getState() == CalvexaHidBridge::running; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return valueOf (instance, pd::idHpfFreqL) == 100.0f; }));
+
+    EXPECT_EQ (unit->getSettingsFrame (0)[hpfFreqLByte], original[hpfFreqLByte]);
+    EXPECT_EQ (unit->getSettingsFrame (0)[5], original[5]);
+    EXPECT_EQ (valueOf (instance, pd::idHpfBypassL), 0.0f);
+    EXPECT_EQ (valueOf (instance, pd::idEq1GainL), 0.0f);
+}
+
+TEST_F (HardwareLinkThreaded, unplugAndReplugProbesAgainAndPushesTheWholeStateAgain)
+{
+    std::shared_ptr<qvhid::SimulatedUnit> unit;
+    auto& instance = connectOneUnit (unit);
+
+    qvhid::SimulatedHidBus::getInstance().unplug (unit);
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return ! isConnected (instance); }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return instance.isAutoConnectTimerRunning(); }));
+    EXPECT_EQ (instance.getBridge()->getState(), CalvexaHidBridge::waitMainFrame);
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return connectionList().isEmpty(); }));
+    instance.stopAutoConnectTimer();
+
+    setValue (instance, pd::idEq1GainL, 4.0f);
+    instance.timerCallback();
+    EXPECT_FALSE (isConnected (instance)) << "nothing to claim";
+
+    qvhid::SimulatedHidBus::getInstance().plug (unit);
+    ASSERT_TRUE (waitForProbedUnits (1));
+    auto* oldBridge = instance.getBridge();
+    ASSERT_TRUE (connect (instance));
+    EXPECT_EQ (connectionList()[0].connectedBridge, instance.getBridge());
+    EXPECT_NE (connectionList()[0].connectedBridge, nullptr);
+    juce::ignoreUnused (oldBridge);
+
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return unit->getSettingsFrame (0)[eq1GainLByte] == gainPosition (4.0f); }));
+}
+
+TEST_F (HardwareLinkThreaded, twoUnitsTwoInstancesRememberedSerialsAndTheDeviceSelector)
+{
+    auto unitA = plugUnit (1017);
+    auto unitB = plugUnit (2024);
+    auto& first = addInstance();
+    auto& second = addInstance();
+    CommandRecorder firstCommands, secondCommands;
+    first.addCommandListener (&firstCommands);
+    second.addCommandListener (&secondCommands);
+    ASSERT_TRUE (waitForProbedUnits (2));
+
+    // Two free units and nothing remembered: no claim, the selector each tick.
+    first.timerCallback();
+    first.timerCallback();
+    second.timerCallback();
+    qv_test::drainMessageQueue();
+    EXPECT_EQ (firstCommands.count ("showDeviceSelector"), 2);
+    EXPECT_EQ (secondCommands.count ("showDeviceSelector"), 1);
+    EXPECT_FALSE (isConnected (first));
+
+    // The first chooses 2024; the second then finds one free unit and takes it.
+    first.getCalvexaParamsManager().setNonAutomatableParamValue (nullptr, pd::naConnectedDevSn, 2024);
+    ASSERT_TRUE (connect (first));
+    ASSERT_TRUE (connect (second));
+    EXPECT_EQ (second.getCalvexaParamsManager().getNonAutomatableParamValue (pd::naConnectedDevSn), juce::var (1017));
+    EXPECT_EQ (connectionList()[1].connectedBridge, first.getBridge());
+    EXPECT_EQ (connectionList()[0].connectedBridge, second.getBridge());
+
+    // A third remembers 1017, which is held: nothing is claimed, nothing sent.
+    auto& third = addInstance();
+    CommandRecorder thirdCommands;
+    third.addCommandListener (&thirdCommands);
+    third.getCalvexaParamsManager().setNonAutomatableParamValue (nullptr, pd::naConnectedDevSn, 1017);
+    third.timerCallback();
+    qv_test::drainMessageQueue();
+    EXPECT_EQ (thirdCommands.names.size(), 0);
+    EXPECT_FALSE (isConnected (third));
+    EXPECT_TRUE (third.isAutoConnectTimerRunning());
+    third.stopAutoConnectTimer();
+
+    // Released by the second, it goes to the third on its next tick.
+    second.releaseBridge();
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return connectionList()[0].status == Status::free; }));
+    ASSERT_TRUE (connect (third));
+    EXPECT_EQ (connectionList()[0].connectedBridge, third.getBridge());
+
+    // Not wanting a unit, an instance never claims one.
+    second.getCalvexaParamsManager().setNonAutomatableParamValue (nullptr, pd::naShouldBeConnected, false);
+    third.releaseBridge();
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return connectionList()[0].status == Status::free; }));
+    second.timerCallback();
+    qv_test::drainMessageQueue();
+    EXPECT_EQ (connectionList()[0].connectedBridge, nullptr);
+    EXPECT_EQ (secondCommands.count ("showDeviceSelector"), 1);
+
+    first.removeCommandListener (&firstCommands);
+    second.removeCommandListener (&secondCommands);
+    third.removeCommandListener (&thirdCommands);
+}
+
+TEST_F (HardwareLinkThreaded, oneUnitTwoInstancesTheFirstToTickTakesItTheOtherSendsNothing)
+{
+    auto unit = plugUnit (1017);
+    auto& first = addInstance();
+    auto& second = addInstance();
+    CommandRecorder secondCommands;
+    second.addCommandListener (&secondCommands);
+    ASSERT_TRUE (waitForProbedUnits (1));
+
+    ASSERT_TRUE (connect (first));
+    second.timerCallback();
+    qv_test::drainMessageQueue();
+    EXPECT_FALSE (isConnected (second));
+    EXPECT_EQ (secondCommands.names.size(), 0);
+    second.removeCommandListener (&secondCommands);
+}
+
+//==============================================================================
+// Faults mended in the unit manager.
+
+TEST_F (HardwareLinkThreaded, concurrentProbesCreditEachSerialToTheUnitThatSentIt)
+{
+    addInstance();
+    auto silent = plugUnit (1111, 0, false);
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return silent->isOpen(); }))
+        << "its probe waits for a main frame";
+
+    auto talkative = plugUnit (2222);
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { auto l = connectionList(); return l.size() == 2 && l[1].serialNumber >= 0; }));
+    EXPECT_EQ (connectionList()[0].serialNumber, -1);
+    EXPECT_EQ (connectionList()[1].serialNumber, 2222);
+
+    silent->startStreaming (framePeriodMs);
+    ASSERT_TRUE (waitForProbedUnits (2));
+    EXPECT_EQ (connectionList()[0].serialNumber, 1111);
+    EXPECT_EQ (connectionList()[1].serialNumber, 2222);
+}
+
+TEST_F (HardwareLinkThreaded, serialNumbersOfTheUpperHalfAreKnownAndCanBeRemembered)
+{
+    auto unit = plugUnit (0x8001);
+    auto& instance = addInstance();
+    ASSERT_TRUE (waitForProbedUnits (1));
+    EXPECT_EQ (connectionList()[0].serialNumber, 0x8001);
+
+    instance.getCalvexaParamsManager().setNonAutomatableParamValue (nullptr, pd::naConnectedDevSn, 0x8001);
+    ASSERT_TRUE (connect (instance));
+}
+
+TEST_F (HardwareLinkThreaded, aUnitReleasedWhileItsOpenIsPendingIsClosedAndFreeAgain)
+{
+    auto unit = plugUnit (1017);
+    auto& instance = addInstance();
+    ASSERT_TRUE (waitForProbedUnits (1));
+
+    unit->setFailingOpens (-1);
+    instance.timerCallback();
+    EXPECT_EQ (connectionList()[0].status, Status::busy);
+    qv_test::runMessageLoopFor (50);
+    EXPECT_FALSE (isConnected (instance));
+
+    instance.releaseBridge();
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return connectionList()[0].status == Status::free; }));
+    unit->setFailingOpens (0);
+    qv_test::runMessageLoopFor (100);
+    EXPECT_FALSE (unit->isOpen());
+    EXPECT_EQ (connectionList()[0].connectedBridge, nullptr);
+}
+
+TEST_F (HardwareLinkThreaded, presetLoadsStartedWhileFramesArriveAreNeverUndone)
+{
+    std::shared_ptr<qvhid::SimulatedUnit> unit;
+    auto& instance = connectOneUnit (unit);
+    unit->stopStreaming();
+    unit->startStreaming (1);
+
+    for (int round = 0; round < 40; ++round)
+    {
+        instance.bridgeBeginLoadingPreset();
+        qv_test::runMessageLoopFor (3);
+        ASSERT_EQ (instance.getBridge()->getState(), CalvexaHidBridge::loadingPreset) << "round " << round;
+
+        instance.bridgeEndLoadingPreset();
+        ASSERT_TRUE (waitForState (instance, CalvexaHidBridge::running)) << "round " << round;
+    }
+}
+
+TEST_F (HardwareLinkThreaded, theLastInstanceDeletesTheManagerAndTheNextBuildsANewOne)
+{
+    auto unit = plugUnit (1017);
+    addInstance();
+    ASSERT_TRUE (waitForProbedUnits (1));
+    auto* manager = CalvexaHidManager::getExisting();
+    EXPECT_EQ (manager->getInstanceCount(), 1);
+
+    addInstance();
+    EXPECT_EQ (manager->getInstanceCount(), 2);
+    instances.clear();
+    EXPECT_EQ (CalvexaHidManager::getExisting(), nullptr);
+
+    addInstance();
+    ASSERT_NE (CalvexaHidManager::getExisting(), nullptr);
+    ASSERT_TRUE (waitForProbedUnits (1)) << "every unit is listed and probed again";
+}
+
+TEST_F (HardwareLinkThreaded, theInstancesResetAndRevertCommandsDriveTheBridge)
+{
+    std::shared_ptr<qvhid::SimulatedUnit> unit;
+    auto& instance = connectOneUnit (unit);
+    setValue (instance, pd::idEq1GainL, 6.0f);
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return unit->getSettingsFrame (0)[eq1GainLByte] == gainPosition (6.0f); }));
+
+    // A reset is a preset load: the defaults overwrite the unit.
+    instance.sendCommand (std::make_unique<juce::QvCommand> (Ids::qvCalvexa::resetPreset));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return unit->getSettingsFrame (0)[eq1GainLByte] == gainPosition (0.0f); }));
+    EXPECT_EQ (valueOf (instance, pd::idEq1GainL), 0.0f);
+    ASSERT_TRUE (waitForState (instance, CalvexaHidBridge::running));
+
+    // The revert brings back what the unit had when it was connected.
+    instance.sendCommand (std::make_unique<juce::QvCommand> (Ids::qvCalvexa::revertHardwareSettings));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return valueOf (instance, pd::idHpfFreqL) == 100.0f; }));
+    EXPECT_EQ (unit->getSettingsFrame (0)[hpfFreqLByte], qvhid::SimulatedUnit::makeDefaultSettingsFrame (0)[hpfFreqLByte]);
+}

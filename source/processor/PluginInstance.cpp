@@ -27,6 +27,7 @@ CalvexaPluginInstance::CalvexaPluginInstance()
     jassert (manager != nullptr);
     installDefaultDialogs();
     installHardwareLinkHooks();
+    audioPath.registerParamListeners();
     bridge = std::make_unique<CalvexaHidBridge> (*this, *manager);
     deviceManager = CalvexaHidManager::acquire();
     addCommandListener (manager);
@@ -56,22 +57,22 @@ juce::StringArray CalvexaPluginInstance::getAlternateDisplayNames() const
 }
 
 //==============================================================================
-void CalvexaPluginInstance::prepareToPlay (double, int)
+void CalvexaPluginInstance::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    stereoLayout = channelsOf (getBus (true, 0)) == 2 && channelsOf (getBus (false, 0)) == 2;
+    audioPath.prepare (sampleRate, maximumExpectedSamplesPerBlock,
+                       channelsOf (getBus (true, 0)), channelsOf (getBus (false, 0)));
     readinessHandOff.setValue (true);
 }
 
 void CalvexaPluginInstance::releaseResources()
 {
+    audioPath.release();
     readinessHandOff.setValue (false);
 }
 
 void CalvexaPluginInstance::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    // Channels without an input are silent, not left with stale samples.
-    for (auto ch = getTotalNumInputChannels(); ch < buffer.getNumChannels(); ++ch)
-        buffer.clear (ch, 0, buffer.getNumSamples());
+    audioPath.process (buffer, getTotalNumInputChannels());
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include "hardware/HidBridge.h"
 #include "hardware/HidManager.h"
 #include "parameters/ParamsManager.h"
+#include "processor/CalvexaAudioPath.h"
 #include "processor/PresetFiles.h"
 #include "qv_core/commands/CommandManager.h"
 #include "qv_core/plugin/QvPluginInstance.h"
@@ -145,7 +146,10 @@ public:
     void editorBeingDeleted (CalvexaAudioProcessorEditor* editor) { editors.removeFirstMatchingValue (editor); }
     int getNumOpenEditors() const noexcept { return editors.size(); }
 
-    bool hasStereoLayout() const noexcept { return stereoLayout; }
+    bool hasStereoLayout() const noexcept { return audioPath.hasStereoLayout(); }
+
+    /** The audition path and the analyser engine (the editor's analyser view uses the engine). */
+    CalvexaAudioPath& getAudioPath() noexcept { return audioPath; }
 
     //==============================================================================
     /** The process-wide unit manager, null if it could not be had. */
@@ -219,7 +223,7 @@ private:
     std::unique_ptr<CalvexaHidBridge> bridge;
     juce::ThreadBarierNonAutomatableParameter connectionHandOff;
     juce::ThreadBarierNonAutomatableParameter readinessHandOff;
-    bool stereoLayout = false;
+    CalvexaAudioPath audioPath { *manager };
     TimerRestart timerRestart { *this };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CalvexaPluginInstance)

@@ -114,3 +114,46 @@ TEST (PluginInstance, passesAudioThroughUnchanged)
 
     instance.releaseResources();
 }
+
+TEST (PluginInstance, repeatedPreparesRegisterNothingTwice)
+{
+    CalvexaPluginInstance instance;
+    auto& m = instance.getCalvexaParamsManager();
+
+    std::vector<int> before;
+    for (int id = 0; id < ParamData::numAutomatableParams; ++id)
+        before.push_back (m.getAutomatableParameter (id)->listeners.size());
+
+    instance.prepareToPlay (44100.0, 512);
+    instance.prepareToPlay (96000.0, 64);
+
+    for (int id = 0; id < ParamData::numAutomatableParams; ++id)
+        EXPECT_EQ (m.getAutomatableParameter (id)->listeners.size(), before[(size_t) id]) << ParamData::paramName[id];
+
+    instance.releaseResources();
+}
+
+TEST (PluginInstance, monoLayoutRunsWithoutTheMidSideSteps)
+{
+    CalvexaPluginInstance instance;
+    juce::AudioProcessor::BusesLayout mono;
+    mono.inputBuses.add (juce::AudioChannelSet::mono());
+    mono.outputBuses.add (juce::AudioChannelSet::mono());
+    ASSERT_TRUE (instance.setBusesLayout (mono));
+
+    instance.prepareToPlay (48000.0, 256);
+    EXPECT_FALSE (instance.hasStereoLayout());
+
+    juce::AudioBuffer<float> buffer (1, 256);
+    for (int i = 0; i < 256; ++i)
+        buffer.setSample (0, i, std::sin ((float) i * 0.1f));
+
+    const juce::AudioBuffer<float> original (buffer);
+    juce::MidiBuffer midi;
+    instance.processBlock (buffer, midi);
+
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ (buffer.getSample (0, i), original.getSample (0, i));
+
+    instance.releaseResources();
+}

@@ -6,15 +6,10 @@ namespace juce
 HidUnitValueCollector::HidUnitValueCollector (Array<HidUnitValueReceiver*> receiversInOrder)
     : receivers (std::move (receiversInOrder))
 {
-    startTimer (intervalMs);
+    startPolling();
 }
 
-HidUnitValueCollector::~HidUnitValueCollector()
-{
-    stopTimer();
-}
-
-int HidUnitValueCollector::collectNow()
+int HidUnitValueCollector::collectPending()
 {
     int collected = 0;
 
@@ -23,18 +18,6 @@ int HidUnitValueCollector::collectNow()
             ++collected;
 
     return collected;
-}
-
-void HidUnitValueCollector::timerCallback()
-{
-    const auto newInterval = collectNow() > 0 ? busyIntervalMs
-                                              : jmin (idleIntervalMs, intervalMs + busyIntervalMs);
-
-    if (newInterval != intervalMs)
-    {
-        intervalMs = newInterval;
-        startTimer (intervalMs);
-    }
 }
 
 } // namespace juce

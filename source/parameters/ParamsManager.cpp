@@ -45,7 +45,6 @@ const std::array<int, CalvexaParamsManager::numChannelPairs> CalvexaParamsManage
 
 //==============================================================================
 CalvexaParamsManager::CalvexaParamsManager (juce::AudioProcessor* owner)
-    : instance (owner)
 {
     setAudioProcessor (owner);
 

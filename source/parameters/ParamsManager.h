@@ -100,7 +100,6 @@ private:
     void applyWithGesture (int id, float value);
     void applyWithLinkersSilenced (const std::function<void()>& apply);
 
-    juce::AudioProcessor* const instance;
     int selectedChannelCache = 0;
     CalvexaUndoManager undoManager { *this };
     CalvexaPreset preset { *this };

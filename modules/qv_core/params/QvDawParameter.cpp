@@ -143,15 +143,10 @@ QvDawParameterBool::QvDawParameterBool (QvParamsManager& s, int newId, const Str
 QvHostParameterCollector::QvHostParameterCollector (Array<QvDawParameter*> p)
     : parameters (std::move (p))
 {
-    startTimer (intervalMs);
+    startPolling();
 }
 
-QvHostParameterCollector::~QvHostParameterCollector()
-{
-    stopTimer();
-}
-
-int QvHostParameterCollector::collectNow()
+int QvHostParameterCollector::collectPending()
 {
     int forwarded = 0;
 
@@ -160,17 +155,6 @@ int QvHostParameterCollector::collectNow()
             ++forwarded;
 
     return forwarded;
-}
-
-void QvHostParameterCollector::timerCallback()
-{
-    const auto newInterval = collectNow() > 0 ? 10 : jmin (100, intervalMs + 10);
-
-    if (newInterval != intervalMs)
-    {
-        intervalMs = newInterval;
-        startTimer (intervalMs);
-    }
 }
 
 } // namespace juce

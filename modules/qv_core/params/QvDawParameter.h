@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qv_core/params/QvParamsManager.h"
+#include "qv_core/threads/QvPollingCollector.h"
 #include <atomic>
 
 namespace juce
@@ -107,26 +108,17 @@ public:
 };
 
 //==============================================================================
-/**
-    Collects host writes on the message thread: a timer that forwards every
-    flagged parameter to the store. It polls every 10 ms while host writes keep
-    coming and backs off to 100 ms when idle, so the host's thread never has to
-    post a message.
-*/
-class QvHostParameterCollector : private Timer
+/** Forwards host writes to the store on the message thread: the host's
+    thread only raises each parameter's pending flag. */
+class QvHostParameterCollector : public QvPollingCollector
 {
 public:
     explicit QvHostParameterCollector (Array<QvDawParameter*> parameters);
-    ~QvHostParameterCollector() override;
-
-    /** Message thread: forwards all pending host writes now. Returns how many. */
-    int collectNow();
 
 private:
-    void timerCallback() override;
+    int collectPending() override;
 
     Array<QvDawParameter*> parameters;
-    int intervalMs = 10;
 };
 
 } // namespace juce

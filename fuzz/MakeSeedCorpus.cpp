@@ -82,6 +82,12 @@ int main (int argc, char** argv)
     write (out.getChildFile ("tfx"), "xml.tfx", preset_test::tfx (xmlText));
     write (out.getChildFile ("tfx"), "binary.tfx", preset_test::tfx (chunk));
 
+    // Declared entities are refused before parsing; a seed keeps that path covered.
+    const juce::String declaration ("<!DOCTYPE d [<!ENTITY a \"&a;\">]>");
+    juce::MemoryBlock withEntity (declaration.toRawUTF8(), declaration.getNumBytesAsUTF8());
+    withEntity.append (xmlText.getData(), xmlText.getSize());
+    write (out.getChildFile ("tfx"), "entity.tfx", preset_test::tfx (withEntity));
+
     std::cout << "seed corpus written to " << out.getFullPathName() << "\n";
     return 0;
 }

@@ -6,8 +6,9 @@ namespace ForeignPresets
 {
 namespace
 {
-    /** The bytes as text when they are valid UTF-8 and nest no deeper than a
-        state or a property list ever does. */
+    /** The bytes as parsed XML when they are valid UTF-8 that is safe to
+        parse: nesting no deeper than a state or a property list ever does,
+        and declaring no entities. */
     std::unique_ptr<juce::XmlElement> parseBoundedXml (const char* text, size_t length)
     {
         length = (size_t) (std::find (text, text + length, 0) - text);
@@ -18,7 +19,7 @@ namespace
 
         const juce::String xmlText (juce::CharPointer_UTF8 (text), juce::CharPointer_UTF8 (text + length));
 
-        if (! StateTree::hasBoundedXmlNesting (xmlText))
+        if (! StateTree::isSafeToParseAsXml (xmlText))
             return {};
 
         return juce::parseXML (xmlText);

@@ -297,6 +297,21 @@ namespace
             load.internalValues.emplace_back (index, checked);
     }
 
+    /** A row or parameter number read from outside input, or -1 when the
+        property is no number in range. JUCE converts a double property to
+        int with a plain cast, which is undefined for huge or non-finite
+        values, so doubles are checked first. */
+    int propertyAsIndex (const juce::var& property)
+    {
+        if (property.isDouble())
+        {
+            const auto number = (double) property;
+            return std::isfinite (number) && number > -2.0 && number < 1.0e6 ? (int) number : -1;
+        }
+
+        return (int) property;
+    }
+
     void collectSnapshots (const juce::ValueTree& root, PendingLoad& load, bool legacy)
     {
         for (const auto& snapshot : root)
@@ -304,7 +319,7 @@ namespace
             if (! snapshot.hasType (snapshotType))
                 continue;
 
-            const auto row = (int) snapshot.getProperty (snapNoProperty, 0);
+            const auto row = propertyAsIndex (snapshot.getProperty (snapNoProperty, 0));
 
             if (! juce::isPositiveAndBelow (row, CalvexaPreset::numSnapshots))
                 continue;
@@ -316,7 +331,7 @@ namespace
                 if (! param.hasType (paramType))
                     continue;
 
-                const auto id = (int) param.getProperty (paramIdProperty, 0);
+                const auto id = propertyAsIndex (param.getProperty (paramIdProperty, 0));
 
                 if (! juce::isPositiveAndBelow (id, ParamData::numAutomatableParams))
                     continue;
@@ -348,7 +363,7 @@ namespace
                     if (! entry.hasProperty (paramIdProperty))
                         continue;
 
-                    const auto old = (int) id;
+                    const auto old = propertyAsIndex (id);
 
                     if (old < 0 || old > 56)
                         continue;
@@ -384,7 +399,7 @@ namespace
 
         const auto text = juce::String::fromUTF8 (start, length);
 
-        if (! hasBoundedXmlNesting (text))
+        if (! isSafeToParseAsXml (text))
             return false;
 
         const auto xml = juce::parseXML (text);
@@ -525,8 +540,32 @@ bool isWellFormedValueTreeStream (const void* data, size_t size)
         && StreamChecker (static_cast<const juce::uint8*> (data), size).checkNode (0);
 }
 
-bool hasBoundedXmlNesting (const juce::String& text)
+namespace
 {
+    /** True when the only processing instruction is a leading XML declaration.
+        JUCE's parser skips an instruction as white space and then rolls back
+        to before it when text follows, so "<a><?x?>b</a>" never returns. */
+    bool hasNoProcessingInstructionButTheDeclaration (const juce::String& text)
+    {
+        auto p = text.getCharPointer();
+
+        if (*p == 0xfeff) // byte order mark
+            ++p;
+
+        p = p.findEndOfWhitespace();
+
+        if (p.compareUpTo (juce::CharPointer_ASCII ("<?"), 2) == 0)
+            p += 2;
+
+        return p.indexOf (juce::CharPointer_ASCII ("<?")) < 0;
+    }
+} // namespace
+
+bool isSafeToParseAsXml (const juce::String& text)
+{
+    if (text.containsIgnoreCase ("<!ENTITY") || ! hasNoProcessingInstructionButTheDeclaration (text))
+        return false;
+
     int depth = 0;
     auto p = text.getCharPointer();
 

@@ -54,8 +54,14 @@ namespace StateTree
         that remain and nesting stays shallow. */
     bool isWellFormedValueTreeStream (const void* data, size_t size);
 
-    /** True when the XML text nests no deeper than a state ever does. */
-    bool hasBoundedXmlNesting (const juce::String& text);
+    /** True when the XML text is safe to hand to JUCE's XML parser: it nests
+        no deeper than a state ever does, declares no entities and has no
+        processing instruction but a leading XML declaration. The parser
+        expands declared entities recursively and without limit (a
+        self-referencing entity overflows the stack, nested ones blow up
+        exponentially) and never returns from an instruction followed by text
+        inside an element. No state or property list has either. */
+    bool isSafeToParseAsXml (const juce::String& text);
 }
 
 namespace ParamData

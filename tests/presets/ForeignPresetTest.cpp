@@ -230,3 +230,52 @@ TEST (FuzzFindings, mixedContentXmlAndMalformedUtf8AreHandledSafely)
         EXPECT_EQ (chunkOf (instance), before);
     }
 }
+
+TEST (XmlReaders, refuseWhatJucesParserCannotSurviveBeforeParsing)
+{
+    struct Hostile
+    {
+        const char* what;
+        juce::String prologue, insideElement;
+    };
+
+    // JUCE's parser expands declared entities recursively without a limit (the
+    // first overflowed the stack, the second grows as 10^8), and it never
+    // returns from a processing instruction followed by text inside an element.
+    const Hostile cases[] = {
+        { "self-referencing entity", "<!DOCTYPE d [<!ENTITY a \"&xa;\">]>", "&a;" },
+        { "entity expanding exponentially",
+          "<!DOCTYPE d [<!entity b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!entity c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+          "<!entity d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!entity a \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\">]>",
+          "&d;" },
+        { "instruction followed by text", "<?xml version=\"1.0\"?>", "<?x?>b" },
+    };
+
+    CalvexaPluginInstance instance;
+    auto& m = instance.getCalvexaParamsManager();
+    const auto before = chunkOf (instance);
+
+    for (const auto& hostile : cases)
+    {
+        SCOPED_TRACE (hostile.what);
+        const auto plist = hostile.prologue + "<plist><dict><key>jucePluginState</key><data>" + hostile.insideElement + "</data></dict></plist>";
+        EXPECT_EQ (ForeignPresets::readPropertyList (text (plist)).getSize(), 0u);
+
+        const auto old = hostile.prologue + "<QuorvaneEqV_0_9_0><Preset presetNo=\"0\">" + hostile.insideElement
+                       + "<Values paramNo_19=\"1.0\"/></Preset></QuorvaneEqV_0_9_0>";
+        EXPECT_EQ (ForeignPresets::readEmbeddedXml (tfx (text (old))).getSize(), 0u);
+
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int) old.getNumBytesAsUTF8() + 1);
+        out << old;
+        out.writeByte (0);
+        const auto block = out.getMemoryBlock();
+        EXPECT_NE (StateTree::readState (m, block.getData(), (int) block.getSize(), false), StateTree::ReadResult::applied);
+        EXPECT_EQ (chunkOf (instance), before);
+    }
+
+    // The leading declaration alone is fine, after a byte order mark too.
+    const auto declared = juce::String::fromUTF8 ("\xef\xbb\xbf<?xml version=\"1.0\"?><QuorvaneEqV_0_9_0><Preset presetNo=\"0\"><Values paramNo_19=\"1.0\"/></Preset></QuorvaneEqV_0_9_0>");
+    EXPECT_TRUE (StateTree::isSafeToParseAsXml (declared));
+}

@@ -196,6 +196,11 @@ TEST (StateTree, badValuesAreReplacedSnappedOrDropped)
     tree.getChild (0).getChild (ParamData::idSnapshot).setProperty ("VALUE", 40.0, nullptr);
     tree.getChild (32).getChild (3).setProperty ("VALUE", 9.5, nullptr);          // "SCALE FACTOR" out of range
     tree.getChild (32).getChild (0).setProperty ("VALUE", "left", nullptr);       // "SELECTED CHANNEL" of the wrong type
+    // Row and parameter numbers no int can hold: the entry is skipped.
+    for (auto [id, number] : { std::pair { ParamData::idEq2GainL, 1.0e300 },
+                               std::pair { ParamData::idEq2GainR, std::numeric_limits<double>::quiet_NaN() } })
+        tree.getChild (0).getChild (id).setProperty ("PARAM_ID", number, nullptr).setProperty ("VALUE", 6.0, nullptr);
+    tree.getChild (5).setProperty ("SNAP_NO", -std::numeric_limits<double>::infinity(), nullptr);
 
     CalvexaPluginInstance target;
     auto& t = target.getCalvexaParamsManager();
@@ -209,6 +214,8 @@ TEST (StateTree, badValuesAreReplacedSnappedOrDropped)
     EXPECT_FLOAT_EQ (t.getParamValue (ParamData::idSnapshot), 31.0f);
     EXPECT_EQ ((double) t.getNonAutomatableParamValue (ParamData::naScaleFactor), 1.25);
     EXPECT_EQ ((int) t.getNonAutomatableParamValue (ParamData::naSelectedChannel), 0);
+    EXPECT_FLOAT_EQ (row0[ParamData::idEq2GainL], ParamData::getParamDefaultValue (ParamData::idEq2GainL));
+    EXPECT_FLOAT_EQ (row0[ParamData::idEq2GainR], ParamData::getParamDefaultValue (ParamData::idEq2GainR));
 }
 
 TEST (StateTree, refusedInputsChangeNothingAndLeaveHostAutomationWorking)

@@ -108,8 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     if (applied)
     {
-        // A load finishes on the message loop, with the recall it queued.
-        for (int i = 0; i < 20 && c.manager.isRestoringState.load(); ++i)
+        // A load finishes on the message loop, with the recall it queued. The
+        // bound is wall time, generous enough for a loaded machine.
+        const auto giveUpAt = juce::Time::getMillisecondCounter() + 5000;
+
+        while (c.manager.isRestoringState.load() && juce::Time::getMillisecondCounter() < giveUpAt)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     }
     else

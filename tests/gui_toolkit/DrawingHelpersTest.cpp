@@ -162,7 +162,8 @@ const juce::ColourGradient greyRamp (juce::Colours::black, 0.0f, 0.0f, juce::Col
 juce::Image drawConical (float diameter, float areaSize, float offsetX, float offsetY, float ring,
                          const juce::ColourGradient& gradient = greyRamp)
 {
-    const auto side = (int) std::ceil (juce::jmax (diameter, areaSize));
+    // Unusable diameters (NaN among them) are drawn into an image the size of the area.
+    const auto side = (int) std::ceil (diameter > areaSize ? diameter : areaSize);
     return render (side, side, [&] (juce::Graphics& g)
                    { CvxLafHelpers::fillConicalGradient (&g, gradient, diameter, areaSize, offsetX, offsetY, ring); });
 }

@@ -56,7 +56,13 @@ namespace
     //==============================================================================
     /** Walks JUCE's binary value-tree form without building anything, checking
         that every count fits the bytes left, so that JUCE's reader (which
-        pre-allocates from counts and recurses on nesting) stays bounded. */
+        pre-allocates from counts and recurses on nesting) stays bounded.
+
+        It consumes exactly the bytes JUCE's reader would, refusing whatever
+        the two could read apart (an empty property name, after which JUCE
+        reads the value as the next name; a fixed-size value whose stated size
+        is not its own). Properties per node are capped because JUCE adds each
+        with a linear search, so a node with a million of them takes hours. */
     class StreamChecker
     {
     public:
@@ -64,16 +70,16 @@ namespace
 
         bool checkNode (int depth)
         {
-            if (depth > maxTreeDepth || ! skipString (true))
+            if (depth > maxTreeDepth || ! skipNonEmptyString())
                 return false;
 
             juce::int64 numProperties;
 
-            if (! readCompressedInt (numProperties) || numProperties < 0 || numProperties > remaining() / 2)
+            if (! readCompressedInt (numProperties) || numProperties < 0 || numProperties > maxPropertiesPerNode)
                 return false;
 
             for (juce::int64 i = 0; i < numProperties; ++i)
-                if (! skipString (false) || ! checkValue (depth))
+                if (! skipNonEmptyString() || ! checkValue (depth))
                     return false;
 
             juce::int64 numChildren;
@@ -121,8 +127,9 @@ namespace
             return true;
         }
 
-        /** A 0-terminated string; a node's type must not be empty. */
-        bool skipString (bool mustBeNonEmpty)
+        /** A 0-terminated string that is not empty: JUCE's reader takes an
+            empty type or property name for corrupt data. */
+        bool skipNonEmptyString()
         {
             const auto start = pos;
 
@@ -133,7 +140,7 @@ namespace
                 return false;
 
             ++pos;
-            return ! mustBeNonEmpty || pos - start > 1;
+            return pos - start > 1;
         }
 
         bool checkValue (int depth)
@@ -151,8 +158,13 @@ namespace
 
             const auto marker = data[pos];
 
-            if (marker != 7) // anything but an array is exactly numBytes long
+            if (marker != varMarkerArray) // anything but an array is numBytes long
             {
+                const auto fixedSize = fixedSizeOfValue (marker);
+
+                if (fixedSize > 0 && numBytes != fixedSize)
+                    return false;
+
                 pos += (size_t) numBytes;
                 return true;
             }
@@ -169,6 +181,24 @@ namespace
 
             return true;
         }
+
+        /** Marker byte plus payload of the value kinds JUCE reads at a fixed
+            size whatever size the stream states; 0 for the others. */
+        static juce::int64 fixedSizeOfValue (juce::uint8 marker)
+        {
+            switch (marker)
+            {
+                case 1:  return 1 + 4; // int
+                case 2:  return 1;     // true
+                case 3:  return 1;     // false
+                case 4:  return 1 + 8; // double
+                case 6:  return 1 + 8; // 64-bit int
+                default: return 0;
+            }
+        }
+
+        static constexpr juce::uint8 varMarkerArray = 7;
+        static constexpr juce::int64 maxPropertiesPerNode = 64; // a state's nodes have at most 3
 
         const juce::uint8* data;
         size_t size;

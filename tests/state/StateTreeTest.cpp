@@ -282,3 +282,44 @@ TEST (StateTree, aStereoStateRestoredOverDualMonoEditsKeepsBothChannelsAsSaved)
     EXPECT_FLOAT_EQ (m.getParamValue (ParamData::idEq1BandwidthR), 1.6f);
     EXPECT_EQ (chunkOf (instance), saved);
 }
+
+TEST (StateTree, theStreamCheckReadsWhatJucesReaderReads)
+{
+    // A root holding the given properties (each a name and a value in JUCE's
+    // binary form) and no children.
+    auto rootWith = [] (int numProperties, std::initializer_list<juce::uint8> property)
+    {
+        juce::MemoryOutputStream out;
+        out.write ("CALVEXA_1_3_0", 14);
+        out.writeCompressedInt (numProperties);
+
+        for (int i = 0; i < numProperties; ++i)
+            for (auto b : property)
+                out.writeByte ((char) b);
+
+        out.writeCompressedInt (0);
+        return out.getMemoryBlock();
+    };
+
+    auto wellFormed = [] (const juce::MemoryBlock& b) { return StateTree::isWellFormedValueTreeStream (b.getData(), b.getSize()); };
+
+    const std::initializer_list<juce::uint8> anInt { 'A', 0, 1, 5, 1, 7, 0, 0, 0 };
+    EXPECT_TRUE (wellFormed (rootWith (1, anInt)));
+    EXPECT_TRUE (wellFormed (rootWith (64, anInt)));
+
+    // JUCE adds each property with a linear search: many in one node take
+    // quadratic time, so more than any state has are refused.
+    EXPECT_FALSE (wellFormed (rootWith (65, anInt)));
+
+    // After an empty name JUCE reads the value's bytes as the next name.
+    EXPECT_FALSE (wellFormed (rootWith (1, { 0, 1, 5, 1, 7, 0, 0, 0 })));
+
+    // JUCE reads ints, doubles and booleans at their own size, whatever size is stated.
+    EXPECT_FALSE (wellFormed (rootWith (1, { 'A', 0, 1, 9, 1, 7, 0, 0, 0, 0, 0, 0, 0 })));
+    EXPECT_FALSE (wellFormed (rootWith (1, { 'A', 0, 1, 2, 4, 0 })));
+    EXPECT_FALSE (wellFormed (rootWith (1, { 'A', 0, 1, 3, 2, 0, 0 })));
+
+    // Strings and unknown kinds are as long as stated.
+    EXPECT_TRUE (wellFormed (rootWith (1, { 'A', 0, 1, 4, 5, 'h', 'i', 0 })));
+    EXPECT_TRUE (wellFormed (rootWith (1, { 'A', 0, 1, 3, 42, 0, 0 })));
+}

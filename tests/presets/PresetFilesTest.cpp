@@ -13,7 +13,8 @@ class PresetFileCommands : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("qv-presets", "");
+        // CTest runs the cases as parallel processes: each needs a folder of its own.
+        root = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("qv-presets-" + juce::Uuid().toString());
         ASSERT_TRUE (root.createDirectory().wasOk());
         instance.presetLocations = { root.getChildFile ("config"), root.getChildFile ("Documents") };
 

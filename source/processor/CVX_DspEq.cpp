@@ -32,33 +32,25 @@ CVX_DspEq<SampleType>::CVX_DspEq()
 template <typename SampleType>
 void CVX_DspEq<SampleType>::requestHighPassFrequency (int channel, double frequencyHz) noexcept
 {
-    auto& section = highPass[(size_t) channel];
-    section.requestedFrequency.exchange (frequencyHz);
-    section.frequencyChanged.store (true);
+    highPass[(size_t) channel].requestFrequency (frequencyHz);
 }
 
 template <typename SampleType>
 void CVX_DspEq<SampleType>::requestHighPassSlope (int channel, int mode) noexcept
 {
-    auto& section = highPass[(size_t) channel];
-    section.requestedMode.exchange (mode);
-    section.slopeChanged.store (true);
+    highPass[(size_t) channel].requestSlope (mode);
 }
 
 template <typename SampleType>
 void CVX_DspEq<SampleType>::requestLowPassFrequency (int channel, double frequencyHz) noexcept
 {
-    auto& section = lowPass[(size_t) channel];
-    section.requestedFrequency.exchange (frequencyHz);
-    section.frequencyChanged.store (true);
+    lowPass[(size_t) channel].requestFrequency (frequencyHz);
 }
 
 template <typename SampleType>
 void CVX_DspEq<SampleType>::requestLowPassSlope (int channel, int mode) noexcept
 {
-    auto& section = lowPass[(size_t) channel];
-    section.requestedMode.exchange (mode);
-    section.slopeChanged.store (true);
+    lowPass[(size_t) channel].requestSlope (mode);
 }
 
 template <typename SampleType>

@@ -116,6 +116,19 @@ private:
         std::atomic<bool> frequencyChanged { false };
         std::atomic<bool> slopeChanged { false };
 
+        /** Hands a request to the audio thread: the value, then its flag. */
+        void requestFrequency (double frequencyHz) noexcept
+        {
+            requestedFrequency.exchange (frequencyHz);
+            frequencyChanged.store (true);
+        }
+
+        void requestSlope (int mode) noexcept
+        {
+            requestedMode.exchange (mode);
+            slopeChanged.store (true);
+        }
+
         Ramp frequencyRamp { Ramp::Kind::multiplicative, 1.0, 0.0 };
         Ramp weight12Ramp { Ramp::Kind::multiplicative, 1.0, 0.0 };
         Ramp weight24Ramp { Ramp::Kind::multiplicative, 1.0, 0.0 };

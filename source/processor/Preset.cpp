@@ -69,6 +69,19 @@ namespace
             return npos;
         }
 
+        /** The next "PARAM" or "VPARAM" entry in one pass: searching for each
+            name from the cursor would rescan the rest of the region once per
+            entry when one of the two never occurs. */
+        size_t findParamEntry (size_t from, size_t end) const
+        {
+            const auto p = findName ("PARAM", from, end);
+
+            if (p != npos && p > from && data[p - 1] == 'V')
+                return p - 1;
+
+            return p;
+        }
+
         void matchName (const char* text)
         {
             const auto length = std::strlen (text);
@@ -220,8 +233,7 @@ namespace
 
         while (s.ok && s.cursor < end)
         {
-            const auto v = s.findName ("VPARAM", s.cursor, end);
-            const auto p = juce::jmin (v, s.findName ("PARAM", s.cursor, end));
+            const auto p = s.findParamEntry (s.cursor, end);
 
             if (p == FragmentScanner::npos)
                 break;

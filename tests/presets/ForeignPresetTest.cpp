@@ -279,3 +279,34 @@ TEST (XmlReaders, refuseWhatJucesParserCannotSurviveBeforeParsing)
     const auto declared = juce::String::fromUTF8 ("\xef\xbb\xbf<?xml version=\"1.0\"?><QuorvaneEqV_0_9_0><Preset presetNo=\"0\"><Values paramNo_19=\"1.0\"/></Preset></QuorvaneEqV_0_9_0>");
     EXPECT_TRUE (StateTree::isSafeToParseAsXml (declared));
 }
+
+TEST (ByteScanner, readsEntriesOfBothParameterTypes)
+{
+    CalvexaPluginInstance source;
+    auto& m = source.getCalvexaParamsManager();
+    m.setParamValue (nullptr, ParamData::idEq2GainL, 4.5f);
+    m.setParamValue (nullptr, ParamData::idEq3GainL, -3.0f);
+    const auto chunk = chunkOf (source);
+
+    // The first snapshot's entry for EQ2 L gain written as a "VPARAM".
+    std::string bytes (static_cast<const char*> (chunk.getData()), chunk.getSize());
+    const std::string name ("EQ2 L gain");
+    const auto entry = bytes.rfind (std::string ("PARAM\0", 6), bytes.find (name));
+    ASSERT_NE (entry, std::string::npos);
+    bytes.insert (entry, "V");
+
+    const auto scanned = CalvexaPreset::parseVstPresetData (bytes.data(), bytes.size());
+    const auto row = treeOf (scanned).getChild (0);
+    ASSERT_TRUE (row.isValid());
+
+    auto valueOf = [&row] (int id)
+    {
+        for (const auto& param : row)
+            if ((int) param.getProperty ("PARAM_ID") == id)
+                return (float) param.getProperty ("VALUE");
+        return std::numeric_limits<float>::quiet_NaN();
+    };
+
+    EXPECT_FLOAT_EQ (valueOf (ParamData::idEq2GainL), 4.5f);
+    EXPECT_FLOAT_EQ (valueOf (ParamData::idEq3GainL), -3.0f);
+}

@@ -2,35 +2,12 @@
 // band, following a dragged handle, the fade, and turning auditioning off.
 
 #include "GraphTestSupport.h"
+#include "GraphVectors.h"
 
 namespace
 {
 using namespace graph_test;
 
-struct ColumnLevel
-{
-    int column;
-    float db;
-};
-
-struct ColumnLevels
-{
-    int column;
-    float shelfDb, bellDb;
-};
-
-struct AuditionEdges
-{
-    const char* name;
-    int audition, left, right;
-};
-
-struct BellHalfWidth
-{
-    float q, fractionOfWidth;
-};
-
-#include "data/GraphVectors.inc"
 
 constexpr int width = 1038, height = 379;
 

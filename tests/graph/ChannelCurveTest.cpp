@@ -3,35 +3,12 @@
 // the filter under the pointer, and the channel curve's own fades.
 
 #include "GraphTestSupport.h"
+#include "GraphVectors.h"
 
 namespace
 {
 using namespace graph_test;
 
-struct ColumnLevel
-{
-    int column;
-    float db;
-};
-
-struct ColumnLevels
-{
-    int column;
-    float shelfDb, bellDb;
-};
-
-struct AuditionEdges
-{
-    const char* name;
-    int audition, left, right;
-};
-
-struct BellHalfWidth
-{
-    float q, fractionOfWidth;
-};
-
-#include "data/GraphVectors.inc"
 
 struct ChannelCurve : TreeFixture
 {

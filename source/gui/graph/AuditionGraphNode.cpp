@@ -114,21 +114,6 @@ void AuditionGraphNode::recalculatePath()
     }
 }
 
-void AuditionGraphNode::paintGraph (juce::Graphics& g)
-{
-    if (fillAlpha > 0.0f)
-    {
-        g.setColour (colour.withAlpha (fillAlpha));
-        g.fillPath (pathA);
-    }
-
-    if (strokeAlpha > 0.0f)
-    {
-        g.setColour (colour.withAlpha (strokeAlpha));
-        g.fillPath (pathB);
-    }
-}
-
 void AuditionGraphNode::paint (juce::Graphics& g)
 {
     paintGraph (g);
@@ -439,21 +424,9 @@ void AuditionGraphNode::updateGraphAlphaColour()
     strokeAlphaRate = graph_fades::rateTowards (strokeAlpha, strokeAlphaTarget);
 }
 
-void AuditionGraphNode::performAnimation (double milliseconds)
-{
-    GraphNode::performAnimation (milliseconds);
-
-    const auto dt = static_cast<float> (milliseconds);
-    fillAlpha = graph_fades::step (fillAlpha, fillAlphaRate, fillAlphaTarget, dt);
-    strokeAlpha = graph_fades::step (strokeAlpha, strokeAlphaRate, strokeAlphaTarget, dt);
-}
-
 void AuditionGraphNode::onAnimationEnd()
 {
-    GraphNode::onAnimationEnd();
-
-    fillAlpha = juce::jlimit (0.0f, 1.0f, fillAlphaTarget);
-    strokeAlpha = juce::jlimit (0.0f, 1.0f, strokeAlphaTarget);
+    GraphColouredNode::onAnimationEnd();
     fillAlphaRate = 0.0f;
     strokeAlphaRate = 0.0f;
 

@@ -18,8 +18,9 @@
     out over 250 ms on the display refresh.
 
     Shading: a filled area left of the band's lower edge and/or right of its
-    upper edge, with a 2 px line on each edge, in the near-black audition
-    colour. Message thread only.
+    upper edge (pathA), with a 2 px line on each edge (pathB), in the
+    near-black audition colour, painted and faded as any coloured node.
+    Message thread only.
 */
 class AuditionGraphNode : public GraphColouredNode,
                           public juce::Component,
@@ -41,12 +42,10 @@ public:
     /** While auditioning is on, re-applies the current band of this channel from the store. */
     void recallAllParams() override;
 
-    void paintGraph (juce::Graphics& g) override;
-
     /** On: listens to "AUDITING OPTION" and the channel's HPF slope; off: leaves every list but the selection. */
     void updateListenersImplementation (bool add) override;
 
-    void performAnimation (double milliseconds) override;
+    /** Snaps the alphas to their targets; hides the component once faded out. */
     void onAnimationEnd() override;
 
     /** Heads the fade for shown (engaged) or hidden. */

@@ -9,74 +9,73 @@ using namespace ParamData;
 
 namespace
 {
-    constexpr int chartWidth = 1038, chartHeight = 379;
+constexpr int chartWidth = 1038, chartHeight = 379;
 
-    /** The chart's curve tree for both channels (no part nodes yet) and its audition overlay. */
-    struct Chart
+/** The chart's curve tree for both channels (no part nodes yet) and its audition overlay. */
+struct Chart
+{
+    Chart()
     {
-        Chart()
-        {
-            for (auto id : {idHpfBypassL, idLpfBypassL, idEq1BypassL, idEq2BypassL, idEq3BypassL, idEq4BypassL, idPulBypassL})
-                manager.setParamValue (nullptr, id, 1.0f);
+        for (auto id : {idHpfBypassL, idLpfBypassL, idEq1BypassL, idEq2BypassL, idEq3BypassL, idEq4BypassL, idPulBypassL})
+            manager.setParamValue (nullptr, id, 1.0f);
 
-            auto channelSwitch = std::make_unique<ChannelSwitchGraphNode> (manager);
-            channelSwitch->addNode (std::make_unique<ChannelGraphNode> (manager, 0));
-            channelSwitch->addNode (std::make_unique<ChannelGraphNode> (manager, 1));
-            root.addNode (std::move (channelSwitch));
+        auto channelSwitch = std::make_unique<ChannelSwitchGraphNode> (manager);
+        channelSwitch->addNode (std::make_unique<ChannelGraphNode> (manager, 0));
+        channelSwitch->addNode (std::make_unique<ChannelGraphNode> (manager, 1));
+        root.addNode (std::move (channelSwitch));
 
-            stage.setSize (chartWidth, chartHeight);
-            stage.setVisible (true);
-            stage.addChildComponent (audition);
-            stage.addChildComponent (root);
-            root.setVisible (true);
+        stage.setSize (chartWidth, chartHeight);
+        stage.setVisible (true);
+        stage.addChildComponent (audition);
+        stage.addChildComponent (root);
+        root.setVisible (true);
 
-            for (auto id : {naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naGraphScale})
-                manager.addNonAutomatableParamListener (&root, id, juce::QvParamsManager::sendInitialValue);
+        for (auto id : {naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naGraphScale})
+            manager.addNonAutomatableParamListener (&root, id, juce::QvParamsManager::sendInitialValue);
 
-            for (auto id : {idEngageL, idEngageR})
-                manager.addParamListener (&root, id, juce::QvParamsManager::sendInitialValue);
+        for (auto id : {idEngageL, idEngageR})
+            manager.addParamListener (&root, id, juce::QvParamsManager::sendInitialValue);
 
-            root.setChartFrequencyRange_Impl ({6.0f, 50000.0f}, true);
-            audition.setChartFrequencyRange_Impl ({6.0f, 50000.0f}, false);
-            root.setBounds (stage.getLocalBounds());
-            audition.setBounds (stage.getLocalBounds());
-        }
+        root.setChartFrequencyRange_Impl ({6.0f, 50000.0f}, true);
+        audition.setChartFrequencyRange_Impl ({6.0f, 50000.0f}, false);
+        root.setBounds (stage.getLocalBounds());
+        audition.setBounds (stage.getLocalBounds());
+    }
 
-        ~Chart()
-        {
-            for (auto id : {naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naGraphScale})
-                manager.removeNonAutomatableParamListener (&root, id);
+    ~Chart()
+    {
+        for (auto id : {naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naGraphScale})
+            manager.removeNonAutomatableParamListener (&root, id);
 
-            for (auto id : {idEngageL, idEngageR})
-                manager.removeParamListener (&root, id);
-        }
+        for (auto id : {idEngageL, idEngageR})
+            manager.removeParamListener (&root, id);
+    }
 
-        void set (int id, float value) { manager.setParamValue (nullptr, id, value); }
-        void setNa (int id, const juce::var& value) { manager.setNonAutomatableParamValue (nullptr, id, value); }
+    void set (int id, float value) { manager.setParamValue (nullptr, id, value); }
+    void setNa (int id, const juce::var& value) { manager.setNonAutomatableParamValue (nullptr, id, value); }
 
-        void settle() { clock.stepFrames (20, 16); }
+    void settle() { clock.stepFrames (20, 16); }
 
-        void show (gallery::Sheet& sheet, const juce::String& caption)
-        {
-            settle();
-            sheet.add (caption, chartWidth, chartHeight, [this] (juce::Graphics& g)
-                       {
+    void show (gallery::Sheet& sheet, const juce::String& caption)
+    {
+        settle();
+        sheet.add (caption, chartWidth, chartHeight, [this] (juce::Graphics& g)
+                   {
                            g.fillAll (Cvx_GUI::backgroundColour);
                            g.setColour (Cvx_GUI::labelColour.withAlpha (0.25f));
 
                            for (int row = 0; row <= 10; ++row) // a 3 dB grid at +-15 dB
                                g.drawHorizontalLine (juce::roundToInt (row * chartHeight / 10.0f), 0.0f, (float) chartWidth);
 
-                           stage.paintEntireComponent (g, false);
-                       });
-        }
+                           stage.paintEntireComponent (g, false); });
+    }
 
-        qv_test::ManualFrameClock clock;
-        CalvexaParamsManager manager;
-        juce::Component stage;
-        AuditionGraphNode audition { manager, 0, clock };
-        GraphRootComponent root { clock };
-    };
+    qv_test::ManualFrameClock clock;
+    CalvexaParamsManager manager;
+    juce::Component stage;
+    AuditionGraphNode audition{manager, 0, clock};
+    GraphRootComponent root{clock};
+};
 } // namespace
 
 // The channel curve with a few settings, at +-15 dB, and the audition overlay over a bell.
@@ -111,7 +110,7 @@ QV_GALLERY_EXHIBIT (graph_root)
         chart.set (idHpfBypassL, 0.0f);
         chart.set (idLpfFreqL, 9000.0f);
         chart.set (idLpfBypassL, 0.0f);
-        chart.setNa (naMouseOverFilter, (int) filterHpfL);
+        chart.setNa (naMouseOverFilter, (int)filterHpfL);
         chart.show (sheet, "HPF 120 Hz 24 dB/oct and LPF 9 kHz (pointer on a filter)");
 
         chart.set (idEq3FreqL, 990.0f);
@@ -119,7 +118,7 @@ QV_GALLERY_EXHIBIT (graph_root)
         chart.set (idEq3BandwidthL, 1.6f);
         chart.set (idEq3BypassL, 0.0f);
         chart.setNa (naAuditingOption, true);
-        chart.setNa (naFilterAuditionLeft, (int) auditionEq3);
+        chart.setNa (naFilterAuditionLeft, (int)auditionEq3);
         chart.show (sheet, "plus EQ3 -6 dB, auditioned");
     }
 }

@@ -10,7 +10,11 @@ using namespace graph_test;
 /** A bare node that records its destruction and listener updates. */
 struct LoggingNode : GraphNode
 {
-    LoggingNode (std::string n, std::vector<std::string>& l) : name (std::move (n)), log (l) {}
+    LoggingNode (std::string n, std::vector<std::string>& l)
+        : name (std::move (n))
+        , log (l)
+    {
+    }
     ~LoggingNode() override { log.push_back ("delete " + name); }
 
     void recalculatePath() override {}
@@ -55,11 +59,11 @@ TEST (GraphNodeTree, OwnsChildrenInOrderAndDeletesThemLastToFirst)
         EXPECT_EQ (aRaw->getChildNode (1)->getParentNode(), aRaw);
 
         root->updateListeners (true);
-        EXPECT_EQ (log, (std::vector<std::string> {"add root", "add a", "add a1", "add a2", "add b"}));
+        EXPECT_EQ (log, (std::vector<std::string>{"add root", "add a", "add a1", "add a2", "add b"}));
         log.clear();
     }
 
-    EXPECT_EQ (log, (std::vector<std::string> {"delete root", "delete b", "delete a", "delete a2", "delete a1"}));
+    EXPECT_EQ (log, (std::vector<std::string>{"delete root", "delete b", "delete a", "delete a2", "delete a1"}));
 }
 
 TEST (GraphSwitch, PaintsOnlyTheSelectedChildAndNothingOutsideItsChildren)
@@ -71,7 +75,7 @@ TEST (GraphSwitch, PaintsOnlyTheSelectedChildAndNothingOutsideItsChildren)
     juce::Image image (juce::Image::ARGB, 4, 4, true);
     juce::Graphics g (image);
 
-    for (auto [index, expected] : std::vector<std::pair<int, std::string>> {{-1, ""}, {0, "paint first"}, {1, "paint second"}, {2, ""}})
+    for (auto [index, expected] : std::vector<std::pair<int, std::string>>{{-1, ""}, {0, "paint first"}, {1, "paint second"}, {2, ""}})
     {
         log.clear();
         node.select (index);
@@ -108,11 +112,11 @@ TEST_P (DbToPixel, MapsGainLinearlyOntoTheChartHeight)
 }
 
 INSTANTIATE_TEST_SUITE_P (BothRanges, DbToPixel,
-                          ::testing::Values (MappingCase {-15, 15, 15, 0}, MappingCase {-15, 15, -15, 379},
-                                             MappingCase {-15, 15, 0, 189.5f}, MappingCase {-15, 15, 6, 113.7f},
-                                             MappingCase {-6, 6, 6, 0}, MappingCase {-6, 6, -6, 379},
-                                             MappingCase {-6, 6, 0, 189.5f}, MappingCase {-6, 6, -3, 284.25f},
-                                             MappingCase {-6, 6, 12, -189.5f}));
+                          ::testing::Values (MappingCase{-15, 15, 15, 0}, MappingCase{-15, 15, -15, 379},
+                                             MappingCase{-15, 15, 0, 189.5f}, MappingCase{-15, 15, 6, 113.7f},
+                                             MappingCase{-6, 6, 6, 0}, MappingCase{-6, 6, -6, 379},
+                                             MappingCase{-6, 6, 0, 189.5f}, MappingCase{-6, 6, -3, 284.25f},
+                                             MappingCase{-6, 6, 12, -189.5f}));
 
 TEST (DbToPixel, KeepsTheLastTransformForAnEmptyRangeOrNoHeight)
 {
@@ -156,11 +160,11 @@ TEST_P (AlphaStates, FollowTheFlagTable)
 
 INSTANTIATE_TEST_SUITE_P (
     Table, AlphaStates,
-    ::testing::Values (StateCase {false, false, true, true, 0}, StateCase {false, false, false, false, 0},
-                       StateCase {false, true, true, true, 2}, StateCase {false, true, false, true, 7},
-                       StateCase {true, true, true, true, 2}, StateCase {true, true, false, true, 3},
-                       StateCase {true, true, false, false, 1}, StateCase {true, false, true, true, 5},
-                       StateCase {true, false, false, true, 6}, StateCase {true, false, false, false, 4}));
+    ::testing::Values (StateCase{false, false, true, true, 0}, StateCase{false, false, false, false, 0},
+                       StateCase{false, true, true, true, 2}, StateCase{false, true, false, true, 7},
+                       StateCase{true, true, true, true, 2}, StateCase{true, true, false, true, 3},
+                       StateCase{true, true, false, false, 1}, StateCase{true, false, true, true, 5},
+                       StateCase{true, false, false, true, 6}, StateCase{true, false, false, false, 4}));
 
 TEST (ColouredNodeFade, EnteringTheEditorFadesABypassedFiltersOutlineTo0_2In250Ms)
 {
@@ -227,7 +231,7 @@ TEST (PartNode, PassesRangesAndSizeToItsHandle)
     node.setChartGainRange_Impl ({-6.0f, 6.0f}, true);
     node.setGraphSize (1038, 379, true);
 
-    EXPECT_EQ (node.handleLog, (std::vector<std::string> {"freq", "gain -6", "size 1038x379"}));
+    EXPECT_EQ (node.handleLog, (std::vector<std::string>{"freq", "gain -6", "size 1038x379"}));
 
     juce::Image image (juce::Image::ARGB, 8, 8, true);
     juce::Graphics g (image);

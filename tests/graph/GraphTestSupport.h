@@ -25,7 +25,10 @@ using namespace ParamData;
 /** Records every call the tree makes on a handle, in order. */
 struct RecordingHandle : ChartHandle
 {
-    explicit RecordingHandle (std::vector<std::string>& l) : log (l) {}
+    explicit RecordingHandle (std::vector<std::string>& l)
+        : log (l)
+    {
+    }
 
     void setChartGainRange (juce::Range<float> r) override { log.push_back ("gain " + juce::String (r.getStart()).toStdString()); }
     void setChartFreqRange (juce::Range<float>) override { log.push_back ("freq"); }
@@ -43,8 +46,8 @@ class BellPartNode : public CVX_GraphPartNode
 {
 public:
     BellPartNode (int id, std::vector<std::string>& paintLog, float hz = 1000.0f, float gainDb = 0.0f)
-        : CVX_GraphPartNode (juce::Colours::orange, static_cast<FilterHandleId> (id)),
-          log (paintLog)
+        : CVX_GraphPartNode (juce::Colours::orange, static_cast<FilterHandleId> (id))
+        , log (paintLog)
     {
         setParametricEqValues (&bell, hz, gainDb, 1.6f);
         defineHandle();
@@ -58,7 +61,7 @@ public:
     {
         CVX_GraphPartNode::setGraphSize (width, height, recurse);
         resizeMagnitudeBlock (width);
-        omegas.resize ((size_t) juce::jmax (0, width));
+        omegas.resize ((size_t)juce::jmax (0, width));
         FilterGraphData unused;
         setFrequencyGrid (unused, getMagnitudes(), omegas.data(), width, chartFreqRange.getStart(), chartFreqRange.getEnd());
         recalculatePath();
@@ -68,7 +71,7 @@ public:
     {
         const auto count = getNumMagnitudes();
         juce::FloatVectorOperations::fill (getMagnitudes(), 1.0f, count);
-        FilterGraphData data { 0, 0, count, getMagnitudes(), omegas.data() };
+        FilterGraphData data{0, 0, count, getMagnitudes(), omegas.data()};
         bell.applyToGraph (&data);
         convertMagnitudesToDecibels (data);
     }
@@ -177,7 +180,7 @@ struct TreeFixture : StoreFixture
     }
 
     std::unique_ptr<GraphRootComponent> root;
-    ChannelGraphNode* channels[2] {};
+    ChannelGraphNode* channels[2]{};
     std::vector<BellPartNode*> parts;
     std::vector<std::string> paintLog;
 };

@@ -8,32 +8,33 @@ using namespace ParamData;
 
 namespace
 {
-    constexpr float shadedFillAlpha = 0.65f;
-    constexpr float edgeLineAlpha = 1.0f;
+constexpr float shadedFillAlpha = 0.65f;
+constexpr float edgeLineAlpha = 1.0f;
 
-    bool isParametricId (int id) noexcept
-    {
-        for (auto band : {filterEq1L, filterEq2L, filterEq3L, filterEq4L})
-            if (id == band || id == (band << secondChannelShift))
-                return true;
+bool isParametricId (int id) noexcept
+{
+    for (auto band : {filterEq1L, filterEq2L, filterEq3L, filterEq4L})
+        if (id == band || id == (band << secondChannelShift))
+            return true;
 
-        return false;
-    }
+    return false;
+}
 
-    /** True when id is the first channel's filter or the same filter of the second channel. */
-    bool isFilter (int id, int firstChannelId) noexcept
-    {
-        return id == firstChannelId || id == (firstChannelId << secondChannelShift);
-    }
+/** True when id is the first channel's filter or the same filter of the second channel. */
+bool isFilter (int id, int firstChannelId) noexcept
+{
+    return id == firstChannelId || id == (firstChannelId << secondChannelShift);
+}
 } // namespace
 
 AuditionGraphNode::AuditionGraphNode (CalvexaParamsManager& manager, int channelIndex, juce::QvFrameClock& frameClock)
-    : GraphColouredNode (Cvx_GUI::auditionFilterColour),
-      paramsManager (manager),
-      channel (channelIndex),
-      animation (frameClock, *this, *this)
+    : GraphColouredNode (Cvx_GUI::auditionFilterColour)
+    , paramsManager (manager)
+    , channel (channelIndex)
+    , animation (frameClock, *this, *this)
 {
-    animation.onFrameDone = [this] (bool) { repaint(); };
+    animation.onFrameDone = [this] (bool)
+    { repaint(); };
 
     for (int i = 0; i < numAutomatableParams; ++i)
         ranges.emplace (i, CalvexaParamsManager::getRangeForParam (i, false));
@@ -194,38 +195,38 @@ void AuditionGraphNode::nonAutomatableParamValueChanged (int id, juce::var value
 {
     switch (id)
     {
-        case naSelectedChannel:
-            selectedChannel = static_cast<int> (value);
+    case naSelectedChannel:
+        selectedChannel = static_cast<int> (value);
 
-            if (selectedChannel == channel)
-            {
-                updateListenersImplementation (true);
-            }
-            else
-            {
-                setVisible (false);
-                updateListenersImplementation (false);
-            }
-            break;
+        if (selectedChannel == channel)
+        {
+            updateListenersImplementation (true);
+        }
+        else
+        {
+            setVisible (false);
+            updateListenersImplementation (false);
+        }
+        break;
 
-        case naAuditingOption:
-            setAuditingOption (static_cast<bool> (value));
-            break;
+    case naAuditingOption:
+        setAuditingOption (static_cast<bool> (value));
+        break;
 
-        case naFilterAuditionLeft:
-            applyAudition (static_cast<int> (value), 0);
-            break;
+    case naFilterAuditionLeft:
+        applyAudition (static_cast<int> (value), 0);
+        break;
 
-        case naFilterAuditionRight:
-            applyAudition (static_cast<int> (value), 1);
-            break;
+    case naFilterAuditionRight:
+        applyAudition (static_cast<int> (value), 1);
+        break;
 
-        case naHandleXyqDrag:
-            applyDrag (value);
-            break;
+    case naHandleXyqDrag:
+        applyDrag (value);
+        break;
 
-        default:
-            break;
+    default:
+        break;
     }
 }
 
@@ -280,8 +281,10 @@ void AuditionGraphNode::applyAudition (int auditionId, int side)
     }
 
     const auto selected = selectedChannel == channel;
-    const auto value = [this, side] (int leftId) { return storeValue (leftId + side); };
-    const auto snapped = [this, side] (int leftId) { return snappedStoreValue (leftId + side); };
+    const auto value = [this, side] (int leftId)
+    { return storeValue (leftId + side); };
+    const auto snapped = [this, side] (int leftId)
+    { return snappedStoreValue (leftId + side); };
     const auto width = graphWidth;
 
     const auto bell = [&] (int freqId, int qId)
@@ -292,34 +295,66 @@ void AuditionGraphNode::applyAudition (int auditionId, int side)
 
     switch (auditionId)
     {
-        case auditionHpf:          if (! selected) return; setEdges (f1, value (idHpfFreqL), false, true, 0.0f); break;
-        case auditionEq1LowShelf:  if (! selected) return; setEdges (f1, value (idEq1FreqL), false, true, 0.0f); break;
-        case auditionEq1Bell:      if (! selected) return; bell (idEq1FreqL, idEq1BandwidthL); break;
-        case auditionEq2:          if (! selected) return; bell (idEq2FreqL, idEq2BandwidthL); break;
-        case auditionEq3:          if (! selected) return; bell (idEq3FreqL, idEq3BandwidthL); break;
-        case auditionEq4Bell:      if (! selected) return; bell (idEq4FreqL, idEq4BandwidthL); break;
-        case auditionEq4HighShelf: if (! selected) return; setEdges (value (idEq4FreqL), f2, true, false, 0.0f); break;
+    case auditionHpf:
+        if (! selected)
+            return;
+        setEdges (f1, value (idHpfFreqL), false, true, 0.0f);
+        break;
+    case auditionEq1LowShelf:
+        if (! selected)
+            return;
+        setEdges (f1, value (idEq1FreqL), false, true, 0.0f);
+        break;
+    case auditionEq1Bell:
+        if (! selected)
+            return;
+        bell (idEq1FreqL, idEq1BandwidthL);
+        break;
+    case auditionEq2:
+        if (! selected)
+            return;
+        bell (idEq2FreqL, idEq2BandwidthL);
+        break;
+    case auditionEq3:
+        if (! selected)
+            return;
+        bell (idEq3FreqL, idEq3BandwidthL);
+        break;
+    case auditionEq4Bell:
+        if (! selected)
+            return;
+        bell (idEq4FreqL, idEq4BandwidthL);
+        break;
+    case auditionEq4HighShelf:
+        if (! selected)
+            return;
+        setEdges (value (idEq4FreqL), f2, true, false, 0.0f);
+        break;
 
-        case auditionLoBoost:
-        case auditionLoCut:
-            setEdges (f1, snapped (idPulLoFreqL), false, true, static_cast<float> (width) / 8.0f);
-            break;
+    case auditionLoBoost:
+    case auditionLoCut:
+        setEdges (f1, snapped (idPulLoFreqL), false, true, static_cast<float> (width) / 8.0f);
+        break;
 
-        case auditionHiBoost:
-        {
-            const auto hz = snapped (idPulHiBoostFreqL);
-            setEdges (hz, hz, true, true, hiBoostHalfWidth (value (idPulHiBoostBandwidthL), width));
-            break;
-        }
+    case auditionHiBoost:
+    {
+        const auto hz = snapped (idPulHiBoostFreqL);
+        setEdges (hz, hz, true, true, hiBoostHalfWidth (value (idPulHiBoostBandwidthL), width));
+        break;
+    }
 
-        case auditionHiCut:
-            setEdges (snapped (idPulHiCutFreqL), f2, true, false, static_cast<float> (width) / 8.0f);
-            break;
+    case auditionHiCut:
+        setEdges (snapped (idPulHiCutFreqL), f2, true, false, static_cast<float> (width) / 8.0f);
+        break;
 
-        case auditionLpf:          if (! selected) return; setEdges (value (idLpfFreqL), f2, true, false, 0.0f); break;
+    case auditionLpf:
+        if (! selected)
+            return;
+        setEdges (value (idLpfFreqL), f2, true, false, 0.0f);
+        break;
 
-        default:
-            return; // outside the table: only the current audition changes
+    default:
+        return; // outside the table: only the current audition changes
     }
 
     engaged = true;
@@ -360,52 +395,60 @@ void AuditionGraphNode::applyDrag (const juce::var& value)
 
     switch (audition)
     {
-        case auditionHpf:
-            if (! isFilter (id, filterHpfL) || size != 3 || ! number (1, hz)) return;
-            setEdges (f1, hz, false, true, 0.0f);
-            break;
-
-        case auditionEq1LowShelf:
-            if (! isFilter (id, filterEq1L) || size != 4 || ! number (1, hz)) return;
-            setEdges (f1, hz, false, true, 0.0f);
-            break;
-
-        case auditionEq1Bell:
-        case auditionEq2:
-        case auditionEq3:
-        case auditionEq4Bell:
-            if (! isParametricId (id) || size != 4 || ! number (1, hz) || ! number (3, third)) return;
-            setEdges (hz, hz, true, true, bellHalfWidth (third, width));
-            break;
-
-        case auditionEq4HighShelf:
-            if (! isFilter (id, filterEq4L) || size != 4 || ! number (1, hz)) return;
-            setEdges (hz, f2, true, false, 0.0f);
-            break;
-
-        case auditionLoBoost:
-        case auditionLoCut:
-            if (! (isFilter (id, filterLoBoostL) || isFilter (id, filterLoCutL)) || size != 3 || ! number (1, hz)) return;
-            setEdges (f1, hz, false, true, static_cast<float> (width) / 8.0f);
-            break;
-
-        case auditionHiBoost:
-            if (! isFilter (id, filterHiBoostL) || size != 4 || ! number (1, hz) || ! number (3, third)) return;
-            setEdges (hz, hz, true, true, hiBoostHalfWidth (third, width));
-            break;
-
-        case auditionHiCut:
-            if (! isFilter (id, filterHiCutL) || size != 3 || ! number (1, hz)) return;
-            setEdges (hz, f2, true, false, static_cast<float> (width) / 8.0f);
-            break;
-
-        case auditionLpf:
-            if (! isFilter (id, filterLpfL) || size != 2 || ! number (1, hz)) return;
-            setEdges (hz, f2, true, false, 0.0f);
-            break;
-
-        default:
+    case auditionHpf:
+        if (! isFilter (id, filterHpfL) || size != 3 || ! number (1, hz))
             return;
+        setEdges (f1, hz, false, true, 0.0f);
+        break;
+
+    case auditionEq1LowShelf:
+        if (! isFilter (id, filterEq1L) || size != 4 || ! number (1, hz))
+            return;
+        setEdges (f1, hz, false, true, 0.0f);
+        break;
+
+    case auditionEq1Bell:
+    case auditionEq2:
+    case auditionEq3:
+    case auditionEq4Bell:
+        if (! isParametricId (id) || size != 4 || ! number (1, hz) || ! number (3, third))
+            return;
+        setEdges (hz, hz, true, true, bellHalfWidth (third, width));
+        break;
+
+    case auditionEq4HighShelf:
+        if (! isFilter (id, filterEq4L) || size != 4 || ! number (1, hz))
+            return;
+        setEdges (hz, f2, true, false, 0.0f);
+        break;
+
+    case auditionLoBoost:
+    case auditionLoCut:
+        if (! (isFilter (id, filterLoBoostL) || isFilter (id, filterLoCutL)) || size != 3 || ! number (1, hz))
+            return;
+        setEdges (f1, hz, false, true, static_cast<float> (width) / 8.0f);
+        break;
+
+    case auditionHiBoost:
+        if (! isFilter (id, filterHiBoostL) || size != 4 || ! number (1, hz) || ! number (3, third))
+            return;
+        setEdges (hz, hz, true, true, hiBoostHalfWidth (third, width));
+        break;
+
+    case auditionHiCut:
+        if (! isFilter (id, filterHiCutL) || size != 3 || ! number (1, hz))
+            return;
+        setEdges (hz, f2, true, false, static_cast<float> (width) / 8.0f);
+        break;
+
+    case auditionLpf:
+        if (! isFilter (id, filterLpfL) || size != 2 || ! number (1, hz))
+            return;
+        setEdges (hz, f2, true, false, 0.0f);
+        break;
+
+    default:
+        return;
     }
 
     recalculatePath();

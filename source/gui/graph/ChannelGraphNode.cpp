@@ -9,83 +9,83 @@ using namespace ParamData;
 
 namespace
 {
-    constexpr int firstChannelMask = 0x3ff;
+constexpr int firstChannelMask = 0x3ff;
 
-    bool setBellFrequency (ParametricEqStructCPP& band, float hz) noexcept
-    {
-        if (band.frequency == hz)
-            return false;
+bool setBellFrequency (ParametricEqStructCPP& band, float hz) noexcept
+{
+    if (band.frequency == hz)
+        return false;
 
-        setParametricEqValues (&band, hz, band.gain, band.q);
-        return true;
-    }
+    setParametricEqValues (&band, hz, band.gain, band.q);
+    return true;
+}
 
-    bool setBellGain (ParametricEqStructCPP& band, float db) noexcept
-    {
-        if (band.gain == db)
-            return false;
+bool setBellGain (ParametricEqStructCPP& band, float db) noexcept
+{
+    if (band.gain == db)
+        return false;
 
-        setParametricEqValues (&band, band.frequency, db, band.q);
-        return true;
-    }
+    setParametricEqValues (&band, band.frequency, db, band.q);
+    return true;
+}
 
-    bool setBellQ (ParametricEqStructCPP& band, float q) noexcept
-    {
-        if (band.q == q)
-            return false;
+bool setBellQ (ParametricEqStructCPP& band, float q) noexcept
+{
+    if (band.q == q)
+        return false;
 
-        setParametricEqValues (&band, band.frequency, band.gain, q);
-        return true;
-    }
+    setParametricEqValues (&band, band.frequency, band.gain, q);
+    return true;
+}
 
-    bool setLoShelfFrequency (LoShelfStructCPP& shelf, float hz) noexcept
-    {
-        if (shelf.frequency == hz)
-            return false;
+bool setLoShelfFrequency (LoShelfStructCPP& shelf, float hz) noexcept
+{
+    if (shelf.frequency == hz)
+        return false;
 
-        setLoShelfValues (&shelf, hz, shelf.gain);
-        return true;
-    }
+    setLoShelfValues (&shelf, hz, shelf.gain);
+    return true;
+}
 
-    bool setLoShelfGain (LoShelfStructCPP& shelf, float db) noexcept
-    {
-        if (shelf.gain == db)
-            return false;
+bool setLoShelfGain (LoShelfStructCPP& shelf, float db) noexcept
+{
+    if (shelf.gain == db)
+        return false;
 
-        setLoShelfValues (&shelf, shelf.frequency, db);
-        return true;
-    }
+    setLoShelfValues (&shelf, shelf.frequency, db);
+    return true;
+}
 
-    bool setHiShelfFrequency (HiShelfStructCPP& shelf, float hz) noexcept
-    {
-        if (shelf.frequency == hz)
-            return false;
+bool setHiShelfFrequency (HiShelfStructCPP& shelf, float hz) noexcept
+{
+    if (shelf.frequency == hz)
+        return false;
 
-        setHiShelfValues (&shelf, hz, shelf.gain);
-        return true;
-    }
+    setHiShelfValues (&shelf, hz, shelf.gain);
+    return true;
+}
 
-    bool setHiShelfGain (HiShelfStructCPP& shelf, float db) noexcept
-    {
-        if (shelf.gain == db)
-            return false;
+bool setHiShelfGain (HiShelfStructCPP& shelf, float db) noexcept
+{
+    if (shelf.gain == db)
+        return false;
 
-        setHiShelfValues (&shelf, shelf.frequency, db);
-        return true;
-    }
+    setHiShelfValues (&shelf, shelf.frequency, db);
+    return true;
+}
 
-    /** Stores a flag; true when it changed. */
-    bool setFlag (bool& flag, bool newValue) noexcept
-    {
-        if (flag == newValue)
-            return false;
+/** Stores a flag; true when it changed. */
+bool setFlag (bool& flag, bool newValue) noexcept
+{
+    if (flag == newValue)
+        return false;
 
-        flag = newValue;
-        return true;
-    }
+    flag = newValue;
+    return true;
+}
 } // namespace
 
-const std::array<int, 35> ChannelGraphNode::watchedParams {
+const std::array<int, 35> ChannelGraphNode::watchedParams{
     idEngageL, idHpfBypassL, idHpfFreqL, idHpfResonanceL, idHpfResonantEnableL, idHpfSlopeL,
     idLpfBypassL, idLpfFreqL,
     idEq1BypassL, idEq1FreqL, idEq1GainL, idEq1BandwidthL, idEq1ShelfEnableL,
@@ -96,8 +96,8 @@ const std::array<int, 35> ChannelGraphNode::watchedParams {
     idPulHiBoostL, idPulHiBoostBandwidthL, idPulHiBoostFreqL};
 
 ChannelGraphNode::ChannelGraphNode (CalvexaParamsManager& manager, int channelIndex)
-    : paramsManager (&manager),
-      channel (channelIndex)
+    : paramsManager (&manager)
+    , channel (channelIndex)
 {
     lineThickness = 1.25f;
     fillAlpha = 0.0f;
@@ -219,8 +219,10 @@ void ChannelGraphNode::recallAllParams()
     for (auto* child : children)
         child->recallAllParams();
 
-    const auto value = [this] (int leftId) { return paramsManager->getParamValue (leftId + channel); };
-    const auto on = [this, &value] (int leftId) { return isOn (value (leftId)); };
+    const auto value = [this] (int leftId)
+    { return paramsManager->getParamValue (leftId + channel); };
+    const auto on = [this, &value] (int leftId)
+    { return isOn (value (leftId)); };
 
     channelEngaged = on (idEngageL);
     hpfBypassed = on (idHpfBypassL);
@@ -260,7 +262,8 @@ void ChannelGraphNode::recallAllParams()
     setHiShelfFrequency (eq4Shelf, value (idEq4FreqL));
     setHiShelfGain (eq4Shelf, value (idEq4GainL));
 
-    const auto knob = [&value] (int leftId) { return juce::jlimit (0.0f, 10.0f, value (leftId)); };
+    const auto knob = [&value] (int leftId)
+    { return juce::jlimit (0.0f, 10.0f, value (leftId)); };
     loBoost = knob (idPulLoBoostL);
     loCut = knob (idPulLoCutL);
     hiBoost = knob (idPulHiBoostL);
@@ -312,77 +315,135 @@ void ChannelGraphNode::paramValueChanged (int id, float value)
 
     switch (id - channel)
     {
-        case idEngageL:
-            changed = setFlag (channelEngaged, on);
-            if (changed)
-                setNodeEngaged (on);
-            break;
+    case idEngageL:
+        changed = setFlag (channelEngaged, on);
+        if (changed)
+            setNodeEngaged (on);
+        break;
 
-        case idHpfBypassL:          changed = setFlag (hpfBypassed, on); break;
-        case idHpfFreqL:            changed = hpf.setFrequency (value); break;
-        case idHpfResonanceL:       changed = hpf.setResonance (value); break;
-        case idHpfResonantEnableL:  changed = hpf.setEngageResonant (on); break;
+    case idHpfBypassL:
+        changed = setFlag (hpfBypassed, on);
+        break;
+    case idHpfFreqL:
+        changed = hpf.setFrequency (value);
+        break;
+    case idHpfResonanceL:
+        changed = hpf.setResonance (value);
+        break;
+    case idHpfResonantEnableL:
+        changed = hpf.setEngageResonant (on);
+        break;
 
-        case idHpfSlopeL:
-            if (hpf.slopeMode != (on ? 1 : 0))
-            {
-                hpf.slopeMode = on ? 1 : 0;
-                changed = true;
-            }
-            break;
+    case idHpfSlopeL:
+        if (hpf.slopeMode != (on ? 1 : 0))
+        {
+            hpf.slopeMode = on ? 1 : 0;
+            changed = true;
+        }
+        break;
 
-        case idLpfBypassL:          changed = setFlag (lpfEnabled, ! on); break;
-        case idLpfFreqL:            changed = lpf.setFrequency (value); break;
+    case idLpfBypassL:
+        changed = setFlag (lpfEnabled, ! on);
+        break;
+    case idLpfFreqL:
+        changed = lpf.setFrequency (value);
+        break;
 
-        case idEq1BypassL:          changed = setFlag (eq1Enabled, ! on); break;
-        case idEq2BypassL:          changed = setFlag (eq2Enabled, ! on); break;
-        case idEq3BypassL:          changed = setFlag (eq3Enabled, ! on); break;
-        case idEq4BypassL:          changed = setFlag (eq4Enabled, ! on); break;
+    case idEq1BypassL:
+        changed = setFlag (eq1Enabled, ! on);
+        break;
+    case idEq2BypassL:
+        changed = setFlag (eq2Enabled, ! on);
+        break;
+    case idEq3BypassL:
+        changed = setFlag (eq3Enabled, ! on);
+        break;
+    case idEq4BypassL:
+        changed = setFlag (eq4Enabled, ! on);
+        break;
 
-        case idEq1FreqL:
-            changed = setBellFrequency (eq1Bell, value);
-            changed = setLoShelfFrequency (eq1Shelf, value) || changed;
-            break;
+    case idEq1FreqL:
+        changed = setBellFrequency (eq1Bell, value);
+        changed = setLoShelfFrequency (eq1Shelf, value) || changed;
+        break;
 
-        case idEq1GainL:
-            changed = setBellGain (eq1Bell, value);
-            changed = setLoShelfGain (eq1Shelf, value) || changed;
-            break;
+    case idEq1GainL:
+        changed = setBellGain (eq1Bell, value);
+        changed = setLoShelfGain (eq1Shelf, value) || changed;
+        break;
 
-        case idEq1BandwidthL:       changed = setBellQ (eq1Bell, value); break;
-        case idEq2FreqL:            changed = setBellFrequency (eq2Bell, value); break;
-        case idEq2GainL:            changed = setBellGain (eq2Bell, value); break;
-        case idEq2BandwidthL:       changed = setBellQ (eq2Bell, value); break;
-        case idEq3FreqL:            changed = setBellFrequency (eq3Bell, value); break;
-        case idEq3GainL:            changed = setBellGain (eq3Bell, value); break;
-        case idEq3BandwidthL:       changed = setBellQ (eq3Bell, value); break;
+    case idEq1BandwidthL:
+        changed = setBellQ (eq1Bell, value);
+        break;
+    case idEq2FreqL:
+        changed = setBellFrequency (eq2Bell, value);
+        break;
+    case idEq2GainL:
+        changed = setBellGain (eq2Bell, value);
+        break;
+    case idEq2BandwidthL:
+        changed = setBellQ (eq2Bell, value);
+        break;
+    case idEq3FreqL:
+        changed = setBellFrequency (eq3Bell, value);
+        break;
+    case idEq3GainL:
+        changed = setBellGain (eq3Bell, value);
+        break;
+    case idEq3BandwidthL:
+        changed = setBellQ (eq3Bell, value);
+        break;
 
-        case idEq4FreqL:
-            changed = setBellFrequency (eq4Bell, value);
-            changed = setHiShelfFrequency (eq4Shelf, value) || changed;
-            break;
+    case idEq4FreqL:
+        changed = setBellFrequency (eq4Bell, value);
+        changed = setHiShelfFrequency (eq4Shelf, value) || changed;
+        break;
 
-        case idEq4GainL:
-            changed = setBellGain (eq4Bell, value);
-            changed = setHiShelfGain (eq4Shelf, value) || changed;
-            break;
+    case idEq4GainL:
+        changed = setBellGain (eq4Bell, value);
+        changed = setHiShelfGain (eq4Shelf, value) || changed;
+        break;
 
-        case idEq4BandwidthL:       changed = setBellQ (eq4Bell, value); break;
-        case idEq1ShelfEnableL:     changed = setFlag (eq1IsShelf, on); break;
-        case idEq4ShelfEnableL:     changed = setFlag (eq4IsShelf, on); break;
-        case idPulBypassL:          changed = setFlag (passiveEnabled, ! on); break;
+    case idEq4BandwidthL:
+        changed = setBellQ (eq4Bell, value);
+        break;
+    case idEq1ShelfEnableL:
+        changed = setFlag (eq1IsShelf, on);
+        break;
+    case idEq4ShelfEnableL:
+        changed = setFlag (eq4IsShelf, on);
+        break;
+    case idPulBypassL:
+        changed = setFlag (passiveEnabled, ! on);
+        break;
 
-        case idPulLoBoostL:         changed = applyPassiveKnob (loBoost, value, &PultecStructCPP::setLoBoostGain); break;
-        case idPulLoCutL:           changed = applyPassiveKnob (loCut, value, &PultecStructCPP::setLoCutGain); break;
-        case idPulHiBoostL:         changed = applyPassiveKnob (hiBoost, value, &PultecStructCPP::setHiBoostGain); break;
-        case idPulHiBoostBandwidthL: changed = applyPassiveKnob (hiBoostWidth, value, &PultecStructCPP::setHiBoostQFac); break;
-        case idPulHiCutL:           changed = applyPassiveKnob (hiCut, value, &PultecStructCPP::setHiCutGain); break;
-        case idPulLoFreqL:          changed = applyPassiveFrequency (loFreq, value, &PultecStructCPP::setLoFreq); break;
-        case idPulHiBoostFreqL:     changed = applyPassiveFrequency (hiBoostFreq, value, &PultecStructCPP::setHiBoostFreq); break;
-        case idPulHiCutFreqL:       changed = applyPassiveFrequency (hiCutFreq, value, &PultecStructCPP::setHiCutFreq); break;
+    case idPulLoBoostL:
+        changed = applyPassiveKnob (loBoost, value, &PultecStructCPP::setLoBoostGain);
+        break;
+    case idPulLoCutL:
+        changed = applyPassiveKnob (loCut, value, &PultecStructCPP::setLoCutGain);
+        break;
+    case idPulHiBoostL:
+        changed = applyPassiveKnob (hiBoost, value, &PultecStructCPP::setHiBoostGain);
+        break;
+    case idPulHiBoostBandwidthL:
+        changed = applyPassiveKnob (hiBoostWidth, value, &PultecStructCPP::setHiBoostQFac);
+        break;
+    case idPulHiCutL:
+        changed = applyPassiveKnob (hiCut, value, &PultecStructCPP::setHiCutGain);
+        break;
+    case idPulLoFreqL:
+        changed = applyPassiveFrequency (loFreq, value, &PultecStructCPP::setLoFreq);
+        break;
+    case idPulHiBoostFreqL:
+        changed = applyPassiveFrequency (hiBoostFreq, value, &PultecStructCPP::setHiBoostFreq);
+        break;
+    case idPulHiCutFreqL:
+        changed = applyPassiveFrequency (hiCutFreq, value, &PultecStructCPP::setHiCutFreq);
+        break;
 
-        default:
-            break;
+    default:
+        break;
     }
 
     if (changed)
@@ -393,26 +454,26 @@ void ChannelGraphNode::nonAutomatableParamValueChanged (int id, juce::var value)
 {
     switch (id)
     {
-        case naSelectedChannel:
-            selectedChannel = static_cast<int> (value);
-            break;
+    case naSelectedChannel:
+        selectedChannel = static_cast<int> (value);
+        break;
 
-        case naMouseOverEditor:
-            if (setFlag (mouseOverEditor, static_cast<bool> (value)))
-                notifyParent();
-            break;
+    case naMouseOverEditor:
+        if (setFlag (mouseOverEditor, static_cast<bool> (value)))
+            notifyParent();
+        break;
 
-        case naMouseOverFilter:
-            if (selectedChannel == channel)
-            {
-                const auto filter = static_cast<int> (value);
-                reorderPaintOrder (filter);
-                setNodeHighlighted (filter == filterNone);
-            }
-            break;
+    case naMouseOverFilter:
+        if (selectedChannel == channel)
+        {
+            const auto filter = static_cast<int> (value);
+            reorderPaintOrder (filter);
+            setNodeHighlighted (filter == filterNone);
+        }
+        break;
 
-        default:
-            break;
+    default:
+        break;
     }
 }
 

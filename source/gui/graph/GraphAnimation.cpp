@@ -1,9 +1,9 @@
 #include "gui/graph/GraphAnimation.h"
 
 GraphFadeAnimation::GraphFadeAnimation (juce::QvFrameClock& c, juce::Component& comp, GraphNode& n)
-    : clock (c),
-      component (comp),
-      node (n)
+    : clock (c)
+    , component (comp)
+    , node (n)
 {
 }
 
@@ -15,7 +15,8 @@ void GraphFadeAnimation::start()
         return;
 
     lastFrameMs = static_cast<double> (clock.getMillisecondCounter());
-    attachment = clock.attach (component, [this] { frame(); });
+    attachment = clock.attach (component, [this]
+                               { frame(); });
 }
 
 void GraphFadeAnimation::frame()

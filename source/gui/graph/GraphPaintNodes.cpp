@@ -108,8 +108,8 @@ void GraphColouredNode::paintGraph (juce::Graphics& g)
 
 //==============================================================================
 CVX_GraphPartNode::CVX_GraphPartNode (juce::Colour curveColour, ParamData::FilterHandleId id)
-    : GraphColouredNode (curveColour),
-      filterId (id)
+    : GraphColouredNode (curveColour)
+    , filterId (id)
 {
 }
 

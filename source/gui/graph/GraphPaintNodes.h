@@ -31,8 +31,7 @@ public:
 
     /** Fill and outline alpha of each state 0-7. */
     static constexpr Alphas alphaTable[8] = {
-        {0.0f, 0.0f}, {0.1f, 0.1f}, {0.5f, 0.1f}, {0.35f, 0.55f},
-        {0.0f, 0.2f}, {0.3f, 0.05f}, {0.15f, 0.4f}, {0.1f, 0.1f}};
+        {0.0f, 0.0f}, {0.1f, 0.1f}, {0.5f, 0.1f}, {0.35f, 0.55f}, {0.0f, 0.2f}, {0.3f, 0.05f}, {0.15f, 0.4f}, {0.1f, 0.1f}};
 
     /** The state the four flags call for (see the table in the source). */
     static int alphaStateFor (bool mouseOverEditor, bool enabled, bool dragged, bool hovered) noexcept;
@@ -60,10 +59,10 @@ public:
     float getStrokeAlpha() const noexcept { return strokeAlpha; }
     juce::Colour getColour() const noexcept { return colour; }
 
-    bool filterEnabled = false;  ///< the filter is not bypassed
-    bool hovered = false;        ///< "MOUSE OVER FILTER" names this node's filter
+    bool filterEnabled = false; ///< the filter is not bypassed
+    bool hovered = false;       ///< "MOUSE OVER FILTER" names this node's filter
     bool mouseOverEditor = false;
-    bool dragged = false;        ///< "MOUSE DRAG FILTER" names this node's filter
+    bool dragged = false; ///< "MOUSE DRAG FILTER" names this node's filter
 
 protected:
     /** Sizes the curve buffer to one float per column (contents kept). */

@@ -5,7 +5,8 @@ using namespace ParamData;
 GraphRootComponent::GraphRootComponent (juce::QvFrameClock& frameClock)
     : animation (frameClock, *this, *this)
 {
-    animation.onFrameDone = [this] (bool) { repaint(); };
+    animation.onFrameDone = [this] (bool)
+    { repaint(); };
 }
 
 GraphRootComponent::~GraphRootComponent()
@@ -40,7 +41,7 @@ void GraphRootComponent::startAnimation()
 juce::Range<float> GraphRootComponent::gainRangeForScale (const juce::var& graphScale)
 {
     return static_cast<double> (graphScale) == 0.0 ? juce::Range<float> (-15.0f, 15.0f)
-                                                    : juce::Range<float> (-6.0f, 6.0f);
+                                                   : juce::Range<float> (-6.0f, 6.0f);
 }
 
 void GraphRootComponent::visibilityChanged()
@@ -70,17 +71,17 @@ void GraphRootComponent::nonAutomatableParamValueChanged (int id, juce::var valu
 {
     switch (id)
     {
-        case naMouseOverEditor:
-        case naMouseOverFilter:
-        case naMouseDragFilter:
-            startAnimation();
-            break;
+    case naMouseOverEditor:
+    case naMouseOverFilter:
+    case naMouseDragFilter:
+        startAnimation();
+        break;
 
-        case naGraphScale:
-            setChartGainRange_Impl (gainRangeForScale (value), true);
-            break;
+    case naGraphScale:
+        setChartGainRange_Impl (gainRangeForScale (value), true);
+        break;
 
-        default:
-            break;
+    default:
+        break;
     }
 }

@@ -27,9 +27,9 @@ class GestureSpy : public juce::QvParamsManager::AutomatableParamListener
 {
 public:
     explicit GestureSpy (juce::QvParamsManager& m)
-        : manager (m),
-          begins ((size_t) m.getNumAutomatableParams(), 0),
-          ends ((size_t) m.getNumAutomatableParams(), 0)
+        : manager (m)
+        , begins ((size_t)m.getNumAutomatableParams(), 0)
+        , ends ((size_t)m.getNumAutomatableParams(), 0)
     {
         for (int id = 0; id < manager.getNumAutomatableParams(); ++id)
             manager.addParamListener (this, id, juce::QvParamsManager::noInitialValue);
@@ -44,12 +44,12 @@ public:
     // Every source's gestures count, the spy's own included (it makes none).
     void paramGestureChanged (AutomatableParamListener*, int id, bool starting) override
     {
-        if (juce::isPositiveAndBelow (id, (int) begins.size()))
-            ++(starting ? begins : ends)[(size_t) id];
+        if (juce::isPositiveAndBelow (id, (int)begins.size()))
+            ++(starting ? begins : ends)[(size_t)id];
     }
 
-    int getBegins (int id) const { return begins.at ((size_t) id); }
-    int getEnds (int id) const { return ends.at ((size_t) id); }
+    int getBegins (int id) const { return begins.at ((size_t)id); }
+    int getEnds (int id) const { return ends.at ((size_t)id); }
 
     int getTotalBegins() const
     {
@@ -71,8 +71,8 @@ class HostGestureSpy : private juce::AudioProcessorListener
 {
 public:
     explicit HostGestureSpy (juce::AudioProcessor& p)
-        : processor (p),
-          depths ((size_t) p.getParameters().size(), 0)
+        : processor (p)
+        , depths ((size_t)p.getParameters().size(), 0)
     {
         processor.addListener (this);
     }
@@ -100,15 +100,15 @@ private:
 
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
     {
-        if (juce::isPositiveAndBelow (index, (int) depths.size()))
-            ++depths[(size_t) index];
+        if (juce::isPositiveAndBelow (index, (int)depths.size()))
+            ++depths[(size_t)index];
 
         ++numBegins;
     }
 
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
     {
-        if (juce::isPositiveAndBelow (index, (int) depths.size()) && --depths[(size_t) index] < 0)
+        if (juce::isPositiveAndBelow (index, (int)depths.size()) && --depths[(size_t)index] < 0)
             endWithoutBegin = true;
     }
 

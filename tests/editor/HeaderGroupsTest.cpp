@@ -171,6 +171,35 @@ TEST_F (HeaderLayout, backgroundRunsFromHeaderGreyToBackground)
     EXPECT_NEAR (bottom.getBlue(), Cvx_GUI::backgroundColour.getBlue(), 2);
 }
 
+TEST_F (HeaderLayout, hoveredControlsPublishTheirParameterForTheHint)
+{
+    setMode (2);
+    setInternal (ParamData::naSelectedChannel, 1);
+
+    struct Case
+    {
+        juce::Component* control;
+        int hintIndex, paramId;
+    };
+
+    const int automatable = ParamData::naAutomatableParamId, internalValue = ParamData::naNonAutomatableParamId;
+    auto& engage = header.getEngageGroup();
+
+    for (const auto& c : {Case{&header.getChannelModeGroup().getModeButton (1), automatable, ParamData::idEqMode},
+                          Case{&header.getChannelGroup().getFirstButton(), internalValue, ParamData::naSelectedChannel},
+                          Case{&header.getFocusGroup().getFocusButton(), internalValue, ParamData::naChannelFocus},
+                          Case{&engage.getLeftButton(), automatable, ParamData::idEngageL},
+                          Case{&engage.getRightButton(), automatable, ParamData::idEngageR},
+                          Case{&engage.getLinkButton(), internalValue, ParamData::naLinkedEngage},
+                          Case{&header.getOutputGroup().getKnob (1), automatable, ParamData::idOutLevelR}})
+    {
+        c.control->mouseEnter (mouseEvent (*c.control, {2.0f, 2.0f}));
+        EXPECT_EQ ((int)internal (c.hintIndex), c.paramId) << c.control->getName();
+        c.control->mouseExit (mouseEvent (*c.control, {2.0f, 2.0f}));
+        EXPECT_EQ ((int)internal (c.hintIndex), -1) << c.control->getName();
+    }
+}
+
 struct ChannelBuiltInStereo : StoreFixture
 {
 };

@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 #include <qv_test/GestureChecks.h>
 #include <qv_test/MessageLoop.h>
+#include <qv_test/TestPluginInstance.h>
 
 #include "gui/editor/HeaderPanelView.h"
-#include "parameters/ParamsManager.h"
-#include "qv_core/plugin/QvPluginInstance.h"
 
 #include <string>
 #include <vector>
@@ -20,23 +19,7 @@
 namespace header_test
 {
 
-/** The plug-in as a host sees it: the toolkit base owning the product's manager. */
-class TestInstance : public juce::QvPluginInstance
-{
-public:
-    TestInstance()
-        : QvPluginInstance (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo())
-                                .withOutput ("Output", juce::AudioChannelSet::stereo()),
-                            std::make_unique<CalvexaParamsManager>())
-    {
-    }
-
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-
-    CalvexaParamsManager& manager() { return static_cast<CalvexaParamsManager&> (getParamsManager()); }
-};
+using TestInstance = qv_test::TestPluginInstance;
 
 /** Every gesture and write the store announces, as text in order:
     "begin 0", "set 0 = 1", "end 0", "na 1 = 0 (int)", "na 1 = 1 (double)". */

@@ -168,6 +168,9 @@ TEST_F (GraphRoot, RendersTheChannelCurveAtItsRows)
 
 TEST_F (GraphRoot, NeitherFramesNorParameterStepsAllocate)
 {
+#if ! QV_COUNT_ALLOCATIONS
+    GTEST_SKIP() << "sanitizer builds bring their own allocator";
+#else
     buildTree();
     flatChannel (0);
 
@@ -202,11 +205,8 @@ TEST_F (GraphRoot, NeitherFramesNorParameterStepsAllocate)
     countAllocationsOnThisThread = false;
     const auto perFrame = countedAllocations.exchange (0);
 
-#if QV_COUNT_ALLOCATIONS
     EXPECT_EQ (perDragStep, 0) << "recomputing curves and paths";
     EXPECT_EQ (perFrame, 0) << "animation frames";
-#else
-    juce::ignoreUnused (perDragStep, perFrame);
 #endif
 }
 } // namespace

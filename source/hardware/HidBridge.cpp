@@ -1,221 +1,368 @@
 #include "hardware/HidBridge.h"
+#include "parameters/ParamsManager.h"
+#include "processor/PluginInstance.h"
 
 #include <cstring>
 
-using juce::var;
-
 namespace
 {
-using ParamData::NotAutomatableParamEnum;
-
-constexpr std::uint8_t bankBit = 0x01;
-constexpr std::uint8_t graphScaleBit = 0x02;
-constexpr std::uint8_t linkedEngageBit = 0x04;
-constexpr std::uint8_t selectedChannelBit = 0x04;
-
-bool isMeter (int id) noexcept
-{
-    return id >= CalvexaHidBridge::firstMeterId && id < CalvexaHidBridge::firstMeterId + CalvexaHidBridge::numMeters;
-}
-
-int unsignedByte (const char* frame, int index) noexcept
-{
-    return (std::uint8_t)frame[index];
-}
-
-int signedByte (const char* frame, int index) noexcept
-{
-    return (std::int8_t)frame[index];
-}
-
-bool isNonZero (const var& v)
-{
-    return (double)v != 0.0;
-}
-
-var oneIfNonZero (int frameValue)
-{
-    return frameValue != 0 ? 1.0 : 0.0;
-}
-
-/** A bit of a byte replaced by the frame value's bit. */
-std::function<void (char*, int)> bitWriter (int byte, std::uint8_t mask)
-{
-    return [byte, mask] (char* frame, int frameValue)
-    {
-        const auto old = (std::uint8_t)frame[byte];
-        frame[byte] = (char)((old & ~mask) | (frameValue & mask));
-    };
-}
-
-std::function<void (char*, int)> byteWriter (int byte)
-{
-    return [byte] (char* frame, int frameValue)
-    { frame[byte] = (char)(frameValue & 0xFF); };
-}
-
-/** A meter word, 0..65535, in dB: words above 32768 are negative. */
-var meterWordToDb (int word)
-{
-    const auto tenths = (float)(word > 32768 ? word - 65536 : word);
-    return (double)(tenths * 0.1f);
-}
+constexpr std::uint8_t storedBankBit = 0x01;
+constexpr double silentMeterDb = -120.0;
 } // namespace
 
-std::function<var (int)> CalvexaHidBridge::getNonAutomatableLambdaHidIntToVar (int id)
+CalvexaHidBridge::CalvexaHidBridge (CalvexaPluginInstance& instanceToUse, CalvexaParamsManager& managerToUse,
+                                    juce::HidAutomatableParameter::Clock clock)
+    : instance (instanceToUse)
+    , manager (managerToUse)
 {
-    if (isMeter (id))
-        return &meterWordToDb;
-
-    switch (id)
+    for (int id = 0; id < numAutomatable; ++id)
     {
-    case ParamData::naHardwareAB:
-    case ParamData::naSelectedChannel:
-    case ParamData::naLevelMeterType:
-    case ParamData::naLevelMeterPhTime:
-    case ParamData::naGraphScale:
-    case ParamData::naLinkedEngage:
-        return &oneIfNonZero;
-
-    case ParamData::naChannelFocus:
-        return [] (int frameValue)
-        { return var ((double)frameValue); };
-
-    default:
-        return [] (int)
-        { return var (-1.0); };
-    }
-}
-
-std::function<int (var)> CalvexaHidBridge::getNonAutomatableLambdaHidVarToInt (int id)
-{
-    switch (id)
-    {
-    case ParamData::naHardwareAB:
-    case ParamData::naLevelMeterType:
-    case ParamData::naLevelMeterPhTime:
-        return [] (var v)
-        { return isNonZero (v) ? 1 : 0; };
-
-    case ParamData::naSelectedChannel:
-        return [] (var v)
-        { return isNonZero (v) ? (int)selectedChannelBit : 0; };
-
-    // The unit stores focus as on (1) or off (0). The frame value is the
-    // byte that is written, so the unit's report of it is the echo awaited.
-    case ParamData::naChannelFocus:
-        return [] (var v)
-        { return (int)(double)v > 0 ? 1 : 0; };
-
-    case ParamData::naGraphScale:
-        return [] (var v)
-        { return (int)(double)v != 0 ? (int)graphScaleBit : 0; };
-
-    case ParamData::naLinkedEngage:
-        return [] (var v)
-        { return isNonZero (v) ? (int)linkedEngageBit : 0; };
-
-    default:
-        return [] (var)
-        { return -1; }; // meters and others are never written
-    }
-}
-
-std::function<void (char*, int)> CalvexaHidBridge::getNonAutomatableLambdaUpdateFrame (int id)
-{
-    switch (id)
-    {
-    case ParamData::naHardwareAB:
-        return bitWriter (bankByte, bankBit);
-    case ParamData::naSelectedChannel:
-        return bitWriter (selectedChannelByte, selectedChannelBit);
-    case ParamData::naLevelMeterType:
-        return byteWriter (meterTypeByte);
-    case ParamData::naLevelMeterPhTime:
-        return byteWriter (peakHoldByte);
-    case ParamData::naChannelFocus:
-        return [] (char* frame, int frameValue)
-        { frame[channelFocusByte] = (char)(frameValue > 0 ? 1 : 0); };
-    case ParamData::naGraphScale:
-        return bitWriter (flagsByte, graphScaleBit);
-    case ParamData::naLinkedEngage:
-        return bitWriter (flagsByte, linkedEngageBit);
-    default:
-        return [] (char*, int) {};
-    }
-}
-
-std::unique_ptr<juce::HidNonAutomatableParameter> CalvexaHidBridge::createNonAutomatableObject (juce::QvParamsManager& manager, int id)
-{
-    return std::make_unique<juce::HidNonAutomatableParameter> (manager, id,
-                                                               getNonAutomatableLambdaHidIntToVar (id),
-                                                               getNonAutomatableLambdaHidVarToInt (id),
-                                                               getNonAutomatableLambdaUpdateFrame (id));
-}
-
-int CalvexaHidBridge::readFrameValue (int id, const char* frame)
-{
-    if (isMeter (id))
-    {
-        const auto at = meterByte (id - firstMeterId);
-        return (unsignedByte (frame, at) << 8) | unsignedByte (frame, at + 1);
+        auto* object = parameters.add (new juce::HidAutomatableParameter (manager, id,
+                                                                          HidSettingsCodec::getLambdaHidIntToFloat (id),
+                                                                          HidSettingsCodec::getLambdaHidFloatToInt (id),
+                                                                          HidSettingsCodec::getLambdaUpdateFrame (id),
+                                                                          clock));
+        manager.addParamListener (object, id, juce::QvParamsManager::noInitialValue);
+        object->paramInit (manager.getParamValue (id));
     }
 
-    switch (id)
+    auto seedPending = [this] (juce::HidNonAutomatableParameter& object)
     {
-    case ParamData::naHardwareAB:
-        return unsignedByte (frame, bankByte) & bankBit;
-    case ParamData::naSelectedChannel:
-        return unsignedByte (frame, selectedChannelByte) & selectedChannelBit;
-    case ParamData::naLevelMeterType:
-        return signedByte (frame, meterTypeByte);
-    case ParamData::naLevelMeterPhTime:
-        return signedByte (frame, peakHoldByte);
-    case ParamData::naChannelFocus:
-        return signedByte (frame, channelFocusByte);
-    case ParamData::naGraphScale:
-        return unsignedByte (frame, flagsByte) & graphScaleBit;
-    case ParamData::naLinkedEngage:
-        return unsignedByte (frame, flagsByte) & linkedEngageBit;
+        const auto current = (float)(double)manager.getNonAutomatableParamValue (object.getId());
+        object.setPendingFrameValue (object.valueToFrameValue ((double)current));
+    };
+
+    for (auto id : HidMainFrameCodec::mainValueIds)
+    {
+        auto* object = mainValues.add (HidMainFrameCodec::createNonAutomatableObject (manager, id).release());
+
+        if (id == ParamData::naHardwareAB)
+        {
+            seedPending (*object);
+
+            // "SELECTED CHANNEL" is built right after "HARDWARE AB".
+            selectedChannel = HidMainFrameCodec::createNonAutomatableObject (manager, ParamData::naSelectedChannel);
+            seedPending (*selectedChannel);
+        }
+    }
+
+    manager.addNonAutomatableParamListener (mainValues[0], ParamData::naHardwareAB, juce::QvParamsManager::sendInitialValue);
+    manager.addNonAutomatableParamListener (selectedChannel.get(), ParamData::naSelectedChannel, juce::QvParamsManager::sendInitialValue);
+
+    for (int i = 1; i < mainValues.size(); ++i)
+        manager.addNonAutomatableParamListener (mainValues[i], mainValues[i]->getId(), juce::QvParamsManager::sendInitialValue);
+
+    for (int i = 0; i < HidMainFrameCodec::numMeters; ++i)
+    {
+        auto* meter = meters.add (HidMainFrameCodec::createNonAutomatableObject (manager, HidMainFrameCodec::firstMeterId + i).release());
+        manager.addNonAutomatableParamListener (meter, meter->getId(), juce::QvParamsManager::sendInitialValue);
+    }
+
+    unitValueCollector = std::make_unique<juce::HidUnitValueCollector> (receiversInFrameOrder());
+}
+
+juce::Array<juce::HidUnitValueReceiver*> CalvexaHidBridge::receiversInFrameOrder() const
+{
+    // The order in which readHidMainFrame and readHidSettingsFrame offer the
+    // values, so that the values of one frame reach the store in that order.
+    juce::Array<juce::HidUnitValueReceiver*> receivers;
+    receivers.add (mainValues.getUnchecked (0));
+
+    for (auto* meter : meters)
+        receivers.add (meter);
+
+    for (int i = 1; i < mainValues.size(); ++i)
+        receivers.add (mainValues.getUnchecked (i));
+
+    for (auto id : HidSettingsCodec::getSettingsReadOrder())
+    {
+        receivers.add (parameters.getUnchecked (id));
+
+        if (id == ParamData::idEqMode)
+            receivers.add (selectedChannel.get());
+    }
+
+    return receivers;
+}
+
+CalvexaHidBridge::~CalvexaHidBridge()
+{
+    unitValueCollector.reset();
+
+    for (auto* object : parameters)
+        manager.removeParamListener (object, object->getId());
+
+    for (auto* object : mainValues)
+        manager.removeNonAutomatableParamListener (object, object->getId());
+
+    manager.removeNonAutomatableParamListener (selectedChannel.get(), selectedChannel->getId());
+
+    for (auto* meter : meters)
+        manager.removeNonAutomatableParamListener (meter, meter->getId());
+
+    for (auto* meter : meters)
+        manager.setNonAutomatableParamValue (nullptr, meter->getId(), silentMeterDb);
+}
+
+//==============================================================================
+bool CalvexaHidBridge::isStoredBank (int kind) const noexcept
+{
+    const auto bankB = ((std::uint8_t)connectMainFrame[(size_t)HidMainFrameCodec::bankByte] & storedBankBit) != 0;
+    return kind == (bankB ? HidFrame::settingsBankB : HidFrame::settingsBankA);
+}
+
+bool CalvexaHidBridge::isPluginBank (int kind) const noexcept
+{
+    const auto bank = mainValues.getUnchecked (0)->getHeldAsInt();
+
+    if (bank == 0)
+        return kind == HidFrame::settingsBankA;
+
+    return bank == 1 && kind == HidFrame::settingsBankB;
+}
+
+bool CalvexaHidBridge::patchSettingsAnswer (const char* base, char* answer, int kind)
+{
+    std::memcpy (answer, base, HidFrame::size);
+    bool anyWritten = false;
+
+    // Every object is asked, so that all pending values go out together.
+    for (int id = 0; id < HidSettingsCodec::numCarriedInSettings; ++id)
+        anyWritten = parameters.getUnchecked (id)->shouldUpdate (answer) || anyWritten;
+
+    anyWritten = selectedChannel->shouldUpdate (answer) || anyWritten;
+    answer[0] = (char)kind;
+    return anyWritten;
+}
+
+bool CalvexaHidBridge::isConnectSequence (int state) noexcept
+{
+    return state == waitMainFrame || state == waitSettingsFrame || state == pushMainFrame || state == pushAllSettings;
+}
+
+int CalvexaHidBridge::nextWordFor (int word, int kind) const noexcept
+{
+    const auto state = word & stateMask;
+    const auto step = stepOf (word);
+    const bool isMain = kind == HidFrame::mainFrame;
+    const bool isSettings = kind == HidFrame::settingsBankA || kind == HidFrame::settingsBankB;
+
+    switch (state)
+    {
+    case waitMainFrame:
+        return isMain ? makeWord (waitSettingsFrame, step) : -1;
+
+    case waitSettingsFrame:
+        return isSettings && isStoredBank (kind) ? makeWord (pushMainFrame, step) : -1;
+
+    case pushMainFrame:
+        return isMain ? makeWord (pushAllSettings, step) : -1;
+
+    case pushAllSettings:
+        return kind == HidFrame::settingsBankA ? makeWord (running, step) : -1;
+
+    case running:
+        return isMain || (isSettings && isPluginBank (kind)) ? makeWord (running, step) : -1;
+
+    case pushMainAfterPreset:
+        return isMain ? makeWord (pushSettingsAfterPreset, step) : -1;
+
+    case pushSettingsAfterPreset:
+        return isSettings && isPluginBank (kind) ? makeWord (running, step) : -1;
+
+    case recallMainFrame:
+        if (! isMain)
+            return -1;
+
+        return step == recallRequested ? makeWord (recallMainFrame, storedMainFrameSent)
+                                       : makeWord (recallSettingsFrame, settingsDue);
+
+    case recallSettingsFrame:
+        if (! (isSettings && isStoredBank (kind)))
+            return -1;
+
+        return step == settingsDue ? makeWord (recallSettingsFrame, storedSettingsFrameSent)
+                                   : makeWord (running, recallDone);
+
+    case loadingPreset:
     default:
         return -1;
     }
 }
 
-bool CalvexaHidBridge::readHidMainFrame (const char* frame, int length,
-                                         const juce::OwnedArray<juce::HidNonAutomatableParameter>& mainValues,
-                                         const juce::OwnedArray<juce::HidNonAutomatableParameter>& meters)
+bool CalvexaHidBridge::actOnFrame (int state, int step, const char* report, int kind, char* answer)
 {
-    if (frame == nullptr || length != HidFrame::size || HidFrame::kindOf (frame) != HidFrame::mainFrame)
+    switch (state)
+    {
+    case waitMainFrame:
+        std::memcpy (connectMainFrame.data(), report, HidFrame::size);
         return false;
 
-    auto offer = [frame] (juce::HidNonAutomatableParameter* object)
+    case waitSettingsFrame:
+        std::memcpy (connectSettingsFrame.data(), report, HidFrame::size);
+        return false;
+
+    case pushMainFrame:
+    case pushMainAfterPreset:
+        HidMainFrameCodec::patchMainAnswer (report, answer, mainValues);
+        return true;
+
+    case pushAllSettings:
     {
-        if (object != nullptr)
-            object->checkAndSendHidChanges (readFrameValue (object->getId(), frame));
-    };
+        const char zeros[HidFrame::size] = {};
+        patchSettingsAnswer (zeros, answer, HidFrame::settingsBankA);
+        return true;
+    }
 
-    offer (mainValues[0]); // "HARDWARE AB" first, then the meters in byte order
+    case running:
+        if (kind == HidFrame::mainFrame)
+        {
+            HidMainFrameCodec::readHidMainFrame (report, HidFrame::size, mainValues, meters);
+            return HidMainFrameCodec::patchMainAnswer (report, answer, mainValues);
+        }
 
-    for (auto* meter : meters)
-        offer (meter);
+        readHidSettingsFrame (report, HidFrame::size);
+        return patchSettingsAnswer (report, answer, kind);
 
-    for (int i = 1; i < mainValues.size(); ++i)
-        offer (mainValues.getUnchecked (i));
+    case pushSettingsAfterPreset:
+        return patchSettingsAnswer (report, answer, kind);
+
+    case recallMainFrame:
+        if (step != recallRequested)
+            return false;
+
+        HidMainFrameCodec::readHidMainFrame (connectMainFrame.data(), HidFrame::size, mainValues, meters);
+        std::memcpy (answer, connectMainFrame.data(), HidFrame::size);
+        answer[0] = (char)HidFrame::mainFrame;
+        return true;
+
+    case recallSettingsFrame:
+        if (step != settingsDue)
+            return false;
+
+        readHidSettingsFrame (connectSettingsFrame.data(), HidFrame::size);
+        std::memcpy (answer, connectSettingsFrame.data(), HidFrame::size);
+        answer[0] = (char)kind;
+        return true;
+
+    default:
+        return false;
+    }
+}
+
+void CalvexaHidBridge::hidDeviceReceiveCallback (char* report, int length, char*& output, int& outputLength)
+{
+    if (report == nullptr || length != HidFrame::size || output == nullptr)
+        return;
+
+    auto word = protocol.load();
+    const auto state = word & stateMask;
+    const auto step = stepOf (word);
+    const auto kind = HidFrame::kindOf (report);
+    const auto next = nextWordFor (word, kind);
+
+    if (next < 0)
+        return;
+
+    // The move is made before anything is read or answered: if the message
+    // thread has meanwhile started a preset load or a recall, its request
+    // stands and this frame is left alone.
+    if (! protocol.compare_exchange_strong (word, next))
+        return;
+
+    char answer[HidFrame::size];
+
+    if (actOnFrame (state, step, report, kind, answer))
+    {
+        std::memcpy (output, answer, HidFrame::size);
+        outputLength = HidFrame::size;
+    }
+}
+
+void CalvexaHidBridge::hidConnectionCallback (bool connected)
+{
+    // A newly opened unit always starts with the connect sequence, whatever a
+    // preset load or recall left in the word while no unit was there.
+    protocol.store (makeWord (waitMainFrame, recallDone));
+    instance.unitConnectionChanged (connected);
+}
+
+//==============================================================================
+void CalvexaHidBridge::beginLoadingPreset()
+{
+    // During the connect sequence the push that ends it carries the preset's
+    // values, so the load leaves the sequence alone: stopping it here would
+    // skip storing the unit's frames, and draining would leave the push
+    // without the values.
+    auto word = protocol.load();
+
+    do
+    {
+        if (isConnectSequence (word & stateMask))
+            return;
+    } while (! protocol.compare_exchange_weak (word, makeWord (loadingPreset, recallDone)));
+
+    const auto isConnected = manager.getNonAutomatableParamValue (ParamData::naIsConnected);
+
+    if (isConnected != juce::var (true))
+        return;
+
+    // The drained values become awaited echoes, so those the preset leaves
+    // alone go out again from their resend.
+    char scratch[HidFrame::size] = {};
+
+    for (auto* value : mainValues)
+        value->shouldUpdate (scratch);
+
+    for (int id = 0; id < HidSettingsCodec::numCarriedInSettings; ++id)
+        parameters.getUnchecked (id)->shouldUpdate (scratch);
+
+    selectedChannel->shouldUpdate (scratch);
+}
+
+void CalvexaHidBridge::endLoadingPreset()
+{
+    auto word = protocol.load();
+
+    do
+    {
+        if (isConnectSequence (word & stateMask))
+            return;
+    } while (! protocol.compare_exchange_weak (word, makeWord (pushMainAfterPreset, recallDone)));
+}
+
+bool CalvexaHidBridge::requestHardwareRecall()
+{
+    // Until the connect sequence has stored the unit's frames and the unit has
+    // taken the plug-in's state there is nothing to replay: the request is
+    // refused rather than sending frames of zero bytes into the unit.
+    auto word = protocol.load();
+
+    do
+    {
+        if (isConnectSequence (word & stateMask))
+            return false;
+    } while (! protocol.compare_exchange_weak (word, makeWord (recallMainFrame, recallRequested)));
 
     return true;
 }
 
-bool CalvexaHidBridge::patchMainAnswer (const char* received, char* answer,
-                                        const juce::OwnedArray<juce::HidNonAutomatableParameter>& mainValues)
+//==============================================================================
+void CalvexaHidBridge::readHidSettingsFrame (const char* frame, int length)
 {
-    std::memcpy (answer, received, HidFrame::size);
-    bool anyWritten = false;
+    if (frame == nullptr || length < HidFrame::size)
+        return;
 
-    // Every object is asked, so that all pending values go out together.
-    for (auto* value : mainValues)
-        anyWritten = value->shouldUpdate (answer) || anyWritten;
+    if (std::memcmp (frame, lastSettingsFrame.data(), HidFrame::size) == 0)
+        return;
 
-    answer[0] = (char)HidFrame::mainFrame;
-    return anyWritten;
+    for (auto id : HidSettingsCodec::getSettingsReadOrder())
+    {
+        parameters.getUnchecked (id)->checkAndSendHidChanges (HidSettingsCodec::readSettingsFrameValue (id, frame));
+
+        if (id == ParamData::idEqMode)
+            selectedChannel->checkAndSendHidChanges (HidMainFrameCodec::readFrameValue (ParamData::naSelectedChannel, frame));
+    }
+
+    std::memcpy (lastSettingsFrame.data(), frame, HidFrame::size);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "hardware/HidBridge.h"
-#include "hardware/HidManager.h"
+#include "hardware/link/HidBridge.h"
+#include "hardware/link/HidManager.h"
 #include "parameters/ParamsManager.h"
 #include "processor/CalvexaAudioPath.h"
 #include "processor/PresetFiles.h"

@@ -1,5 +1,5 @@
 #include "ParamStoreFixture.h"
-#include "hardware/HidBridge.h"
+#include "hardware/link/HidBridge.h"
 
 #include <qv_test/MessageLoop.h>
 

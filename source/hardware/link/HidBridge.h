@@ -1,12 +1,12 @@
 #pragma once
 
-#include "hardware/HidFrame.h"
-#include "hardware/HidMainFrameCodec.h"
-#include "hardware/HidSettingsCodec.h"
+#include "hardware/frames/HidFrame.h"
+#include "hardware/frames/HidMainFrameCodec.h"
+#include "hardware/frames/HidSettingsCodec.h"
 #include "parameters/ParamData.h"
-#include "qv_hid/HidAutomatableParameter.h"
-#include "qv_hid/HidNonAutomatableParameter.h"
-#include "qv_hid/HidUnitValueCollector.h"
+#include "qv_hid/parameters/HidAutomatableParameter.h"
+#include "qv_hid/parameters/HidNonAutomatableParameter.h"
+#include "qv_hid/parameters/HidUnitValueCollector.h"
 #include "qv_hid/device/HidDevice.h"
 
 #include <array>

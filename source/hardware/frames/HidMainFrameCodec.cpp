@@ -1,4 +1,4 @@
-#include "hardware/HidMainFrameCodec.h"
+#include "hardware/frames/HidMainFrameCodec.h"
 
 #include <cstring>
 

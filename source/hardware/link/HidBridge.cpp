@@ -1,4 +1,4 @@
-#include "hardware/HidBridge.h"
+#include "hardware/link/HidBridge.h"
 #include "parameters/ParamsManager.h"
 #include "processor/PluginInstance.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "hardware/HidFrame.h"
+#include "hardware/frames/HidFrame.h"
 #include "parameters/ParamData.h"
-#include "qv_hid/HidNonAutomatableParameter.h"
+#include "qv_hid/parameters/HidNonAutomatableParameter.h"
 
 #include <array>
 #include <functional>

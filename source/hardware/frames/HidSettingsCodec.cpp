@@ -1,4 +1,4 @@
-#include "hardware/HidSettingsCodec.h"
+#include "hardware/frames/HidSettingsCodec.h"
 #include "parameters/ParameterTools.h"
 #include "parameters/ParamsManager.h"
 

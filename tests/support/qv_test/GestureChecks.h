@@ -1,69 +1,102 @@
 #pragma once
 
-#include "qv_core/params/QvParamsManager.h"
-
 #include <gtest/gtest.h>
-#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "qv_core/params/QvParamsManager.h"
 
 #include <map>
 
+/*
+    Checks that an interaction left no gesture open, from both sides: the
+    store's own gesture counts, and what a host attached to the plug-in
+    instance was told. Call both at the end of every test that drives a widget.
+*/
 namespace qv_test
 {
 
-/** Sees what a host sees of the parameter gestures of one processor: every
-    begin and end, per parameter index. Attach it for the life of a test. */
-class HostGestureSpy : public juce::AudioProcessorListener
-{
-public:
-    explicit HostGestureSpy (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
-    ~HostGestureSpy() override { processor.removeListener (this); }
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { ++begins[index]; }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ++ends[index]; }
-
-    /** Gestures begun on `index` so far. */
-    int beginsOf (int index) const { return begins.count (index) != 0 ? begins.at (index) : 0; }
-    int endsOf (int index) const { return ends.count (index) != 0 ? ends.at (index) : 0; }
-
-    /** Every parameter whose begins and ends differ, as "index: begins/ends". */
-    juce::StringArray unmatched() const
-    {
-        juce::StringArray found;
-        std::map<int, int> all (begins);
-        all.insert (ends.begin(), ends.end());
-
-        for (const auto& [index, count] : all)
-        {
-            juce::ignoreUnused (count);
-
-            if (beginsOf (index) != endsOf (index))
-                found.add (juce::String (index) + ": " + juce::String (beginsOf (index)) + "/" + juce::String (endsOf (index)));
-        }
-
-        return found;
-    }
-
-private:
-    juce::AudioProcessor& processor;
-    std::map<int, int> begins, ends;
-};
-
-/** Expects every automatable parameter of the store to have no gesture open. */
+/** Every automatable parameter of the store has its gesture count back at 0. */
 inline void expectAllGestureDepthsZero (const juce::QvParamsManager& manager)
 {
     for (int id = 0; id < manager.getNumAutomatableParams(); ++id)
-        EXPECT_EQ (manager.getGestureDepth (id), 0) << "gesture left open on parameter " << id;
+        EXPECT_EQ (manager.getGestureDepth (id), 0) << "gesture depth of parameter " << id;
 }
 
-/** The check every interaction test ends with: no gesture open in the store,
-    and the host saw as many ends as begins on every parameter. */
-inline void expectGesturesSettled (const juce::QvParamsManager& manager, const HostGestureSpy& host)
+/**
+    A host's view of the gestures: attach it to the audio processor that owns
+    the store's host parameters. It records, per host index, how many gestures
+    began and ended, and whether any end came without an open begin or any
+    begin came while one was already open (a host expects neither).
+*/
+class HostGestureSpy : public juce::AudioProcessorListener
 {
-    expectAllGestureDepthsZero (manager);
-    EXPECT_EQ (host.unmatched(), juce::StringArray()) << "host saw unmatched gestures";
-}
+public:
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        auto& g = gestures[index];
+
+        if (g.open)
+            ++g.nestedBegins;
+
+        g.open = true;
+        ++g.begins;
+    }
+
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        auto& g = gestures[index];
+
+        if (! g.open)
+            ++g.unmatchedEnds;
+
+        g.open = false;
+        ++g.ends;
+    }
+
+    int begins (int index) const { return lookUp (index).begins; }
+    int ends (int index) const { return lookUp (index).ends; }
+
+    /** Total begins over every index. */
+    int totalBegins() const
+    {
+        int total = 0;
+
+        for (const auto& [index, g] : gestures)
+            total += g.begins;
+
+        return total;
+    }
+
+    /** Every begin was followed by exactly one end, and no gesture is open. */
+    void expectMatched() const
+    {
+        for (const auto& [index, g] : gestures)
+        {
+            EXPECT_EQ (g.begins, g.ends) << "host gestures of parameter " << index;
+            EXPECT_FALSE (g.open) << "host gesture of parameter " << index << " left open";
+            EXPECT_EQ (g.nestedBegins, 0) << "host gesture of parameter " << index << " begun twice";
+            EXPECT_EQ (g.unmatchedEnds, 0) << "host gesture of parameter " << index << " ended without a begin";
+        }
+    }
+
+    void clear() { gestures.clear(); }
+
+private:
+    struct Gestures
+    {
+        int begins = 0, ends = 0, nestedBegins = 0, unmatchedEnds = 0;
+        bool open = false;
+    };
+
+    Gestures lookUp (int index) const
+    {
+        const auto found = gestures.find (index);
+        return found != gestures.end() ? found->second : Gestures{};
+    }
+
+    std::map<int, Gestures> gestures;
+};
 
 } // namespace qv_test

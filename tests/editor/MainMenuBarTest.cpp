@@ -199,7 +199,7 @@ TEST_F (MenuBar, snapshotPlusAtTheLastSnapshotIsOneGestureThatWritesItAgain)
         std::vector<float> values;
     } recorder;
 
-    const auto beginsBefore = host->beginsOf (ParamData::idSnapshot);
+    const auto beginsBefore = host.begins (ParamData::idSnapshot);
     manager().addParamListener (&recorder, ParamData::idSnapshot, juce::QvParamsManager::noInitialValue);
     clickWithMouse (bar->getSnapshotUp());
     settle();
@@ -207,13 +207,13 @@ TEST_F (MenuBar, snapshotPlusAtTheLastSnapshotIsOneGestureThatWritesItAgain)
 
     EXPECT_EQ (manager().getParamValue (ParamData::idSnapshot), 31.0f);
     EXPECT_EQ (bar->getSnapshotNumber().getText(), "32");
-    EXPECT_EQ (host->beginsOf (ParamData::idSnapshot) - beginsBefore, 1) << "one click, one host gesture";
+    EXPECT_EQ (host.begins (ParamData::idSnapshot) - beginsBefore, 1) << "one click, one host gesture";
 
     clickWithMouse (bar->getSnapshotDown());
     settle();
     EXPECT_EQ (manager().getParamValue (ParamData::idSnapshot), 30.0f);
     EXPECT_EQ (bar->getSnapshotNumber().getText(), "31");
-    EXPECT_EQ (host->beginsOf (ParamData::idSnapshot) - beginsBefore, 2);
+    EXPECT_EQ (host.begins (ParamData::idSnapshot) - beginsBefore, 2);
     expectGesturesSettled();
 }
 

@@ -140,14 +140,14 @@ protected:
         instance->dialogs.chooseFile = [this] (const CalvexaPluginInstance::FileRequest& request, std::function<void (const juce::File&)>)
         { fileRequests.add (request.title); };
 
-        host = std::make_unique<qv_test::HostGestureSpy> (*instance);
+        instance->addListener (&host);
     }
 
     void TearDown() override
     {
         bar.reset();
         spyOn (nullptr);
-        host.reset();
+        instance->removeListener (&host);
         instance.reset();
         qv_test::drainMessageQueue();
         root.deleteRecursively();
@@ -219,11 +219,17 @@ protected:
         return shown.back();
     }
 
-    void expectGesturesSettled() { qv_test::expectGesturesSettled (manager(), *host); }
+    /** The check every interaction test ends with: no gesture open in the
+        store, and every gesture the host saw begun was ended once. */
+    void expectGesturesSettled()
+    {
+        qv_test::expectAllGestureDepthsZero (manager());
+        host.expectMatched();
+    }
 
     juce::File root;
     std::unique_ptr<CalvexaPluginInstance> instance;
-    std::unique_ptr<qv_test::HostGestureSpy> host;
+    qv_test::HostGestureSpy host;
     std::unique_ptr<MainMenu> bar;
     std::vector<ShownPopup> shown;
     juce::StringArray warnings, fileRequests, openedFolders;

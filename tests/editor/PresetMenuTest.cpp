@@ -296,6 +296,7 @@ TEST_F (PresetMenu, actionsOfAMenuLeftOpenAfterTheBarIsGoneDoNothing)
     makeTree();
     makeBar();
     juce::PopupMenu copy (*openPresetMenu().menu);
+    copy.setLookAndFeel (nullptr); // the look goes with the bar
     bar.reset();
 
     choose (copy, "Kick");

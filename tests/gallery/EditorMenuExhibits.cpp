@@ -7,7 +7,7 @@
 #include "hid/SimulatedHidBackend.h"
 #include "processor/PluginInstance.h"
 
-void installForgivingXErrorHandler();
+#include "../support/qv_test/DesktopWindows.h"
 
 namespace
 {
@@ -65,11 +65,6 @@ struct MadeUpUnits : MainMenu::UnitSource
 
     CalvexaHidBridge* ownBridge;
 };
-
-bool hasDisplay()
-{
-    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
-}
 
 /** Runs `open`, which shows a pop-up through the framework, and adds a tile
     of the window it opened; the window is closed again afterwards. */
@@ -162,13 +157,11 @@ QV_GALLERY_EXHIBIT (editor_hint_bar)
 
 QV_GALLERY_EXHIBIT (editor_popup_menus)
 {
-    if (! hasDisplay())
+    if (! qv_test::prepareForDesktopWindows())
     {
         sheet.add ("pop-up windows need a display (run under Xvfb)", 300, 20, [] (juce::Graphics&) {});
         return;
     }
-
-    installForgivingXErrorHandler();
 
     GalleryInstance g;
     auto& m = g.manager();

@@ -1,6 +1,6 @@
 #include "MenuBarTestSupport.h"
 
-#include "hardware/UnitUsbIds.h"
+#include "hardware/link/UnitUsbIds.h"
 #include "hid/SimulatedHidBus.h"
 #include "hid/SimulatedUnit.h"
 

@@ -3,7 +3,7 @@
 #include "gui/editor/HintBar.h"
 #include "gui/editor/MainMenu.h"
 #include "gui/theme/PopupMenu_LAF.h"
-#include "hardware/HidManager.h"
+#include "hardware/link/HidManager.h"
 #include "hid/SimulatedHidBackend.h"
 #include "processor/PluginInstance.h"
 

@@ -2,7 +2,7 @@
 
 #include "gui/theme/PopupMenu_LAF.h"
 #include "gui/theme/QVPopupMenu_LAF.h"
-#include "hardware/HidManager.h"
+#include "hardware/link/HidManager.h"
 #include "parameters/ParamsManager.h"
 #include "qv_core/commands/CommandListener.h"
 #include "qv_gui/menubar/QvMainMenu.h"

@@ -61,7 +61,7 @@ target_link_libraries(Calvexa
         juce::juce_gui_extra
     PUBLIC
         juce::juce_recommended_config_flags
-        PkgConfig::HIDAPI
+        ${CMAKE_DL_LIBS}
         qv_fftw3f)
 
 # FFTW's symbols stay inside the bundle: a host that loads FFTW itself must

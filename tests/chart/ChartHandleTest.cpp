@@ -5,6 +5,7 @@
 #include "gui/theme/Cvx_GUI.h"
 
 #include <qv_test/GestureChecks.h>
+#include <qv_test/TestPluginInstance.h>
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,8 @@ struct Handle : ::testing::Test
             manager.removeNonAutomatableParamListener (&h, id);
     }
 
-    CalvexaParamsManager manager;
+    qv_test::TestPluginInstance instance; // host parameters attached, as in the plug-in
+    CalvexaParamsManager& manager = instance.manager();
 };
 
 struct StateCase
@@ -185,6 +187,8 @@ TEST_F (Handle, AuditionWritesFollowTheOptionAndTheChannelMode)
 TEST_F (Handle, ClosesExactlyTheGesturesItOpenedOnce)
 {
     qv_test::GestureSpy spy (manager);
+    qv_test::HostGestureSpy host;
+    instance.addListener (&host);
     {
         RoundHandle h (manager, filterEq2L);
         h.beginOwnGestures ({idEq2FreqL, idEq2GainL, -1});
@@ -197,6 +201,9 @@ TEST_F (Handle, ClosesExactlyTheGesturesItOpenedOnce)
     }
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
     EXPECT_EQ (spy.getBegins (idEq2FreqL), 1);
+    instance.removeListener (&host);
+    host.expectMatched();
+    EXPECT_EQ (host.totalBegins(), 3);
 }
 
 TEST_F (Handle, RoundNodesShareOneCachedPicturePerFilterKind)

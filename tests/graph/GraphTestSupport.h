@@ -7,6 +7,7 @@
 #include "gui/theme/Cvx_GUI.h"
 
 #include <qv_test/ManualFrameClock.h>
+#include <qv_test/TestPluginInstance.h>
 
 #include <gtest/gtest.h>
 
@@ -149,7 +150,8 @@ struct StoreFixture : ::testing::Test
             set (id + channel, 1.0f);
     }
 
-    CalvexaParamsManager manager;
+    qv_test::TestPluginInstance instance; // host parameters attached, as in the plug-in
+    CalvexaParamsManager& manager = instance.manager();
     qv_test::ManualFrameClock clock;
 };
 

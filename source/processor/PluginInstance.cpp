@@ -1,5 +1,4 @@
 #include "processor/PluginInstance.h"
-#include "gui/editor/PluginEditor.h"
 #include "processor/ForeignPresets.h"
 #include "processor/StateTree.h"
 #include "qv_core/commands/QvCommand.h"
@@ -16,11 +15,12 @@ namespace
     const juce::String saveFailedTitle ("The preset file could not be saved.");
 }
 
-CalvexaPluginInstance::CalvexaPluginInstance()
+CalvexaPluginInstance::CalvexaPluginInstance (EditorFactory editorFactory)
     : QvPluginInstance (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true),
                        std::make_unique<CalvexaParamsManager>()),
       manager (dynamic_cast<CalvexaParamsManager*> (&getParamsManager())),
+      makeEditor (std::move (editorFactory)),
       connectionHandOff (*manager, ParamData::naIsConnected),
       readinessHandOff (*manager, ParamData::naProcessorReadyToPlay)
 {
@@ -78,7 +78,10 @@ void CalvexaPluginInstance::processBlock (juce::AudioBuffer<float>& buffer, juce
 //==============================================================================
 juce::AudioProcessorEditor* CalvexaPluginInstance::createEditor()
 {
-    auto* editor = new CalvexaAudioProcessorEditor (*this, *manager);
+    if (makeEditor == nullptr)
+        return nullptr;
+
+    auto* editor = makeEditor (*this, *manager);
     editors.add (editor);
 
     if (parkedCommand != nullptr)
@@ -494,10 +497,4 @@ void CalvexaPluginInstance::setStateInformation (const void* data, int sizeInByt
         if (auto* self = safeThis.get())
             StateTree::readState (*self->manager, copy.getData(), (int) copy.getSize(), false);
     });
-}
-
-//==============================================================================
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new CalvexaPluginInstance();
 }

@@ -7,6 +7,7 @@
 #include "processor/PresetFiles.h"
 #include "qv_core/commands/CommandManager.h"
 #include "qv_core/plugin/QvPluginInstance.h"
+#include <functional>
 
 class CalvexaAudioProcessorEditor;
 
@@ -23,7 +24,12 @@ class CalvexaPluginInstance : public juce::QvPluginInstance,
                               public juce::CommandManager
 {
 public:
-    CalvexaPluginInstance();
+    /** Builds the editor of an instance. The editor lives in a layer above this
+        one, so the plug-in passes its maker in (source/plugin); an instance
+        made without one has no editor. */
+    using EditorFactory = std::function<juce::AudioProcessorEditor* (CalvexaPluginInstance&, CalvexaParamsManager&)>;
+
+    explicit CalvexaPluginInstance (EditorFactory editorFactory = {});
     ~CalvexaPluginInstance() override;
 
     //==============================================================================
@@ -41,7 +47,7 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
+    bool hasEditor() const override { return makeEditor != nullptr; }
 
     const juce::String getProgramName (int) override { return getName(); }
 
@@ -143,7 +149,7 @@ public:
     CalvexaParamsManager& getCalvexaParamsManager() const noexcept { return *manager; }
 
     /** Called by an editor when it is destroyed. */
-    void editorBeingDeleted (CalvexaAudioProcessorEditor* editor) { editors.removeFirstMatchingValue (editor); }
+    void editorBeingDeleted (juce::AudioProcessorEditor* editor) { editors.removeFirstMatchingValue (editor); }
     int getNumOpenEditors() const noexcept { return editors.size(); }
 
     bool hasStereoLayout() const noexcept { return audioPath.hasStereoLayout(); }
@@ -218,7 +224,8 @@ private:
     void installHardwareLinkHooks();
 
     CalvexaParamsManager* const manager;
-    juce::Array<CalvexaAudioProcessorEditor*> editors;
+    const EditorFactory makeEditor;
+    juce::Array<juce::AudioProcessorEditor*> editors;
     CalvexaHidManager* deviceManager = nullptr;
     std::unique_ptr<CalvexaHidBridge> bridge;
     juce::ThreadBarierNonAutomatableParameter connectionHandOff;

@@ -54,7 +54,7 @@ find_package(Threads REQUIRED)
 
 qv_add_layer(qv_platform
     ROOTS platform
-    LINKS PkgConfig::HIDAPI Threads::Threads)
+    LINKS ${CMAKE_DL_LIBS} Threads::Threads)
 
 qv_add_layer(qv_core
     FOLDERS modules/qv_core

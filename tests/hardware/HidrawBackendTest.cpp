@@ -549,3 +549,27 @@ TEST (HidrawBackendThreaded, theDeviceLayerOnHidrawPassesOnlyWholeReportsAndTell
     manager.reset();
     EXPECT_EQ (listener.disconnects.load(), 1) << "not told again when the thread ends";
 }
+
+TEST (HidrawBackendThreaded, withoutAReadableDeviceListTheLinkIsUnavailableAndTheManagerStillRuns)
+{
+    struct Case
+    {
+        bool listReadable;
+        bool available;
+    };
+
+    for (auto c : {Case{true, true}, Case{false, false}})
+    {
+        auto source = std::make_unique<ScriptedSource> (false);
+        source->setFailing (! c.listReadable);
+        auto manager = std::make_unique<TestHidManager> (nextProductId(),
+                                                         std::make_unique<qvhid::HidrawBackend> (std::move (source), std::make_unique<SocketNodes>()));
+
+        qv_test::runMessageLoopUntil ([&]
+                                      { return manager->isBackendAvailable(); },
+                                      300);
+        EXPECT_EQ (manager->isBackendAvailable(), c.available) << c.listReadable;
+        EXPECT_EQ (manager->getNumDevices(), 0);
+        manager.reset(); // stops cleanly either way
+    }
+}

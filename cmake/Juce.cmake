@@ -30,7 +30,6 @@ set(QV_JUCE_DEFINITIONS
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
     JUCE_VST3_CAN_REPLACE_VST2=0
-    JUCE_DSP_USE_STATIC_FFTW=1
     JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 
 # Settings that only test programs and tools may have. scripts/check-plugin-definitions.sh
@@ -47,8 +46,7 @@ target_link_libraries(qv_juce
     PUBLIC
         juce::juce_recommended_config_flags
         # Debian's JUCE decodes images with the system's libpng and libjpeg.
-        juce::pkgconfig_JUCE_IMG_LINUX_DEPS
-        /usr/lib/x86_64-linux-gnu/libfftw3f.a)
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 target_compile_definitions(qv_juce
     PUBLIC ${QV_JUCE_DEFINITIONS}
     # The product name JUCE reports to accessibility clients and JACK.

@@ -66,7 +66,7 @@ qv_add_layer(qv_hid
 
 qv_add_layer(qv_meters
     FOLDERS modules/qv_meters
-    LINKS qv_core)
+    LINKS qv_core qv_fftw3f)
 
 qv_add_layer(qv_gui
     FOLDERS modules/qv_gui

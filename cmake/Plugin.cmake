@@ -30,3 +30,8 @@ if (NOT IS_SYMLINK ${CMAKE_BINARY_DIR}/include/Calvexa/plugin)
 endif()
 target_include_directories(Calvexa PUBLIC ${CMAKE_BINARY_DIR}/include/Calvexa)
 target_link_libraries(Calvexa PUBLIC qv_editor qv_model PRIVATE qv_warnings)
+
+# FFTW's symbols stay inside the bundle: a host that loads FFTW itself must
+# neither take our calls nor share our planner.
+get_filename_component(qv_fftw3f_archive ${QV_FFTW3F_STATIC_LIBRARY} NAME)
+target_link_options(Calvexa_VST3 PRIVATE "LINKER:--exclude-libs,${qv_fftw3f_archive}")

@@ -1,6 +1,8 @@
 #include "Gallery.h"
 
+#include "gui/chart/ChartBackground.h"
 #include "gui/chart/IOMeterPanel.h"
+#include "gui/theme/Cvx_GUI.h"
 
 namespace
 {
@@ -35,4 +37,29 @@ QV_GALLERY_EXHIBIT (level_meters)
     output.setPeakRms (1);
     showLevels (output, 0.0f, -3.0f, 0.0f, -1.0f);
     sheet.add ("output RMS: L 0 (full), R -3, holds 0 / -1", output);
+}
+
+QV_GALLERY_EXHIBIT (chart_background)
+{
+    ChartBackground background;
+    background.setBounds (78, 0, 1095, 418);
+
+    // Transparent between the lines: drawn on the analyser's background colour,
+    // with the plot area (the chart panel's rectangle) outlined faintly.
+    const auto draw = [&] (juce::Graphics& g)
+    {
+        g.fillAll (Cvx_GUI::backgroundColour);
+        g.setColour (Cvx_GUI::analBackgroundColour);
+        g.fillRect (juce::Rectangle<float> (ChartBackground::plotLeft, ChartBackground::plotTop,
+                                            ChartBackground::plotRight - ChartBackground::plotLeft,
+                                            ChartBackground::plotBottom - ChartBackground::plotTop));
+        background.paintEntireComponent (g, false);
+    };
+
+    sheet.add ("GRAPH SCALE 0: +-15 dB", background.getWidth(), background.getHeight(), draw);
+    sheet.newRow();
+
+    background.setGraphScale (1);
+    background.resized();
+    sheet.add ("GRAPH SCALE 1: +-6 dB", background.getWidth(), background.getHeight(), draw);
 }

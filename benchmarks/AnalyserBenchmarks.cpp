@@ -6,8 +6,7 @@
 
 #include "gui/analyser/FilterSpectralPlot.h"
 #include "parameters/ParamData.h"
-#include "parameters/ParamsManager.h"
-#include "qv_core/plugin/QvPluginInstance.h"
+#include <qv_test/ProductInstance.h>
 #include "qv_meters/analyser/QvFftChartBuilder.h"
 #include "qv_meters/analyser/QvFftProcessor.h"
 
@@ -22,21 +21,7 @@ void waitUntil (Condition condition)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 }
 
-class Instance : public juce::QvPluginInstance
-{
-public:
-    Instance()
-        : QvPluginInstance (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo())
-                                .withOutput ("Output", juce::AudioChannelSet::stereo()),
-                            std::make_unique<CalvexaParamsManager>())
-    {
-    }
-
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    CalvexaParamsManager& manager() { return static_cast<CalvexaParamsManager&> (getParamsManager()); }
-};
+using Instance = qv_test::ProductInstance;
 
 /** Every section of both channels engaged with audible settings. */
 void engageEverySection (CalvexaParamsManager& manager)
@@ -65,11 +50,7 @@ struct RoutingRig
         engine.requestOverlap (2);
         engine.requestAnalyserOn (true);
 
-        juce::QvFftBufferSetLayout layout;
-        layout.sampleRate = 48000;
-        layout.maxBlockSize = 512;
-        layout.appendLayout (true, 2, true);
-        layout.appendLayout (false, 2, true);
+        const auto layout = juce::QvFftBufferSetLayout::mainBuses (48000, 512, 2, 2);
         engine.prepareBuses (48000.0, layout);
 
         builder.setPlotArea ({ 0.0f, 0.0f, 1038.0f, 379.0f });
@@ -143,11 +124,7 @@ static void BM_ChartBuilderFrame (benchmark::State& state)
     juce::QvFftProcessor engine;
     engine.requestFftSize (fftSize);
 
-    juce::QvFftBufferSetLayout layout;
-    layout.sampleRate = 48000;
-    layout.maxBlockSize = 512;
-    layout.appendLayout (true, 2, true);
-    layout.appendLayout (false, 2, true);
+    const auto layout = juce::QvFftBufferSetLayout::mainBuses (48000, 512, 2, 2);
     engine.prepareBuses (48000.0, layout);
     waitUntil ([&] { return engine.getFifoCapacity() > 0 && ! engine.isPauseRequested(); });
 

@@ -5,7 +5,9 @@
 #include <qv_test/ManualFrameClock.h>
 #include <qv_test/MessageLoop.h>
 
-#include "AnalyserTestSupport.h"
+#include <qv_test/ProductInstance.h>
+
+#include "parameters/ParamData.h"
 #include "gui/analyser/CvxFftAnalyserView.h"
 #include "qv_meters/analyser/QvFftProcessor.h"
 
@@ -17,11 +19,7 @@ struct ViewFixture : public ::testing::Test
 {
     ViewFixture()
     {
-        juce::QvFftBufferSetLayout layout;
-        layout.sampleRate = 48000;
-        layout.maxBlockSize = 512;
-        layout.appendLayout (true, 2, true);
-        layout.appendLayout (false, 2, true);
+        const auto layout = juce::QvFftBufferSetLayout::mainBuses (48000, 512, 2, 2);
         engine.prepareBuses (48000.0, layout);
         EXPECT_TRUE (qv_test::runMessageLoopUntil ([this] { return engine.getFifoCapacity() > 0 && ! engine.isPauseRequested(); }));
 
@@ -40,7 +38,7 @@ struct ViewFixture : public ::testing::Test
     CalvexaParamsManager& manager() { return instance.manager(); }
     void set (int id, const juce::var& v) { manager().setNonAutomatableParamValue (nullptr, id, v); }
 
-    analyser_test::TestInstance instance;
+    qv_test::ProductInstance instance;
     juce::QvFftProcessor engine;
     qv_test::ManualFrameClock clock;
     std::unique_ptr<CvxFftAnalyserView> view;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <qv_test/MessageLoop.h>
 
-#include "AnalyserTestSupport.h"
+#include <qv_test/ProductInstance.h>
+
+#include "parameters/ParamData.h"
 #include "gui/analyser/FilterSpectralPlot.h"
 #include "qv_meters/analyser/QvFftChartBuilder.h"
 #include "qv_meters/analyser/QvFftProcessor.h"
@@ -16,15 +18,11 @@ using namespace ParamData;
 
 TEST (CorrectionThreaded, ParameterWritesWhileTheFftThreadRecalculates)
 {
-    analyser_test::TestInstance instance;
+    qv_test::ProductInstance instance;
     auto& manager = instance.manager();
     juce::QvFftProcessor engine;
 
-    juce::QvFftBufferSetLayout layout;
-    layout.sampleRate = 48000;
-    layout.maxBlockSize = 256;
-    layout.appendLayout (true, 2, true);
-    layout.appendLayout (false, 2, true);
+    const auto layout = juce::QvFftBufferSetLayout::mainBuses (48000, 256, 2, 2);
     engine.requestFftSize (4096);
     engine.requestAnalyserOn (true);
     engine.prepareBuses (48000.0, layout);

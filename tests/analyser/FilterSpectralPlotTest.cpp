@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "AnalyserTestSupport.h"
+#include <qv_test/ProductInstance.h>
+
+#include "parameters/ParamData.h"
 #include "gui/analyser/FilterSpectralPlot.h"
 #include "qv_meters/analyser/QvFftProcessor.h"
 
@@ -54,7 +56,7 @@ struct CorrectionRig
 
     static int binOf (float hz, int bins) { return juce::roundToInt (hz * (float) bins / (float) sampleRate); }
 
-    analyser_test::TestInstance instance;
+    qv_test::ProductInstance instance;
     CVX_FilterSpectralPlotMirror mirror { instance.manager() };
 };
 
@@ -199,7 +201,7 @@ TEST_F (CorrectionFixture, BinZeroIsTakenAtHalfABin)
 
 TEST (CorrectionMirror, AsksForARecalculationOnlyWhenTheCurveChanges)
 {
-    analyser_test::TestInstance instance;
+    qv_test::ProductInstance instance;
     auto& manager = instance.manager();
     juce::QvFftProcessor engine;
     CVX_FilterSpectralPlotMirror mirror (manager);
@@ -249,7 +251,7 @@ TEST (CorrectionMirror, AsksForARecalculationOnlyWhenTheCurveChanges)
 
 TEST (CorrectionMirror, FollowsTheManagerAndLetsGoOfItWhenDestroyed)
 {
-    analyser_test::TestInstance instance;
+    qv_test::ProductInstance instance;
     auto& manager = instance.manager();
     manager.setParamValue (nullptr, idEq3GainR, -4.0f);
 

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <qv_test/MessageLoop.h>
 
-#include "AnalyserTestSupport.h"
+#include <qv_test/ProductInstance.h>
+
+#include "parameters/ParamData.h"
 #include "gui/analyser/CvxFftSettingsWindow.h"
 
 #include <dlfcn.h>
@@ -86,7 +88,7 @@ struct SettingsFixture : public ::testing::Test
         qv_test::drainMessageQueue();
     }
 
-    analyser_test::TestInstance instance;
+    qv_test::ProductInstance instance;
     std::unique_ptr<CvxFftSettingsComponent> content;
 };
 } // namespace
@@ -302,7 +304,7 @@ TEST_F (SettingsFixture, TooltipsExistOnlyWhileHintsAreVisible)
 TEST (SettingsWindow, EscapeAloneClosesItOnce)
 {
     ignoreXErrors();
-    analyser_test::TestInstance instance;
+    qv_test::ProductInstance instance;
     instance.manager().setNonAutomatableParamValue (nullptr, naScaleFactor, 1.0);
 
     int closed = 0;

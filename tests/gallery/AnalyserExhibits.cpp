@@ -103,11 +103,7 @@ QV_GALLERY_EXHIBIT (analyser_view)
     store.setNonAutomatableParamValue (nullptr, naProcessorReadyToPlay, true);
 
     juce::QvFftProcessor engine;
-    juce::QvFftBufferSetLayout layout;
-    layout.sampleRate = 48000;
-    layout.maxBlockSize = 512;
-    layout.appendLayout (true, 2, true);
-    layout.appendLayout (false, 2, true);
+    const auto layout = juce::QvFftBufferSetLayout::mainBuses (48000, 512, 2, 2);
     engine.prepareBuses (48000.0, layout);
 
     SteppedClock clock;

@@ -123,14 +123,18 @@ void QvFftRuller::drawRullerOnlyCursor (Graphics& g)
         cursorChanged = false;
     }
 
+    drawCursorImages (g);
+    g.setColour (cursorTextColour);
+    g.fillPath (cursorTextPath);
+}
+
+void QvFftRuller::drawCursorImages (Graphics& g)
+{
     if (frequencyReadOutImage.isValid())
         g.drawImage (frequencyReadOutImage, frequencyReadOutBox.translated (cursorX + frequencyReadOutOffset.x, frequencyReadOutOffset.y));
 
     if (levelReadOutImage.isValid())
         g.drawImage (levelReadOutImage, levelReadOutBox.translated (levelReadOutOffset.x, cursorY + levelReadOutOffset.y));
-
-    g.setColour (cursorTextColour);
-    g.fillPath (cursorTextPath);
 }
 
 void QvFftRuller::updateTextPath (Path& path)

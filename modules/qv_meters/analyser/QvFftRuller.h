@@ -54,6 +54,10 @@ public:
     /** One decimal below 100 Hz, whole below 1 kHz, "1.50k" below 10 kHz, "15.0k" above. */
     static String frequencyText (float hz);
 
+    /** Draws the read-out backgrounds under the cursor text (the cursor's
+        frequency box, then its level box). */
+    virtual void drawCursorImages (Graphics& g);
+
     /** Takes a rebuild flag if it is raised. */
     static bool take (std::atomic<bool>& flag) noexcept;
 

@@ -114,17 +114,9 @@ void CvxFftRuller::updateCoursorTextPath (juce::Path& path)
                    box.getHeight(), juce::Justification::centred, 1, 1.0f, false);
 }
 
-void CvxFftRuller::drawRullerOnlyCursor (juce::Graphics& g)
+void CvxFftRuller::drawCursorImages (juce::Graphics& g)
 {
-    if (! cursorVisible)
-        return;
-
-    if (cursorChanged)
-    {
-        updateCoursorTextPath (cursorTextPath);
-        cursorChanged = false;
-    }
-
+    // The level box sits 5 px right of its text and shows only while the analyser is on.
     if (frequencyReadOutImage.isValid())
         g.drawImage (frequencyReadOutImage,
                      frequencyReadOutBox.translated (cursorX + frequencyReadOutOffset.x, frequencyReadOutOffset.y));
@@ -132,9 +124,6 @@ void CvxFftRuller::drawRullerOnlyCursor (juce::Graphics& g)
     if (analyserOn && levelReadOutImage.isValid())
         g.drawImage (levelReadOutImage,
                      levelReadOutBox.translated (levelReadOutOffset.x + 5.0f, cursorY + levelReadOutOffset.y));
-
-    g.setColour (cursorTextColour);
-    g.fillPath (cursorTextPath);
 }
 
 //==============================================================================
@@ -162,12 +151,7 @@ CvxFftAnalyserView::CvxFftAnalyserView (juce::QvFftProcessor& e, juce::QvParamsM
 CvxFftAnalyserView::~CvxFftAnalyserView()
 {
     stopTimer();
-
-    if (framePump != nullptr)
-    {
-        framePump.reset();
-        engine.setFramePumpAttached (false);
-    }
+    stopFramePump();
 
     for (auto id : { naProcessorReadyToPlay, naAnalyserOnOff, naAnalyserResolution, naAnalyserSpeed, naAnalyserFreeze,
                      naAnalyserSlope, naAnalyserZoom, naAnalyserIoRouteId, naMouseOverChart, naChartCursorXyCoord })
@@ -283,7 +267,7 @@ void CvxFftAnalyserView::applyOnOff (bool on)
     else if (on)
         startTimer (readinessPollMs);
     else
-        detachInPlace();
+        updateVBlankAttachment (false);
 }
 
 void CvxFftAnalyserView::applyReadiness (bool ready)
@@ -294,21 +278,17 @@ void CvxFftAnalyserView::applyReadiness (bool ready)
         return;
     }
 
-    detachInPlace();
+    updateVBlankAttachment (false);
     builder.resetFftChart (false);
 }
 
-void CvxFftAnalyserView::detachInPlace()
+void CvxFftAnalyserView::stopFramePump()
 {
-    if (framePump != nullptr)
-    {
-        framePump.reset();
-        engine.setFramePumpAttached (false);
-    }
+    if (framePump == nullptr)
+        return;
 
-    engine.setSpectralPlot (0, std::make_unique<juce::QvDummyFilterSpectralPlot>());
-    correction.reset();
-    setOpaque (true);
+    framePump.reset();
+    engine.setFramePumpAttached (false);
 }
 
 void CvxFftAnalyserView::applyCursor (const juce::var& value)
@@ -385,12 +365,7 @@ void CvxFftAnalyserView::updateVBlankAttachment (bool attach)
     }
     else
     {
-        if (framePump != nullptr)
-        {
-            framePump.reset();
-            engine.setFramePumpAttached (false);
-        }
-
+        stopFramePump();
         engine.setSpectralPlot (0, std::make_unique<juce::QvDummyFilterSpectralPlot>());
         correction.reset();
     }

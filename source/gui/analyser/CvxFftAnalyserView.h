@@ -25,7 +25,7 @@ public:
 
     /** Remembers the view's position in its parent and its size; raises every flag. */
     void setChartRulerBounds (const int& x, const int& y, const int& width, const int& height) override;
-    void drawRullerOnlyCursor (juce::Graphics& g) override;
+    void drawCursorImages (juce::Graphics& g) override;
     void updateTextPath (juce::Path& path) override;
     void updateLinesPath (juce::Path& path) override;
     void updateCoursorTextPath (juce::Path& path) override;
@@ -95,7 +95,7 @@ private:
     void applyOnOff (bool on);
     void applyReadiness (bool ready);
     void applyCursor (const juce::var& value);
-    void detachInPlace();
+    void stopFramePump();
     bool cursorInside() const noexcept;
     void updateCursorVisibility();
     void renderReadOutImages();

@@ -1,16 +1,18 @@
 #pragma once
 
-#include "parameters/ParamData.h"
 #include "parameters/ParamsManager.h"
 #include "qv_core/plugin/QvPluginInstance.h"
 
-namespace analyser_test
+namespace qv_test
 {
-/** The product's parameter manager inside a plug-in instance, as in the plug-in. */
-class TestInstance : public juce::QvPluginInstance
+
+/** The product's parameter manager inside a plug-in instance with stereo
+    buses, as in the plug-in, so that its host parameters are attached (and
+    gestures on them reach a processor). No editor, no audio path. */
+class ProductInstance : public juce::QvPluginInstance
 {
 public:
-    TestInstance()
+    ProductInstance()
         : QvPluginInstance (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo())
                                 .withOutput ("Output", juce::AudioChannelSet::stereo()),
@@ -23,4 +25,5 @@ public:
 
     CalvexaParamsManager& manager() { return static_cast<CalvexaParamsManager&> (getParamsManager()); }
 };
-} // namespace analyser_test
+
+} // namespace qv_test

@@ -6,7 +6,7 @@
 
 #include "gui/analyser/FilterSpectralPlot.h"
 #include "parameters/ParamData.h"
-#include <qv_test/ProductInstance.h>
+#include <qv_test/TestPluginInstance.h>
 #include "qv_meters/analyser/QvFftChartBuilder.h"
 #include "qv_meters/analyser/QvFftProcessor.h"
 
@@ -21,7 +21,7 @@ void waitUntil (Condition condition)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 }
 
-using Instance = qv_test::ProductInstance;
+using Instance = qv_test::TestPluginInstance;
 
 /** Every section of both channels engaged with audible settings. */
 void engageEverySection (CalvexaParamsManager& manager)

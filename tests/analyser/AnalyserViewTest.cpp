@@ -2,10 +2,11 @@
 // refresh and the readiness poll stepped by hand.
 
 #include <gtest/gtest.h>
+#include <qv_test/GestureChecks.h>
 #include <qv_test/ManualFrameClock.h>
 #include <qv_test/MessageLoop.h>
 
-#include <qv_test/ProductInstance.h>
+#include <qv_test/TestPluginInstance.h>
 
 #include "parameters/ParamData.h"
 #include "gui/analyser/CvxFftAnalyserView.h"
@@ -33,12 +34,13 @@ struct ViewFixture : public ::testing::Test
     ~ViewFixture() override
     {
         view.reset();
+        qv_test::expectAllGestureDepthsZero (manager());
     }
 
     CalvexaParamsManager& manager() { return instance.manager(); }
     void set (int id, const juce::var& v) { manager().setNonAutomatableParamValue (nullptr, id, v); }
 
-    qv_test::ProductInstance instance;
+    qv_test::TestPluginInstance instance;
     juce::QvFftProcessor engine;
     qv_test::ManualFrameClock clock;
     std::unique_ptr<CvxFftAnalyserView> view;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <qv_test/MessageLoop.h>
 
-#include <qv_test/ProductInstance.h>
+#include <qv_test/TestPluginInstance.h>
 
 #include "parameters/ParamData.h"
 #include "gui/analyser/FilterSpectralPlot.h"
@@ -18,7 +18,7 @@ using namespace ParamData;
 
 TEST (CorrectionThreaded, ParameterWritesWhileTheFftThreadRecalculates)
 {
-    qv_test::ProductInstance instance;
+    qv_test::TestPluginInstance instance;
     auto& manager = instance.manager();
     juce::QvFftProcessor engine;
 

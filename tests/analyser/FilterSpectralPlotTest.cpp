@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <qv_test/ProductInstance.h>
+#include <qv_test/TestPluginInstance.h>
 
 #include "parameters/ParamData.h"
 #include "gui/analyser/FilterSpectralPlot.h"
@@ -56,7 +56,7 @@ struct CorrectionRig
 
     static int binOf (float hz, int bins) { return juce::roundToInt (hz * (float) bins / (float) sampleRate); }
 
-    qv_test::ProductInstance instance;
+    qv_test::TestPluginInstance instance;
     CVX_FilterSpectralPlotMirror mirror { instance.manager() };
 };
 
@@ -201,7 +201,7 @@ TEST_F (CorrectionFixture, BinZeroIsTakenAtHalfABin)
 
 TEST (CorrectionMirror, AsksForARecalculationOnlyWhenTheCurveChanges)
 {
-    qv_test::ProductInstance instance;
+    qv_test::TestPluginInstance instance;
     auto& manager = instance.manager();
     juce::QvFftProcessor engine;
     CVX_FilterSpectralPlotMirror mirror (manager);
@@ -251,7 +251,7 @@ TEST (CorrectionMirror, AsksForARecalculationOnlyWhenTheCurveChanges)
 
 TEST (CorrectionMirror, FollowsTheManagerAndLetsGoOfItWhenDestroyed)
 {
-    qv_test::ProductInstance instance;
+    qv_test::TestPluginInstance instance;
     auto& manager = instance.manager();
     manager.setParamValue (nullptr, idEq3GainR, -4.0f);
 

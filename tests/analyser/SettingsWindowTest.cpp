@@ -2,32 +2,20 @@
 // typed values, knob gestures and closing.
 
 #include <gtest/gtest.h>
+#include <qv_test/DesktopWindows.h>
+#include <qv_test/GestureChecks.h>
 #include <qv_test/MessageLoop.h>
 
-#include <qv_test/ProductInstance.h>
+#include <qv_test/TestPluginInstance.h>
 
 #include "parameters/ParamData.h"
 #include "gui/analyser/CvxFftSettingsWindow.h"
 
-#include <dlfcn.h>
 
 using namespace ParamData;
 
 namespace
 {
-/** A desktop window under Xvfb without a window manager trips over X errors
-    that Xlib's default handler turns into an exit; JUCE installs a forgiving
-    handler only in real applications. The library JUCE itself loads is used. */
-void ignoreXErrors()
-{
-    using Handler = int (*) (void*, void*);
-    using SetHandler = Handler (*) (Handler);
-
-    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY))
-        if (auto set = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
-            set ([] (void*, void*) { return 0; });
-}
-
 juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> pos, juce::ModifierKeys mods, juce::Point<float> downPos)
 {
     const auto now = juce::Time::getCurrentTime();
@@ -73,9 +61,7 @@ struct SettingsFixture : public ::testing::Test
     ~SettingsFixture() override
     {
         content.reset();
-
-        for (int id = 0; id < manager().getNumAutomatableParams(); ++id)
-            EXPECT_EQ (manager().getGestureDepth (id), 0) << "gesture left open on " << id;
+        qv_test::expectAllGestureDepthsZero (manager());
     }
 
     CalvexaParamsManager& manager() { return instance.manager(); }
@@ -88,7 +74,7 @@ struct SettingsFixture : public ::testing::Test
         qv_test::drainMessageQueue();
     }
 
-    qv_test::ProductInstance instance;
+    qv_test::TestPluginInstance instance;
     std::unique_ptr<CvxFftSettingsComponent> content;
 };
 } // namespace
@@ -303,8 +289,10 @@ TEST_F (SettingsFixture, TooltipsExistOnlyWhileHintsAreVisible)
 
 TEST (SettingsWindow, EscapeAloneClosesItOnce)
 {
-    ignoreXErrors();
-    qv_test::ProductInstance instance;
+    if (! qv_test::prepareForDesktopWindows())
+        GTEST_SKIP() << "no display";
+
+    qv_test::TestPluginInstance instance;
     instance.manager().setNonAutomatableParamValue (nullptr, naScaleFactor, 1.0);
 
     int closed = 0;

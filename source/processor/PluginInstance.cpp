@@ -426,9 +426,12 @@ void CalvexaPluginInstance::timerCallback()
     startAutoConnectTimer();
 }
 
-void CalvexaPluginInstance::unitConnectionLost()
+void CalvexaPluginInstance::unitConnectionChanged (bool connected)
 {
-    connectionHandOff.setValue (false);
+    connectionHandOff.setValue (connected);
+
+    if (connected)
+        return;
 
     if (juce::MessageManager::existsAndIsCurrentThread())
         startAutoConnectTimer();

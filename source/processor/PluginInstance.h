@@ -1,7 +1,7 @@
 #pragma once
 
-#include "hardware/HidBridge.h"
-#include "hardware/HidManager.h"
+#include "hardware/link/HidBridge.h"
+#include "hardware/link/HidManager.h"
 #include "parameters/ParamsManager.h"
 #include "processor/CalvexaAudioPath.h"
 #include "processor/PresetFiles.h"
@@ -170,9 +170,10 @@ public:
     void bridgeEndLoadingPreset();
     void bridgeRequestHardwareRecall();
 
-    /** Any thread: the bridge lost or released its unit. "IS CONNECTED"
-        becomes false on the message thread and auto-connect starts again. */
-    void unitConnectionLost();
+    /** Any thread: the bridge's unit was opened, or lost or released. The
+        instance's hand-off is the one owner of "IS CONNECTED", which follows
+        on the message thread; on a loss auto-connect starts again. */
+    void unitConnectionChanged (bool connected);
 
     /** Message thread, every 1000 ms while the timer runs: the auto-connect
         step. Public so that the device selector can run it at once. */

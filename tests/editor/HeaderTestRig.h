@@ -76,6 +76,29 @@ public:
         sources.clear();
     }
 
+    /** The entries about one host parameter, in order. */
+    std::vector<std::string> about (int id) const
+    {
+        const auto n = std::to_string (id);
+        std::vector<std::string> found;
+
+        for (const auto& e : entries)
+            if (e == "begin " + n || e == "end " + n || e.rfind ("set " + n + " ", 0) == 0)
+                found.push_back (e);
+
+        return found;
+    }
+
+    /** The source of the first entry that reads `entry`, nullptr when none. */
+    const Listener* sourceOf (const std::string& entry) const
+    {
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i] == entry)
+                return sources[i];
+
+        return nullptr;
+    }
+
     /** The entries about "EQ MODE" and the internal values, in order. */
     std::vector<std::string> modeAndInternal() const
     {
@@ -181,6 +204,9 @@ protected:
 
     void TearDown() override
     {
+        // Follow-ups the store queued (linkers, auto-Q) run first: their
+        // gestures must close too.
+        qv_test::drainMessageQueue();
         qv_test::expectAllGestureDepthsZero (manager);
         host.expectMatched();
     }

@@ -30,15 +30,23 @@ struct OutputKnob : HeaderFixture
         knob().mouseWheelMove (mouseEvent (knob(), p, mods, p, 1, juce::Time (timeMs)), details);
     }
 
-    /** Types into the value text as a user would after a double-click. */
+    /** Types into the value text as a user would: a double-click on the knob,
+        the characters as key presses, then Return. The text editor reports its
+        changes asynchronously; queued follow-ups (the stereo linker mirroring
+        the level onto the other channel) run too. */
     void type (const juce::String& text)
     {
         const auto p = juce::Point<float> (60.0f, 20.0f);
         knob().mouseDoubleClick (mouseEvent (knob(), p, leftButton, p, 2));
         auto* editor = knob().getValueLabel().getCurrentTextEditor();
         ASSERT_NE (editor, nullptr);
-        editor->setText (text);
-        knob().getValueLabel().hideEditor (false);
+
+        for (auto character : text)
+            editor->keyPressed (juce::KeyPress ((int)character, {}, character));
+
+        editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        qv_test::drainMessageQueue();
+        ASSERT_FALSE (knob().getValueLabel().isBeingEdited());
     }
 
     juce::String shownText() { return knob().getValueLabel().getText(); }
@@ -187,20 +195,20 @@ TEST_F (OutputKnob, typedValuesAreParsedSnappedAndWrittenInOneGesture)
     log.clear();
 
     type ("3");
-    EXPECT_EQ (log.entries, (Strings{"begin 3", "set 3 = 3", "end 3"}));
-    EXPECT_EQ (log.sources[1], &knob());
+    EXPECT_EQ (log.about (ParamData::idOutLevelL), (Strings{"begin 3", "set 3 = 3", "end 3"}));
+    EXPECT_EQ (log.sourceOf ("set 3 = 3"), &knob());
     EXPECT_EQ (shownText(), "+3.0 dB");
 
     log.clear();
     type ("abc");
-    EXPECT_TRUE (log.entries.empty());
+    EXPECT_TRUE (log.about (ParamData::idOutLevelL).empty());
     EXPECT_EQ (shownText(), "+3.0 dB");
 
     type ("3.0 dB");
-    EXPECT_TRUE (log.entries.empty()) << "the value already set writes nothing";
+    EXPECT_TRUE (log.about (ParamData::idOutLevelL).empty()) << "the value already set writes nothing";
 
     type ("-25");
-    EXPECT_EQ (log.entries, (Strings{"begin 3", "set 3 = -10", "end 3"}));
+    EXPECT_EQ (log.about (ParamData::idOutLevelL), (Strings{"begin 3", "set 3 = -10", "end 3"}));
     EXPECT_EQ (shownText(), "-10.0 dB");
 }
 

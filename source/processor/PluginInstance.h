@@ -70,10 +70,10 @@ public:
     void createDefaultPresetsFile();
 
     /** Loads a preset file of any supported kind with the hardware link paused.
-        presetLoadSucceeded tells afterwards whether a state was recognised and
-        applied; a file that loads nothing also clears the manager's
-        presetLoading. */
-    void loadPresetFromFile (const juce::File& file);
+        Returns true when a state was recognised and applied (also kept in
+        presetLoadSucceeded); a file that loads nothing clears the manager's
+        presetLoading, so later edits count as edits again. */
+    bool loadPresetFromFile (const juce::File& file);
 
     /** The full path of this instance's default preset file. */
     juce::String getDefaultPresetFullPath() const { return presetLocations.getDefaultFileFullPath(); }
@@ -206,6 +206,9 @@ private:
     void writeFactoryDefaultPreset();
     void savePresetAsDefault();
     void loadHiddenPreset();
+
+    /** The reading behind loadPresetFromFile; sets presetLoadSucceeded. */
+    void loadPresetFileContents (const juce::File& file);
 
     /** Reads a state block as a preset with the hardware link paused around it. */
     void applyPresetBlock (const juce::MemoryBlock& block);

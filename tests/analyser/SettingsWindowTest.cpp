@@ -285,6 +285,13 @@ TEST_F (SettingsFixture, TooltipsExistOnlyWhileHintsAreVisible)
 
     set (naHintsVisible, false);
     EXPECT_EQ (content->tooltipWindow, nullptr);
+
+    // Without a text source of its own the window shows the hint bar's texts.
+    CvxFftSettingsComponent plain (manager());
+    EXPECT_EQ (plain.powerButton.getTooltip(),
+               "ANALYSER ON/OFF: Enables or disables the spectrum analyser. Tip: Turn it off to save CPU when not needed.");
+    EXPECT_EQ (plain.zoomSlider.getTooltip(),
+               "ANALYSER ZOOM: Adjusts the vertical dB range of the analyser from a wide 120 dB view to a close-up 30 dB view.");
 }
 
 TEST (SettingsWindow, EscapeAloneClosesItOnce)

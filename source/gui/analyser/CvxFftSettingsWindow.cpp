@@ -1,5 +1,6 @@
 #include "gui/analyser/CvxFftSettingsWindow.h"
 
+#include "gui/editor/HintBar.h"
 #include "gui/theme/Cvx_GUI.h"
 #include "parameters/ParamData.h"
 #include "qv_core/text/NumericTextEntry.h"
@@ -51,7 +52,11 @@ std::optional<float> parseTyped (const juce::String& text, const juce::String& u
 CvxFftSettingsComponent::CvxFftSettingsComponent (juce::QvParamsManager& m, std::function<juce::String (int)> hintText)
     : manager (m)
 {
-    const auto hint = [&hintText] (int id) { return hintText != nullptr ? hintText (id) : juce::String(); };
+    // The tooltips are the hint bar's texts of the values, without bold tokens.
+    const auto hint = [&hintText] (int id)
+    {
+        return hintText != nullptr ? hintText (id) : HintBar::getNonAutomatableParamHint (id, false);
+    };
 
     powerButton.setComponentID ("button");
     addAndMakeVisible (powerButton);

@@ -18,7 +18,8 @@ class CvxFftSettingsComponent : public juce::Component,
                                 public juce::QvParamsManager::NonAutomatableParamListener
 {
 public:
-    /** `hintText` gives the tooltip of a value index (hint text without bold tokens). */
+    /** `hintText` gives the tooltip of a value index; by default the hint
+        bar's text of the value without its bold tokens. */
     CvxFftSettingsComponent (juce::QvParamsManager& manager, std::function<juce::String (int)> hintText = {});
     ~CvxFftSettingsComponent() override;
 

@@ -3,7 +3,7 @@
 #   qv_platform   platform/          the platform seams (HID backends, simulated unit)
 #   qv_core       modules/qv_core    parameter framework, command queue, text, hand-offs
 #   qv_hid        modules/qv_hid     HID device layer and hardware parameters
-#   qv_meters     modules/qv_meters  FFT engine and analyser maths
+#   qv_meters     modules/qv_meters  FFT engine, analyser maths, chart builder and ruler
 #   qv_gui        modules/qv_gui     widgets, animator, shadows, look-and-feel base
 #   qv_model      source/parameters, source/processor, source/hardware, source/curves
 #                                    the product code that needs no window
@@ -64,13 +64,13 @@ qv_add_layer(qv_hid
     FOLDERS modules/qv_hid
     LINKS qv_core qv_platform)
 
-qv_add_layer(qv_meters
-    FOLDERS modules/qv_meters
-    LINKS qv_core qv_fftw3f)
-
 qv_add_layer(qv_gui
     FOLDERS modules/qv_gui
     LINKS qv_core)
+
+qv_add_layer(qv_meters
+    FOLDERS modules/qv_meters
+    LINKS qv_core qv_gui qv_fftw3f)
 
 qv_add_layer(qv_model
     FOLDERS source/parameters source/processor source/hardware source/curves

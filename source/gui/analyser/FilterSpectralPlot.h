@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/graph/CppDrawFunctions.h"
+#include "curves/CppDrawFunctions.h"
 #include "qv_core/params/QvParamsManager.h"
 #include "qv_meters/analyser/QvFilterSpectralPlot.h"
 

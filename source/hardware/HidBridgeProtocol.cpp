@@ -286,9 +286,18 @@ void CalvexaHidBridge::hidConnectionCallback (bool connected)
 }
 
 //==============================================================================
+void CalvexaHidBridge::discardPendingFromUnit()
+{
+    for (auto* object : parameters)
+        object->discardPendingFromUnit();
+}
+
 void CalvexaHidBridge::beginLoadingPreset()
 {
     protocol.store (makeWord (loadingPreset, recallDone));
+
+    // Values the unit reported before the load must not land after it.
+    discardPendingFromUnit();
 
     const auto isConnected = manager.getNonAutomatableParamValue (connectionHandOff->getId());
 

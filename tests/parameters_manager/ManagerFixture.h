@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <qv_test/MessageLoop.h>
+#include <qv_test/TestPluginInstance.h>
 
 #include "parameters/Ids.h"
 #include "parameters/ParamsManager.h"
@@ -23,22 +24,7 @@ using Listener = juce::QvParamsManager::AutomatableParamListener;
 constexpr float stereo = 0.0f, msMode = 1.0f, dualMono = 2.0f;
 
 /** The plug-in as a host sees it: the toolkit base owning the product's manager. */
-class TestInstance : public juce::QvPluginInstance
-{
-public:
-    TestInstance()
-        : QvPluginInstance (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo())
-                                .withOutput ("Output", juce::AudioChannelSet::stereo()),
-                            std::make_unique<CalvexaParamsManager>())
-    {
-    }
-
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-
-    CalvexaParamsManager& manager() { return static_cast<CalvexaParamsManager&> (getParamsManager()); }
-};
+using TestInstance = qv_test::TestPluginInstance;
 
 /** A widget of the editor: a source that is nobody else's type. */
 struct EditorWidget : Listener

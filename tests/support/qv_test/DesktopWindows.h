@@ -1,0 +1,49 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <dlfcn.h>
+
+namespace qv_test
+{
+
+/** Prepares a test process for real windows (alert windows, pop-up menus) on
+    the X display the tests run under (Xvfb).
+
+    JUCE installs its forgiving X error handler only in applications, and
+    without a window manager the first window of a process then dies on an X
+    error that a window manager would have prevented. This installs a handler
+    that ignores X errors, through the Xlib JUCE itself loads at run time (so
+    nothing here links Xlib or includes its headers, whose macros clash with
+    JUCE's names).
+
+    Returns false when there is no display: the caller skips its test.
+*/
+inline bool prepareForDesktopWindows()
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        return false;
+
+    static const bool ready = []
+    {
+        auto* xlib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+
+        if (xlib == nullptr)
+            return false;
+
+        using ErrorHandler = int (*) (void* display, void* errorEvent);
+        using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
+        auto* setErrorHandler = reinterpret_cast<SetErrorHandler> (dlsym (xlib, "XSetErrorHandler"));
+
+        if (setErrorHandler == nullptr)
+            return false;
+
+        setErrorHandler ([] (void*, void*)
+                         { return 0; });
+        return true;
+    }();
+
+    return ready && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+
+} // namespace qv_test

@@ -104,24 +104,10 @@ protected:
         return state;
     }
 
-    std::optional<Frame> feed (const Frame& frame)
-    {
-        auto copy = frame;
-        Frame out {};
-        char* output = out.data();
-        int length = -1;
-        bridge->hidDeviceReceiveCallback (copy.data(), 64, output, length);
-
-        if (length != 64)
-            return std::nullopt;
-
-        return out;
-    }
-
     /** One frame from the unit to the bridge, the answer back to the unit. */
     void deliver (const Frame& frame)
     {
-        if (auto answer = feed (frame))
+        if (auto answer = feedBridge (*bridge, frame))
             unit.receiveAnswer (*answer);
     }
 

@@ -62,7 +62,7 @@ target_link_libraries(Calvexa
         juce::juce_gui_extra
     PUBLIC
         juce::juce_recommended_config_flags
-        PkgConfig::HIDAPI
+        ${CMAKE_DL_LIBS}
         /usr/lib/x86_64-linux-gnu/libfftw3f.a)
 
 include(${CMAKE_SOURCE_DIR}/cmake/BinaryData.cmake OPTIONAL)

@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config ccache git
     juce-modules-source
     libgtest-dev libgmock-dev libbenchmark-dev
-    libfftw3-dev libhidapi-dev
+    libfftw3-dev
     fonts-lato fonts-dejavu-core
     xvfb xauth
     clang libclang-rt-14-dev

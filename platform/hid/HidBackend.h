@@ -10,7 +10,8 @@
     reports.
 
     A backend is driven by one thread only (the HID thread): every call below
-    and every callback happens on it. Callbacks run inside runLoopSlice().
+    but wake() and every callback happens on it. Callbacks run inside
+    runLoopSlice().
 */
 namespace qvhid
 {
@@ -51,6 +52,10 @@ public:
         source (an arrival, a removal or an input report) was handled. */
     virtual void runLoopSlice (double seconds) = 0;
 
+    /** Any thread: makes a runLoopSlice() that is waiting return at once (used
+        to stop the HID thread promptly). */
+    virtual void wake() {}
+
     /** True while the device is attached. */
     virtual bool isAttached (DeviceRef device) = 0;
 
@@ -72,7 +77,8 @@ public:
     virtual void registerInputReportCallback (DeviceRef device, std::uint8_t* buffer, int bufferSize,
                                               InputReportCallback callback, void* context) = 0;
 
-    /** Sends an output report. The data excludes the report id byte. */
+    /** Sends an output report. The data excludes the report id byte. May
+        block for as long as the device takes to accept it. */
     virtual bool setOutputReport (DeviceRef device, std::uint8_t reportId, const std::uint8_t* data, int length) = 0;
 };
 

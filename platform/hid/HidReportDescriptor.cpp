@@ -149,6 +149,7 @@ std::optional<ReportSizes> parseReportSizes (const std::uint8_t* descriptor, std
     ReportSizes sizes;
     sizes.maxInputReportSize = largestReportInBytes (bits.input, numbered);
     sizes.maxOutputReportSize = largestReportInBytes (bits.output, numbered);
+    sizes.numberedReports = numbered;
     return sizes;
 }
 

@@ -14,6 +14,7 @@ struct ReportSizes
 {
     int maxInputReportSize = 0;
     int maxOutputReportSize = 0;
+    bool numberedReports = false; ///< the descriptor declares report ids
 };
 
 /** Parses a report descriptor as read from the device. A descriptor that ends

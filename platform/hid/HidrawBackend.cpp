@@ -1,13 +1,12 @@
 #include "hid/HidrawBackend.h"
 
-#include <hidapi/hidapi.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
-#include <fstream>
-#include <iterator>
-#include <mutex>
-#include <thread>
+#include <cmath>
 
 namespace qvhid
 {
@@ -20,57 +19,64 @@ namespace
         return (double)duration_cast<microseconds> (steady_clock::now().time_since_epoch()).count() / 1000.0;
     }
 
-    bool initialiseHidapi()
+    std::unique_ptr<HidrawDeviceSource> makeSystemSource()
     {
-        // hid_init is not thread-safe; every backend shares one initialisation
-        // and hid_exit is never called, since other backends may still run.
-        static std::once_flag once;
-        static bool initialised = false;
-        std::call_once (once, []
-                        { initialised = hid_init() == 0; });
-        return initialised;
+        if (auto udev = createUdevHidrawSource())
+            return udev;
+
+        return std::make_unique<SysfsHidrawSource>();
     }
 
-    std::string nodeName (const std::string& devicePath)
-    {
-        const auto slash = devicePath.find_last_of ('/');
-        return slash == std::string::npos ? devicePath : devicePath.substr (slash + 1);
-    }
+    // How long a device whose read failed while its node still exists is left
+    // out of the poll, so that a persistent error cannot make the thread spin.
+    constexpr double readErrorPauseMs = 100.0;
 
-    // A report descriptor is at most 4096 bytes (HID_MAX_DESCRIPTOR_SIZE).
-    constexpr std::size_t maxDescriptorSize = 4096;
+    constexpr short hangUpEvents = POLLHUP | POLLERR | POLLNVAL;
 } // namespace
 
-HidrawBackend::HidrawBackend (int intervalMs)
-    : enumerationIntervalMs (std::max (1, intervalMs))
+HidrawBackend::HidrawBackend()
+    : HidrawBackend (makeSystemSource(), std::make_unique<HidrawNodeAccess>())
 {
+}
+
+HidrawBackend::HidrawBackend (std::unique_ptr<HidrawDeviceSource> sourceToUse, std::unique_ptr<HidrawNodeAccess> accessToUse,
+                              int scanInterval, int safetyScanInterval)
+    : source (std::move (sourceToUse))
+    , access (std::move (accessToUse))
+    , scanIntervalMs (std::max (1, scanInterval))
+    , safetyScanIntervalMs (std::max (1, safetyScanInterval))
+    , wakeFd (::eventfd (0, EFD_NONBLOCK | EFD_CLOEXEC))
+{
+    pollFds.reserve (16);
+    pollRefs.reserve (16);
 }
 
 HidrawBackend::~HidrawBackend()
 {
     close();
+
+    if (wakeFd >= 0)
+        ::close (wakeFd);
 }
 
-std::optional<ReportSizes> HidrawBackend::readReportSizes (const std::string& devicePath)
+const char* HidrawBackend::getSourceName() const
 {
-    const auto name = nodeName (devicePath);
+    return source != nullptr ? source->getName() : "none";
+}
 
-    if (name.rfind ("hidraw", 0) != 0)
+std::optional<ReportSizes> HidrawBackend::usableReportSizes (const std::optional<std::vector<std::uint8_t>>& descriptor)
+{
+    if (! descriptor || descriptor->empty())
         return std::nullopt;
 
-    std::ifstream file ("/sys/class/hidraw/" + name + "/device/report_descriptor", std::ios::binary);
+    auto sizes = parseReportSizes (descriptor->data(), descriptor->size());
 
-    if (! file)
+    // With report ids the first byte of every report is the id, which the
+    // unit's framing would read as the frame kind.
+    if (! sizes || sizes->numberedReports)
         return std::nullopt;
 
-    std::vector<std::uint8_t> descriptor (maxDescriptorSize);
-    file.read (reinterpret_cast<char*> (descriptor.data()), (std::streamsize)descriptor.size());
-    const auto length = (std::size_t)file.gcount();
-
-    if (length == 0)
-        return std::nullopt;
-
-    return parseReportSizes (descriptor.data(), length);
+    return sizes;
 }
 
 bool HidrawBackend::open (std::uint16_t vendor, std::uint16_t product,
@@ -78,7 +84,9 @@ bool HidrawBackend::open (std::uint16_t vendor, std::uint16_t product,
 {
     close();
 
-    if (! initialiseHidapi())
+    // Without a readable device list (no hidraw on this system) the link is
+    // unavailable rather than empty.
+    if (source == nullptr || access == nullptr || wakeFd < 0 || ! source->enumerate())
         return false;
 
     vendorId = vendor;
@@ -86,21 +94,45 @@ bool HidrawBackend::open (std::uint16_t vendor, std::uint16_t product,
     matchedCallback = matched;
     removedCallback = removed;
     callbackContext = context;
-    nextEnumerationMs = 0;
+    nextScanMs = 0;
     isOpen = true;
-    arrivals.reserve (8);
-    removals.reserve (8);
     return true;
 }
 
 void HidrawBackend::close()
 {
     for (auto& device : devices)
-        if (device->handle != nullptr)
-            hid_close (device->handle);
+        closeFd (*device);
 
     devices.clear();
     isOpen = false;
+}
+
+void HidrawBackend::wake()
+{
+    if (wakeFd >= 0)
+    {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto written = ::write (wakeFd, &one, sizeof (one));
+    }
+}
+
+void HidrawBackend::drainWakeFd()
+{
+    std::uint64_t count = 0;
+    [[maybe_unused]] const auto bytes = ::read (wakeFd, &count, sizeof (count));
+}
+
+void HidrawBackend::closeFd (Device& device)
+{
+    if (device.fd >= 0)
+        access->closeNode (device.fd);
+
+    device.fd = -1;
+    device.callback = nullptr;
+    device.callbackContext = nullptr;
+    device.buffer = nullptr;
+    device.bufferSize = 0;
 }
 
 HidrawBackend::Device* HidrawBackend::find (DeviceRef ref)
@@ -117,148 +149,199 @@ bool HidrawBackend::isAttached (DeviceRef ref)
     return find (ref) != nullptr;
 }
 
-void HidrawBackend::runLoopSlice (double seconds)
+bool HidrawBackend::isWanted (const HidrawNode& node) const
 {
-    if (! isOpen)
-    {
-        std::this_thread::sleep_for (std::chrono::duration<double> (seconds));
-        return;
-    }
-
-    const auto deadline = nowMs() + seconds * 1000.0;
-
-    if (enumerateIfDue())
-        return;
-
-    readOneReport (deadline);
+    return node.vendorId == vendorId && node.productId == productId;
 }
 
-bool HidrawBackend::enumerateIfDue()
+//==============================================================================
+void HidrawBackend::runLoopSlice (double seconds)
 {
-    const auto now = nowMs();
+    const auto start = nowMs();
+    const auto deadline = start + std::max (0.0, seconds) * 1000.0;
 
-    if (now < nextEnumerationMs)
+    if (isOpen && scanIfDue (start))
+        return;
+
+    pollFds.clear();
+    pollRefs.clear();
+    pollFds.push_back ({wakeFd, POLLIN, 0});
+
+    const auto noticeFd = isOpen ? source->getNoticeFd() : -1;
+
+    if (noticeFd >= 0)
+        pollFds.push_back ({noticeFd, POLLIN, 0});
+
+    const auto firstDeviceSlot = pollFds.size();
+
+    if (isOpen)
+    {
+        for (auto& device : devices)
+        {
+            if (device->fd < 0 || device->callback == nullptr || device->pausedUntilMs > start)
+                continue;
+
+            pollFds.push_back ({device->fd, POLLIN, 0});
+            pollRefs.push_back (device->ref);
+        }
+    }
+
+    auto waitUntil = deadline;
+
+    if (isOpen)
+        waitUntil = std::min (waitUntil, nextScanMs);
+
+    const auto timeoutMs = (int)std::ceil (std::max (0.0, waitUntil - start));
+    const auto ready = ::poll (pollFds.data(), (nfds_t)pollFds.size(), timeoutMs);
+
+    // An interrupted poll (a signal reached this thread) handles nothing; the
+    // HID thread simply calls again.
+    if (ready <= 0)
+        return;
+
+    if ((pollFds[0].revents & POLLIN) != 0)
+        drainWakeFd();
+
+    if (noticeFd >= 0 && (pollFds[1].revents & (POLLIN | hangUpEvents)) != 0)
+        handleNotices();
+
+    const auto numDevices = pollRefs.size();
+
+    if (numDevices == 0)
+        return;
+
+    const auto now = nowMs();
+    const auto first = firstToServe++ % numDevices;
+
+    // Callbacks may close or remove devices: each is looked up again by its
+    // reference before it is touched.
+    for (std::size_t n = 0; n < numDevices; ++n)
+    {
+        const auto i = (first + n) % numDevices;
+        const auto revents = pollFds[firstDeviceSlot + i].revents;
+
+        if (revents != 0)
+            handleDeviceEvent (pollRefs[i], revents, now);
+    }
+}
+
+bool HidrawBackend::scanIfDue (double now)
+{
+    if (now < nextScanMs)
         return false;
 
-    nextEnumerationMs = now + enumerationIntervalMs;
+    nextScanMs = now + (source->getNoticeFd() >= 0 ? safetyScanIntervalMs : scanIntervalMs);
+    const auto nodes = source->enumerate();
+
+    // A list that cannot be read says nothing about what is attached.
+    if (! nodes)
+        return false;
 
     for (auto& device : devices)
         device->seen = false;
 
-    arrivals.clear();
-    removals.clear();
+    std::vector<HidrawNode> arrivals;
 
-    auto* list = hid_enumerate (vendorId, productId);
-
-    for (auto* info = list; info != nullptr; info = info->next)
+    for (const auto& node : *nodes)
     {
-        if (info->path == nullptr)
+        if (! isWanted (node))
             continue;
 
-        const std::string path (info->path);
-        auto existing = std::find_if (devices.begin(), devices.end(),
-                                      [&] (const auto& d)
-                                      { return d->path == path; });
+        auto known = std::find_if (devices.begin(), devices.end(), [&] (const auto& d)
+                                   { return d->node.isSameDeviceAs (node); });
 
-        if (existing != devices.end())
-        {
-            (*existing)->seen = true;
-            continue;
-        }
-
-        auto device = std::make_unique<Device>();
-        device->ref = makeDeviceRef();
-        device->path = path;
-        device->sizes = readReportSizes (path);
-        device->seen = true;
-        arrivals.push_back (device->ref);
-        devices.push_back (std::move (device));
+        if (known != devices.end())
+            (*known)->seen = true;
+        else
+            arrivals.push_back (node);
     }
 
-    hid_free_enumeration (list);
+    std::vector<DeviceRef> missed;
 
     for (auto& device : devices)
         if (! device->seen)
-            removals.push_back (device->ref);
+            missed.push_back (device->ref);
 
-    // The callbacks run after the list is settled: they may call back into
-    // this backend.
-    for (auto ref : removals)
-    {
-        forget (ref);
-        removedCallback (callbackContext, ref);
-    }
+    for (auto ref : missed)
+        removeDevice (ref);
 
-    for (auto ref : arrivals)
-        if (find (ref) != nullptr)
-            matchedCallback (callbackContext, ref);
+    const auto before = devices.size();
 
-    return ! arrivals.empty() || ! removals.empty();
+    for (const auto& node : arrivals)
+        arrive (node);
+
+    return ! missed.empty() || devices.size() != before;
 }
 
-bool HidrawBackend::readOneReport (double deadline)
+void HidrawBackend::handleNotices()
 {
-    for (;;)
+    while (auto notice = source->readNotice())
     {
-        Device* only = nullptr;
-        int readers = 0;
+        if (notice->kind == HidrawDeviceSource::Notice::added)
+        {
+            const auto& node = notice->node;
+
+            if (! isWanted (node))
+                continue;
+
+            // A node that now names another device replaces the old one.
+            for (auto& device : devices)
+            {
+                if (device->node.devNode == node.devNode && ! device->node.isSameDeviceAs (node))
+                {
+                    removeDevice (device->ref);
+                    break;
+                }
+            }
+
+            if (std::none_of (devices.begin(), devices.end(), [&] (const auto& d)
+                              { return d->node.isSameDeviceAs (node); }))
+                arrive (node);
+
+            continue;
+        }
 
         for (auto& device : devices)
         {
-            if (device->handle == nullptr || device->callback == nullptr)
-                continue;
-
-            ++readers;
-            only = device.get();
-
-            const auto bytes = hid_read_timeout (device->handle, device->readScratch.data(),
-                                                 device->readScratch.size(), 0);
-
-            if (bytes != 0)
+            if (device->node.kernelDevice == notice->node.kernelDevice)
             {
-                deliver (*device, bytes);
-                return true;
+                removeDevice (device->ref);
+                break;
             }
         }
-
-        const auto remaining = deadline - nowMs();
-
-        if (remaining <= 0)
-            return false;
-
-        if (readers == 1)
-        {
-            // With one reader, block on it for the rest of the slice.
-            const auto bytes = hid_read_timeout (only->handle, only->readScratch.data(),
-                                                 only->readScratch.size(), std::max (1, (int)remaining));
-
-            if (bytes == 0)
-                return false;
-
-            deliver (*only, bytes);
-            return true;
-        }
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (readers == 0 ? std::max (1, (int)remaining) : 1));
     }
 }
 
-void HidrawBackend::deliver (Device& device, int bytesRead)
+void HidrawBackend::arrive (const HidrawNode& node)
 {
-    if (bytesRead < 0)
+    // The report descriptor decides whether the device is one we can talk to.
+    // A node that cannot be opened yet (its permissions may still be being set)
+    // is offered with unknown sizes and checked again when it is opened.
+    auto device = std::make_unique<Device>();
+    device->node = node;
+    device->seen = true;
+
+    const auto fd = access->openNode (node.devNode);
+
+    if (fd >= 0)
     {
-        // A read fails when the device is gone.
-        const auto ref = device.ref;
-        forget (ref);
-        removedCallback (callbackContext, ref);
-        return;
+        const auto sizes = usableReportSizes (access->readReportDescriptor (fd));
+        access->closeNode (fd);
+
+        if (! sizes)
+            return;
+
+        device->sizes = *sizes;
+        device->sizesKnown = true;
     }
 
-    std::copy_n (device.readScratch.data(), std::min (bytesRead, device.bufferSize), device.buffer);
-    device.callback (device.callbackContext, device.ref, device.buffer, bytesRead);
+    device->ref = makeDeviceRef();
+    const auto ref = device->ref;
+    devices.push_back (std::move (device));
+    matchedCallback (callbackContext, ref);
 }
 
-void HidrawBackend::forget (DeviceRef ref)
+void HidrawBackend::removeDevice (DeviceRef ref)
 {
     auto it = std::find_if (devices.begin(), devices.end(), [&] (const auto& d)
                             { return d->ref == ref; });
@@ -266,12 +349,66 @@ void HidrawBackend::forget (DeviceRef ref)
     if (it == devices.end())
         return;
 
-    if ((*it)->handle != nullptr)
-        hid_close ((*it)->handle);
-
+    closeFd (**it);
     devices.erase (it);
+    removedCallback (callbackContext, ref);
 }
 
+//==============================================================================
+long HidrawBackend::readRetrying (Device& device)
+{
+    for (;;)
+    {
+        const auto bytes = access->readNode (device.fd, device.readScratch.data(), device.readScratch.size());
+
+        if (bytes >= 0 || errno != EINTR)
+            return bytes;
+    }
+}
+
+void HidrawBackend::handleDeviceEvent (DeviceRef ref, short revents, double now)
+{
+    auto* device = find (ref);
+
+    if (device == nullptr || device->fd < 0 || device->callback == nullptr)
+        return;
+
+    if ((revents & POLLIN) != 0)
+    {
+        const auto bytes = readRetrying (*device);
+
+        if (bytes > 0)
+        {
+            const auto length = (int)bytes;
+            std::copy_n (device->readScratch.data(), std::min (length, device->bufferSize), device->buffer);
+            device->callback (device->callbackContext, ref, device->buffer, length);
+            return;
+        }
+
+        if (bytes == 0)
+        {
+            removeDevice (ref); // end of file: the other side hung up
+            return;
+        }
+
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return;
+
+        if (! access->nodeExists (device->node.devNode))
+        {
+            removeDevice (ref);
+            return;
+        }
+
+        device->pausedUntilMs = now + readErrorPauseMs;
+        return;
+    }
+
+    if ((revents & hangUpEvents) != 0)
+        removeDevice (ref);
+}
+
+//==============================================================================
 bool HidrawBackend::openDevice (DeviceRef ref)
 {
     auto* device = find (ref);
@@ -279,54 +416,58 @@ bool HidrawBackend::openDevice (DeviceRef ref)
     if (device == nullptr)
         return false;
 
-    if (device->handle != nullptr)
+    if (device->fd >= 0)
         return true;
 
-    device->handle = hid_open_path (device->path.c_str());
+    const auto fd = access->openNode (device->node.devNode);
 
-    if (device->handle == nullptr)
+    if (fd < 0)
         return false;
 
-    if (! device->sizes)
-        device->sizes = readReportSizes (device->path);
+    if (! device->sizesKnown)
+    {
+        const auto sizes = usableReportSizes (access->readReportDescriptor (fd));
 
-    const auto outputSize = device->sizes ? device->sizes->maxOutputReportSize : 0;
-    device->writeScratch.assign ((std::size_t)outputSize + 1, 0);
+        if (! sizes)
+        {
+            access->closeNode (fd);
+            return false;
+        }
+
+        device->sizes = *sizes;
+        device->sizesKnown = true;
+    }
+
+    device->fd = fd;
+    device->pausedUntilMs = 0;
+    device->writeScratch.assign ((std::size_t)device->sizes.maxOutputReportSize + 1, 0);
     return true;
 }
 
 void HidrawBackend::closeDevice (DeviceRef ref)
 {
-    auto* device = find (ref);
-
-    if (device == nullptr || device->handle == nullptr)
-        return;
-
-    hid_close (device->handle);
-    device->handle = nullptr;
-    device->callback = nullptr;
-    device->buffer = nullptr;
-    device->bufferSize = 0;
+    if (auto* device = find (ref))
+        closeFd (*device);
 }
 
 std::optional<int> HidrawBackend::getMaxInputReportSize (DeviceRef ref)
 {
     auto* device = find (ref);
 
-    if (device == nullptr || ! device->sizes)
+    if (device == nullptr || ! device->sizesKnown)
         return std::nullopt;
 
-    return device->sizes->maxInputReportSize;
+    return device->sizes.maxInputReportSize;
 }
 
 std::optional<int> HidrawBackend::getMaxOutputReportSize (DeviceRef ref)
 {
     auto* device = find (ref);
 
-    if (device == nullptr || ! device->sizes)
+    if (device == nullptr || ! device->sizesKnown)
         return std::nullopt;
 
-    return device->sizes->maxOutputReportSize;
+    return device->sizes.maxOutputReportSize;
 }
 
 void HidrawBackend::registerInputReportCallback (DeviceRef ref, std::uint8_t* buffer, int bufferSize,
@@ -337,9 +478,10 @@ void HidrawBackend::registerInputReportCallback (DeviceRef ref, std::uint8_t* bu
     if (device == nullptr)
         return;
 
-    if (callback == nullptr || buffer == nullptr || bufferSize <= 0 || device->handle == nullptr)
+    if (callback == nullptr || buffer == nullptr || bufferSize <= 0 || device->fd < 0)
     {
         device->callback = nullptr;
+        device->callbackContext = nullptr;
         device->buffer = nullptr;
         device->bufferSize = 0;
         return;
@@ -350,23 +492,34 @@ void HidrawBackend::registerInputReportCallback (DeviceRef ref, std::uint8_t* bu
     device->callback = callback;
     device->callbackContext = context;
 
-    // One byte more than the longest report we expect, so that a longer
-    // report shows as longer instead of being cut to a plausible length.
-    const auto declared = device->sizes ? device->sizes->maxInputReportSize : 0;
-    device->readScratch.assign ((std::size_t)std::max (bufferSize, declared) + 1, 0);
+    // One byte more than the longest report expected, so that a longer report
+    // shows as longer instead of being cut to a plausible length.
+    device->readScratch.assign ((std::size_t)std::max (bufferSize, device->sizes.maxInputReportSize) + 1, 0);
 }
 
 bool HidrawBackend::setOutputReport (DeviceRef ref, std::uint8_t reportId, const std::uint8_t* data, int length)
 {
     auto* device = find (ref);
 
-    if (device == nullptr || device->handle == nullptr || data == nullptr || length <= 0 || (std::size_t)length + 1 > device->writeScratch.size())
+    if (device == nullptr || device->fd < 0 || data == nullptr || length <= 0 || (std::size_t)length + 1 > device->writeScratch.size())
         return false;
 
     // hidraw takes the report id as the first byte, 0 for unnumbered reports.
     device->writeScratch[0] = reportId;
     std::copy_n (data, length, device->writeScratch.data() + 1);
-    return hid_write (device->handle, device->writeScratch.data(), (std::size_t)length + 1) == length + 1;
+    const auto total = (std::size_t)length + 1;
+
+    for (;;)
+    {
+        const auto written = access->writeNode (device->fd, device->writeScratch.data(), total);
+
+        if (written >= 0)
+            return (std::size_t)written == total;
+
+        // A full queue drops this answer; unconfirmed values are sent again.
+        if (errno != EINTR)
+            return false;
+    }
 }
 
 } // namespace qvhid

@@ -206,12 +206,25 @@ void SimulatedHidBackend::runLoopSlice (double seconds)
             return;
         }
 
-        if (now >= deadline)
+        if (now >= deadline || wakeRequested)
+        {
+            wakeRequested = false;
             return;
+        }
 
         const auto wakeAt = nextDue >= 0 ? std::min (deadline, nextDue) : deadline;
         bus.changed.wait_until (lock, toTimePoint (wakeAt));
     }
+}
+
+void SimulatedHidBackend::wake()
+{
+    {
+        std::lock_guard<std::mutex> lock (bus.mutex);
+        wakeRequested = true;
+    }
+
+    bus.changed.notify_all();
 }
 
 bool SimulatedHidBackend::isAttached (DeviceRef ref)

@@ -28,6 +28,7 @@ public:
                DeviceCallback matched, DeviceCallback removed, void* context) override;
     void close() override;
     void runLoopSlice (double seconds) override;
+    void wake() override;
     bool isAttached (DeviceRef device) override;
     bool openDevice (DeviceRef device) override;
     void closeDevice (DeviceRef device) override;
@@ -79,7 +80,8 @@ private:
     DeviceCallback matchedCallback = nullptr, removedCallback = nullptr;
     void* callbackContext = nullptr;
     bool isOpen = false;
-    std::vector<Known> known; // touched only on the HID thread, device fields under the bus lock
+    bool wakeRequested = false; // guarded by the bus lock
+    std::vector<Known> known;   // touched only on the HID thread, device fields under the bus lock
 };
 
 } // namespace qvhid

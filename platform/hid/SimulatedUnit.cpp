@@ -239,9 +239,11 @@ int SimulatedUnit::nextStreamedReport (double now, std::uint8_t* report)
     if (framePeriodMs <= 0 || nextFrameDueMs < 0 || now < nextFrameDueMs)
         return 0;
 
-    const auto& frame = nextIsMain ? mainFrame : activeSettingsLocked();
+    const auto& frame = nextStreamedKind == kindMain    ? mainFrame
+                        : nextStreamedKind == kindBankA ? settingsA
+                                                        : settingsB;
     std::copy (frame.begin(), frame.end(), report);
-    nextIsMain = ! nextIsMain;
+    nextStreamedKind = (nextStreamedKind + 1) % 3;
     nextFrameDueMs += framePeriodMs;
 
     if (nextFrameDueMs < now)

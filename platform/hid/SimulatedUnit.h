@@ -12,8 +12,9 @@ namespace qvhid
     behaves like the real unit's firmware as far as the plug-in can tell.
 
     - It keeps one main frame and two settings frames (bank A and bank B).
-    - While streaming, it sends its main frame and the settings frame of its
-      active bank in turn, one report every `framePeriodMs`.
+    - While streaming, it sends its main frame, the settings frame of bank A
+      and that of bank B in turn, one report every `framePeriodMs`, whichever
+      bank is active (the active bank is what byte 51 of the main frame says).
     - It applies the answers it receives: a main-frame answer sets the active
       bank (byte 51 bit 0), the meter mode (56), the peak-hold mode (57), the
       channel focus (61) and bits 1 and 2 of byte 63; a settings answer of kind
@@ -47,7 +48,8 @@ public:
         or pressing a switch on the unit does. */
     void turnKnob (int byteIndex, std::uint8_t value);
 
-    /** Makes bank 0 (A) or 1 (B) active. */
+    /** Makes bank 0 (A) or 1 (B) active: the unit sits on that bank until an
+        answer or another call switches it. */
     void switchBank (int bank);
 
     /** Sets one of the 16 meter words (0-7 input, 8-15 output) in 0.1 dB. */
@@ -80,7 +82,7 @@ private:
     Frame settingsA, settingsB;
     int framePeriodMs = 0;
     double nextFrameDueMs = -1.0;
-    bool nextIsMain = true;
+    int nextStreamedKind = 0; // 0 main, 1 bank A, 2 bank B
     bool appliesAnswers = true;
     int answersApplied = 0;
 };

@@ -1,7 +1,7 @@
 #include "parameters/ParameterLinkers.h"
 #include "parameters/ParamData.h"
 #include "qv_core/params/QvDawParameter.h"
-#include "qv_hid/HidAutomatableParameter.h"
+#include "qv_hid/parameters/HidAutomatableParameter.h"
 
 namespace LinkMessage
 {

@@ -153,7 +153,18 @@ void CalvexaPluginInstance::createDefaultPresetsFile()
     sendCommand (std::make_unique<juce::QvCommand> (Ids::qvCalvexa::savePresetToDefaultDirectory));
 }
 
-void CalvexaPluginInstance::loadPresetFromFile (const juce::File& file)
+bool CalvexaPluginInstance::loadPresetFromFile (const juce::File& file)
+{
+    loadPresetFileContents (file);
+
+    // Whatever refused the file, the flag must not stay set.
+    if (! presetLoadSucceeded)
+        manager->presetLoading = false;
+
+    return presetLoadSucceeded;
+}
+
+void CalvexaPluginInstance::loadPresetFileContents (const juce::File& file)
 {
     presetLoadSucceeded = false;
     juce::MemoryBlock bytes;
@@ -459,9 +470,12 @@ void CalvexaPluginInstance::timerCallback()
     startAutoConnectTimer();
 }
 
-void CalvexaPluginInstance::unitConnectionLost()
+void CalvexaPluginInstance::unitConnectionChanged (bool connected)
 {
-    connectionHandOff.setValue (false);
+    connectionHandOff.setValue (connected);
+
+    if (connected)
+        return;
 
     if (juce::MessageManager::existsAndIsCurrentThread())
         startAutoConnectTimer();

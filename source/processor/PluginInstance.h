@@ -1,7 +1,7 @@
 #pragma once
 
-#include "hardware/HidBridge.h"
-#include "hardware/HidManager.h"
+#include "hardware/link/HidBridge.h"
+#include "hardware/link/HidManager.h"
 #include "parameters/ParamsManager.h"
 #include "processor/CalvexaAudioPath.h"
 #include "processor/PresetFiles.h"
@@ -73,10 +73,10 @@ public:
     void createDefaultPresetsFile();
 
     /** Loads a preset file of any supported kind with the hardware link paused.
-        presetLoadSucceeded tells afterwards whether a state was recognised and
-        applied; a file that loads nothing also clears the manager's
-        presetLoading. */
-    void loadPresetFromFile (const juce::File& file);
+        Returns true when a state was recognised and applied (also kept in
+        presetLoadSucceeded); a file that loads nothing clears the manager's
+        presetLoading, so later edits count as edits again. */
+    bool loadPresetFromFile (const juce::File& file);
 
     /** The full path of this instance's default preset file. */
     juce::String getDefaultPresetFullPath() const { return presetLocations.getDefaultFileFullPath(); }
@@ -178,9 +178,10 @@ public:
     void bridgeEndLoadingPreset();
     void bridgeRequestHardwareRecall();
 
-    /** Any thread: the bridge lost or released its unit. "IS CONNECTED"
-        becomes false on the message thread and auto-connect starts again. */
-    void unitConnectionLost();
+    /** Any thread: the bridge's unit was opened, or lost or released. The
+        instance's hand-off is the one owner of "IS CONNECTED", which follows
+        on the message thread; on a loss auto-connect starts again. */
+    void unitConnectionChanged (bool connected);
 
     /** Message thread, every 1000 ms while the timer runs: the auto-connect
         step. Public so that the device selector can run it at once. */
@@ -220,6 +221,9 @@ private:
 
     /** Message thread: a host state chunk replaces the values. */
     void restoreHostState (const juce::MemoryBlock& chunk);
+
+    /** The reading behind loadPresetFromFile; sets presetLoadSucceeded. */
+    void loadPresetFileContents (const juce::File& file);
 
     /** Reads a state block as a preset with the hardware link paused around it. */
     void applyPresetBlock (const juce::MemoryBlock& block);

@@ -1,7 +1,6 @@
 #include "processor/PresetFiles.h"
 #include "parameters/ParamsManager.h"
 #include "processor/StateTree.h"
-#include <set>
 
 namespace PresetFiles
 {
@@ -17,34 +16,23 @@ namespace
         "Pro Tools/Plug-In Settings/Calvexing Equali/",
     };
 
-    /** Deeper preset folders than this are not searched. */
-    constexpr int maxFolderDepth = 32;
-
     void sortByFullPathIgnoringCase (juce::Array<juce::File>& files)
     {
         std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
                    { return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0; });
     }
 
-    void addFromDirectory (const juce::File& folder, juce::Array<juce::File>& list,
-                           std::set<juce::String>& visited, int depth)
+    void addFromDirectory (const juce::File& folder, juce::Array<juce::File>& list, int depth)
     {
-        // A linked folder that leads back to one already searched would never end.
-        if (depth > maxFolderDepth || ! folder.isDirectory()
-            || ! visited.insert (folder.getLinkedTarget().getFullPathName()).second)
+        if (depth > maxFolderDepth)
             return;
 
-        auto folders = folder.findChildFiles (juce::File::findDirectories, false, "*", juce::File::FollowSymlinks::yes);
-        sortByFullPathIgnoringCase (folders);
+        auto contents = listPresetFolder (folder);
 
-        for (const auto& child : folders)
-            addFromDirectory (child, list, visited, depth + 1);
+        for (const auto& child : contents.subFolders)
+            addFromDirectory (child, list, depth + 1);
 
-        // JUCE's wildcards follow the file system's case rules: match by hand.
-        auto files = folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::yes);
-        files.removeIf ([] (const juce::File& f) { return ! matchesFilePattern (f); });
-        sortByFullPathIgnoringCase (files);
-        list.addArray (files);
+        list.addArray (contents.presetFiles);
     }
 } // namespace
 
@@ -99,10 +87,30 @@ bool matchesFilePattern (const juce::File& file)
     return false;
 }
 
+FolderContents listPresetFolder (const juce::File& folder)
+{
+    FolderContents contents;
+
+    if (! folder.isDirectory())
+        return contents;
+
+    // A linked folder can lead back to one of its own parents, so links to
+    // folders are never entered; linked preset files are listed like others.
+    contents.subFolders = folder.findChildFiles (juce::File::findDirectories, false, "*", juce::File::FollowSymlinks::no);
+    contents.subFolders.removeIf ([] (const juce::File& f) { return f.isSymbolicLink(); });
+    sortByFullPathIgnoringCase (contents.subFolders);
+
+    // JUCE's wildcards follow the file system's case rules: match by hand.
+    contents.presetFiles = folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::yes);
+    contents.presetFiles.removeIf ([] (const juce::File& f) { return ! matchesFilePattern (f); });
+    sortByFullPathIgnoringCase (contents.presetFiles);
+
+    return contents;
+}
+
 void addPresetFilesFromDirectory (const juce::File& folder, juce::Array<juce::File>& list)
 {
-    std::set<juce::String> visited;
-    addFromDirectory (folder, list, visited, 0);
+    addFromDirectory (folder, list, 0);
 }
 
 juce::String rootTypeOf (const juce::MemoryBlock& bytes)

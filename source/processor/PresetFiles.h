@@ -45,9 +45,26 @@ namespace PresetFiles
     /** True when the file name matches the file pattern, without regard to case. */
     bool matchesFilePattern (const juce::File& file);
 
+    /** Preset folders nested deeper than this below a preset folder are not
+        searched. */
+    constexpr int maxFolderDepth = 32;
+
+    /** One folder's direct contents as every preset scan sees them. */
+    struct FolderContents
+    {
+        /** Its sub-folders, links to folders left out (so no scan can loop). */
+        juce::Array<juce::File> subFolders;
+        /** Its files matching the file pattern. */
+        juce::Array<juce::File> presetFiles;
+    };
+
+    /** Lists one folder, each array sorted by full path without regard to
+        case; empty for a missing folder. No file is opened. */
+    FolderContents listPresetFolder (const juce::File& folder);
+
     /** Appends one folder's presets: those of its sub-folders first (depth
-        first, sorted by full path without regard to case), then its own files,
-        sorted the same way. A missing folder adds nothing; no file is opened. */
+        first, in listPresetFolder's order), then its own files. A missing
+        folder adds nothing; no file is opened. */
     void addPresetFilesFromDirectory (const juce::File& folder, juce::Array<juce::File>& list);
 
     /** The root type of bytes read as a value tree: the text before the first

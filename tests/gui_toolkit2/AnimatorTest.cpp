@@ -332,4 +332,163 @@ TEST_F (AnimatorTest, proxyStandsInForTheComponentWhileItMoves)
     EXPECT_TRUE (child.isVisible());
 }
 
+//==============================================================================
+/** The fixture's child plus a second named child, for sequences over two components. */
+class AnimatorSequenceTest : public AnimatorTest
+{
+protected:
+    AnimatorSequenceTest()
+    {
+        other.setName ("other");
+        other.setBounds (10, 100, 50, 50);
+        parent.addAndMakeVisible (other);
+    }
+
+    static QvVBlankComponentAnimator::SequenceEntry entry (Component& c, Rectangle<int> bounds, int ms = 100)
+    {
+        return { &c, bounds, 1.0f, ms, false, 1.0, 1.0 };
+    }
+
+    /** Frames and housekeeping ticks until the animator is idle (or a limit is hit). */
+    void runToEnd()
+    {
+        for (int i = 0; i < 50 && animator->isTimerRunning(); ++i)
+        {
+            clock.stepFrames (10, 10);
+            housekeeping();
+        }
+        deliverMessages();
+    }
+
+    Component other;
+};
+
+TEST_F (AnimatorSequenceTest, runsEntriesOneAfterTheOtherAndAnnouncesOnlyTheWhole)
+{
+    const Rectangle<int> first (200, 20, 100, 50), second (200, 100, 50, 50);
+    ASSERT_TRUE (animator->animateSequence ("slide", { entry (child, first), entry (other, second) }));
+    EXPECT_TRUE (animator->isSequenceRunning());
+
+    clock.step (120); // the first entry is done ...
+    EXPECT_EQ (child.getBounds(), first);
+    clock.step (50);
+    EXPECT_EQ (other.getX(), 10) << "... but the second waits for the housekeeping tick";
+
+    housekeeping(); // removes the first, starts the second
+    clock.step (50);
+    EXPECT_EQ (other.getX(), 105);
+    EXPECT_TRUE (animator->isSequenceRunning());
+
+    runToEnd();
+    EXPECT_EQ (other.getBounds(), second);
+    EXPECT_FALSE (animator->isSequenceRunning());
+    EXPECT_EQ (log.messages, juce::StringArray ({ "AnimSequenceStart: slide", "AnimSequenceEnd: slide" }));
+    EXPECT_EQ (clock.getNumAttached(), 0u);
+}
+
+TEST_F (AnimatorSequenceTest, oneComponentCanMoveThereAndBack)
+{
+    const auto home = child.getBounds();
+    const Rectangle<int> away (300, 20, 100, 50);
+    ASSERT_TRUE (animator->animateSequence ("bounce", { entry (child, away, 50), entry (child, home, 50) }));
+
+    clock.step (60);
+    EXPECT_EQ (child.getBounds(), away);
+    housekeeping();
+    clock.step (25);
+    EXPECT_EQ (child.getX(), 155) << "the way back runs as a fresh animation";
+
+    runToEnd();
+    EXPECT_EQ (child.getBounds(), home);
+    EXPECT_EQ (log.messages, juce::StringArray ({ "AnimSequenceStart: bounce", "AnimSequenceEnd: bounce" }));
+}
+
+TEST_F (AnimatorSequenceTest, refusesAnEmptySequenceAndASecondOneWhileTheFirstRuns)
+{
+    EXPECT_FALSE (animator->animateSequence ("none", {}));
+    EXPECT_FALSE (animator->animateSequence ("null", { { nullptr, {}, 1.0f, 10, false, 1.0, 1.0 } }));
+    EXPECT_FALSE (animator->isTimerRunning());
+
+    const Rectangle<int> target (200, 20, 100, 50);
+    ASSERT_TRUE (animator->animateSequence ("first", { entry (child, target) }));
+    EXPECT_FALSE (animator->animateSequence ("second", { entry (other, target) }));
+
+    runToEnd();
+    EXPECT_EQ (other.getX(), 10);
+    EXPECT_EQ (log.messages, juce::StringArray ({ "AnimSequenceStart: first", "AnimSequenceEnd: first" }));
+
+    EXPECT_TRUE (animator->animateSequence ("second", { entry (other, target) })) << "accepted once the first has ended";
+    runToEnd();
+    EXPECT_EQ (log.count ("AnimSequenceEnd: second"), 1);
+}
+
+TEST_F (AnimatorSequenceTest, entriesWhoseComponentIsDeletedAreSkippedAndTheSequenceStillEnds)
+{
+    auto runningWhenDeleted = std::make_unique<Component> ("a");
+    auto deletedBeforeItsTurn = std::make_unique<Component> ("b");
+    runningWhenDeleted->setBounds (0, 0, 10, 10);
+    deletedBeforeItsTurn->setBounds (0, 0, 10, 10);
+    parent.addAndMakeVisible (*runningWhenDeleted);
+    parent.addAndMakeVisible (*deletedBeforeItsTurn);
+
+    const Rectangle<int> target (200, 200, 10, 10);
+    ASSERT_TRUE (animator->animateSequence ("gone", { entry (*runningWhenDeleted, target),
+                                                      entry (*deletedBeforeItsTurn, target),
+                                                      entry (other, target) }));
+    clock.step (30);
+    runningWhenDeleted.reset();
+    deletedBeforeItsTurn.reset();
+
+    runToEnd();
+    EXPECT_EQ (other.getBounds(), target);
+    EXPECT_FALSE (animator->isSequenceRunning());
+    EXPECT_FALSE (animator->isTimerRunning());
+    EXPECT_EQ (log.messages, juce::StringArray ({ "AnimSequenceStart: gone", "AnimSequenceEnd: gone" }));
+}
+
+TEST_F (AnimatorSequenceTest, aHeadThatWasAlreadyAnimatingStillAnnouncesTheStart)
+{
+    animator->fadeOut (&child, 200);
+    clock.step (50);
+
+    const Rectangle<int> target (200, 20, 100, 50);
+    ASSERT_TRUE (animator->animateSequence ("takeover", { entry (child, target) }));
+    runToEnd();
+
+    EXPECT_EQ (child.getBounds(), target);
+    EXPECT_EQ (child.getAlpha(), 1.0f);
+    EXPECT_TRUE (child.isVisible()) << "the sequence took the fade over, dropping its hide";
+    EXPECT_EQ (log.messages, juce::StringArray ({ "AnimStart: readout", "AnimSequenceStart: takeover",
+                                                  "AnimSequenceEnd: takeover" }));
+}
+
+TEST_F (AnimatorSequenceTest, animationsOutsideTheSequenceKeepTheirOwnMessages)
+{
+    const Rectangle<int> target (200, 20, 100, 50);
+    ASSERT_TRUE (animator->animateSequence ("slide", { entry (child, target) }));
+    animator->fadeOut (&other, 30);
+    runToEnd();
+
+    EXPECT_FALSE (other.isVisible());
+    EXPECT_EQ (log.count ("AnimStart: other"), 1);
+    EXPECT_EQ (log.count ("AnimEnd: other"), 1);
+    EXPECT_EQ (log.count ("AnimStart: readout"), 0);
+    EXPECT_EQ (log.count ("AnimEnd: readout"), 0);
+    EXPECT_EQ (log.count ("AnimSequenceEnd: slide"), 1);
+}
+
+TEST_F (AnimatorSequenceTest, destroyingTheAnimatorMidSequenceLeavesTheComponentsAlone)
+{
+    const Rectangle<int> target (200, 20, 100, 50);
+    ASSERT_TRUE (animator->animateSequence ("slide", { entry (child, target), entry (other, target) }));
+    clock.step (50);
+    animator->removeActionListener (&log);
+    animator.reset();
+
+    EXPECT_EQ (clock.getNumAttached(), 0u);
+    EXPECT_EQ (other.getBounds(), Rectangle<int> (10, 100, 50, 50));
+    clock.step (100);
+    EXPECT_EQ (child.getX(), 105) << "the stopped animation stays where it was";
+}
+
 } // namespace

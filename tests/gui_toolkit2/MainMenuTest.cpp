@@ -105,7 +105,7 @@ TEST_F (MainMenuTest, contentSizesFollowTheBarHeight)
     EXPECT_NEAR (iconSize (bar.getButton (QvMainMenu::menuButton)), 25.2f, 0.01f);
     EXPECT_NEAR (iconSize (bar.getButton (QvMainMenu::undoButton)), 27.0f, 0.01f);
     EXPECT_NEAR (iconSize (bar.getButton (QvMainMenu::redoButton)), 27.0f, 0.01f);
-    EXPECT_NEAR (iconSize (bar.getUsbButton()), 36.0f, 0.01f);
+    EXPECT_NEAR (iconSize (bar.getUsbButton()), 27.0f, 0.01f);
     EXPECT_NEAR (iconSize (bar.getSnapshotDown()), 14.4f, 0.01f);
     EXPECT_NEAR (iconSize (bar.getSnapshotUp()), 14.4f, 0.01f);
     EXPECT_NEAR (bar.getSnapshotLabel().getFont().getHeight(), 21.6f, 0.01f);
@@ -270,6 +270,26 @@ TEST_F (UsbIndicatorTest, steadyInTheBlinkColourWhileConnected)
     usb().setUnitsPresent (false);
     EXPECT_FALSE (usb().isTimerRunning());
     EXPECT_EQ (iconColour(), colours.normalColour);
+}
+
+TEST_F (UsbIndicatorTest, repeatedAnnouncementsKeepTheBlinkGoing)
+{
+    // The backend announces the units again and again; "IS CONNECTED" is
+    // written again on every state load.
+    usb().setUnitsPresent (true);
+    usb().timerCallback();
+    ASSERT_TRUE (usb().isLit());
+
+    usb().setUnitsPresent (true);
+    usb().setConnected (false);
+    EXPECT_TRUE (usb().isLit()) << "a repeated state restarted the blink";
+    EXPECT_EQ (iconColour(), colours.usbBlinkColour);
+    EXPECT_TRUE (usb().isTimerRunning());
+
+    usb().setConnected (true);
+    usb().setConnected (true);
+    EXPECT_FALSE (usb().isTimerRunning());
+    EXPECT_EQ (iconColour(), colours.usbBlinkColour);
 }
 
 TEST_F (UsbIndicatorTest, blinksOnTheMessageLoop)

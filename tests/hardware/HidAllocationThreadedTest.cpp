@@ -1,8 +1,8 @@
 #include "HidTestSupport.h"
 #include "ParamStoreFixture.h"
-#include "qv_hid/HidAutomatableParameter.h"
-#include "qv_hid/HidNonAutomatableParameter.h"
-#include "qv_hid/HidUnitValueCollector.h"
+#include "qv_hid/parameters/HidAutomatableParameter.h"
+#include "qv_hid/parameters/HidNonAutomatableParameter.h"
+#include "qv_hid/parameters/HidUnitValueCollector.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "qv_hid/HidAutomatableParameter.h"
+#include "qv_hid/parameters/HidAutomatableParameter.h"
 #include "ParamStoreFixture.h"
 
 #include <qv_test/MessageLoop.h>

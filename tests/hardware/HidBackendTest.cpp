@@ -45,49 +45,6 @@ struct ScopedEnvironment
 };
 } // namespace
 
-TEST (HidrawBackend, withNoDeviceAttachedFindsNothingAndRefusesEveryDeviceCall)
-{
-    qvhid::HidrawBackend backend (1);
-    Events events;
-    ASSERT_TRUE (backend.open (testVendorId, nextProductId(), &Events::onMatched, &Events::onRemoved, &events));
-
-    for (int i = 0; i < 5; ++i)
-        backend.runLoopSlice (0.005);
-
-    EXPECT_TRUE (events.matched.empty());
-    EXPECT_TRUE (events.removed.empty());
-
-    const qvhid::DeviceRef unknown = 12345;
-    std::uint8_t buffer[64] = {};
-    EXPECT_FALSE (backend.isAttached (unknown));
-    EXPECT_FALSE (backend.openDevice (unknown));
-    EXPECT_FALSE (backend.getMaxInputReportSize (unknown).has_value());
-    EXPECT_FALSE (backend.getMaxOutputReportSize (unknown).has_value());
-    EXPECT_FALSE (backend.setOutputReport (unknown, 0, buffer, 64));
-    backend.registerInputReportCallback (unknown, buffer, 64, nullptr, nullptr);
-    backend.closeDevice (unknown);
-    backend.close();
-    backend.runLoopSlice (0.001);
-}
-
-TEST (HidrawBackend, readsNoReportSizesForAPathThatIsNoHidrawNode)
-{
-    EXPECT_FALSE (qvhid::HidrawBackend::readReportSizes ("/dev/hidraw999").has_value());
-    EXPECT_FALSE (qvhid::HidrawBackend::readReportSizes ("/dev/null").has_value());
-    EXPECT_FALSE (qvhid::HidrawBackend::readReportSizes ("").has_value());
-}
-
-TEST (HidrawBackendThreaded, aManagerOnTheHidrawBackendRunsAndStopsWithNoDevice)
-{
-    auto manager = std::make_unique<TestHidManager> (nextProductId(), std::make_unique<qvhid::HidrawBackend> (5));
-    qv_test::runMessageLoopFor (150);
-
-    EXPECT_TRUE (manager->isThreadRunning());
-    EXPECT_EQ (manager->getNumDevices(), 0);
-    EXPECT_EQ (manager->deviceListChanges.load(), 0);
-    manager.reset();
-}
-
 TEST (HidBackendFactory, theEnvironmentChoosesTheBackend)
 {
     {

@@ -1,5 +1,5 @@
 #include "ParamStoreFixture.h"
-#include "hardware/HidBridge.h"
+#include "hardware/link/HidBridge.h"
 
 #include <qv_test/MessageLoop.h>
 
@@ -23,11 +23,11 @@ class HidMainFrameTest : public ::testing::Test
 protected:
     HidMainFrameTest()
     {
-        for (auto id : CalvexaHidBridge::mainValueIds)
-            mainValues.add (CalvexaHidBridge::createNonAutomatableObject (store.manager, id).release());
+        for (auto id : HidMainFrameCodec::mainValueIds)
+            mainValues.add (HidMainFrameCodec::createNonAutomatableObject (store.manager, id).release());
 
-        for (int i = 0; i < CalvexaHidBridge::numMeters; ++i)
-            meters.add (CalvexaHidBridge::createNonAutomatableObject (store.manager, CalvexaHidBridge::firstMeterId + i).release());
+        for (int i = 0; i < HidMainFrameCodec::numMeters; ++i)
+            meters.add (HidMainFrameCodec::createNonAutomatableObject (store.manager, HidMainFrameCodec::firstMeterId + i).release());
 
         for (auto* object : allObjects())
             store.manager.addNonAutomatableParamListener (object, object->getId(), juce::QvParamsManager::sendInitialValue);
@@ -61,10 +61,10 @@ protected:
     {
         Frame f{};
 
-        for (int i = 0; i < CalvexaHidBridge::numMeters; ++i)
+        for (int i = 0; i < HidMainFrameCodec::numMeters; ++i)
         {
-            f[(size_t)CalvexaHidBridge::meterByte (i)] = (char)0xFB;
-            f[(size_t)CalvexaHidBridge::meterByte (i) + 1] = (char)0x50;
+            f[(size_t)HidMainFrameCodec::meterByte (i)] = (char)0xFB;
+            f[(size_t)HidMainFrameCodec::meterByte (i) + 1] = (char)0x50;
         }
 
         for (auto& [index, value] : bytes)
@@ -75,7 +75,7 @@ protected:
 
     bool read (const Frame& f)
     {
-        const auto accepted = CalvexaHidBridge::readHidMainFrame (f.data(), 64, mainValues, meters);
+        const auto accepted = HidMainFrameCodec::readHidMainFrame (f.data(), 64, mainValues, meters);
         collect();
         return accepted;
     }
@@ -96,7 +96,7 @@ protected:
     {
         Frame out{};
 
-        if (! CalvexaHidBridge::patchMainAnswer (received.data(), out.data(), mainValues))
+        if (! HidMainFrameCodec::patchMainAnswer (received.data(), out.data(), mainValues))
             return std::nullopt;
 
         return out;
@@ -158,23 +158,23 @@ TEST_F (HidMainFrameTest, theMeterWordsGiveMinus120AndTheEdgeValues)
 
 TEST_F (HidMainFrameTest, eachMeterReadsItsOwnWordAndByte28IsNoMeter)
 {
-    for (int i = 0; i < CalvexaHidBridge::numMeters; ++i)
+    for (int i = 0; i < HidMainFrameCodec::numMeters; ++i)
     {
-        const auto at = CalvexaHidBridge::meterByte (i);
+        const auto at = HidMainFrameCodec::meterByte (i);
         read (mainFrame ({{at, 0x00}, {at + 1, 10 + i}}));
 
-        for (int j = 0; j < CalvexaHidBridge::numMeters; ++j)
+        for (int j = 0; j < HidMainFrameCodec::numMeters; ++j)
         {
             const auto expected = j == i ? (double)((float)(10 + i) * 0.1f) : -120.0;
-            EXPECT_EQ ((double)stored (CalvexaHidBridge::firstMeterId + j), expected) << "meter " << j << " with word " << i;
+            EXPECT_EQ ((double)stored (HidMainFrameCodec::firstMeterId + j), expected) << "meter " << j << " with word " << i;
         }
     }
 
-    EXPECT_EQ (CalvexaHidBridge::meterByte (8), 29); // output peak L at 29-30
+    EXPECT_EQ (HidMainFrameCodec::meterByte (8), 29); // output peak L at 29-30
     read (mainFrame ({{28, 0x7F}}));
 
-    for (int j = 0; j < CalvexaHidBridge::numMeters; ++j)
-        EXPECT_EQ ((double)stored (CalvexaHidBridge::firstMeterId + j), -120.0);
+    for (int j = 0; j < HidMainFrameCodec::numMeters; ++j)
+        EXPECT_EQ ((double)stored (HidMainFrameCodec::firstMeterId + j), -120.0);
 }
 
 TEST_F (HidMainFrameTest, theBankIsBitZeroOfByte51)
@@ -225,15 +225,15 @@ TEST_F (HidMainFrameTest, byte63CarriesGraphScaleInBit1AndLinkedEngageInBit2)
 TEST_F (HidMainFrameTest, framesOfTheWrongLengthOrKindAreRefusedWhole)
 {
     auto f = mainFrame ({{51, 1}, {56, 1}});
-    EXPECT_FALSE (CalvexaHidBridge::readHidMainFrame (f.data(), 63, mainValues, meters));
-    EXPECT_FALSE (CalvexaHidBridge::readHidMainFrame (f.data(), 65, mainValues, meters));
-    EXPECT_FALSE (CalvexaHidBridge::readHidMainFrame (nullptr, 64, mainValues, meters));
+    EXPECT_FALSE (HidMainFrameCodec::readHidMainFrame (f.data(), 63, mainValues, meters));
+    EXPECT_FALSE (HidMainFrameCodec::readHidMainFrame (f.data(), 65, mainValues, meters));
+    EXPECT_FALSE (HidMainFrameCodec::readHidMainFrame (nullptr, 64, mainValues, meters));
 
     f[0] = 1; // a settings frame
-    EXPECT_FALSE (CalvexaHidBridge::readHidMainFrame (f.data(), 64, mainValues, meters));
+    EXPECT_FALSE (HidMainFrameCodec::readHidMainFrame (f.data(), 64, mainValues, meters));
 
     f[0] = (char)0xF0; // upper bits are not part of the kind
-    EXPECT_TRUE (CalvexaHidBridge::readHidMainFrame (f.data(), 64, mainValues, meters));
+    EXPECT_TRUE (HidMainFrameCodec::readHidMainFrame (f.data(), 64, mainValues, meters));
     collect();
     EXPECT_EQ (stored (pd::naHardwareAB), var (1.0));
 }
@@ -287,7 +287,7 @@ TEST_P (HidMainValueEncoding, writesOnlyItsOwnBitsAndBytes)
 
     // What the unit reports back reads as the frame value that was written,
     // so the echo is recognised.
-    EXPECT_EQ (CalvexaHidBridge::readFrameValue (c.id, f.data()), frameValue);
+    EXPECT_EQ (HidMainFrameCodec::readFrameValue (c.id, f.data()), frameValue);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -413,9 +413,9 @@ TEST (HidMainFrameCodec, selectedChannelIsBit2OfSettingsByte1)
 {
     Frame f{};
     f[1] = (char)0xFB;
-    EXPECT_EQ (CalvexaHidBridge::readFrameValue (pd::naSelectedChannel, f.data()), 0);
+    EXPECT_EQ (HidMainFrameCodec::readFrameValue (pd::naSelectedChannel, f.data()), 0);
     f[1] = 0x04;
-    EXPECT_EQ (CalvexaHidBridge::readFrameValue (pd::naSelectedChannel, f.data()), 4);
+    EXPECT_EQ (HidMainFrameCodec::readFrameValue (pd::naSelectedChannel, f.data()), 4);
     EXPECT_EQ (CalvexaHidBridge::getNonAutomatableLambdaHidIntToVar (pd::naSelectedChannel) (4), var (1.0));
-    EXPECT_EQ (CalvexaHidBridge::readFrameValue (pd::naScaleFactor, f.data()), -1);
+    EXPECT_EQ (HidMainFrameCodec::readFrameValue (pd::naScaleFactor, f.data()), -1);
 }

@@ -1,6 +1,6 @@
-#include "qv_hid/HidUnitValueCollector.h"
+#include "qv_hid/parameters/HidUnitValueCollector.h"
 #include "ParamStoreFixture.h"
-#include "qv_hid/HidNonAutomatableParameter.h"
+#include "qv_hid/parameters/HidNonAutomatableParameter.h"
 
 #include <qv_test/MessageLoop.h>
 

@@ -69,33 +69,40 @@ protected:
 int kind (const SimulatedUnit::Frame& f) { return f[0] & 0x0F; }
 } // namespace
 
-TEST_F (SimulatedUnitTest, streamsItsMainFrameAndTheActiveBanksSettingsInTurn)
+TEST_F (SimulatedUnitTest, streamsMainBankAAndBankBInTurnOnEitherBank)
 {
     unit->startStreaming (1);
-    auto frames = receive (4);
-    ASSERT_EQ (frames.size(), 4u);
-    EXPECT_EQ (kind (frames[0]), 0);
-    EXPECT_EQ (kind (frames[1]), 1);
-    EXPECT_EQ (kind (frames[2]), 0);
-    EXPECT_EQ (kind (frames[3]), 1);
+    auto frames = receive (6);
+    ASSERT_EQ (frames.size(), 6u);
+
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ (kind (frames[(size_t)i]), i % 3) << "frame " << i;
+
     EXPECT_EQ (frames[0][1], 0x80); // serial number, big-endian
     EXPECT_EQ (frames[0][2], 0x01);
     EXPECT_EQ (frames[0][12], 0xFB); // meters start at -120.0 dB
     EXPECT_EQ (frames[0][13], 0x50);
+    EXPECT_EQ (frames[0][51] & 1, 0);
 
+    // Sitting on bank B changes what the main frame says, not what is sent.
     unit->switchBank (1);
-    frames = receive (4);
-    ASSERT_EQ (frames.size(), 4u);
+    frames = receive (6);
+    ASSERT_EQ (frames.size(), 6u);
+    int kinds[3] = {};
 
     for (auto& f : frames)
     {
-        EXPECT_NE (kind (f), 1);
+        ++kinds[kind (f)];
 
         if (kind (f) == 0)
         {
             EXPECT_EQ (f[51] & 1, 1);
         }
     }
+
+    EXPECT_EQ (kinds[0], 2);
+    EXPECT_EQ (kinds[1], 2);
+    EXPECT_EQ (kinds[2], 2);
 }
 
 TEST_F (SimulatedUnitTest, sendsSingleFramesOnRequestWhenNotStreaming)

@@ -59,12 +59,12 @@ TEST_F (BridgeAllocationThreaded, theRunningExchangeAllocatesNothingOnTheHidThre
     // Meters that change in every main frame and a knob turned on the unit:
     // the HID thread only flags them for the bridge's collector.
     auto& store = instance.getCalvexaParamsManager();
-    const auto lastMeterId = CalvexaHidBridge::firstMeterId + CalvexaHidBridge::numMeters - 1;
+    const auto lastMeterId = HidMainFrameCodec::firstMeterId + HidMainFrameCodec::numMeters - 1;
     before = countedAllocations.load();
 
     for (int step = 1; step <= 10; ++step)
     {
-        for (int meter = 0; meter < CalvexaHidBridge::numMeters; ++meter)
+        for (int meter = 0; meter < HidMainFrameCodec::numMeters; ++meter)
             unit->setMeter (meter, (std::int16_t) (-600 + 10 * step + meter));
 
         const auto expected = juce::var ((double)((float)(-600 + 10 * step + 15) * 0.1f));

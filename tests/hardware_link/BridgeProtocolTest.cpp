@@ -308,3 +308,76 @@ TEST_F (BridgeProtocol, refusesReportsOfTheWrongLength)
     EXPECT_EQ (length, -1);
     EXPECT_EQ (bridge->getState(), CalvexaHidBridge::waitMainFrame);
 }
+
+TEST_F (BridgeProtocol, aRecallIsRefusedUntilTheConnectSequenceHasStoredAndPushed)
+{
+    // Asked for with no unit and after 0, 1, 2 or 3 frames of the sequence:
+    // refused each time, and the sequence runs on unchanged.
+    EXPECT_FALSE (bridge->requestHardwareRecall()) << "no unit";
+    EXPECT_EQ (bridge->getState(), CalvexaHidBridge::waitMainFrame);
+
+    bridge->hidConnectionCallback (true);
+    auto storedSettings = settingsFrame (0);
+    storedSettings[11] = (char)155; // +3 dB on the unit at connect
+    const std::array<Frame, 4> sequence{mainFrame(), storedSettings, mainFrame(), settingsFrame (0)};
+
+    for (size_t i = 0; i < sequence.size(); ++i)
+    {
+        const auto stateBefore = bridge->getState();
+        EXPECT_FALSE (bridge->requestHardwareRecall()) << "after " << i << " frames";
+        EXPECT_EQ (bridge->getState(), stateBefore);
+        feed (sequence[i]);
+    }
+
+    ASSERT_EQ (bridge->getState(), CalvexaHidBridge::running);
+    EXPECT_TRUE (bridge->requestHardwareRecall());
+    EXPECT_EQ (bridge->getState(), CalvexaHidBridge::recallMainFrame);
+    ASSERT_TRUE (feed (mainFrame()));
+    feed (mainFrame());
+    const auto replayed = feed (settingsFrame (0));
+    ASSERT_TRUE (replayed);
+    EXPECT_EQ (*replayed, storedSettings) << "the stored frame, never zero bytes";
+}
+
+TEST_F (BridgeProtocol, aNewConnectionStartsFromTheSequenceWhateverAPresetLoadLeft)
+{
+    // A preset load while no unit is there leaves the sequence in place, so
+    // the next unit's frames are stored before anything is pushed.
+    instance->bridgeBeginLoadingPreset();
+    instance->bridgeEndLoadingPreset();
+    EXPECT_EQ (bridge->getState(), CalvexaHidBridge::waitMainFrame);
+
+    bridge->hidConnectionCallback (true);
+    EXPECT_FALSE (feed (mainFrame()));
+    EXPECT_EQ (bridge->getState(), CalvexaHidBridge::waitSettingsFrame);
+
+    // Lost in the middle of the sequence and connected again: from the start.
+    bridge->hidConnectionCallback (false);
+    EXPECT_EQ (bridge->getState(), CalvexaHidBridge::waitMainFrame);
+    bridge->hidConnectionCallback (true);
+    EXPECT_FALSE (feed (settingsFrame (0)));
+    EXPECT_EQ (bridge->getState(), CalvexaHidBridge::waitMainFrame);
+}
+
+TEST_F (BridgeProtocol, aPresetLoadDuringTheConnectSequenceIsCarriedByItsPush)
+{
+    bridge->hidConnectionCallback (true);
+    settle();
+    ASSERT_TRUE (isConnected (*instance));
+    feed (mainFrame());
+    feed (settingsFrame (0));
+    ASSERT_EQ (bridge->getState(), CalvexaHidBridge::pushMainFrame);
+
+    instance->bridgeBeginLoadingPreset();
+    EXPECT_EQ (bridge->getState(), CalvexaHidBridge::pushMainFrame);
+    setValue (*instance, pd::idEq2GainL, -6.0f);
+    instance->bridgeEndLoadingPreset();
+    EXPECT_EQ (bridge->getState(), CalvexaHidBridge::pushMainFrame);
+
+    ASSERT_TRUE (feed (mainFrame()));
+    const auto push = feed (settingsFrame (0));
+    ASSERT_TRUE (push);
+    EXPECT_EQ ((std::uint8_t) (*push)[14], ParameterTools::nearestEntryPosition (pd::eq_GainArray.data(), 251, -60))
+        << "the preset's value is in the push, not drained away";
+    EXPECT_EQ (bridge->getState(), CalvexaHidBridge::running);
+}

@@ -420,3 +420,61 @@ TEST_F (HardwareLinkThreaded, theInstancesResetAndRevertCommandsDriveTheBridge)
                                                { return valueOf (instance, pd::idHpfFreqL) == 100.0f; }));
     EXPECT_EQ (unit->getSettingsFrame (0)[hpfFreqLByte], qvhid::SimulatedUnit::makeDefaultSettingsFrame (0)[hpfFreqLByte]);
 }
+
+TEST_F (HardwareLinkThreaded, onBankBWithThePluginOnBankBItConnectsPushesAndSyncs)
+{
+    auto unit = plugUnit (1017, 1);
+    auto& instance = addInstance();
+    instance.getCalvexaParamsManager().setNonAutomatableParamValue (nullptr, pd::naHardwareAB, 1.0);
+    ASSERT_TRUE (waitForProbedUnits (1));
+    ASSERT_TRUE (connect (instance)) << "the push does not wait for ever on a bank the unit is not on";
+    EXPECT_EQ (unit->getActiveBank(), 1) << "the plug-in's bank B went out with the main push";
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return unit->getSettingsFrame (0)[5] == 0x7F; }))
+        << "the whole state was pushed as bank A";
+
+    // Running on bank B: a host change goes out in answers to bank-B frames.
+    setValue (instance, pd::idEq1GainL, -4.5f);
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return unit->getSettingsFrame (1)[eq1GainLByte] == gainPosition (-4.5f); }));
+
+    // A knob turned on bank B reaches the plug-in.
+    settle (*unit);
+    unit->turnKnob (eq1GainLByte, (std::uint8_t)gainPosition (7.5f));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return valueOf (instance, pd::idEq1GainL) == 7.5f; }))
+        << valueOf (instance, pd::idEq1GainL) << " unit B byte " << (int)unit->getSettingsFrame (1)[eq1GainLByte]
+        << " bank " << unit->getActiveBank() << " state " << instance.getBridge()->getState();
+}
+
+TEST_F (HardwareLinkThreaded, aRecallAskedForDuringTheConnectSequenceIsRefusedAndSendsNothing)
+{
+    auto unit = plugUnit (1017, 0, false); // silent until the test lets it stream
+    auto& instance = addInstance();
+    unit->startStreaming (framePeriodMs);
+    ASSERT_TRUE (waitForProbedUnits (1));
+    unit->stopStreaming();
+
+    instance.timerCallback();
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return isConnected (instance); }));
+    EXPECT_FALSE (instance.getBridge()->requestHardwareRecall());
+    instance.bridgeRequestHardwareRecall(); // the command's path: refused the same way
+    EXPECT_EQ (instance.getBridge()->getState(), CalvexaHidBridge::waitMainFrame);
+
+    // The sequence stores the unit's frames and pushes the plug-in's state;
+    // no frame of zero bytes ever reaches the unit's bank.
+    unit->startStreaming (framePeriodMs);
+    ASSERT_TRUE (waitForState (instance, CalvexaHidBridge::running));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return unit->getSettingsFrame (0)[5] == 0x7F; }));
+    settle (*unit);
+
+    // Asked for again once running, the recall brings back the unit's settings.
+    EXPECT_TRUE (instance.getBridge()->requestHardwareRecall());
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return valueOf (instance, pd::idHpfFreqL) == 100.0f; }));
+    const auto original = qvhid::SimulatedUnit::makeDefaultSettingsFrame (0);
+    EXPECT_EQ (unit->getSettingsFrame (0)[hpfFreqLByte], original[hpfFreqLByte]);
+    EXPECT_EQ (unit->getSettingsFrame (0)[59], original[59]);
+}

@@ -1,4 +1,4 @@
-#include "hardware/HidManager.h"
+#include "hardware/link/HidManager.h"
 #include "hid/SimulatedHidBackend.h"
 
 // Every unit manager of this test program talks to the simulated bus, and no

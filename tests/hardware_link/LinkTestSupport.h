@@ -1,8 +1,8 @@
 #pragma once
 
-#include "hardware/HidBridge.h"
-#include "hardware/HidManager.h"
-#include "hardware/UnitUsbIds.h"
+#include "hardware/link/HidBridge.h"
+#include "hardware/link/HidManager.h"
+#include "hardware/link/UnitUsbIds.h"
 #include "hid/SimulatedHidBackend.h"
 #include "hid/SimulatedHidBus.h"
 #include "hid/SimulatedUnit.h"

@@ -185,7 +185,7 @@ TEST_P (SettingsCodecPerParameter, everyLegalValueRoundTripsThroughItsPlaceOnly)
     const auto write = CalvexaHidBridge::getLambdaUpdateFrame (id);
     const auto range = CalvexaParamsManager::getRangeForParam (id, false);
 
-    EXPECT_EQ (CalvexaHidBridge::settingsByteOf (id), place.byte);
+    EXPECT_EQ (HidSettingsCodec::settingsByteOf (id), place.byte);
 
     for (auto [value, expectedFrameValue] : legalValuesWithFrameValues (id))
     {
@@ -210,7 +210,7 @@ TEST_P (SettingsCodecPerParameter, everyLegalValueRoundTripsThroughItsPlaceOnly)
                 EXPECT_EQ (changed, 0) << "byte " << i;
         }
 
-        const auto read = CalvexaHidBridge::readSettingsFrameValue (id, frame.data());
+        const auto read = HidSettingsCodec::readSettingsFrameValue (id, frame.data());
         EXPECT_EQ (read, frameValue & 0xFF);
 
         // Back in the plug-in, after the store's snap, it is the same value.
@@ -322,12 +322,12 @@ TEST (SettingsCodec, lockWritesMarkByteTwoAndSnapshotWritesNothing)
     auto after = before;
     CalvexaHidBridge::getLambdaUpdateFrame (pd::idSnapshot) (after.data(), 7);
     EXPECT_EQ (after, before);
-    EXPECT_EQ (CalvexaHidBridge::readSettingsFrameValue (pd::idSnapshot, before.data()), -1);
+    EXPECT_EQ (HidSettingsCodec::readSettingsFrameValue (pd::idSnapshot, before.data()), -1);
 }
 
 TEST (SettingsCodec, readOrderCoversEveryCarriedIdOnceInFrameOrder)
 {
-    const auto& order = CalvexaHidBridge::getSettingsReadOrder();
+    const auto& order = HidSettingsCodec::getSettingsReadOrder();
     std::array<int, 85> seen{};
 
     for (auto id : order)

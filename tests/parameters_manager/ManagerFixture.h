@@ -8,7 +8,7 @@
 #include "parameters/ParamsManager.h"
 #include "qv_core/commands/QvCommand.h"
 #include "qv_core/plugin/QvPluginInstance.h"
-#include "qv_hid/HidAutomatableParameter.h"
+#include "qv_hid/parameters/HidAutomatableParameter.h"
 
 /*
     Drives the product's parameter manager the way its three kinds of writer

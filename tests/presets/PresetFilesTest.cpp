@@ -104,7 +104,7 @@ TEST_F (PresetFileCommands, scanListsSubFoldersFirstSortedWithoutRegardToCase)
         createFile (f0.getChildFile (name));
 
     createFile (folder (3).getChildFile ("x.TFX"));
-    ASSERT_TRUE (f0.createSymbolicLink (f0.getChildFile ("z/loop"), true)); // leads back up: searched once
+    ASSERT_TRUE (f0.createSymbolicLink (f0.getChildFile ("z/loop"), true)); // leads back up: links to folders are never entered
 
     juce::Array<juce::File> list { juce::File ("/left/over.qvrp") };
     instance.rescanPresetFiles (list, false, false);

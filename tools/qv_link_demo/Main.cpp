@@ -5,8 +5,8 @@
 //
 // Exit code 0 when every step happened, 1 otherwise.
 
-#include "hardware/HidManager.h"
-#include "hardware/UnitUsbIds.h"
+#include "hardware/link/HidManager.h"
+#include "hardware/link/UnitUsbIds.h"
 #include "hid/SimulatedHidBackend.h"
 #include "hid/SimulatedHidBus.h"
 #include "hid/SimulatedUnit.h"

@@ -236,6 +236,9 @@ QvVBlankComponentAnimator::QvVBlankComponentAnimator (QvFrameClock& clockToUse)
 
 QvVBlankComponentAnimator::~QvVBlankComponentAnimator()
 {
+    sequenceName.clear();
+    sequence.clear();
+
     while (! tasks.isEmpty())
         tasks.remove (tasks.size() - 1);
 
@@ -280,7 +283,12 @@ void QvVBlankComponentAnimator::animateComponent (Component* component,
         if (onStart)
             onStart();
 
-        sendActionMessage (animationStartMessage + ": " + nameOf (safeComponent.getComponent()));
+        if (sequenceStartPending && isSequenceHead (safeComponent.getComponent()))
+            announceSequenceStartIfPending();
+
+        // A sequence announces itself as a whole, not per entry.
+        if (! isQueued (safeComponent.getComponent()))
+            sendActionMessage (animationStartMessage + ": " + nameOf (safeComponent.getComponent()));
     }
 
     // The start callback may have deleted the component or its task.
@@ -325,6 +333,90 @@ void QvVBlankComponentAnimator::fadeIn (Component* component, int durationMs, bo
     animateComponent (component, nullptr, 1.0f, durationMs, false, 1.0, 1.0, std::move (show), {});
 }
 
+bool QvVBlankComponentAnimator::animateSequence (const String& name, const Array<SequenceEntry>& entries)
+{
+    if (isSequenceRunning())
+        return false;
+
+    Array<SequenceEntry> live;
+
+    for (const auto& entry : entries)
+        if (entry.component != nullptr)
+            live.add (entry);
+
+    if (live.isEmpty())
+        return false;
+
+    sequence = std::move (live);
+    sequenceName = name;
+    sequenceStartPending = true;
+    startSequenceHead();
+    return true;
+}
+
+bool QvVBlankComponentAnimator::isQueued (const Component* c) const
+{
+    if (c == nullptr)
+        return false;
+
+    for (const auto& entry : sequence)
+        if (entry.component.getComponent() == c)
+            return true;
+
+    return false;
+}
+
+bool QvVBlankComponentAnimator::isSequenceHead (const Component* c) const
+{
+    return c != nullptr && ! sequence.isEmpty() && sequence.getReference (0).component.getComponent() == c;
+}
+
+void QvVBlankComponentAnimator::announceSequenceStartIfPending()
+{
+    if (sequenceStartPending.exchange (false))
+        sendActionMessage (animationSequenceStartMessage + ": " + sequenceName);
+}
+
+void QvVBlankComponentAnimator::startSequenceHead()
+{
+    // Entries whose component has gone in the meantime are skipped.
+    while (! sequence.isEmpty() && sequence.getReference (0).component == nullptr)
+        sequence.remove (0);
+
+    if (sequence.isEmpty())
+    {
+        // Every sequence that was started is announced as started and as ended.
+        announceSequenceStartIfPending();
+        sendActionMessage (animationSequenceEndMessage + ": " + sequenceName);
+        return;
+    }
+
+    const auto head = sequence.getFirst();
+    animateComponent (head.component.getComponent(), &head.targetBounds, head.targetAlpha, head.durationMs,
+                      head.useProxy, head.startSpeed, head.endSpeed);
+
+    // A head that was already animating was retargeted rather than started anew,
+    // so animateComponent did not announce the sequence.
+    announceSequenceStartIfPending();
+    sequenceHeadTask = findTaskFor (head.component.getComponent());
+}
+
+bool QvVBlankComponentAnimator::endSequenceHead (InternalAnimationTask& task)
+{
+    sequence.remove (0);
+    sequenceHeadTask = nullptr;
+    tasks.removeObject (&task);
+
+    if (! sequence.isEmpty())
+    {
+        startSequenceHead();
+        return true;
+    }
+
+    sendActionMessage (animationSequenceEndMessage + ": " + sequenceName);
+    return false;
+}
+
 int QvVBlankComponentAnimator::getNumRunningAnimations() const
 {
     int running = 0;
@@ -348,7 +440,23 @@ void QvVBlankComponentAnimator::timerCallback()
     {
         auto* task = weakTask.get();
 
-        if (task == nullptr || task->isStillRunning())
+        if (task == nullptr)
+            continue;
+
+        if (task == sequenceHeadTask.get())
+        {
+            // A head whose component was deleted never finishes: it is dropped so
+            // that the rest of the sequence still runs.
+            if (task->isStillRunning() && task->getComponent() != nullptr)
+                continue;
+
+            if (endSequenceHead (*task))
+                break; // the next entry has started; it is looked at on the next tick
+
+            continue;
+        }
+
+        if (task->isStillRunning())
             continue;
 
         const auto message = animationEndMessage + ": " + nameOf (task->getComponent());

@@ -17,6 +17,11 @@ namespace juce
     animations, runs their end callbacks and announces starts and ends as action
     messages ("AnimStart: <component name>", "AnimEnd: <component name>").
 
+    A sequence runs several animations one after the other (animateSequence):
+    each entry starts when the previous one has been removed by the housekeeping
+    tick, and the sequence is announced as a whole ("AnimSequenceStart: <name>",
+    "AnimSequenceEnd: <name>") instead of per entry.
+
     There is at most one animation per component: animating a component that is
     already animating retargets the running animation.
 
@@ -62,6 +67,34 @@ public:
     /** Makes the component visible at once and fades it to alpha 1, unless it is
         already visible at alpha 1; the two flags are not used. */
     void fadeIn (Component* component, int durationMs, bool = false, bool = false);
+
+    /** One step of a sequence: the component moves to targetBounds and fades to
+        targetAlpha over durationMs, like animateComponent with those arguments. */
+    struct SequenceEntry
+    {
+        Component::SafePointer<Component> component;
+        Rectangle<int> targetBounds;
+        float targetAlpha = 1.0f;
+        int durationMs = 0;
+        bool useProxy = false;
+        double startSpeed = 1.0;
+        double endSpeed = 1.0;
+    };
+
+    /** Runs the entries one after the other and announces the whole run as
+        "AnimSequenceStart: <name>" and "AnimSequenceEnd: <name>"; its entries send
+        no "AnimStart" or "AnimEnd" of their own. An entry starts when the
+        housekeeping tick has removed the previous one's finished animation.
+
+        Entries without a component are dropped, and an entry whose component is
+        deleted before or while it runs is skipped, so the sequence always ends.
+        Returns false, changing nothing, when no entry has a component or while
+        another sequence is still running.
+    */
+    bool animateSequence (const String& name, const Array<SequenceEntry>& entries);
+
+    /** True from animateSequence until the sequence's end has been announced. */
+    bool isSequenceRunning() const noexcept { return ! sequence.isEmpty(); }
 
     /** How many animations still advance (0 when idle). An animation whose final
         state has been reached, or whose component is gone, no longer counts. */
@@ -133,9 +166,23 @@ public:
 
 private:
     InternalAnimationTask* findTaskFor (const Component*) const;
+    bool isQueued (const Component*) const;
+    bool isSequenceHead (const Component*) const;
+    void startSequenceHead();
+    /** Removes the finished head; true when the next entry has been started. */
+    bool endSequenceHead (InternalAnimationTask&);
+    void announceSequenceStartIfPending();
 
     QvFrameClock& clock;
     OwnedArray<InternalAnimationTask> tasks;
+
+    /** The queue of the running sequence; the head entry is the one animating. */
+    Array<SequenceEntry> sequence;
+    String sequenceName;
+    WeakReference<InternalAnimationTask> sequenceHeadTask;
+
+    /** Set when a sequence starts, cleared once its start has been announced. */
+    std::atomic<bool> sequenceStartPending { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvVBlankComponentAnimator)
 };

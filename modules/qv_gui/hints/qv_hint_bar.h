@@ -12,7 +12,9 @@ namespace juce
     value of the parameter store, with bold, underlined and italic runs.
 
     White text on black at height 14 in the default typeface; the bar ignores
-    the mouse. Derived bars lay out their own children in hintBarResized().
+    the mouse. A text wider than the bar is cut at the last character that fits
+    and ends in an ellipsis, so it never wraps onto a clipped second line.
+    Derived bars lay out their own children in hintBarResized().
 */
 class qv_hint_bar : public Component,
                     public QvParamsManager::NonAutomatableParamListener
@@ -36,13 +38,28 @@ public:
         has been laid out. Empty here. */
     virtual void hintBarResized();
 
+    /** The text as the bar shows it in `maxWidth` pixels: unchanged when it
+        fits, else cut after the last character that fits together with an
+        ellipsis, with any open style token closed again. Tokens take no room;
+        each character is measured in the font of the innermost open token. */
+    static String elideToWidth (const String& text, const QvFormattedText& fonts, float maxWidth);
+
+    /** The text last received, before any cutting. */
+    const String& getFullText() const noexcept { return fullText; }
+
 protected:
+    /** Lays the last received text out again in the current token fonts,
+        cut to the bar's width. */
+    void showText();
+
     QvParamsManager& manager;
     const int hintParamId;
     Colour barColour { 0xff000000 };
     QvFormattedText hintText;
 
 private:
+    String fullText;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (qv_hint_bar)
 };
 

@@ -18,6 +18,12 @@ void MenuBarTextButton::setText (const String& newText)
     repaint();
 }
 
+void MenuBarTextButton::setFont (const Font& newFont)
+{
+    font = newFont;
+    repaint();
+}
+
 void MenuBarTextButton::setAlternativeText (const String& newText)
 {
     alternativeText = newText;

@@ -21,6 +21,9 @@ public:
     /** The text shown while Option is held; empty (never shown) by default. */
     void setAlternativeText (const String& newText);
 
+    /** Replaces the font (face and height); setContentHeight changes only its height. */
+    void setFont (const Font& newFont);
+
     bool isShowingAlternative() const noexcept { return showAlternative; }
     const Font& getFont() const noexcept { return font; }
 

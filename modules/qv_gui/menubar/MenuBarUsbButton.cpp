@@ -24,14 +24,22 @@ void MenuBarUsbButton::timerCallback()
     repaint();
 }
 
+// The backend re-announces the units every few hundred milliseconds: only a
+// change of state may restart the blink, or it would never get to blink.
 void MenuBarUsbButton::setConnected (bool isConnected)
 {
+    if (connected == isConnected)
+        return;
+
     connected = isConnected;
     refresh();
 }
 
 void MenuBarUsbButton::setUnitsPresent (bool areUnitsPresent)
 {
+    if (unitsPresent == areUnitsPresent)
+        return;
+
     unitsPresent = areUnitsPresent;
     refresh();
 }

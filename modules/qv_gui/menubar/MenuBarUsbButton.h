@@ -19,11 +19,17 @@ public:
     /** Rest colour from normalColour, blink colour from usbBlinkColour. */
     void setColours (const MainMenuColours& colours) override;
 
-    /** Whether this instance holds a unit. */
+    /** Whether this instance holds a unit. Repeating the current state
+        changes nothing (a running blink keeps its phase). */
     void setConnected (bool isConnected);
 
-    /** Whether any unit is present. */
+    /** Whether any unit is present. Repeating the current state changes
+        nothing (a running blink keeps its phase). */
     void setUnitsPresent (bool areUnitsPresent);
+
+    bool isConnected() const noexcept { return connected; }
+    bool areUnitsPresent() const noexcept { return unitsPresent; }
+    bool isLit() const noexcept { return blinkPhase; }
 
     int blinkPeriodMs = 500;
 

@@ -159,8 +159,10 @@ void QvMainMenu::resized()
     for (auto index : { copyButton, pasteButton, resetButton })
         buttons[index]->setContentHeight (t);
 
+    // The link icon keeps a margin like the undo and redo icons: at the full
+    // bar height it looked heavier than every other icon.
     buttons[usbButton]->setBounds ((int) (W - 1.2f * h), 0, H, H);
-    buttons[usbButton]->setContentHeight (h);
+    buttons[usbButton]->setContentHeight (0.75f * h);
 
     repaint();
 }

@@ -52,8 +52,18 @@ void HidManager::setDeviceFilter (uint16 vendorId, uint16 productId)
 
 void HidManager::stopHidThread()
 {
-    if (isThreadRunning())
-        stopThread (threadStopTimeoutMs);
+    if (! isThreadRunning())
+        return;
+
+    // The backend may be waiting in a poll: wake it so the thread sees the
+    // request at once.
+    signalThreadShouldExit();
+
+    if (accessor != nullptr)
+        if (auto* backend = accessor->getBackend())
+            backend->wake();
+
+    stopThread (threadStopTimeoutMs);
 }
 
 ReferenceCountedArray<HidDevice> HidManager::getDevices() const
@@ -99,6 +109,8 @@ void HidManager::run()
     if (accessor == nullptr || ! accessor->openBackend())
         return;
 
+    backendAvailable.store (true);
+
     auto& backend = *accessor->getBackend();
     auto lastPass = Time::getMillisecondCounter();
 
@@ -115,19 +127,30 @@ void HidManager::run()
 
     closeAllDevices();
     accessor->closeBackend();
+    backendAvailable.store (false);
 }
 
 void HidManager::devicePass()
 {
-    const ScopedLock sl (*deviceLock);
-
-    for (int i = devices.size(); --i >= 0;)
+    // The list is copied under the lock and the devices are opened and closed
+    // without it: opening a node or a device that stalls must never keep the
+    // message thread waiting on the lock. The lock is taken again only to tell
+    // listeners. The copy reuses its storage, so a pass allocates nothing.
     {
-        // Opening can remove records (a device found gone), so re-check.
-        if (i >= devices.size())
-            continue;
+        const ScopedLock sl (*deviceLock);
+        passSnapshot.clearQuick();
+        passSnapshot.ensureStorageAllocated (devices.size());
 
-        HidDevice::Ptr device (devices.getUnchecked (i));
+        for (auto* device : devices)
+            passSnapshot.add (device);
+    }
+
+    for (int i = passSnapshot.size(); --i >= 0;)
+    {
+        HidDevice::Ptr device (passSnapshot.getObjectPointerUnchecked (i));
+
+        if (! device->isAttached())
+            continue;
 
         switch (device->getState())
         {
@@ -143,12 +166,18 @@ void HidManager::devicePass()
             break;
         }
     }
+
+    passSnapshot.clearQuick();
 }
 
 void HidManager::closeDevice (HidDevice& device)
 {
+    {
+        const ScopedLock sl (*deviceLock);
+        device.tellListenersConnected (false);
+    }
+
     auto& backend = *accessor->getBackend();
-    device.tellListenersConnected (false);
     backend.registerInputReportCallback (device.deviceRef, nullptr, 0, nullptr, nullptr);
     backend.closeDevice (device.deviceRef);
 
@@ -190,7 +219,11 @@ void HidManager::openDevice (HidDevice& device)
     device.io.MaxOutputReportSize = *outputSize;
     backend.registerInputReportCallback (ref, device.io.inputBuffer.data(), (int)device.io.inputBuffer.size(),
                                          &HidIOAccessor::Handle_InputReportCallback, &device);
-    device.tellListenersConnected (true);
+
+    {
+        const ScopedLock sl (*deviceLock);
+        device.tellListenersConnected (true);
+    }
 
     // A close requested meanwhile wins: the next pass closes the device again.
     auto expected = (int)HidDevice::openRequested;
@@ -199,11 +232,11 @@ void HidManager::openDevice (HidDevice& device)
 
 void HidManager::closeAllDevices()
 {
-    const ScopedLock sl (*deviceLock);
+    const auto snapshot = getDevices();
 
-    for (int i = devices.size(); --i >= 0;)
+    for (int i = snapshot.size(); --i >= 0;)
     {
-        auto& device = *devices.getUnchecked (i);
+        auto& device = *snapshot.getObjectPointerUnchecked (i);
         closeDevice (device);
         device.state.store (HidDevice::idle);
     }
@@ -211,31 +244,27 @@ void HidManager::closeAllDevices()
 
 void HidManager::removeRecordsOf (qvhid::DeviceRef ref)
 {
-    const ScopedLock sl (*deviceLock);
-    auto& backend = *accessor->getBackend();
-
-    for (int i = devices.size(); --i >= 0;)
     {
-        HidDevice::Ptr device (devices.getUnchecked (i));
+        const ScopedLock sl (*deviceLock);
 
-        if (device->deviceRef != ref)
-            continue;
+        for (int i = devices.size(); --i >= 0;)
+        {
+            HidDevice::Ptr device (devices.getUnchecked (i));
 
-        device->tellListenersConnected (false);
-        backend.registerInputReportCallback (ref, nullptr, 0, nullptr, nullptr);
-        device->detach();
-        devices.removeObject (device.get());
+            if (device->deviceRef != ref)
+                continue;
+
+            device->tellListenersConnected (false);
+            device->detach();
+            devices.removeObject (device.get());
+        }
     }
+
+    accessor->getBackend()->registerInputReportCallback (ref, nullptr, 0, nullptr, nullptr);
 }
 
 void HidManager::deviceMatched (qvhid::DeviceRef ref)
 {
-    const ScopedLock sl (*deviceLock);
-
-    for (auto* device : devices)
-        if (device->deviceRef == ref)
-            return;
-
     // Sizes that can be read before opening and are not 64 bytes rule the
     // device out at once; unreadable ones are checked again when it opens.
     auto& backend = *accessor->getBackend();
@@ -245,25 +274,31 @@ void HidManager::deviceMatched (qvhid::DeviceRef ref)
     if ((inputSize && *inputSize != HidDevStruct::reportSize) || (outputSize && *outputSize != HidDevStruct::reportSize))
         return;
 
-    devices.add (new HidDevice (*this, deviceLock, ref));
+    {
+        const ScopedLock sl (*deviceLock);
+
+        for (auto* device : devices)
+            if (device->deviceRef == ref)
+                return;
+
+        devices.add (new HidDevice (*this, deviceLock, ref));
+    }
+
     restartDebounce();
 }
 
 void HidManager::deviceRemoved (qvhid::DeviceRef ref)
 {
-    const ScopedLock sl (*deviceLock);
-    const auto before = devices.size();
+    const auto before = getNumDevices();
     removeRecordsOf (ref);
 
-    if (devices.size() != before)
+    if (getNumDevices() != before)
         restartDebounce();
 }
 
 void HidManager::inputReportReceived (HidDevice& device, qvhid::DeviceRef ref, const std::uint8_t* report, int length)
 {
-    const ScopedLock sl (*deviceLock);
-
-    if (! device.isAttached() || ref != device.deviceRef || report == nullptr || length != device.io.MaxInputReportSize || length != HidDevStruct::reportSize)
+    if (ref != device.deviceRef || report == nullptr || length != device.io.MaxInputReportSize || length != HidDevStruct::reportSize)
         return;
 
     // One fixed buffer for the answer; cleared so that a listener that claims
@@ -278,7 +313,16 @@ void HidManager::inputReportReceived (HidDevice& device, qvhid::DeviceRef ref, c
     if (report != input.data())
         std::copy_n (report, HidDevStruct::reportSize, input.begin());
 
-    device.passReportToListeners (reinterpret_cast<char*> (input.data()), length, output, outputLength);
+    {
+        // Held while listeners run, so that a listener removed on another
+        // thread is not called after its removal returns.
+        const ScopedLock sl (*deviceLock);
+
+        if (! device.isAttached())
+            return;
+
+        device.passReportToListeners (reinterpret_cast<char*> (input.data()), length, output, outputLength);
+    }
 
     if (outputLength <= 0)
         return;
@@ -287,6 +331,8 @@ void HidManager::inputReportReceived (HidDevice& device, qvhid::DeviceRef ref, c
     if (outputLength > device.io.MaxOutputReportSize || outputLength > HidDevStruct::reportSize)
         return;
 
+    // Written without the lock: a device that takes long to accept the report
+    // delays only this thread.
     accessor->getBackend()->setOutputReport (ref, 0, reinterpret_cast<const std::uint8_t*> (output), outputLength);
 }
 

@@ -28,9 +28,11 @@ namespace juce
     stopHidThread() first, so that no callback reaches a half-destroyed object.
 
     Thread safety: the device list and every device's listener list are guarded
-    by one recursive lock (getDeviceLock()). The HID thread holds it for each
-    device pass and each callback, so listeners are called with it held; they
-    must not wait for the message thread.
+    by one recursive lock (getDeviceLock()). The HID thread holds it while it
+    calls listeners, so listeners are called with it held and must not wait for
+    the message thread; it never holds it across I/O: devices are opened and
+    closed, and answers written, after the lock was released, so a device that
+    stalls delays only the HID thread.
 */
 class HidManager : public Thread,
                    public Timer
@@ -51,6 +53,12 @@ public:
         read several devices consistently or to combine a state request with a
         listener change. */
     CriticalSection& getDeviceLock() const noexcept { return *deviceLock; }
+
+    /** Any thread: false until the HID thread has opened its backend, and
+        false for good when the backend cannot be used on this system (no
+        hidraw, or the simulated backend missing): the link is unavailable and
+        no device will ever be listed. */
+    bool isBackendAvailable() const noexcept { return backendAvailable.load(); }
 
     /** The attached devices in order of arrival (any thread). */
     ReferenceCountedArray<HidDevice> getDevices() const;
@@ -94,8 +102,10 @@ private:
     const std::shared_ptr<CriticalSection> deviceLock;
     std::unique_ptr<qvhid::HidBackend> backendForFilter; // until setDeviceFilter hands it to the accessor
     std::unique_ptr<HidIOAccessor> accessor;
-    ReferenceCountedArray<HidDevice> devices; // guarded by deviceLock
+    ReferenceCountedArray<HidDevice> devices;      // guarded by deviceLock
+    ReferenceCountedArray<HidDevice> passSnapshot; // HID thread only
     std::atomic<uint32> lastDeviceEventMs{0};
+    std::atomic<bool> backendAvailable{false};
 
     JUCE_DECLARE_NON_COPYABLE (HidManager)
 };

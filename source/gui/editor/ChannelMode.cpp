@@ -123,12 +123,15 @@ void ChannelMode::buttonClickedInternal (int index)
         return;
     }
 
-    juce::Component::SafePointer<ChannelMode> group (this);
-    auto* question = confirm (alertTitle, alertMessage, [group, newMode] (int result)
-                              {
-        // The editor may have closed while the question was open.
+    // The editor may close while the question is open: the answer then finds
+    // no group and does nothing.
+    auto onAnswer = [group = juce::Component::SafePointer<ChannelMode> (this), newMode] (int result)
+    {
         if (auto* self = group.getComponent())
-            self->confirmationClosed (result, newMode); });
+            self->confirmationClosed (result, newMode);
+    };
+
+    auto* question = confirm (alertTitle, alertMessage, std::move (onAnswer));
 
     if (question != nullptr)
         openQuestions.add (question);

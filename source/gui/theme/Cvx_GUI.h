@@ -46,6 +46,9 @@ namespace Cvx_GUI
     inline const juce::Colour flatDiodeLightColour { 0xffd91f1f };
     inline const juce::Colour chartMainNodeColour { 0xffbddaff };
 
+    /** Near black: the chart is darkened outside the band being auditioned. */
+    inline const juce::Colour auditionFilterColour { 0xff020202 };
+
     //==============================================================================
     // One colour per filter, used by the chart, the graph and the band controls.
     inline const juce::Colour filterHpfColour { 0xffff0005 };

@@ -5,11 +5,18 @@
 #include "qv_core/params/QvParamsManager.h"
 
 #include <map>
+#include <vector>
 
 /*
     Checks that an interaction left no gesture open, from both sides: the
     store's own gesture counts, and what a host attached to the plug-in
     instance was told. Call both at the end of every test that drives a widget.
+    Without a plug-in instance, GestureSpy watches the store's announcements
+    instead of a host:
+
+        qv_test::GestureSpy spy (manager); // before the interaction
+        ... synthetic mouse and key events ...
+        EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 */
 namespace qv_test
 {
@@ -19,6 +26,80 @@ inline void expectAllGestureDepthsZero (const juce::QvParamsManager& manager)
 {
     for (int id = 0; id < manager.getNumAutomatableParams(); ++id)
         EXPECT_EQ (manager.getGestureDepth (id), 0) << "gesture depth of parameter " << id;
+}
+
+/** Counts the outermost gesture begins and ends the store announces, per
+    automatable index: what the host-facing wrappers pass on to the host. It
+    needs no plug-in instance, so model-level editor tests can use it; keep it
+    alive for the whole interaction. Message thread only. */
+class GestureSpy : public juce::QvParamsManager::AutomatableParamListener
+{
+public:
+    explicit GestureSpy (juce::QvParamsManager& m)
+        : manager (m),
+          beginCounts ((size_t) m.getNumAutomatableParams(), 0),
+          endCounts ((size_t) m.getNumAutomatableParams(), 0)
+    {
+        for (int id = 0; id < manager.getNumAutomatableParams(); ++id)
+            manager.addParamListener (this, id, juce::QvParamsManager::noInitialValue);
+    }
+
+    ~GestureSpy() override
+    {
+        for (int id = 0; id < manager.getNumAutomatableParams(); ++id)
+            manager.removeParamListener (this, id);
+    }
+
+    // Every source's gestures count (the spy itself makes none).
+    void paramGestureChanged (AutomatableParamListener*, int id, bool starting) override
+    {
+        if (juce::isPositiveAndBelow (id, (int) beginCounts.size()))
+            ++(starting ? beginCounts : endCounts)[(size_t) id];
+    }
+
+    int getBegins (int id) const { return beginCounts.at ((size_t) id); }
+    int getEnds (int id) const { return endCounts.at ((size_t) id); }
+
+private:
+    juce::QvParamsManager& manager;
+    std::vector<int> beginCounts, endCounts;
+};
+
+/** The same check as expectAllGestureDepthsZero as one assertion, for
+    EXPECT_TRUE: every open gesture count is 0; the message names the indexes. */
+inline ::testing::AssertionResult allGestureDepthsZero (const juce::QvParamsManager& manager)
+{
+    juce::String problems;
+
+    for (int id = 0; id < manager.getNumAutomatableParams(); ++id)
+        if (const auto depth = manager.getGestureDepth (id); depth != 0)
+            problems << " [" << id << ": depth " << depth << "]";
+
+    if (problems.isEmpty())
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << "gestures left open:" << problems.toStdString();
+}
+
+/** Every open gesture count is 0 and the store announced as many outermost
+    ends as begins for each index; the message names the indexes. */
+inline ::testing::AssertionResult allGesturesClosed (const juce::QvParamsManager& manager, const GestureSpy& spy)
+{
+    juce::String problems;
+
+    for (int id = 0; id < manager.getNumAutomatableParams(); ++id)
+    {
+        if (const auto depth = manager.getGestureDepth (id); depth != 0)
+            problems << " [" << id << ": depth " << depth << "]";
+
+        if (spy.getBegins (id) != spy.getEnds (id))
+            problems << " [" << id << ": " << spy.getBegins (id) << " begins, " << spy.getEnds (id) << " ends]";
+    }
+
+    if (problems.isEmpty())
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << "gestures left unbalanced:" << problems.toStdString();
 }
 
 /**

@@ -15,6 +15,14 @@ namespace qv_test
 class ManualFrameClock : public juce::QvFrameClock
 {
 public:
+    ManualFrameClock()
+    {
+        // Room for the usual number of animations, so that stepping a frame
+        // allocates nothing in tests that count allocations.
+        subscriptions.reserve (64);
+        delivering.reserve (64);
+    }
+
     ~ManualFrameClock() override
     {
         for (auto* s : subscriptions)
@@ -43,9 +51,9 @@ public:
     void step (int ms)
     {
         now += (juce::uint32) ms;
-        auto current = subscriptions;
+        delivering.assign (subscriptions.begin(), subscriptions.end());
 
-        for (auto* s : current)
+        for (auto* s : delivering)
             if (std::find (subscriptions.begin(), subscriptions.end(), s) != subscriptions.end()
                 && s->component != nullptr)
                 s->onFrame();
@@ -77,7 +85,7 @@ private:
         std::function<void()> onFrame;
     };
 
-    std::vector<Subscription*> subscriptions;
+    std::vector<Subscription*> subscriptions, delivering;
     juce::uint32 now = 1000;
 };
 

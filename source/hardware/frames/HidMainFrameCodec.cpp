@@ -1,4 +1,4 @@
-#include "hardware/HidBridge.h"
+#include "hardware/frames/HidMainFrameCodec.h"
 
 #include <cstring>
 
@@ -15,7 +15,7 @@ constexpr std::uint8_t selectedChannelBit = 0x04;
 
 bool isMeter (int id) noexcept
 {
-    return id >= CalvexaHidBridge::firstMeterId && id < CalvexaHidBridge::firstMeterId + CalvexaHidBridge::numMeters;
+    return id >= HidMainFrameCodec::firstMeterId && id < HidMainFrameCodec::firstMeterId + HidMainFrameCodec::numMeters;
 }
 
 int unsignedByte (const char* frame, int index) noexcept
@@ -62,7 +62,7 @@ var meterWordToDb (int word)
 }
 } // namespace
 
-std::function<var (int)> CalvexaHidBridge::getNonAutomatableLambdaHidIntToVar (int id)
+std::function<var (int)> HidMainFrameCodec::getNonAutomatableLambdaHidIntToVar (int id)
 {
     if (isMeter (id))
         return &meterWordToDb;
@@ -87,7 +87,7 @@ std::function<var (int)> CalvexaHidBridge::getNonAutomatableLambdaHidIntToVar (i
     }
 }
 
-std::function<int (var)> CalvexaHidBridge::getNonAutomatableLambdaHidVarToInt (int id)
+std::function<int (var)> HidMainFrameCodec::getNonAutomatableLambdaHidVarToInt (int id)
 {
     switch (id)
     {
@@ -121,7 +121,7 @@ std::function<int (var)> CalvexaHidBridge::getNonAutomatableLambdaHidVarToInt (i
     }
 }
 
-std::function<void (char*, int)> CalvexaHidBridge::getNonAutomatableLambdaUpdateFrame (int id)
+std::function<void (char*, int)> HidMainFrameCodec::getNonAutomatableLambdaUpdateFrame (int id)
 {
     switch (id)
     {
@@ -145,7 +145,7 @@ std::function<void (char*, int)> CalvexaHidBridge::getNonAutomatableLambdaUpdate
     }
 }
 
-std::unique_ptr<juce::HidNonAutomatableParameter> CalvexaHidBridge::createNonAutomatableObject (juce::QvParamsManager& manager, int id)
+std::unique_ptr<juce::HidNonAutomatableParameter> HidMainFrameCodec::createNonAutomatableObject (juce::QvParamsManager& manager, int id)
 {
     return std::make_unique<juce::HidNonAutomatableParameter> (manager, id,
                                                                getNonAutomatableLambdaHidIntToVar (id),
@@ -153,7 +153,7 @@ std::unique_ptr<juce::HidNonAutomatableParameter> CalvexaHidBridge::createNonAut
                                                                getNonAutomatableLambdaUpdateFrame (id));
 }
 
-int CalvexaHidBridge::readFrameValue (int id, const char* frame)
+int HidMainFrameCodec::readFrameValue (int id, const char* frame)
 {
     if (isMeter (id))
     {
@@ -182,9 +182,9 @@ int CalvexaHidBridge::readFrameValue (int id, const char* frame)
     }
 }
 
-bool CalvexaHidBridge::readHidMainFrame (const char* frame, int length,
-                                         const juce::OwnedArray<juce::HidNonAutomatableParameter>& mainValues,
-                                         const juce::OwnedArray<juce::HidNonAutomatableParameter>& meters)
+bool HidMainFrameCodec::readHidMainFrame (const char* frame, int length,
+                                          const juce::OwnedArray<juce::HidNonAutomatableParameter>& mainValues,
+                                          const juce::OwnedArray<juce::HidNonAutomatableParameter>& meters)
 {
     if (frame == nullptr || length != HidFrame::size || HidFrame::kindOf (frame) != HidFrame::mainFrame)
         return false;
@@ -206,8 +206,8 @@ bool CalvexaHidBridge::readHidMainFrame (const char* frame, int length,
     return true;
 }
 
-bool CalvexaHidBridge::patchMainAnswer (const char* received, char* answer,
-                                        const juce::OwnedArray<juce::HidNonAutomatableParameter>& mainValues)
+bool HidMainFrameCodec::patchMainAnswer (const char* received, char* answer,
+                                         const juce::OwnedArray<juce::HidNonAutomatableParameter>& mainValues)
 {
     std::memcpy (answer, received, HidFrame::size);
     bool anyWritten = false;

@@ -1,4 +1,4 @@
-#include "hardware/HidBridge.h"
+#include "hardware/link/HidBridge.h"
 #include "parameters/ParamsManager.h"
 #include "processor/PluginInstance.h"
 
@@ -18,15 +18,13 @@ CalvexaHidBridge::CalvexaHidBridge (CalvexaPluginInstance& instanceToUse, Calvex
     for (int id = 0; id < numAutomatable; ++id)
     {
         auto* object = parameters.add (new juce::HidAutomatableParameter (manager, id,
-                                                                          getLambdaHidIntToFloat (id),
-                                                                          getLambdaHidFloatToInt (id),
-                                                                          getLambdaUpdateFrame (id),
+                                                                          HidSettingsCodec::getLambdaHidIntToFloat (id),
+                                                                          HidSettingsCodec::getLambdaHidFloatToInt (id),
+                                                                          HidSettingsCodec::getLambdaUpdateFrame (id),
                                                                           clock));
         manager.addParamListener (object, id, juce::QvParamsManager::noInitialValue);
         object->paramInit (manager.getParamValue (id));
     }
-
-    connectionHandOff = std::make_unique<juce::ThreadBarierNonAutomatableParameter> (manager, ParamData::naIsConnected);
 
     auto seedPending = [this] (juce::HidNonAutomatableParameter& object)
     {
@@ -34,16 +32,16 @@ CalvexaHidBridge::CalvexaHidBridge (CalvexaPluginInstance& instanceToUse, Calvex
         object.setPendingFrameValue (object.valueToFrameValue ((double)current));
     };
 
-    for (auto id : mainValueIds)
+    for (auto id : HidMainFrameCodec::mainValueIds)
     {
-        auto* object = mainValues.add (createNonAutomatableObject (manager, id).release());
+        auto* object = mainValues.add (HidMainFrameCodec::createNonAutomatableObject (manager, id).release());
 
         if (id == ParamData::naHardwareAB)
         {
             seedPending (*object);
 
             // "SELECTED CHANNEL" is built right after "HARDWARE AB".
-            selectedChannel = createNonAutomatableObject (manager, ParamData::naSelectedChannel);
+            selectedChannel = HidMainFrameCodec::createNonAutomatableObject (manager, ParamData::naSelectedChannel);
             seedPending (*selectedChannel);
         }
     }
@@ -54,9 +52,9 @@ CalvexaHidBridge::CalvexaHidBridge (CalvexaPluginInstance& instanceToUse, Calvex
     for (int i = 1; i < mainValues.size(); ++i)
         manager.addNonAutomatableParamListener (mainValues[i], mainValues[i]->getId(), juce::QvParamsManager::sendInitialValue);
 
-    for (int i = 0; i < numMeters; ++i)
+    for (int i = 0; i < HidMainFrameCodec::numMeters; ++i)
     {
-        auto* meter = meters.add (createNonAutomatableObject (manager, firstMeterId + i).release());
+        auto* meter = meters.add (HidMainFrameCodec::createNonAutomatableObject (manager, HidMainFrameCodec::firstMeterId + i).release());
         manager.addNonAutomatableParamListener (meter, meter->getId(), juce::QvParamsManager::sendInitialValue);
     }
 
@@ -76,7 +74,7 @@ juce::Array<juce::HidUnitValueReceiver*> CalvexaHidBridge::receiversInFrameOrder
     for (int i = 1; i < mainValues.size(); ++i)
         receivers.add (mainValues.getUnchecked (i));
 
-    for (auto id : getSettingsReadOrder())
+    for (auto id : HidSettingsCodec::getSettingsReadOrder())
     {
         receivers.add (parameters.getUnchecked (id));
 
@@ -109,7 +107,7 @@ CalvexaHidBridge::~CalvexaHidBridge()
 //==============================================================================
 bool CalvexaHidBridge::isStoredBank (int kind) const noexcept
 {
-    const auto bankB = ((std::uint8_t)connectMainFrame[(size_t)bankByte] & storedBankBit) != 0;
+    const auto bankB = ((std::uint8_t)connectMainFrame[(size_t)HidMainFrameCodec::bankByte] & storedBankBit) != 0;
     return kind == (bankB ? HidFrame::settingsBankB : HidFrame::settingsBankA);
 }
 
@@ -129,7 +127,7 @@ bool CalvexaHidBridge::patchSettingsAnswer (const char* base, char* answer, int 
     bool anyWritten = false;
 
     // Every object is asked, so that all pending values go out together.
-    for (int id = 0; id < numCarriedInSettings; ++id)
+    for (int id = 0; id < HidSettingsCodec::numCarriedInSettings; ++id)
         anyWritten = parameters.getUnchecked (id)->shouldUpdate (answer) || anyWritten;
 
     anyWritten = selectedChannel->shouldUpdate (answer) || anyWritten;
@@ -137,8 +135,15 @@ bool CalvexaHidBridge::patchSettingsAnswer (const char* base, char* answer, int 
     return anyWritten;
 }
 
-int CalvexaHidBridge::nextWordFor (int state, int step, int kind) const noexcept
+bool CalvexaHidBridge::isConnectSequence (int state) noexcept
 {
+    return state == waitMainFrame || state == waitSettingsFrame || state == pushMainFrame || state == pushAllSettings;
+}
+
+int CalvexaHidBridge::nextWordFor (int word, int kind) const noexcept
+{
+    const auto state = word & stateMask;
+    const auto step = stepOf (word);
     const bool isMain = kind == HidFrame::mainFrame;
     const bool isSettings = kind == HidFrame::settingsBankA || kind == HidFrame::settingsBankB;
 
@@ -199,7 +204,7 @@ bool CalvexaHidBridge::actOnFrame (int state, int step, const char* report, int 
 
     case pushMainFrame:
     case pushMainAfterPreset:
-        patchMainAnswer (report, answer, mainValues);
+        HidMainFrameCodec::patchMainAnswer (report, answer, mainValues);
         return true;
 
     case pushAllSettings:
@@ -212,8 +217,8 @@ bool CalvexaHidBridge::actOnFrame (int state, int step, const char* report, int 
     case running:
         if (kind == HidFrame::mainFrame)
         {
-            readHidMainFrame (report, HidFrame::size, mainValues, meters);
-            return patchMainAnswer (report, answer, mainValues);
+            HidMainFrameCodec::readHidMainFrame (report, HidFrame::size, mainValues, meters);
+            return HidMainFrameCodec::patchMainAnswer (report, answer, mainValues);
         }
 
         readHidSettingsFrame (report, HidFrame::size);
@@ -226,7 +231,7 @@ bool CalvexaHidBridge::actOnFrame (int state, int step, const char* report, int 
         if (step != recallRequested)
             return false;
 
-        readHidMainFrame (connectMainFrame.data(), HidFrame::size, mainValues, meters);
+        HidMainFrameCodec::readHidMainFrame (connectMainFrame.data(), HidFrame::size, mainValues, meters);
         std::memcpy (answer, connectMainFrame.data(), HidFrame::size);
         answer[0] = (char)HidFrame::mainFrame;
         return true;
@@ -252,9 +257,9 @@ void CalvexaHidBridge::hidDeviceReceiveCallback (char* report, int length, char*
 
     auto word = protocol.load();
     const auto state = word & stateMask;
-    const auto step = word >> stepShift;
+    const auto step = stepOf (word);
     const auto kind = HidFrame::kindOf (report);
-    const auto next = nextWordFor (state, step, kind);
+    const auto next = nextWordFor (word, kind);
 
     if (next < 0)
         return;
@@ -276,13 +281,10 @@ void CalvexaHidBridge::hidDeviceReceiveCallback (char* report, int length, char*
 
 void CalvexaHidBridge::hidConnectionCallback (bool connected)
 {
-    connectionHandOff->setValue (connected);
-
-    if (connected)
-        return;
-
+    // A newly opened unit always starts with the connect sequence, whatever a
+    // preset load or recall left in the word while no unit was there.
     protocol.store (makeWord (waitMainFrame, recallDone));
-    instance.unitConnectionLost();
+    instance.unitConnectionChanged (connected);
 }
 
 //==============================================================================
@@ -294,12 +296,23 @@ void CalvexaHidBridge::discardPendingFromUnit()
 
 void CalvexaHidBridge::beginLoadingPreset()
 {
-    protocol.store (makeWord (loadingPreset, recallDone));
+    // During the connect sequence the push that ends it carries the preset's
+    // values, so the load leaves the sequence alone: stopping it here would
+    // skip storing the unit's frames, and draining would leave the push
+    // without the values.
+    auto word = protocol.load();
 
-    // Values the unit reported before the load must not land after it.
+    do
+    {
+        if (isConnectSequence (word & stateMask))
+            return;
+    } while (! protocol.compare_exchange_weak (word, makeWord (loadingPreset, recallDone)));
+
+    // Frames are no longer read: values the unit reported before the load
+    // must not land after it.
     discardPendingFromUnit();
 
-    const auto isConnected = manager.getNonAutomatableParamValue (connectionHandOff->getId());
+    const auto isConnected = manager.getNonAutomatableParamValue (ParamData::naIsConnected);
 
     if (isConnected != juce::var (true))
         return;
@@ -311,7 +324,7 @@ void CalvexaHidBridge::beginLoadingPreset()
     for (auto* value : mainValues)
         value->shouldUpdate (scratch);
 
-    for (int id = 0; id < numCarriedInSettings; ++id)
+    for (int id = 0; id < HidSettingsCodec::numCarriedInSettings; ++id)
         parameters.getUnchecked (id)->shouldUpdate (scratch);
 
     selectedChannel->shouldUpdate (scratch);
@@ -319,12 +332,29 @@ void CalvexaHidBridge::beginLoadingPreset()
 
 void CalvexaHidBridge::endLoadingPreset()
 {
-    protocol.store (makeWord (pushMainAfterPreset, recallDone));
+    auto word = protocol.load();
+
+    do
+    {
+        if (isConnectSequence (word & stateMask))
+            return;
+    } while (! protocol.compare_exchange_weak (word, makeWord (pushMainAfterPreset, recallDone)));
 }
 
-void CalvexaHidBridge::requestHardwareRecall()
+bool CalvexaHidBridge::requestHardwareRecall()
 {
-    protocol.store (makeWord (recallMainFrame, recallRequested));
+    // Until the connect sequence has stored the unit's frames and the unit has
+    // taken the plug-in's state there is nothing to replay: the request is
+    // refused rather than sending frames of zero bytes into the unit.
+    auto word = protocol.load();
+
+    do
+    {
+        if (isConnectSequence (word & stateMask))
+            return false;
+    } while (! protocol.compare_exchange_weak (word, makeWord (recallMainFrame, recallRequested)));
+
+    return true;
 }
 
 //==============================================================================
@@ -336,12 +366,12 @@ void CalvexaHidBridge::readHidSettingsFrame (const char* frame, int length)
     if (std::memcmp (frame, lastSettingsFrame.data(), HidFrame::size) == 0)
         return;
 
-    for (auto id : getSettingsReadOrder())
+    for (auto id : HidSettingsCodec::getSettingsReadOrder())
     {
-        parameters.getUnchecked (id)->checkAndSendHidChanges (readSettingsFrameValue (id, frame));
+        parameters.getUnchecked (id)->checkAndSendHidChanges (HidSettingsCodec::readSettingsFrameValue (id, frame));
 
         if (id == ParamData::idEqMode)
-            selectedChannel->checkAndSendHidChanges (readFrameValue (ParamData::naSelectedChannel, frame));
+            selectedChannel->checkAndSendHidChanges (HidMainFrameCodec::readFrameValue (ParamData::naSelectedChannel, frame));
     }
 
     std::memcpy (lastSettingsFrame.data(), frame, HidFrame::size);

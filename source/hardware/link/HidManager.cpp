@@ -1,7 +1,7 @@
-#include "hardware/HidManager.h"
-#include "hardware/HidBridge.h"
-#include "hardware/HidFrame.h"
-#include "hardware/UnitUsbIds.h"
+#include "hardware/link/HidManager.h"
+#include "hardware/link/HidBridge.h"
+#include "hardware/frames/HidFrame.h"
+#include "hardware/link/UnitUsbIds.h"
 
 JUCE_IMPLEMENT_SINGLETON (CalvexaHidManager)
 

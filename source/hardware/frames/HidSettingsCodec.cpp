@@ -1,4 +1,4 @@
-#include "hardware/HidBridge.h"
+#include "hardware/frames/HidSettingsCodec.h"
 #include "parameters/ParameterTools.h"
 #include "parameters/ParamsManager.h"
 
@@ -275,7 +275,7 @@ float decodeMode (int frameValue)
 } // namespace
 
 //==============================================================================
-std::function<float (int)> CalvexaHidBridge::getLambdaHidIntToFloat (int id)
+std::function<float (int)> HidSettingsCodec::getLambdaHidIntToFloat (int id)
 {
     const auto codec = codecOf (id);
 
@@ -313,7 +313,7 @@ std::function<float (int)> CalvexaHidBridge::getLambdaHidIntToFloat (int id)
     { return -1.0f; };
 }
 
-std::function<int (float)> CalvexaHidBridge::getLambdaHidFloatToInt (int id)
+std::function<int (float)> HidSettingsCodec::getLambdaHidFloatToInt (int id)
 {
     const auto codec = codecOf (id);
 
@@ -361,7 +361,7 @@ std::function<int (float)> CalvexaHidBridge::getLambdaHidFloatToInt (int id)
     { return -1; };
 }
 
-std::function<void (char*, int)> CalvexaHidBridge::getLambdaUpdateFrame (int id)
+std::function<void (char*, int)> HidSettingsCodec::getLambdaUpdateFrame (int id)
 {
     const auto codec = codecOf (id);
 
@@ -383,7 +383,7 @@ std::function<void (char*, int)> CalvexaHidBridge::getLambdaUpdateFrame (int id)
     };
 }
 
-int CalvexaHidBridge::readSettingsFrameValue (int id, const char* frame)
+int HidSettingsCodec::readSettingsFrameValue (int id, const char* frame)
 {
     const auto codec = codecOf (id);
 
@@ -394,12 +394,12 @@ int CalvexaHidBridge::readSettingsFrameValue (int id, const char* frame)
     return codec.mask == 0 ? byte : (byte & codec.mask);
 }
 
-int CalvexaHidBridge::settingsByteOf (int id)
+int HidSettingsCodec::settingsByteOf (int id)
 {
     return codecOf (id).byte;
 }
 
-const std::array<int, CalvexaHidBridge::numCarriedInSettings>& CalvexaHidBridge::getSettingsReadOrder()
+const std::array<int, HidSettingsCodec::numCarriedInSettings>& HidSettingsCodec::getSettingsReadOrder()
 {
     static const auto order = []
     {

@@ -1,4 +1,4 @@
-#include "qv_hid/HidUnitValueCollector.h"
+#include "qv_hid/parameters/HidUnitValueCollector.h"
 
 namespace juce
 {

@@ -1,4 +1,4 @@
-#include "qv_hid/HidNonAutomatableParameter.h"
+#include "qv_hid/parameters/HidNonAutomatableParameter.h"
 
 namespace juce
 {

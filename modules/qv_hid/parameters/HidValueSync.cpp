@@ -1,4 +1,4 @@
-#include "qv_hid/HidValueSync.h"
+#include "qv_hid/parameters/HidValueSync.h"
 
 namespace juce
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qv_hid/HidUnitValueReceiver.h"
+#include "qv_hid/parameters/HidUnitValueReceiver.h"
 
 #include "qv_core/threads/QvPollingCollector.h"
 

@@ -19,6 +19,13 @@ class CalvexaHidBridge;
     tells connection-list listeners when the list changes, and lets instances
     claim and release units.
 
+    The hardware link is one stack, each layer using only those below it:
+    platform/hid (the backends: hidraw and the simulated unit),
+    modules/qv_hid/device (juce::HidManager, the generic device thread),
+    modules/qv_hid/parameters (values tied to places in a frame),
+    source/hardware/frames (the unit's frame codecs) and source/hardware/link
+    (this unit manager and the sync bridge).
+
     Reached through acquire() and release(), which count the instances that use
     it: the first creates it (starting the HID thread), the last deletes it.
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "qv_core/params/QvParamsManager.h"
-#include "qv_hid/HidUnitValueReceiver.h"
-#include "qv_hid/HidValueSync.h"
-#include "qv_hid/HwParameter.h"
+#include "qv_hid/parameters/HidUnitValueReceiver.h"
+#include "qv_hid/parameters/HidValueSync.h"
+#include "qv_hid/parameters/HwParameter.h"
 
 #include <juce_events/juce_events.h>
 

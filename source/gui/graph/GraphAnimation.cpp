@@ -1,0 +1,46 @@
+#include "gui/graph/GraphAnimation.h"
+
+GraphFadeAnimation::GraphFadeAnimation (juce::QvFrameClock& c, juce::Component& comp, GraphNode& n)
+    : clock (c)
+    , component (comp)
+    , node (n)
+{
+}
+
+void GraphFadeAnimation::start()
+{
+    elapsedMs = 0.0;
+
+    if (attachment != nullptr)
+        return;
+
+    lastFrameMs = static_cast<double> (clock.getMillisecondCounter());
+    attachment = clock.attach (component, [this]
+                               { frame(); });
+}
+
+void GraphFadeAnimation::frame()
+{
+    const auto now = static_cast<double> (clock.getMillisecondCounter());
+    const auto dt = now - lastFrameMs;
+    lastFrameMs = now;
+    elapsedMs += dt;
+
+    if (elapsedMs < fadeMilliseconds)
+    {
+        node.performAnimation (dt);
+
+        if (onFrameDone)
+            onFrameDone (false);
+
+        return;
+    }
+
+    node.onAnimationEnd();
+
+    if (onFrameDone)
+        onFrameDone (true);
+
+    // Detaching ends the callbacks; nothing of the callback is used after this.
+    attachment.reset();
+}

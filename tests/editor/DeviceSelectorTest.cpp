@@ -1,0 +1,389 @@
+#include "MenuBarTestSupport.h"
+
+#include "hardware/link/UnitUsbIds.h"
+#include "hid/SimulatedHidBus.h"
+#include "hid/SimulatedUnit.h"
+
+using namespace menubar_test;
+using Status = CalvexaHidManager::ConnectionStatus;
+
+namespace
+{
+/** The unit manager as the bar sees it, with a list the test writes. */
+struct FakeUnits : MainMenu::UnitSource
+{
+    juce::Array<Status> getConnectionList() override { return list; }
+    void addListener (CalvexaHidManager::ConnectionListListener* l) override { listeners.addIfNotAlreadyThere (l); }
+    void removeListener (CalvexaHidManager::ConnectionListListener* l) override { listeners.removeFirstMatchingValue (l); }
+
+    void releaseBridge (CalvexaPluginInstance& instance) override
+    {
+        released.add (instance.getBridge());
+        instance.releaseBridge();
+    }
+
+    void announce (juce::Array<Status> newList)
+    {
+        list = std::move (newList);
+
+        for (auto* l : listeners)
+            l->connectionListChanged();
+    }
+
+    juce::Array<Status> list;
+    juce::Array<CalvexaHidManager::ConnectionListListener*> listeners;
+    juce::Array<CalvexaHidBridge*> released;
+};
+
+/** One row of the device selector as a user sees it. */
+struct Row
+{
+    juce::PopupMenu::CustomComponent* component = nullptr;
+    juce::TextButton* button = nullptr; // null when the row shows no button
+
+    juce::String buttonText() const { return button != nullptr ? button->getButtonText() : juce::String ("-"); }
+};
+
+std::vector<Row> rowsOf (const juce::PopupMenu& menu)
+{
+    std::vector<Row> rows;
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        Row row;
+        row.component = it.getItem().customComponent.get();
+
+        if (row.component != nullptr)
+            for (auto* child : row.component->getChildren())
+                if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->isVisible())
+                    row.button = b;
+
+        rows.push_back (row);
+    }
+
+    return rows;
+}
+
+/** The colour of the row's text: its most opaque pixel left of the button. */
+juce::Colour textColourOf (juce::PopupMenu::CustomComponent& row, bool highlighted)
+{
+    row.setSize (270, MainMenu::deviceRowHeight);
+    row.setHighlighted (highlighted);
+    juce::Image image (juce::Image::ARGB, row.getWidth(), row.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        row.paintEntireComponent (g, false);
+    }
+    row.setHighlighted (false);
+
+    juce::Colour best;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 10; x < 160; ++x)
+            if (const auto c = image.getPixelAt (x, y); c.getAlpha() > best.getAlpha())
+                best = c;
+
+    return best;
+}
+
+::testing::AssertionResult coloursClose (juce::Colour actual, juce::Colour expected)
+{
+    const auto close = [] (int a, int b) { return std::abs (a - b) <= 4; };
+
+    if (close (actual.getAlpha(), expected.getAlpha()) && close (actual.getRed(), expected.getRed())
+        && close (actual.getGreen(), expected.getGreen()) && close (actual.getBlue(), expected.getBlue()))
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << actual.toDisplayString (true) << " instead of " << expected.toDisplayString (true);
+}
+
+struct DeviceSelector : MenuBarFixture
+{
+    void SetUp() override
+    {
+        MenuBarFixture::SetUp();
+        auto owned = std::make_unique<FakeUnits>();
+        units = owned.get();
+        makeBar (std::move (owned));
+    }
+
+    juce::MenuBarUsbButton& usb() { return bar->getUsbButton(); }
+
+    ShownPopup& openSelector()
+    {
+        clickWithMouse (usb());
+        return lastShown();
+    }
+
+    FakeUnits* units = nullptr;
+};
+} // namespace
+
+//==============================================================================
+TEST_F (DeviceSelector, oneRowPerUnitByItsStateAndHolder)
+{
+    auto* ownBridge = instance->getBridge();
+    ASSERT_NE (ownBridge, nullptr);
+    auto* otherBridge = reinterpret_cast<CalvexaHidBridge*> (0x1000);
+
+    units->announce ({ Status { 7, Status::free, nullptr }, Status { 12345, Status::inUse, ownBridge },
+                       Status { 3, Status::inUse, otherBridge }, Status { 9, Status::busy, nullptr },
+                       Status { -1, Status::busy, nullptr } });
+
+    auto& popup = openSelector();
+    EXPECT_EQ (popup.options.getTargetComponent(), &usb());
+    EXPECT_EQ (popup.options.getStandardItemHeight(), 37);
+    EXPECT_EQ (popup.look, &bar->getDeviceLookAndFeel());
+    EXPECT_EQ (bar->getDeviceLookAndFeel().menuItemCount, 5);
+
+    const auto rows = rowsOf (*popup.menu);
+    ASSERT_EQ (rows.size(), 5u);
+
+    struct Expected
+    {
+        const char* button;
+        bool toggled;
+        juce::uint32 text, highlightedText;
+    };
+
+    const Expected expected[] = {
+        { "CONNECT", false, 0xbfa0a0a0, 0xffa0a0a0 },
+        { "DISCONNECT", true, 0xbf0092ff, 0xff0092ff },
+        { "-", false, 0x80a0a0a0, 0x80a0a0a0 }, // held by another instance: like a unit being opened
+        { "-", false, 0x80a0a0a0, 0x80a0a0a0 },
+        { "-", false, 0x80a0a0a0, 0x80a0a0a0 },
+    };
+
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        SCOPED_TRACE (i);
+        ASSERT_NE (rows[i].component, nullptr);
+        EXPECT_FALSE (rows[i].component->isTriggeredAutomatically());
+        EXPECT_EQ (rows[i].buttonText(), expected[i].button);
+
+        // Glyph edges blend, so compare the most opaque text pixel's colour loosely.
+        EXPECT_TRUE (coloursClose (textColourOf (*rows[i].component, false), juce::Colour (expected[i].text)));
+        EXPECT_TRUE (coloursClose (textColourOf (*rows[i].component, true), juce::Colour (expected[i].highlightedText)));
+
+        if (rows[i].button != nullptr)
+        {
+            EXPECT_EQ (rows[i].button->getToggleState(), expected[i].toggled);
+            EXPECT_EQ (rows[i].button->getBounds(), juce::Rectangle<int> (170, 4, 98, 29));
+        }
+    }
+
+    // Dismissed: the row count and the menu are reset.
+    ASSERT_NE (popup.onResult, nullptr);
+    popup.onResult (0);
+    EXPECT_EQ (bar->getDeviceLookAndFeel().menuItemCount, 0);
+    EXPECT_EQ (bar->getDevicePopupMenu()->getNumItems(), 0);
+
+    // Opened again: the same look.
+    EXPECT_EQ (openSelector().look, &bar->getDeviceLookAndFeel());
+    expectGesturesSettled();
+}
+
+TEST (DeviceRowText, serialsHaveAtLeastFourDigits)
+{
+    EXPECT_EQ (MainMenu::deviceRowText (7), "QV Calvexa, sn: 0007");
+    EXPECT_EQ (MainMenu::deviceRowText (0), "QV Calvexa, sn: 0000");
+    EXPECT_EQ (MainMenu::deviceRowText (1017), "QV Calvexa, sn: 1017");
+    EXPECT_EQ (MainMenu::deviceRowText (12345), "QV Calvexa, sn: 12345");
+    EXPECT_EQ (MainMenu::deviceRowText (-1), "QV Calvexa, sn: reading...");
+}
+
+TEST_F (DeviceSelector, withNoUnitNothingIsShown)
+{
+    clickWithMouse (usb());
+    EXPECT_TRUE (shown.empty());
+    EXPECT_EQ (bar->getDeviceLookAndFeel().menuItemCount, 0);
+}
+
+TEST_F (DeviceSelector, connectWhileConnectedReleasesTheCurrentUnitAndClaimsTheChosenOne)
+{
+    auto* ownBridge = instance->getBridge();
+    manager().setNonAutomatableParamValue (nullptr, ParamData::naIsConnected, true);
+    manager().setNonAutomatableParamValue (nullptr, ParamData::naShouldBeConnected, false);
+    units->announce ({ Status { 5, Status::inUse, ownBridge }, Status { 77, Status::free, nullptr } });
+
+    auto rows = rowsOf (*openSelector().menu);
+    juce::ReferenceCountedObjectPtr<juce::PopupMenu::CustomComponent> keep (rows[1].component); // the menu window holds its rows the same way
+    ASSERT_EQ (rows[1].buttonText(), "CONNECT");
+    clickWithMouse (*rows[1].button);
+
+    EXPECT_EQ (valueOf (ParamData::naShouldBeConnected), juce::var (true));
+    EXPECT_TRUE (valueOf (ParamData::naConnectedDevSn).equalsWithSameType (juce::var ((juce::int64) 77)));
+    EXPECT_EQ (units->released, juce::Array<CalvexaHidBridge*> ({ ownBridge }));
+    EXPECT_EQ (instance->getBridge(), nullptr);
+    EXPECT_TRUE (instance->isAutoConnectTimerRunning());
+    EXPECT_EQ (bar->getDevicePopupMenu()->getNumItems(), 0);
+    expectGesturesSettled();
+}
+
+TEST_F (DeviceSelector, disconnectReleasesTheUnitAndStopsReconnecting)
+{
+    auto* ownBridge = instance->getBridge();
+    manager().setNonAutomatableParamValue (nullptr, ParamData::naShouldBeConnected, true);
+    units->announce ({ Status { 5, Status::inUse, ownBridge } });
+
+    auto rows = rowsOf (*openSelector().menu);
+    juce::ReferenceCountedObjectPtr<juce::PopupMenu::CustomComponent> keep (rows[0].component);
+    ASSERT_EQ (rows[0].buttonText(), "DISCONNECT");
+    clickWithMouse (*rows[0].button);
+
+    EXPECT_EQ (valueOf (ParamData::naShouldBeConnected), juce::var (false));
+    EXPECT_EQ (units->released.size(), 1);
+    EXPECT_EQ (instance->getBridge(), nullptr);
+    EXPECT_TRUE (instance->isAutoConnectTimerRunning());
+    EXPECT_EQ (bar->getDevicePopupMenu()->getNumItems(), 0);
+}
+
+TEST_F (DeviceSelector, theCommandOpensTheSelectorAndIsNotPassedOn)
+{
+    // A listener registered before the bar is asked after it.
+    bar.reset();
+    CommandSpy older;
+    spyOn (&older);
+    auto owned = std::make_unique<FakeUnits>();
+    owned->list = { Status { 7, Status::free, nullptr } };
+    makeBar (std::move (owned));
+
+    instance->sendCommand (std::make_unique<juce::QvCommand> (Ids::qvCalvexa::showDeviceSelector));
+    qv_test::drainMessageQueue();
+
+    ASSERT_EQ (shown.size(), 1u);
+    EXPECT_EQ (rowsOf (*shown[0].menu).size(), 1u);
+    EXPECT_TRUE (older.names.isEmpty());
+    spyOn (nullptr);
+}
+
+//==============================================================================
+TEST_F (DeviceSelector, indicatorRestsBlinksAndStaysLitWithSteppedTime)
+{
+    const juce::MainMenuColours colours;
+    EXPECT_FALSE (usb().isTimerRunning());
+    EXPECT_EQ (usb().normalColour, colours.normalColour);
+
+    units->announce ({ Status { 7, Status::free, nullptr } });
+    EXPECT_TRUE (usb().isTimerRunning());
+    EXPECT_EQ (usb().getTimerInterval(), 500);
+    usb().timerCallback();
+    EXPECT_EQ (usb().normalColour, colours.usbBlinkColour);
+
+    // The list announced again keeps the blink where it is.
+    units->announce ({ Status { 7, Status::free, nullptr } });
+    EXPECT_EQ (usb().normalColour, colours.usbBlinkColour);
+    usb().timerCallback();
+    EXPECT_EQ (usb().normalColour, colours.normalColour);
+
+    manager().setNonAutomatableParamValue (nullptr, ParamData::naIsConnected, true);
+    EXPECT_FALSE (usb().isTimerRunning());
+    EXPECT_EQ (usb().normalColour, colours.usbBlinkColour);
+
+    manager().setNonAutomatableParamValue (nullptr, ParamData::naIsConnected, false);
+    units->announce ({});
+    EXPECT_FALSE (usb().isTimerRunning());
+    EXPECT_EQ (usb().normalColour, colours.normalColour);
+}
+
+//==============================================================================
+/** The bar on the instance's own unit manager, with a simulated unit plugged. */
+struct DeviceSelectorWithSimulatedUnit : MenuBarFixture
+{
+    void TearDown() override
+    {
+        MenuBarFixture::TearDown();
+        qvhid::SimulatedHidBus::getInstance().unplugAll();
+        qv_test::drainMessageQueue();
+    }
+
+    bool isConnected() { return valueOf (ParamData::naIsConnected) == juce::var (true); }
+
+    /** Opens the selector and returns its first row's button text, "" without rows. */
+    juce::String firstRowButton()
+    {
+        const auto before = shown.size();
+        clickWithMouse (bar->getUsbButton());
+
+        if (shown.size() == before)
+            return {};
+
+        const auto rows = rowsOf (*shown.back().menu);
+        return rows.empty() ? juce::String() : rows[0].buttonText();
+    }
+};
+
+TEST_F (DeviceSelectorWithSimulatedUnit, connectsAndDisconnectsTheUnitChosenInTheList)
+{
+    makeBar();
+    EXPECT_FALSE (bar->getUsbButton().areUnitsPresent());
+
+    auto unit = std::make_shared<qvhid::SimulatedUnit> (UnitUsbIds::vendorId, UnitUsbIds::productId, (std::uint16_t) 7);
+    unit->startStreaming (5);
+    qvhid::SimulatedHidBus::getInstance().plug (unit);
+
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               {
+                                                   auto* m = CalvexaHidManager::getExisting();
+                                                   if (m == nullptr)
+                                                       return false;
+                                                   auto list = m->getConnectionList();
+                                                   return list->size() == 1 && list->getReference (0).serialNumber == 7
+                                                       && list->getReference (0).status == Status::free;
+                                               },
+                                               5000));
+    EXPECT_TRUE (bar->getUsbButton().areUnitsPresent());
+    EXPECT_TRUE (bar->getUsbButton().isTimerRunning()) << "a free unit, none connected: blinking";
+
+    clickWithMouse (bar->getUsbButton());
+    ASSERT_FALSE (shown.empty());
+    auto rows = rowsOf (*shown.back().menu);
+    ASSERT_EQ (rows.size(), 1u);
+    juce::ReferenceCountedObjectPtr<juce::PopupMenu::CustomComponent> keep (rows[0].component);
+    ASSERT_EQ (rows[0].buttonText(), "CONNECT");
+    clickWithMouse (*rows[0].button);
+
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isConnected(); }, 5000));
+    EXPECT_FALSE (bar->getUsbButton().isTimerRunning());
+    EXPECT_TRUE (bar->getUsbButton().isConnected());
+    EXPECT_EQ ((int) valueOf (ParamData::naConnectedDevSn), 7);
+
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return firstRowButton() == "DISCONNECT"; }, 3000));
+    rows = rowsOf (*lastShown().menu);
+    keep = rows[0].component;
+    EXPECT_TRUE (rows[0].button->getToggleState());
+    clickWithMouse (*rows[0].button);
+
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return ! isConnected(); }, 5000));
+    EXPECT_EQ (instance->getBridge(), nullptr);
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return bar->getUsbButton().isTimerRunning(); }, 3000))
+        << "the unit is free again: blinking";
+    keep = nullptr;
+    expectGesturesSettled();
+}
+
+TEST_F (DeviceSelectorWithSimulatedUnit, aUnitHeldByAnotherInstanceIsGreyWithoutAButton)
+{
+    CalvexaPluginInstance other;
+    other.stopAutoConnectTimer();
+    makeBar();
+
+    auto unit = std::make_shared<qvhid::SimulatedUnit> (UnitUsbIds::vendorId, UnitUsbIds::productId, (std::uint16_t) 12345);
+    unit->startStreaming (5);
+    qvhid::SimulatedHidBus::getInstance().plug (unit);
+
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               {
+                                                   auto list = CalvexaHidManager::getExisting()->getConnectionList();
+                                                   return list->size() == 1 && list->getReference (0).status == Status::free;
+                                               },
+                                               5000));
+    other.timerCallback();
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return other.getCalvexaParamsManager().getNonAutomatableParamValue (ParamData::naIsConnected) == juce::var (true); },
+                                               5000));
+
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return firstRowButton() == "-"; }, 3000));
+    EXPECT_EQ (MainMenu::deviceRowText (12345), "QV Calvexa, sn: 12345");
+    EXPECT_TRUE (bar->getUsbButton().isTimerRunning()) << "units present, none connected to this instance";
+}

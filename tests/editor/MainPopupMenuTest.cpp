@@ -1,0 +1,234 @@
+#include "MenuBarTestSupport.h"
+
+using namespace menubar_test;
+
+namespace
+{
+struct MainPopupMenu : MenuBarFixture
+{
+    void SetUp() override
+    {
+        MenuBarFixture::SetUp();
+        makeBar();
+        spyOn (&commands);
+    }
+
+    void TearDown() override
+    {
+        juce::ModifierKeys::currentModifiers = {};
+        MenuBarFixture::TearDown();
+    }
+
+    /** Clicks the menu button with or without Shift held and returns what was shown. */
+    ShownPopup& open (bool shift = false)
+    {
+        juce::ModifierKeys::currentModifiers = shift ? juce::ModifierKeys (juce::ModifierKeys::shiftModifier) : juce::ModifierKeys();
+        clickWithMouse (bar->getButton (juce::QvMainMenu::menuButton));
+        juce::ModifierKeys::currentModifiers = {};
+        return lastShown();
+    }
+
+    /** Opens the menu and picks the item with that id, as the framework reports it. */
+    void pick (int id)
+    {
+        auto& popup = open();
+        ASSERT_NE (popup.onResult, nullptr);
+        popup.onResult (id);
+        qv_test::drainMessageQueue();
+    }
+
+    CommandSpy commands;
+};
+
+/** Sees the values other listeners see, with their types. */
+struct ValueSpy : juce::QvParamsManager::NonAutomatableParamListener
+{
+    ValueSpy (juce::QvParamsManager& m, int watched) : manager (m), id (watched)
+    {
+        manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::noInitialValue);
+    }
+
+    ~ValueSpy() override { manager.removeNonAutomatableParamListener (this, id); }
+
+    void nonAutomatableParamValueChanged (int, juce::var value) override { values.add (value); }
+
+    juce::QvParamsManager& manager;
+    const int id;
+    juce::Array<juce::var> values;
+};
+
+const juce::String plusMinus = juce::String::charToString ((juce::juce_wchar) 0xb1);
+} // namespace
+
+//==============================================================================
+TEST_F (MainPopupMenu, itemsInOrderWithAndWithoutShift)
+{
+    manager().setNonAutomatableParamValue (nullptr, ParamData::naScaleFactor, (double) 1.0f);
+    manager().setNonAutomatableParamValue (nullptr, ParamData::naHintsVisible, true);
+    manager().setNonAutomatableParamValue (nullptr, ParamData::naAnalyserOnOff, false);
+    const auto version = MainMenu::getVersionLine() + " (disabled)=100";
+
+    const juce::StringArray withoutShift {
+        "Hide hints [x]=302", "-", "Recall hardware settings=15", "Auto audition=17", "-",
+        "# LEVEL METER", "Type >", "Peak Hold >", "Graph scale >", "-",
+        "Analyser On=206", "Analyser settings=102", "-",
+        "# GUI SIZE:", "50%=10", "75% [x]=11", "100%=12", "-", version
+    };
+
+    auto& plain = open (false);
+    EXPECT_EQ (describe (*plain.menu), withoutShift);
+    EXPECT_EQ (plain.options.getTargetComponent(), &bar->getButton (juce::QvMainMenu::menuButton));
+    EXPECT_EQ (plain.look, &bar->getBarLookAndFeel());
+
+    auto withShift = withoutShift;
+    withShift.insert (17, "Load preset from file...=301");
+    withShift.insert (17, "Save preset to file...=300");
+    withShift.insert (17, "-");
+    EXPECT_EQ (describe (*open (true).menu), withShift);
+
+    const auto& menu = *bar->getMainPopupMenu();
+    EXPECT_EQ (describe (subMenuOf (menu, "Type")), juce::StringArray ({ "PEAK [x]=200", "RMS=201" }));
+    EXPECT_EQ (describe (subMenuOf (menu, "Peak Hold")), juce::StringArray ({ "FAST [x]=202", "INF=203" }));
+    EXPECT_EQ (describe (subMenuOf (menu, "Graph scale")), juce::StringArray (plusMinus + "6dB=205", plusMinus + "15dB [x]=204"));
+}
+
+TEST_F (MainPopupMenu, ticksAndTextsFollowTheCurrentValues)
+{
+    auto& m = manager();
+    m.setNonAutomatableParamValue (nullptr, ParamData::naHintsVisible, false);
+    m.setNonAutomatableParamValue (nullptr, ParamData::naAuditingOption, true);
+    m.setNonAutomatableParamValue (nullptr, ParamData::naLevelMeterType, 1);
+    m.setNonAutomatableParamValue (nullptr, ParamData::naLevelMeterPhTime, 1);
+    m.setNonAutomatableParamValue (nullptr, ParamData::naGraphScale, 1);
+    m.setNonAutomatableParamValue (nullptr, ParamData::naAnalyserOnOff, true);
+    m.setNonAutomatableParamValue (nullptr, ParamData::naScaleFactor, 1.3); // a size set with the resize corner
+
+    const auto lines = describe (*open().menu);
+    EXPECT_EQ (lines[0], "Show hints=302");
+    EXPECT_EQ (lines[3], "Auto audition [x]=17");
+    EXPECT_EQ (lines[10], "Analyser Off=206");
+    EXPECT_EQ (lines.joinIntoString ("|").fromFirstOccurrenceOf ("GUI SIZE", false, false).upToFirstOccurrenceOf ("Plugin", false, false),
+               ":|50%=10|75%=11|100%=12|-|")
+        << "no size is ticked at 1.3";
+
+    const auto& menu = *bar->getMainPopupMenu();
+    EXPECT_EQ (describe (subMenuOf (menu, "Type")), juce::StringArray ({ "PEAK=200", "RMS [x]=201" }));
+    EXPECT_EQ (describe (subMenuOf (menu, "Peak Hold")), juce::StringArray ({ "FAST=202", "INF [x]=203" }));
+    EXPECT_EQ (describe (subMenuOf (menu, "Graph scale")), juce::StringArray (plusMinus + "6dB [x]=205", plusMinus + "15dB=204"));
+}
+
+TEST_F (MainPopupMenu, eachChoiceWritesItsValueWithItsType)
+{
+    enum class Type { boolean, integer, real };
+
+    struct Case
+    {
+        int item, id;
+        juce::var expected;
+        Type type;
+    };
+
+    const Case cases[] = {
+        { MainMenu::hintsItem, ParamData::naHintsVisible, true, Type::boolean },
+        { MainMenu::hintsItem, ParamData::naHintsVisible, false, Type::boolean },
+        { MainMenu::autoAuditionItem, ParamData::naAuditingOption, true, Type::boolean },
+        { MainMenu::meterRmsItem, ParamData::naLevelMeterType, 1, Type::integer },
+        { MainMenu::meterPeakItem, ParamData::naLevelMeterType, 0, Type::integer },
+        { MainMenu::peakHoldInfItem, ParamData::naLevelMeterPhTime, 1, Type::integer },
+        { MainMenu::peakHoldFastItem, ParamData::naLevelMeterPhTime, 0, Type::integer },
+        { MainMenu::graphScale6Item, ParamData::naGraphScale, 1, Type::integer },
+        { MainMenu::graphScale15Item, ParamData::naGraphScale, 0, Type::integer },
+        { MainMenu::analyserOnOffItem, ParamData::naAnalyserOnOff, false, Type::boolean },
+        { MainMenu::analyserOnOffItem, ParamData::naAnalyserOnOff, true, Type::boolean },
+        { MainMenu::size50Item, ParamData::naScaleFactor, 0.8500000238418579, Type::real },
+        { MainMenu::size75Item, ParamData::naScaleFactor, 1.0, Type::real },
+        { MainMenu::size100Item, ParamData::naScaleFactor, 1.149999976158142, Type::real },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.item);
+        ValueSpy spy (manager(), c.id);
+        pick (c.item);
+
+        ASSERT_EQ (spy.values.size(), 1);
+        const auto& written = spy.values[0];
+        EXPECT_TRUE (c.type == Type::boolean ? written.isBool() : c.type == Type::integer ? written.isInt() : written.isDouble());
+        EXPECT_TRUE (written.equalsWithSameType (c.expected)) << written.toString();
+    }
+
+    // The bar's own buttons follow the switches it wrote.
+    EXPECT_TRUE (bar->getAuditionButton().getToggleState());
+    EXPECT_TRUE (bar->getAnalyserButton().getToggleState());
+
+    // "100%" chosen is "100%" ticked at the next opening.
+    pick (MainMenu::size100Item);
+    EXPECT_TRUE (describe (*open().menu).contains ("100% [x]=12"));
+    EXPECT_TRUE (commands.names.isEmpty());
+    expectGesturesSettled();
+}
+
+TEST_F (MainPopupMenu, commandItemsSendTheirCommands)
+{
+    pick (MainMenu::recallHardwareItem);
+    pick (MainMenu::savePresetToFileItem);
+    pick (MainMenu::loadPresetFromFileItem);
+    EXPECT_EQ (commands.names, juce::StringArray ({ "revertHardwareSettings", "Save hidden preset", "Load hidden preset" }));
+    EXPECT_EQ (fileRequests, juce::StringArray ({ "Save preset...", "Load preset..." }));
+}
+
+TEST_F (MainPopupMenu, analyserSettingsOpensOnceAndDismissingChangesNothing)
+{
+    int made = 0;
+    bar->createFftSettingsWindow = [&] (const MainMenu::FftSettingsWindowRequest&) { ++made; return new juce::Component(); };
+
+    pick (MainMenu::analyserSettingsItem);
+    EXPECT_EQ (valueOf (ParamData::naAnalyserSettingsWindowOpen), juce::var (true));
+    EXPECT_TRUE (bar->getAnalyserSettingsButton().getToggleState());
+    auto* window = bar->getFftSettingsWindow();
+
+    pick (MainMenu::analyserSettingsItem);
+    EXPECT_EQ (bar->getFftSettingsWindow(), window) << "the open window stays";
+    EXPECT_EQ (made, 1);
+
+    juce::MemoryBlock before;
+    instance->getStateInformation (before);
+
+    for (int result : { 0, 1, 99, -5, (int) MainMenu::versionItem })
+        pick (result);
+
+    juce::MemoryBlock after;
+    instance->getStateInformation (after);
+    EXPECT_EQ (before, after);
+    EXPECT_TRUE (commands.names.isEmpty());
+}
+
+TEST_F (MainPopupMenu, aResultArrivingAfterTheBarIsGoneIsDropped)
+{
+    const auto hints = valueOf (ParamData::naHintsVisible);
+    auto callback = open().onResult;
+    bar.reset();
+
+    callback (MainMenu::hintsItem);
+    callback (MainMenu::recallHardwareItem);
+    qv_test::drainMessageQueue();
+    EXPECT_EQ (valueOf (ParamData::naHintsVisible), hints);
+    EXPECT_TRUE (commands.names.isEmpty());
+}
+
+TEST (MainMenuVersionLine, showsTheBuildMonthAndDay)
+{
+    struct Case
+    {
+        const char* compilerDate;
+        const char* expected;
+    };
+
+    for (const auto& c : { Case { "Jan 12 2026", "Plugin version: 1.3.1 build-01-12" },
+                           Case { "Dec  3 2026", "Plugin version: 1.3.1 build-12-03" },
+                           Case { "Oct 31 2025", "Plugin version: 1.3.1 build-10-31" } })
+        EXPECT_EQ (MainMenu::versionLineForBuildDate (c.compilerDate), c.expected);
+
+    EXPECT_TRUE (MainMenu::getVersionLine().startsWith ("Plugin version: 1.3.1 build-"));
+    EXPECT_EQ (MainMenu::getVersionLine().length(), juce::String ("Plugin version: 1.3.1 build-MM-DD").length());
+}

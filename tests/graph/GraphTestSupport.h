@@ -1,0 +1,222 @@
+#pragma once
+
+#include "gui/chart/ChartHandle.h"
+#include "gui/graph/AuditionGraphNode.h"
+#include "gui/graph/ChannelGraphNode.h"
+#include "gui/graph/GraphRootComponent.h"
+#include "gui/theme/Cvx_GUI.h"
+
+#include <qv_test/ManualFrameClock.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+/*
+    Small stand-ins and a fixture for the curve-tree tests: a part node whose
+    curve is one bell and whose handle records what the tree asks of it, and
+    the product's parameter store with a frame clock stepped by hand.
+*/
+namespace graph_test
+{
+using namespace ParamData;
+
+/** Records every call the tree makes on a handle, in order. */
+struct RecordingHandle : ChartHandle
+{
+    explicit RecordingHandle (std::vector<std::string>& l)
+        : log (l)
+    {
+    }
+
+    void setChartGainRange (juce::Range<float> r) override { log.push_back ("gain " + juce::String (r.getStart()).toStdString()); }
+    void setChartFreqRange (juce::Range<float>) override { log.push_back ("freq"); }
+    void setChartSize (int w, int h) override { log.push_back ("size " + std::to_string (w) + "x" + std::to_string (h)); }
+    void paintHandle (juce::Graphics&) override { log.push_back ("paint handle"); }
+    void performAnimation (double) override { ++frames; } // counted: frames must not allocate
+    void onAnimationEnd() override { log.push_back ("end"); }
+
+    std::vector<std::string>& log;
+    int frames = 0;
+};
+
+/** A part node drawing one bell (frequency, gain in dB), with a recording handle. */
+class BellPartNode : public CVX_GraphPartNode
+{
+public:
+    BellPartNode (int id, std::vector<std::string>& paintLog, float hz = 1000.0f, float gainDb = 0.0f)
+        : CVX_GraphPartNode (juce::Colours::orange, static_cast<FilterHandleId> (id))
+        , log (paintLog)
+    {
+        setParametricEqValues (&bell, hz, gainDb, 1.6f);
+        defineHandle();
+    }
+
+    void defineHandle() override { setHandle (std::make_unique<RecordingHandle> (handleLog)); }
+
+    int getHandleFrames() const { return static_cast<RecordingHandle*> (getHandle())->frames; }
+
+    void setGraphSize (int width, int height, bool recurse) override
+    {
+        CVX_GraphPartNode::setGraphSize (width, height, recurse);
+        resizeMagnitudeBlock (width);
+        omegas.resize ((size_t)juce::jmax (0, width));
+        FilterGraphData unused;
+        setFrequencyGrid (unused, getMagnitudes(), omegas.data(), width, chartFreqRange.getStart(), chartFreqRange.getEnd());
+        recalculatePath();
+    }
+
+    void applyFilterToGraphData() override
+    {
+        const auto count = getNumMagnitudes();
+        juce::FloatVectorOperations::fill (getMagnitudes(), 1.0f, count);
+        FilterGraphData data{0, 0, count, getMagnitudes(), omegas.data()};
+        bell.applyToGraph (&data);
+        convertMagnitudesToDecibels (data);
+    }
+
+    void recalculateNodeHandle() override {}
+
+    void paintGraph (juce::Graphics& g) override
+    {
+        log.push_back ("curve " + std::to_string (filterId));
+        CVX_GraphPartNode::paintGraph (g);
+    }
+
+    void paintHandle (juce::Graphics& g) override
+    {
+        log.push_back ("handle " + std::to_string (filterId));
+        CVX_GraphPartNode::paintHandle (g);
+    }
+
+    using GraphColouredNode::fillAlphaTarget;
+    using GraphColouredNode::strokeAlphaTarget;
+
+    std::vector<std::string>& log;
+    std::vector<std::string> handleLog;
+    ParametricEqStructCPP bell;
+    std::vector<float> omegas;
+};
+
+/** The product's store and a hand-stepped frame clock. */
+struct StoreFixture : ::testing::Test
+{
+    void set (int id, float value) { manager.setParamValue (nullptr, id, value); }
+    void setNa (int id, const juce::var& value) { manager.setNonAutomatableParamValue (nullptr, id, value); }
+
+    /** Engages the channel with every filter bypassed (and the HPF at its lowest step). */
+    void flatChannel (int channel)
+    {
+        set (idEngageL + channel, 1.0f);
+
+        for (auto id : {idHpfBypassL, idLpfBypassL, idEq1BypassL, idEq2BypassL, idEq3BypassL, idEq4BypassL, idPulBypassL})
+            set (id + channel, 1.0f);
+    }
+
+    CalvexaParamsManager manager;
+    qv_test::ManualFrameClock clock;
+};
+
+/** The curve tree as the chart builds it: root, switch, two channel nodes with
+    a few stand-in part nodes each, registered like the chart panel does. */
+struct TreeFixture : StoreFixture
+{
+    static constexpr int width = 1038, height = 379;
+
+    void buildTree (const std::vector<int>& partIds = {filterEq1L, filterEq2L, filterEq3L, filterHpfL})
+    {
+        root = std::make_unique<GraphRootComponent> (clock);
+        auto channelSwitch = std::make_unique<ChannelSwitchGraphNode> (manager);
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            auto node = std::make_unique<ChannelGraphNode> (manager, channel);
+            channels[channel] = node.get();
+
+            for (auto id : partIds)
+            {
+                auto part = std::make_unique<BellPartNode> (id << (secondChannelShift * channel), paintLog);
+                parts.push_back (part.get());
+                node->addNode (std::move (part));
+            }
+
+            channelSwitch->addNode (std::move (node));
+        }
+
+        root->addNode (std::move (channelSwitch));
+        root->setInterceptsMouseClicks (false, true);
+        root->setVisible (true);
+
+        for (auto id : {naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naGraphScale})
+            manager.addNonAutomatableParamListener (root.get(), id, juce::QvParamsManager::sendInitialValue);
+
+        for (auto id : {idEngageL, idEngageR})
+            manager.addParamListener (root.get(), id, juce::QvParamsManager::sendInitialValue);
+
+        root->setChartFrequencyRange_Impl ({6.0f, 50000.0f}, true);
+        root->setBounds (0, 0, width, height);
+    }
+
+    void TearDown() override
+    {
+        if (root != nullptr)
+        {
+            for (auto id : {naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naGraphScale})
+                manager.removeNonAutomatableParamListener (root.get(), id);
+
+            for (auto id : {idEngageL, idEngageR})
+                manager.removeParamListener (root.get(), id);
+        }
+
+        root.reset();
+    }
+
+    /** Steps frames of `ms` until the root's animation has ended (at most a second). */
+    void finishAnimation (int ms = 16)
+    {
+        for (int t = 0; t < 1000 && root->isAnimating(); t += ms)
+            clock.step (ms);
+    }
+
+    std::unique_ptr<GraphRootComponent> root;
+    ChannelGraphNode* channels[2]{};
+    std::vector<BellPartNode*> parts;
+    std::vector<std::string> paintLog;
+};
+
+/** The bounds of each closed sub-path of a path (the rectangles of the audition overlay). */
+inline std::vector<juce::Rectangle<float>> subPathBounds (const juce::Path& path)
+{
+    std::vector<juce::Rectangle<float>> result;
+    juce::Path::Iterator it (path);
+    float left = 0, top = 0, right = 0, bottom = 0;
+
+    const auto include = [&] (float x, float y)
+    {
+        left = juce::jmin (left, x);
+        right = juce::jmax (right, x);
+        top = juce::jmin (top, y);
+        bottom = juce::jmax (bottom, y);
+    };
+
+    while (it.next())
+    {
+        if (it.elementType == juce::Path::Iterator::startNewSubPath)
+        {
+            left = right = it.x1;
+            top = bottom = it.y1;
+        }
+        else if (it.elementType == juce::Path::Iterator::lineTo)
+        {
+            include (it.x1, it.y1);
+        }
+        else if (it.elementType == juce::Path::Iterator::closePath)
+        {
+            result.push_back (juce::Rectangle<float>::leftTopRightBottom (left, top, right, bottom));
+        }
+    }
+
+    return result;
+}
+} // namespace graph_test

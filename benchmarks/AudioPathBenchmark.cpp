@@ -1,17 +1,23 @@
-// The audio callback against a plain copy of the same block.
+// The audio callback against a bare feed and a plain copy of the same block.
+// Run with --benchmark_repetitions and compare medians: other work on the
+// machine moves single runs.
 
 #include <benchmark/benchmark.h>
 
 #include "parameters/ParamsManager.h"
 #include "processor/CalvexaAudioPath.h"
 #include "qv_meters/analyser/QvFftChartBuilder.h"
+#include "qv_meters/analyser/QvRingIndex.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 namespace
 {
 constexpr double sampleRate = 48000.0;
+constexpr int analyserFftSize = 8192; // the default resolution
+constexpr int analyserHop = analyserFftSize / 2;
 
 juce::AudioBuffer<float> noiseBlock (int numSamples)
 {
@@ -25,19 +31,30 @@ juce::AudioBuffer<float> noiseBlock (int numSamples)
     return block;
 }
 
-enum class Analyser
+/** The ring size the engine picks for a block size at the default resolution. */
+int ringCapacityFor (int blockSize)
 {
-    idle,   ///< no editor open: nothing drains the ring, which stays full
-    running ///< the FFT thread drains the ring: every block is written into it
-};
+    const auto minimumCapacity = (int) std::ceil (sampleRate * juce::QvFftProcessor::minimumRingMs / 1000.0);
+    return std::max ({ 2 * analyserHop, 2 * blockSize, minimumCapacity });
+}
 
+/** How many blocks fit into a ring that holds less than a hop. */
+int blocksPerRun (int blockSize)
+{
+    return std::max (1, (ringCapacityFor (blockSize) - analyserHop) / blockSize);
+}
 
+double seconds (std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double> (d).count();
+}
 
-/** A prepared audio path, optionally auditioning EQ2 in mid/side. The block
-    is processed in place, over and over. */
+/** A prepared audio path, optionally auditioning EQ2 in mid/side, with the
+    analyser running: a chart builder attached and the FFT thread draining
+    the ring. The block is processed in place, over and over. */
 struct PathRig
 {
-    PathRig (int blockSize, bool audition, Analyser analyser)
+    PathRig (int blockSize, bool audition)
         : block (noiseBlock (blockSize))
     {
         path.registerParamListeners();
@@ -45,18 +62,15 @@ struct PathRig
 
         auto& engine = path.getFftEngine();
         engine.requestAnalyserOn (true);
-        engine.requestFftSize (8192); // the default resolution
+        engine.requestFftSize (analyserFftSize);
         engine.requestOverlap (2);
         path.prepare (sampleRate, blockSize, 2, 2);
 
-        if (analyser == Analyser::running)
-        {
-            builder = std::make_unique<juce::QvFftChartBuilder> (engine);
-            builder->plotArea = { 0.0f, 0.0f, 1000.0f, 400.0f };
-            builder->updateBounds();
-        }
+        builder = std::make_unique<juce::QvFftChartBuilder> (engine);
+        builder->plotArea = { 0.0f, 0.0f, 1000.0f, 400.0f };
+        builder->updateBounds();
 
-        for (int i = 0; i < 100 && (engine.isPauseRequested() || engine.getFifoCapacity() == 0); ++i)
+        for (int i = 0; i < 100 && (engine.isPauseRequested() || ! engine.isThreadRunning()); ++i)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
         if (audition)
@@ -65,12 +79,24 @@ struct PathRig
             manager.setNonAutomatableParamValue (nullptr, ParamData::naFilterAuditionLeft, ParamData::auditionEq2);
         }
 
-        // Past every glide and cross-fade (and, idle, until the ring is full).
+        // Past every glide and cross-fade.
         for (int i = 0; i < (int) sampleRate / blockSize; ++i)
+        {
+            waitForDrain();
             path.process (block, 2);
+        }
     }
 
     ~PathRig() { builder.reset(); }
+
+    /** Until the FFT thread has taken every whole hop. */
+    void waitForDrain()
+    {
+        auto& engine = path.getFftEngine();
+
+        while (engine.getNumQueuedSamples() >= engine.getHop())
+            std::this_thread::yield();
+    }
 
     CalvexaParamsManager manager;
     CalvexaAudioPath path { manager };
@@ -78,40 +104,104 @@ struct PathRig
     juce::AudioBuffer<float> block;
 };
 
-void runCallback (benchmark::State& state, bool audition)
+/** The least the feed can be: the two stereo buses copied into a ring of the
+    same size with one release store per block, drained hop by hop into a
+    history by another thread. */
+struct BareFeed
 {
-    PathRig rig ((int) state.range (0), audition, Analyser::idle);
-
-    for (auto _ : state)
+    explicit BareFeed (int blockSize)
+        : ring (ringCapacityFor (blockSize)), block (noiseBlock (blockSize))
     {
-        rig.path.process (rig.block, 2);
-        benchmark::ClobberMemory();
+        for (auto& bus : buses)
+            bus.setSize (2, ring.getCapacity());
+
+        for (auto& bus : history)
+            bus.setSize (2, analyserHop);
+
+        drainer = std::thread ([this] { drain(); });
     }
-}
 
-/** Blocks come far faster here than in real time, so the FFT thread is given
-    the time to drain the ring between runs of one hop's worth of blocks; the
-    time reported is the average per block over such a run, which includes
-    one wake-up of the FFT thread, as in real time. */
-void runCallbackFeedingTheAnalyser (benchmark::State& state, bool audition)
+    ~BareFeed()
+    {
+        stop = true;
+        drainer.join();
+    }
+
+    void feed() noexcept
+    {
+        const auto r = ring.prepareToWrite (block.getNumSamples());
+
+        for (auto& bus : buses)
+        {
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                const auto* source = block.getReadPointer (channel);
+                auto* dest = bus.getWritePointer (channel);
+                std::copy (source, source + r.size1, dest + r.start1);
+                std::copy (source + r.size1, source + r.size1 + r.size2, dest + r.start2);
+            }
+        }
+
+        ring.finishedWrite (r.getTotalSize());
+    }
+
+    void waitForDrain() const
+    {
+        while (ring.getNumReady() >= analyserHop)
+            std::this_thread::yield();
+    }
+
+    void drain()
+    {
+        while (! stop.load())
+        {
+            if (ring.getNumReady() < analyserHop)
+            {
+                std::this_thread::sleep_for (std::chrono::microseconds (200));
+                continue;
+            }
+
+            const auto r = ring.prepareToRead (analyserHop);
+
+            for (size_t bus = 0; bus < buses.size(); ++bus)
+            {
+                for (int channel = 0; channel < 2; ++channel)
+                {
+                    const auto* source = buses[bus].getReadPointer (channel);
+                    auto* dest = history[bus].getWritePointer (channel);
+                    std::copy (source + r.start1, source + r.start1 + r.size1, dest);
+                    std::copy (source + r.start2, source + r.start2 + r.size2, dest + r.size1);
+                }
+            }
+
+            ring.finishedRead (r.getTotalSize());
+        }
+    }
+
+    juce::QvRingIndex ring;
+    juce::AudioBuffer<float> block;
+    std::array<juce::AudioBuffer<float>, 2> buses, history;
+    std::atomic<bool> stop { false };
+    std::thread drainer;
+};
+
+/** Blocks come far faster here than in real time, so the draining thread is
+    given the time to empty the ring between runs of as many blocks as the ring
+    holds; the time reported is the average per block over such a run. */
+template <typename Rig, typename Feed>
+void runInDrainedRuns (benchmark::State& state, Rig& rig, Feed&& feedOneBlock)
 {
-    const auto blockSize = (int) state.range (0);
-    PathRig rig (blockSize, audition, Analyser::running);
-    auto& engine = rig.path.getFftEngine();
-    const auto blocksPerRun = juce::jmax (1, engine.getHop() / blockSize - 1);
+    const auto runLength = blocksPerRun ((int) state.range (0));
 
     for (auto _ : state)
     {
-        while (engine.getNumQueuedSamples() >= engine.getHop())
-            std::this_thread::yield();
-
+        rig.waitForDrain();
         const auto start = std::chrono::steady_clock::now();
 
-        for (int i = 0; i < blocksPerRun; ++i)
-            rig.path.process (rig.block, 2);
+        for (int i = 0; i < runLength; ++i)
+            feedOneBlock();
 
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime (elapsed.count() / blocksPerRun);
+        state.SetIterationTime (seconds (std::chrono::steady_clock::now() - start) / runLength);
     }
 }
 } // namespace
@@ -130,16 +220,59 @@ static void BM_PlainCopyOfTheBlock (benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK (BM_PlainCopyOfTheBlock)->Arg (64)->Arg (512)->Arg (1024);
+BENCHMARK (BM_PlainCopyOfTheBlock)->Arg (64)->Arg (512)->Arg (4096);
 
-static void BM_PassThroughCallback_AnalyserIdle (benchmark::State& state) { runCallback (state, false); }
-BENCHMARK (BM_PassThroughCallback_AnalyserIdle)->Arg (64)->Arg (512)->Arg (1024);
+static void BM_BareFeedOfTwoStereoBuses (benchmark::State& state)
+{
+    BareFeed rig ((int) state.range (0));
+    runInDrainedRuns (state, rig, [&] { rig.feed(); benchmark::ClobberMemory(); });
+}
+BENCHMARK (BM_BareFeedOfTwoStereoBuses)->Arg (64)->Arg (512)->Arg (4096)->UseManualTime();
 
-static void BM_PassThroughCallback_AnalyserRunning (benchmark::State& state) { runCallbackFeedingTheAnalyser (state, false); }
-BENCHMARK (BM_PassThroughCallback_AnalyserRunning)->Arg (64)->Arg (512)->Arg (1024)->UseManualTime();
+static void BM_PassThroughCallback_AnalyserRunning (benchmark::State& state)
+{
+    PathRig rig ((int) state.range (0), false);
+    runInDrainedRuns (state, rig, [&] { rig.path.process (rig.block, 2); benchmark::ClobberMemory(); });
+}
+BENCHMARK (BM_PassThroughCallback_AnalyserRunning)->Arg (64)->Arg (512)->Arg (4096)->UseManualTime();
 
-static void BM_MidSideAuditionCallback_AnalyserIdle (benchmark::State& state) { runCallback (state, true); }
-BENCHMARK (BM_MidSideAuditionCallback_AnalyserIdle)->Arg (64)->Arg (512)->Arg (1024);
+static void BM_MidSideAuditionCallback_AnalyserRunning (benchmark::State& state)
+{
+    PathRig rig ((int) state.range (0), true);
+    runInDrainedRuns (state, rig, [&] { rig.path.process (rig.block, 2); benchmark::ClobberMemory(); });
+}
+BENCHMARK (BM_MidSideAuditionCallback_AnalyserRunning)->Arg (64)->Arg (512)->Arg (4096)->UseManualTime();
 
-static void BM_MidSideAuditionCallback_AnalyserRunning (benchmark::State& state) { runCallbackFeedingTheAnalyser (state, true); }
-BENCHMARK (BM_MidSideAuditionCallback_AnalyserRunning)->Arg (64)->Arg (512)->Arg (1024)->UseManualTime();
+/** A long run of the pass-through callback at the pace of real time, each
+    block timed on its own while the FFT thread works beside it: the median
+    block, the slowest one and their ratio, as counters. */
+static void BM_PassThroughCallback_SlowestBlockOfALongRun (benchmark::State& state)
+{
+    const auto blockSize = (int) state.range (0);
+    PathRig rig (blockSize, false);
+    const auto blockPeriod = std::chrono::duration<double> (blockSize / sampleRate);
+    const auto numBlocks = (int) (4.0 * sampleRate / blockSize); // four seconds of audio
+    std::vector<double> times ((size_t) numBlocks);
+
+    for (auto _ : state)
+    {
+        auto due = std::chrono::steady_clock::now();
+
+        for (auto& t : times)
+        {
+            due += std::chrono::duration_cast<std::chrono::steady_clock::duration> (blockPeriod);
+            const auto start = std::chrono::steady_clock::now();
+            rig.path.process (rig.block, 2);
+            t = seconds (std::chrono::steady_clock::now() - start);
+            std::this_thread::sleep_until (due);
+        }
+    }
+
+    std::sort (times.begin(), times.end());
+    const auto median = times[times.size() / 2];
+    state.counters["median_ns"] = median * 1.0e9;
+    state.counters["p99_ns"] = times[times.size() * 99 / 100] * 1.0e9;
+    state.counters["slowest_ns"] = times.back() * 1.0e9;
+    state.counters["slowest_over_median"] = times.back() / median;
+}
+BENCHMARK (BM_PassThroughCallback_SlowestBlockOfALongRun)->Arg (64)->Arg (512)->Arg (4096)->Iterations (1)->Unit (benchmark::kMillisecond);

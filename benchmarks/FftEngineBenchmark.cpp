@@ -1,4 +1,6 @@
-// The analyser's cost per frame against FFTW's bare transform of the same size.
+// One analyser frame against FFTW's bare transform of the same size. Run with
+// --benchmark_repetitions and compare medians: other work on the machine
+// moves single runs.
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -58,6 +60,8 @@ struct EngineRig
 };
 } // namespace
 
+/** Window while copying out of the history, transform, map every bin below
+    N/2 onto the chart: what the FFT thread does for one bus channel. */
 static void BM_FftEngineFrame (benchmark::State& state)
 {
     EngineRig rig ((int) state.range (0));
@@ -68,31 +72,29 @@ static void BM_FftEngineFrame (benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK (BM_FftEngineFrame)->Arg (2048)->Arg (8192)->Arg (32768);
+BENCHMARK (BM_FftEngineFrame)->Arg (4096)->Arg (8192)->Arg (16384);
 
-static void BM_BareFftwRealTransform (benchmark::State& state)
+/** FFTW alone: a measured out-of-place real-to-complex plan on FFTW's own
+    aligned buffers, executed over and over on the same noise. */
+static void BM_BareFftwMeasuredTransform (benchmark::State& state)
 {
-    // Planned as JUCE plans its FFTW engine: in place, estimated, unaligned.
-    // The frame is copied in first each time, as the engine copies its frame
-    // into the transform buffer.
     const auto size = (int) state.range (0);
-    std::vector<float> frame ((size_t) size);
-    std::vector<float> data ((size_t) size + 2);
-    auto* bins = reinterpret_cast<fftwf_complex*> (data.data());
+    auto* input = fftwf_alloc_real ((size_t) size);
+    auto* bins = fftwf_alloc_complex ((size_t) size / 2 + 1);
+    auto plan = fftwf_plan_dft_r2c_1d (size, input, bins, FFTW_MEASURE);
     juce::Random random (1);
 
-    for (auto& v : frame)
-        v = random.nextFloat() - 0.5f;
-
-    auto plan = fftwf_plan_dft_r2c_1d (size, data.data(), bins, FFTW_ESTIMATE | FFTW_UNALIGNED);
+    for (int i = 0; i < size; ++i)
+        input[i] = random.nextFloat() - 0.5f;
 
     for (auto _ : state)
     {
-        std::copy (frame.begin(), frame.end(), data.begin());
-        fftwf_execute_dft_r2c (plan, data.data(), bins);
+        fftwf_execute (plan);
         benchmark::ClobberMemory();
     }
 
     fftwf_destroy_plan (plan);
+    fftwf_free (bins);
+    fftwf_free (input);
 }
-BENCHMARK (BM_BareFftwRealTransform)->Arg (2048)->Arg (8192)->Arg (32768);
+BENCHMARK (BM_BareFftwMeasuredTransform)->Arg (4096)->Arg (8192)->Arg (16384);

@@ -50,7 +50,6 @@ target_compile_definitions(Calvexa PUBLIC
     JUCE_REPORT_APP_USAGE=0
     JUCE_VST3_CAN_REPLACE_VST2=0
     JUCE_MODAL_LOOPS_PERMITTED=1
-    JUCE_DSP_USE_STATIC_FFTW=1
     JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 
 target_link_libraries(Calvexa
@@ -63,7 +62,12 @@ target_link_libraries(Calvexa
     PUBLIC
         juce::juce_recommended_config_flags
         ${CMAKE_DL_LIBS}
-        /usr/lib/x86_64-linux-gnu/libfftw3f.a)
+        qv_fftw3f)
+
+# FFTW's symbols stay inside the bundle: a host that loads FFTW itself must
+# neither take our calls nor share our planner.
+get_filename_component(qv_fftw3f_archive ${QV_FFTW3F_STATIC_LIBRARY} NAME)
+target_link_options(Calvexa_VST3 PRIVATE "LINKER:--exclude-libs,${qv_fftw3f_archive}")
 
 include(${CMAKE_SOURCE_DIR}/cmake/BinaryData.cmake OPTIONAL)
 

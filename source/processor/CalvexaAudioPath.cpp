@@ -8,6 +8,13 @@ namespace
 // would make the buffer allocate its channel list.
 constexpr int maxViewChannels = 16;
 
+// The analyser's buses, in the order of the layout given to the engine.
+enum AnalyserBus
+{
+    inputBus = 0,
+    outputBus = 1
+};
+
 enum AnalyserRoute
 {
     routeInputOnly = 0,
@@ -58,9 +65,6 @@ void CalvexaAudioPath::prepare (double sampleRate, int maximumBlockSize, int num
     const auto numOutputs = juce::jmax (0, numOutputChannels);
     preparedBlockSize = juce::jmax (1, maximumBlockSize);
     stereoLayout = numInputs == 2 && numOutputs == 2;
-
-    inputCopy.setSize (numInputs, preparedBlockSize);
-    inputCopy.clear();
 
     const auto route = analyserRoute.load();
     juce::QvFftBufferSetLayout layout;
@@ -118,18 +122,17 @@ void CalvexaAudioPath::processChunk (juce::AudioBuffer<float>& block) noexcept
     const auto numAuditioned = juce::jmin (numChannels, filters.getNumChannels());
     const auto matrixInUse = stereoLayout && numChannels >= 2 && ! msMatrix.isTransparent();
     const auto focus = numChannels >= 2 ? auditionController.getFocus() : 0;
-    const auto copiesChannel = focus == focusMidSideFirst || focus == focusMidSideSecond;
-
-    auto changesBlock = matrixInUse || copiesChannel;
 
     for (int channel = 0; channel < numAuditioned; ++channel)
-    {
         filters.applyPendingRequests (channel);
-        changesBlock = changesBlock || ! filters.isChannelTransparent (channel);
-    }
 
-    if (changesBlock)
-        copyInput (block);
+    // The analyser's input bus is written straight from the block before the
+    // audition can change it, its output bus after: each once, with nothing
+    // copied aside.
+    const auto feeding = fftEngine.beginFeed (numSamples);
+
+    if (feeding)
+        fftEngine.feedBus (inputBus, block);
 
     if (matrixInUse)
         msMatrix.encode (block);
@@ -149,14 +152,9 @@ void CalvexaAudioPath::processChunk (juce::AudioBuffer<float>& block) noexcept
     if (matrixInUse)
         msMatrix.decode (block);
 
-    const juce::AudioBuffer<float>* analyserBuses[] = { changesBlock ? &inputCopy : &block, &block };
-    fftEngine.pushAudioBlock (analyserBuses, 2, numSamples);
-}
-
-void CalvexaAudioPath::copyInput (const juce::AudioBuffer<float>& block) noexcept
-{
-    const auto numSamples = block.getNumSamples();
-
-    for (int channel = 0; channel < juce::jmin (inputCopy.getNumChannels(), block.getNumChannels()); ++channel)
-        juce::FloatVectorOperations::copy (inputCopy.getWritePointer (channel), block.getReadPointer (channel), numSamples);
+    if (feeding)
+    {
+        fftEngine.feedBus (outputBus, block);
+        fftEngine.endFeed();
+    }
 }

@@ -17,10 +17,10 @@
     - process() from processBlock.
 
     The block passes through unchanged unless a band is auditioned; the input
-    and output as they are go to the analyser. The output is fed straight from
-    the block, which holds exactly it at that point, and the input is copied
-    aside only when the audition is about to change the block. The callback
-    allocates nothing and takes no lock but the FFT engine's wake-up mutex.
+    and output as they are go to the analyser, each written once straight from
+    the block into the engine's ring: the input before the audition changes
+    the block, the output after. The callback allocates nothing, takes no
+    lock and makes no system call.
 */
 class CalvexaAudioPath : private juce::QvParamsManager::NonAutomatableParamListener
 {
@@ -62,13 +62,11 @@ private:
     void nonAutomatableParamValueChanged (int id, juce::var value) override;
 
     void processChunk (juce::AudioBuffer<float>& block) noexcept;
-    void copyInput (const juce::AudioBuffer<float>& block) noexcept;
 
     juce::QvParamsManager& manager;
     CVX_DspEqManager auditionController;
     CVX_MsMatrix<float> msMatrix;
     juce::QvFftProcessor fftEngine;
-    juce::AudioBuffer<float> inputCopy; // the block as it came in, for the analyser
     bool stereoLayout = false;
     int preparedBlockSize = 0;
     std::atomic<int> analyserRoute { 2 };

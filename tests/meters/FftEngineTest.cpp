@@ -261,7 +261,9 @@ TEST (FftEngine, anOverlapAboveTheSizeKeepsAHopOfOneSample)
     rig.prepare ({ 1 }, 8);
     ASSERT_TRUE (rig.waitForApply());
     EXPECT_EQ (rig.engine.getHop(), 1);
-    EXPECT_EQ (rig.engine.getFifoCapacity(), 16);
+
+    // Never less than the ring's span of time, 20 ms at 48 kHz.
+    EXPECT_EQ (rig.engine.getFifoCapacity(), 960);
 }
 
 TEST (FftEngine, storedChartLevelsAreClampedBeforeTheyReachADivision)

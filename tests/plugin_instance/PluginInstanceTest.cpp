@@ -4,6 +4,8 @@
 #include "processor/PluginInstance.h"
 #include "qv_core/commands/QvCommand.h"
 
+#include <cmath>
+
 namespace
 {
 bool isReady (CalvexaPluginInstance& instance)
@@ -154,6 +156,74 @@ TEST (PluginInstance, monoLayoutRunsWithoutTheMidSideSteps)
 
     for (int i = 0; i < 256; ++i)
         ASSERT_EQ (buffer.getSample (0, i), original.getSample (0, i));
+
+    instance.releaseResources();
+}
+
+TEST (PluginInstance, auditionsABandThroughItsProcessBlockAndFeedsTheAnalyserBothSides)
+{
+    // The instance wires its parameter manager to its audio path: a band
+    // auditioned through the manager changes what processBlock returns.
+    CalvexaPluginInstance instance;
+    auto& manager = instance.getCalvexaParamsManager();
+    constexpr double sampleRate = 48000.0;
+    constexpr int block = 512;
+    instance.prepareToPlay (sampleRate, block);
+
+    auto& engine = instance.getAudioPath().getFftEngine();
+    engine.requestAnalyserOn (true);
+    manager.setNonAutomatableParamValue (nullptr, ParamData::naAuditingOption, true);
+    manager.setNonAutomatableParamValue (nullptr, ParamData::naFilterAuditionLeft, ParamData::auditionEq2);
+
+    // A 30 Hz tone, far below EQ2's band: gone on the left, untouched on the right.
+    auto tone = [] (int start, int channel, int i)
+    {
+        juce::ignoreUnused (channel);
+        return 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 30.0 * (start + i) / sampleRate);
+    };
+
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, block);
+    double leftIn = 0.0, leftOut = 0.0; // the right channel carries the input
+    constexpr int numBlocks = 100;
+    constexpr int settled = numBlocks / 2;
+
+    for (int index = 0; index < numBlocks; ++index)
+    {
+        const auto start = index * block;
+
+        // The analyser's first apply only now: its ring then holds blocks
+        // from after the audition has settled.
+        if (index == settled)
+            ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return engine.getFifoCapacity() > 0 && ! engine.isPauseRequested(); }));
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < block; ++i)
+                buffer.setSample (channel, i, tone (start, channel, i));
+
+        instance.processBlock (buffer, midi);
+
+        for (int i = 0; i < block; ++i)
+            ASSERT_EQ (buffer.getSample (1, i), tone (start, 1, i));
+
+        if (index >= settled)
+        {
+            leftIn += std::pow (buffer.getRMSLevel (1, 0, block), 2.0);
+            leftOut += std::pow (buffer.getRMSLevel (0, 0, block), 2.0);
+        }
+    }
+
+    EXPECT_LT (10.0 * std::log10 (leftOut / leftIn), -40.0);
+
+    // The analyser got the left channel both as it came in and as it left.
+    const auto queued = engine.getNumQueuedSamples();
+    ASSERT_GT (queued, block);
+    std::vector<float> fedInput ((size_t) queued), fedOutput ((size_t) queued);
+    engine.copyQueuedSamples (0, 0, fedInput.data(), queued);
+    engine.copyQueuedSamples (1, 0, fedOutput.data(), queued);
+    const auto level = [] (const std::vector<float>& s) { return juce::FloatVectorOperations::findMinAndMax (s.data(), (int) s.size()).getEnd(); };
+    EXPECT_NEAR (level (fedInput), 0.5f, 0.01f);
+    EXPECT_LT (level (fedOutput), 0.5f * 0.02f);
 
     instance.releaseResources();
 }

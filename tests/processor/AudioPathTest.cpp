@@ -372,3 +372,48 @@ TEST (AudioPath, theAnalyserLayoutFollowsTheRouteAtPrepare)
     EXPECT_EQ (engine.getLayout()->maxBlockSize, 256);
     EXPECT_EQ (engine.getLayout()->sampleRate, 44100);
 }
+
+TEST (AudioPath, duringAnAuditionTheAnalyserGetsTheBlockAsItCameInAndAsItLeaves)
+{
+    struct Case
+    {
+        int eqMode;
+        int channel;
+    };
+
+    // A bell on the left channel, and one on the mid with the side copied
+    // over it: in both the block leaves different from how it came in.
+    for (const auto c : { Case { stereoMode, 0 }, Case { msMode, 1 } })
+    {
+        SCOPED_TRACE (c.eqMode);
+        constexpr int block = 256;
+        Rig rig (48000.0, block);
+        auto& engine = rig.path.getFftEngine();
+        engine.requestAnalyserOn (true);
+        rig.set (idEqMode, (float) c.eqMode);
+        rig.audition (c.channel, auditionEq2);
+
+        // Past the glides and cross-fades; the engine is still waiting for
+        // its first apply, so none of this reaches the ring.
+        rig.process ({ noise (24000, 1), noise (24000, 2) });
+        ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return engine.getFifoCapacity() > 0 && ! engine.isPauseRequested(); }));
+        ASSERT_EQ (engine.getNumQueuedSamples(), 0);
+
+        const Signal input { noise (block, 3), noise (block, 4) };
+        const auto output = rig.process (input);
+        ASSERT_EQ (engine.getNumQueuedSamples(), block);
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            SCOPED_TRACE (channel);
+            std::vector<float> fedInput ((size_t) block), fedOutput ((size_t) block);
+            engine.copyQueuedSamples (0, channel, fedInput.data(), block);
+            engine.copyQueuedSamples (1, channel, fedOutput.data(), block);
+
+            EXPECT_EQ (fedInput, input[(size_t) channel]);
+            EXPECT_EQ (fedOutput, output[(size_t) channel]);
+        }
+
+        EXPECT_NE (output[0], input[0]);
+    }
+}

@@ -1,7 +1,8 @@
-// Checks that the audio callback allocates nothing and locks nothing but the
-// analyser's wake-up mutex. This test executable counts, on the calling thread
+// Checks that the audio callback allocates nothing, takes no lock and makes no
+// blocking or waking call. This test executable counts, on the calling thread
 // and only inside a RealtimeProbe's scope, every operator new, every malloc
-// family call and every pthread mutex lock.
+// family call, every pthread mutex, read-write lock and spin lock taken, every
+// condition-variable signal and every semaphore post or wait.
 
 #include <gtest/gtest.h>
 #include <qv_test/MessageLoop.h>
@@ -11,10 +12,11 @@
 
 #include <dlfcn.h>
 #include <pthread.h>
+#include <semaphore.h>
 
 #include <cstdlib>
 #include <new>
-#include <set>
+#include <mutex>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
  #define QV_HOOK_LIBC 0 // the sanitizers own malloc and the mutex functions
@@ -27,7 +29,6 @@ namespace probe
 thread_local bool active = false;
 thread_local int allocations = 0;
 thread_local int locks = 0;
-thread_local void* lockedMutexes[16];
 
 inline void countAllocation() noexcept
 {
@@ -35,15 +36,17 @@ inline void countAllocation() noexcept
         ++allocations;
 }
 
-inline void countLock (void* mutex) noexcept
+inline void countLock() noexcept
 {
     if (active)
-    {
-        if (locks < 16)
-            lockedMutexes[locks] = mutex;
-
         ++locks;
-    }
+}
+
+/** The next definition of `name` after this executable's own. */
+template <typename Function>
+Function real (const char* name)
+{
+    return reinterpret_cast<Function> (dlsym (RTLD_NEXT, name));
 }
 } // namespace probe
 
@@ -128,27 +131,33 @@ extern "C"
         return __libc_memalign (alignment, size);
     }
 
-    int pthread_mutex_lock (pthread_mutex_t* mutex)
-    {
-        using LockFunction = int (*) (pthread_mutex_t*);
-        static const auto real = reinterpret_cast<LockFunction> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
-        probe::countLock (mutex);
-        return real (mutex);
+// Each hook counts the call and forwards it to the C library's definition.
+#define QV_COUNTED_LOCKING_CALL(name, Object)                                        \
+    int name (Object* object)                                                       \
+    {                                                                               \
+        static const auto forward = probe::real<int (*) (Object*)> (#name);         \
+        probe::countLock();                                                         \
+        return forward (object);                                                    \
     }
 
-    int pthread_mutex_trylock (pthread_mutex_t* mutex)
-    {
-        using LockFunction = int (*) (pthread_mutex_t*);
-        static const auto real = reinterpret_cast<LockFunction> (dlsym (RTLD_NEXT, "pthread_mutex_trylock"));
-        probe::countLock (mutex);
-        return real (mutex);
-    }
+    QV_COUNTED_LOCKING_CALL (pthread_mutex_lock, pthread_mutex_t)
+    QV_COUNTED_LOCKING_CALL (pthread_mutex_trylock, pthread_mutex_t)
+    QV_COUNTED_LOCKING_CALL (pthread_rwlock_rdlock, pthread_rwlock_t)
+    QV_COUNTED_LOCKING_CALL (pthread_rwlock_wrlock, pthread_rwlock_t)
+    QV_COUNTED_LOCKING_CALL (pthread_spin_lock, pthread_spinlock_t)
+    QV_COUNTED_LOCKING_CALL (pthread_cond_signal, pthread_cond_t)
+    QV_COUNTED_LOCKING_CALL (pthread_cond_broadcast, pthread_cond_t)
+    QV_COUNTED_LOCKING_CALL (sem_post, sem_t)
+    QV_COUNTED_LOCKING_CALL (sem_wait, sem_t)
+    QV_COUNTED_LOCKING_CALL (sem_trywait, sem_t)
+
+#undef QV_COUNTED_LOCKING_CALL
 }
 #endif
 
 namespace
 {
-/** Counts allocations and mutex locks of this thread while it exists. */
+/** Counts allocations and locking calls of this thread while it exists. */
 struct RealtimeProbe
 {
     RealtimeProbe()
@@ -162,11 +171,6 @@ struct RealtimeProbe
 
     int allocations() const { return probe::allocations; }
     int locks() const { return probe::locks; }
-
-    std::set<void*> distinctMutexes() const
-    {
-        return std::set<void*> (probe::lockedMutexes, probe::lockedMutexes + std::min (probe::locks, 16));
-    }
 };
 
 struct Rig
@@ -208,7 +212,7 @@ struct Rig
 } // namespace
 
 //==============================================================================
-TEST (AudioCallbackRealtime, allocatesNothingAndLocksOnlyTheAnalyserWakeUp)
+TEST (AudioCallbackRealtime, allocatesNothingAndTakesNoLockWhileFeedingTheAnalyser)
 {
     Rig rig;
     auto& engine = rig.path.getFftEngine();
@@ -226,32 +230,35 @@ TEST (AudioCallbackRealtime, allocatesNothingAndLocksOnlyTheAnalyserWakeUp)
         [&] { rig.audition (0, ParamData::auditionNone); rig.audition (1, ParamData::auditionNone); },
     };
 
-    int totalLocks = 0;
-    std::set<void*> mutexes;
-
     for (const auto& step : steps)
     {
         step();
 
         // The analyser's ring holds only a few blocks: empty it between steps
-        // so every step's blocks wake the FFT thread.
+        // so that every step's blocks are written into it.
         engine.clearFftStorage();
         engine.requestFftSize (engine.getRequestedFftSize());
         ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return ! engine.isPauseRequested(); }));
 
-        RealtimeProbe probe;
-        rig.run (4, Rig::blockSize);
-        rig.run (1, 5 * Rig::blockSize + 3);
+        {
+            RealtimeProbe probe;
+            rig.run (4, Rig::blockSize);
+            rig.run (1, 5 * Rig::blockSize + 3);
 
-        EXPECT_EQ (probe.allocations(), 0);
-        totalLocks += probe.locks();
-        const auto distinct = probe.distinctMutexes();
-        mutexes.insert (distinct.begin(), distinct.end());
+            EXPECT_EQ (probe.allocations(), 0);
+            EXPECT_EQ (probe.locks(), 0);
+        }
+
+        EXPECT_EQ (engine.getNumQueuedSamples(), 9 * Rig::blockSize + 3) << "every block reached the ring";
     }
 
    #if QV_HOOK_LIBC
-    EXPECT_GT (totalLocks, 0);
-    EXPECT_EQ (mutexes.size(), 1u) << "the only lock is the FFT engine's wake-up mutex";
+    // The probe itself sees what it must catch.
+    std::mutex mutex;
+    RealtimeProbe probe;
+    mutex.lock();
+    mutex.unlock();
+    EXPECT_EQ (probe.locks(), 1);
    #endif
 }
 

@@ -1,7 +1,10 @@
 #include "qv_meters/analyser/QvFftProcessor.h"
 
+#include "qv_meters/analyser/QvAsymmetricFence.h"
 #include "qv_meters/analyser/QvDummyFilterSpectralPlot.h"
 #include "qv_meters/analyser/QvFftChartBuilder.h"
+
+#include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
 
@@ -25,7 +28,6 @@ constexpr float smallestLevelRange = 30.0f;
 constexpr int blackmanHarris = 5;
 constexpr int numWindowTypes = 8;
 constexpr int pausedWaitMs = 100;
-constexpr int dataWaitMs = 10;
 
 int nearestPowerOfTwoOrder (int value, int lowestOrder, int highestOrder) noexcept
 {
@@ -144,9 +146,12 @@ void QvFftProcessor::startApplyTimer()
 //==============================================================================
 bool QvFftProcessor::allPartiesIdle() const noexcept
 {
-    // The pause request is stored (sequentially consistent) before these
-    // loads, and each party stores its busy flag before it loads the request:
-    // a party seen outside its work either finished it or will see the pause.
+    // The pause request is stored before these loads, and each party stores
+    // its busy flag before it loads the request: a party seen outside its work
+    // either finished it or will see the pause. The audio thread orders its
+    // store and load with only a compiler barrier; the heavy side of the fence
+    // here makes that sound (see QvAsymmetricFence).
+    QvAsymmetricFence::heavy();
     const auto audioIdle = ! audioInsidePush.load();
     const auto fftIdle = ! fftThreadBusy.load();
     const auto guiIdle = ! framePumpAttached.load() || guiAcknowledged.load();
@@ -190,7 +195,7 @@ void QvFftProcessor::timerCallback()
         applyOnState();
 
     pauseRequest.store (false);
-    pauseEvent.signal();
+    wakeEvent.signal();
 }
 
 bool QvFftProcessor::applyPendingLayout()
@@ -216,7 +221,7 @@ bool QvFftProcessor::applyPendingLayout()
     for (int bus = 0; bus < maxBuses; ++bus)
         busEnabled[(size_t) bus].store (bus < busCount && layout->records[(size_t) bus].enabled);
 
-    for (auto* list : { &ringBuffers, &historyBuffers, &workBuffers, &slotA, &slotB })
+    for (auto* list : { &ringBuffers, &historyBuffers, &slotA, &slotB })
         list->resize ((size_t) busCount);
 
     if (numPlots == busCount)
@@ -258,15 +263,15 @@ bool QvFftProcessor::applyPendingLayout()
 
 void QvFftProcessor::applyFftSize()
 {
-    fft = std::make_unique<dsp::FFT> (nearestPowerOfTwoOrder (requestedFftSize.load(), minFftOrder, maxFftOrder));
+    // Only here, while every party is paused, is a plan made or destroyed.
+    fft.reset();
+    fft = std::make_unique<QvRealFft> (nearestPowerOfTwoOrder (requestedFftSize.load(), minFftOrder, maxFftOrder));
     const auto size = fft->getSize();
 
     for (int bus = 0; bus < busCount; ++bus)
     {
         const auto channels = channelsOfBus (bus);
         const auto b = (size_t) bus;
-        workBuffers[b].setSize (channels, size);
-        workBuffers[b].clear();
         slotA[b].setSize (channels, 2 * size);
         slotB[b].setSize (channels, 2 * size);
         prepareFlags[b].store (true);
@@ -289,8 +294,11 @@ void QvFftProcessor::applyOverlap()
     overlap = jmin (requestedOverlap.load(), size);
     hop = size / overlap;
 
-    const auto capacity = jmax (2 * hop, 2 * layout->maxBlockSize);
-    fifo = std::make_unique<AbstractFifo> (capacity);
+    // The FFT thread looks for work every few milliseconds instead of being
+    // woken per block, so the ring also covers a span of time.
+    const auto minimumCapacity = (int) std::ceil (sampleRate * minimumRingMs / 1000.0);
+    const auto capacity = jmax (2 * hop, 2 * layout->maxBlockSize, minimumCapacity);
+    ring = std::make_unique<QvRingIndex> (capacity);
 
     for (int bus = 0; bus < busCount; ++bus)
     {
@@ -332,7 +340,7 @@ void QvFftProcessor::defineChRoutingFunc()
 {
     if (layout == nullptr)
     {
-        routingFunction = [] (Slot&, Slot&) {};
+        routingFunction = [] (Slot&) {};
         return;
     }
 
@@ -347,7 +355,7 @@ void QvFftProcessor::defineChRoutingFunc()
     // Only row 0 exists: every layout class keeps, bin by bin, the louder
     // channel of each bus. Any other mode leaves the current function.
     if (requestedRoutingMode.load() == 0)
-        routingFunction = [this] (Slot& outputSlot, Slot& work) { routeLouderChannel (outputSlot, work); };
+        routingFunction = [this] (Slot& outputSlot) { routeLouderChannel (outputSlot); };
 }
 
 void QvFftProcessor::applyOnState()
@@ -369,21 +377,14 @@ void QvFftProcessor::prepareBuilder (QvFftChartBuilder& builder, int fftSize)
 void QvFftProcessor::startFftThread()
 {
     // The thread only runs once an apply has built its buffers.
-    if (fifo != nullptr && routingFunction != nullptr && ! isThreadRunning())
+    if (ring != nullptr && routingFunction != nullptr && ! isThreadRunning())
         startThread (Thread::Priority::normal);
 }
 
 void QvFftProcessor::stopFftThread()
 {
     signalThreadShouldExit();
-    pauseEvent.signal();
-
-    {
-        const std::lock_guard<std::mutex> lock (dataMutex);
-        dataReady = true;
-    }
-
-    dataCondition.notify_all();
+    wakeEvent.signal();
     stopThread (-1);
 }
 
@@ -489,25 +490,24 @@ bool QvFftProcessor::isBusEnabled (int bus) const noexcept
 
 int QvFftProcessor::getNumQueuedSamples() const noexcept
 {
-    return fifo != nullptr ? fifo->getNumReady() : 0;
+    return ring != nullptr ? ring->getNumReady() : 0;
 }
 
 int QvFftProcessor::copyQueuedSamples (int bus, int channel, float* dest, int maxSamples) const noexcept
 {
-    if (fifo == nullptr || ! isPositiveAndBelow (bus, busCount))
+    if (ring == nullptr || ! isPositiveAndBelow (bus, busCount))
         return 0;
 
-    const auto& ring = ringBuffers[(size_t) bus];
+    const auto& buffer = ringBuffers[(size_t) bus];
 
-    if (! isPositiveAndBelow (channel, ring.getNumChannels()))
+    if (! isPositiveAndBelow (channel, buffer.getNumChannels()))
         return 0;
 
-    int start1, size1, start2, size2;
-    fifo->prepareToRead (maxSamples, start1, size1, start2, size2);
-    const auto* source = ring.getReadPointer (channel);
-    FloatVectorOperations::copy (dest, source + start1, size1);
-    FloatVectorOperations::copy (dest + size1, source + start2, size2);
-    return size1 + size2;
+    const auto regions = ring->prepareToRead (maxSamples);
+    const auto* source = buffer.getReadPointer (channel);
+    FloatVectorOperations::copy (dest, source + regions.start1, regions.size1);
+    FloatVectorOperations::copy (dest + regions.size1, source + regions.start2, regions.size2);
+    return regions.getTotalSize();
 }
 
 //==============================================================================
@@ -530,7 +530,7 @@ void QvFftProcessor::clearGuiStorage()
 
 void QvFftProcessor::clearFftStorage() noexcept
 {
-    if (fifo != nullptr)
+    if (ring != nullptr)
         clearFftRequested.store (true);
 }
 
@@ -570,77 +570,83 @@ void QvFftProcessor::pushAudioBlock (const std::vector<AudioBuffer<float>>& busC
 
 void QvFftProcessor::pushAudioBlock (const AudioBuffer<float>* const* busCopies, int numBusCopies, int numSamples) noexcept
 {
-    audioInsidePush.store (true);
+    if (! beginFeed (numSamples))
+        return;
 
-    if (pauseRequest.load())
+    for (int bus = 0; bus < numBusCopies; ++bus)
+        if (busCopies[bus] != nullptr)
+            feedBus (bus, *busCopies[bus]);
+
+    endFeed();
+}
+
+bool QvFftProcessor::beginFeed (int numSamples) noexcept
+{
+    // The pause handshake: this store, then the load of the request. Only a
+    // compiler barrier between them here; the apply pays for the real one.
+    audioInsidePush.store (true, std::memory_order_relaxed);
+    QvAsymmetricFence::light();
+
+    if (pauseRequest.load (std::memory_order_acquire))
     {
         if (! audioAcknowledged.load (std::memory_order_relaxed))
-            audioAcknowledged.store (true);
+            audioAcknowledged.store (true, std::memory_order_relaxed);
 
-        audioInsidePush.store (false, std::memory_order_release);
-        return;
+        leaveFeed();
+        return false;
     }
 
     if (audioAcknowledged.load (std::memory_order_relaxed))
-        audioAcknowledged.store (false);
+        audioAcknowledged.store (false, std::memory_order_relaxed);
 
-    if (fifo == nullptr || numSamples <= 0)
+    feedRegions = ring != nullptr ? ring->prepareToWrite (numSamples) : QvRingIndex::Regions {};
+
+    if (feedRegions.getTotalSize() == 0)
     {
-        audioInsidePush.store (false, std::memory_order_release);
+        leaveFeed();
+        return false;
+    }
+
+    feedingSamples = requestedOn.load (std::memory_order_relaxed);
+    return true;
+}
+
+void QvFftProcessor::feedBus (int bus, const AudioBuffer<float>& source) noexcept
+{
+    if (! isPositiveAndBelow (bus, busCount) || ! busEnabled[(size_t) bus].load (std::memory_order_relaxed))
         return;
-    }
 
-    int start1, size1, start2, size2;
-    fifo->prepareToWrite (numSamples, start1, size1, start2, size2);
+    auto& buffer = ringBuffers[(size_t) bus];
+    const auto& r = feedRegions;
+    const auto numCopied = feedingSamples && ! source.hasBeenCleared() ? jmin (buffer.getNumChannels(), source.getNumChannels()) : 0;
 
-    if (size1 + size2 > 0)
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
     {
-        const auto feed = requestedOn.load (std::memory_order_relaxed);
+        auto* dest = buffer.getWritePointer (channel);
 
-        for (int bus = 0; bus < busCount; ++bus)
+        if (channel < numCopied)
         {
-            if (! busEnabled[(size_t) bus].load (std::memory_order_relaxed))
-                continue;
-
-            auto& ring = ringBuffers[(size_t) bus];
-            const auto* copy = bus < numBusCopies ? busCopies[bus] : nullptr;
-            const auto numCopied = (feed && copy != nullptr && ! copy->hasBeenCleared()) ? jmin (ring.getNumChannels(), copy->getNumChannels()) : 0;
-
-            for (int channel = 0; channel < ring.getNumChannels(); ++channel)
-            {
-                auto* dest = ring.getWritePointer (channel);
-
-                if (channel < numCopied)
-                {
-                    const auto* source = copy->getReadPointer (channel);
-                    FloatVectorOperations::copy (dest + start1, source, size1);
-                    FloatVectorOperations::copy (dest + start2, source + size1, size2);
-                }
-                else
-                {
-                    FloatVectorOperations::clear (dest + start1, size1);
-                    FloatVectorOperations::clear (dest + start2, size2);
-                }
-            }
+            const auto* samples = source.getReadPointer (channel);
+            std::copy (samples, samples + r.size1, dest + r.start1);
+            std::copy (samples + r.size1, samples + r.size1 + r.size2, dest + r.start2);
         }
-
-        // Committing before the wake-up lets the woken thread find the samples
-        // at once. It is woken only once a whole hop waits, the least it can
-        // work on: waking it for less would only cost the audio thread a
-        // system call. This mutex is the only lock the audio thread takes.
-        fifo->finishedWrite (size1 + size2);
-
-        if (fifo->getNumReady() >= hop)
+        else
         {
-            {
-                const std::lock_guard<std::mutex> lock (dataMutex);
-                dataReady = true;
-            }
-
-            dataCondition.notify_all();
+            std::fill (dest + r.start1, dest + r.start1 + r.size1, 0.0f);
+            std::fill (dest + r.start2, dest + r.start2 + r.size2, 0.0f);
         }
     }
+}
 
+void QvFftProcessor::endFeed() noexcept
+{
+    // The FFT thread finds the block on its next look; nobody is woken.
+    ring->finishedWrite (feedRegions.getTotalSize());
+    leaveFeed();
+}
+
+void QvFftProcessor::leaveFeed() noexcept
+{
     // Leaving needs no fence: the apply only has to see this after the work.
     audioInsidePush.store (false, std::memory_order_release);
 }
@@ -656,26 +662,29 @@ void QvFftProcessor::run()
         {
             fftThreadBusy.store (false);
             fftThreadPaused.store (true);
-            pauseEvent.wait (pausedWaitMs);
+            wakeEvent.wait (pausedWaitMs);
             continue;
         }
 
         fftThreadPaused.store (false);
-        const auto processed = processNextHop();
+        const auto waitMs = processNextHop() ? 0 : msUntilNextHop();
         fftThreadBusy.store (false);
 
-        if (! processed)
-            waitForData (dataWaitMs);
+        // Nobody wakes this thread when audio arrives: it sleeps about until
+        // the missing part of a hop should be there, and never long enough
+        // for a hop to wait more than a fraction of a display refresh.
+        if (waitMs > 0)
+            wakeEvent.wait (waitMs);
     }
 
     fftThreadPaused.store (true);
 }
 
-void QvFftProcessor::waitForData (int timeoutMs)
+int QvFftProcessor::msUntilNextHop() const noexcept
 {
-    std::unique_lock<std::mutex> lock (dataMutex);
-    dataCondition.wait_for (lock, std::chrono::milliseconds (timeoutMs), [this] { return dataReady; });
-    dataReady = false;
+    const auto missing = jmax (1, hop - (ring != nullptr ? ring->getNumReady() : 0));
+    const auto ms = (int) std::ceil (1000.0 * missing / jmax (1.0, sampleRate));
+    return jlimit (1, maxDataWaitMs, ms);
 }
 
 bool QvFftProcessor::processNextHop() noexcept
@@ -685,37 +694,33 @@ bool QvFftProcessor::processNextHop() noexcept
 
     takePlotRequests();
 
-    if (fifo == nullptr || hop <= 0 || fifo->getNumReady() < hop)
+    if (ring == nullptr || hop <= 0 || ring->getNumReady() < hop)
         return false;
 
-    int start1, size1, start2, size2;
-    fifo->prepareToRead (hop, start1, size1, start2, size2);
-    moveHopIntoHistory (start1, size1, start2, size2);
+    const auto regions = ring->prepareToRead (hop);
+    moveHopIntoHistory (regions.start1, regions.size1, regions.start2, regions.size2);
 
     if (frameRequest.load (std::memory_order_acquire))
         publishFrame();
 
-    fifo->finishedRead (size1 + size2);
+    ring->finishedRead (regions.getTotalSize());
     return true;
 }
 
 void QvFftProcessor::dropStoredFrames (bool resetBothIndexes) noexcept
 {
-    if (fifo == nullptr)
+    if (ring == nullptr)
         return;
 
     // On the FFT thread only the read index is ours: dropping what is queued
     // empties the ring as far as this thread can see, like a reset would.
     if (resetBothIndexes)
-        fifo->reset();
+        ring->reset();
     else
-        fifo->finishedRead (fifo->getNumReady());
+        ring->finishedRead (ring->getNumReady());
 
     for (auto& history : historyBuffers)
         history.clear();
-
-    for (auto& work : workBuffers)
-        work.clear();
 
     historyWritePosition = 0;
 }
@@ -764,14 +769,14 @@ void QvFftProcessor::moveHopIntoHistory (int start1, int size1, int start2, int 
 
     for (int bus = 0; bus < busCount; ++bus)
     {
-        const auto& ring = ringBuffers[(size_t) bus];
+        const auto& buffer = ringBuffers[(size_t) bus];
         auto& history = historyBuffers[(size_t) bus];
-        const auto channels = jmin (ring.getNumChannels(), history.getNumChannels());
+        const auto channels = jmin (buffer.getNumChannels(), history.getNumChannels());
 
         for (int channel = 0; channel < channels; ++channel)
         {
             auto* dest = history.getWritePointer (channel) + historyWritePosition;
-            const auto* source = ring.getReadPointer (channel);
+            const auto* source = buffer.getReadPointer (channel);
             FloatVectorOperations::copy (dest, source + start1, size1);
             FloatVectorOperations::copy (dest + size1, source + start2, size2);
         }
@@ -798,51 +803,82 @@ void QvFftProcessor::publishFrame() noexcept
 
 void QvFftProcessor::transformNewestFrame (Slot& destination) noexcept
 {
-    fillWorkBuffers();
-
     if (routingFunction != nullptr)
-        routingFunction (destination, workBuffers);
+        routingFunction (destination);
 }
 
-void QvFftProcessor::fillWorkBuffers() noexcept
-{
-    // The history is circular: its oldest sample sits at the write position.
-    const auto size = getFftSize();
-    const auto oldest = historyWritePosition;
-
-    for (int bus = 0; bus < busCount; ++bus)
-    {
-        const auto& history = historyBuffers[(size_t) bus];
-        auto& work = workBuffers[(size_t) bus];
-        const auto channels = jmin (history.getNumChannels(), work.getNumChannels());
-
-        for (int channel = 0; channel < channels; ++channel)
-        {
-            const auto* source = history.getReadPointer (channel);
-            auto* dest = work.getWritePointer (channel);
-            FloatVectorOperations::copy (dest, source + oldest, size - oldest);
-            FloatVectorOperations::copy (dest + size - oldest, source, oldest);
-        }
-    }
-}
-
-void QvFftProcessor::routeLouderChannel (Slot& outputSlot, Slot& work) noexcept
+void QvFftProcessor::windowNewestFrame (int bus, int channel, float gain, bool addToInput) noexcept
 {
     if (fft == nullptr)
         return;
 
+    const auto size = fft->getSize();
+    auto* dest = fft->getInput();
+    const auto* history = isPositiveAndBelow (bus, busCount) ? &historyBuffers[(size_t) bus] : nullptr;
+
+    if (history == nullptr || ! isPositiveAndBelow (channel, history->getNumChannels())
+        || history->getNumSamples() != size || (int) scaledWindow.size() != size)
+    {
+        if (! addToInput)
+            std::fill (dest, dest + size, 0.0f);
+
+        return;
+    }
+
+    // The history is circular with its oldest sample at the write position:
+    // two runs, each windowed while it is copied.
+    const auto* source = history->getReadPointer (channel);
+    const auto* window = scaledWindow.data();
+    const auto oldest = historyWritePosition;
+    const auto firstRun = size - oldest;
+
+    if (! addToInput && gain == 1.0f)
+    {
+        FloatVectorOperations::multiply (dest, source + oldest, window, firstRun);
+        FloatVectorOperations::multiply (dest + firstRun, source, window + firstRun, oldest);
+        return;
+    }
+
+    auto windowRun = [gain, addToInput] (float* d, const float* s, const float* w, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            d[i] = (addToInput ? d[i] : 0.0f) + gain * s[i] * w[i];
+    };
+
+    windowRun (dest, source + oldest, window, firstRun);
+    windowRun (dest + firstRun, source, window + firstRun, oldest);
+}
+
+void QvFftProcessor::transformInputToChartY (float* dest, const float* correctionDb, int correctionLength,
+                                             const QvSpectrumMath::LevelMapping& mapping) noexcept
+{
+    if (fft == nullptr)
+        return;
+
+    fft->perform();
+    QvSpectrumMath::binsToChartY (fft->getSpectrum(), dest, fft->getSize() / 2, correctionDb, correctionLength, mapping);
+}
+
+QvSpectrumMath::LevelMapping QvFftProcessor::getLevelMapping() const noexcept
+{
     const auto g = getChartGeometry();
     QvSpectrumMath::LevelMapping mapping;
     mapping.dbAtBottom = g.minDb;
     mapping.scale = -g.height / (g.maxDb - g.minDb);
     mapping.offset = g.top + g.height;
     mapping.floorY = g.floorY;
+    return mapping;
+}
 
+void QvFftProcessor::routeLouderChannel (Slot& outputSlot) noexcept
+{
+    if (fft == nullptr)
+        return;
+
+    const auto mapping = getLevelMapping();
     const auto size = fft->getSize();
     const auto half = size / 2;
-    const auto windowLength = jmin ((int) scaledWindow.size(), size);
-    const auto unwindowedScale = 2.0f / (float) size;
-    const auto numBuses = jmin ((int) outputSlot.size(), (int) work.size(), busCount);
+    const auto numBuses = jmin ((int) outputSlot.size(), busCount);
 
     for (int bus = 0; bus < numBuses; ++bus)
     {
@@ -850,25 +886,19 @@ void QvFftProcessor::routeLouderChannel (Slot& outputSlot, Slot& work) noexcept
             continue;
 
         auto& output = outputSlot[(size_t) bus];
-        const auto& frames = work[(size_t) bus];
-        const auto channels = jmin (output.getNumChannels(), frames.getNumChannels());
+        const auto channels = jmin (output.getNumChannels(), historyBuffers[(size_t) bus].getNumChannels());
         const auto* plot = plots[(size_t) bus].get();
 
-        if (channels == 0 || output.getNumSamples() < 2 * size || frames.getNumSamples() < size)
+        if (channels == 0 || output.getNumSamples() < 2 * size)
             continue;
 
         for (int channel = 0; channel < channels; ++channel)
         {
-            auto* d = output.getWritePointer (channel);
-            const auto* s = frames.getReadPointer (channel);
-
-            FloatVectorOperations::multiply (d, s, scaledWindow.data(), windowLength);
-            FloatVectorOperations::multiply (d + windowLength, s + windowLength, unwindowedScale, size - windowLength);
-            fft->performRealOnlyForwardTransform (d, true);
-
             const auto* correction = plot != nullptr ? plot->getPlotValues (channel) : nullptr;
             const auto correctionLength = plot != nullptr ? plot->plotValueCount : 0;
-            QvSpectrumMath::binsToChartY (d, d, half, correction, correctionLength, mapping);
+
+            windowNewestFrame (bus, channel);
+            transformInputToChartY (output.getWritePointer (channel), correction, correctionLength, mapping);
         }
 
         // A smaller y is louder: channel 0 keeps the louder channel per bin.

@@ -2,16 +2,16 @@
 
 #include "qv_meters/analyser/QvFftBufferSetLayout.h"
 #include "qv_meters/analyser/QvFilterSpectralPlot.h"
+#include "qv_meters/analyser/QvRealFft.h"
+#include "qv_meters/analyser/QvRingIndex.h"
 #include "qv_meters/analyser/QvSpectrumMath.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_dsp/juce_dsp.h>
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -36,12 +36,16 @@ struct QvFftChartGeometry
 /**
     The spectrum analyser's engine.
 
-    The audio callback pushes the plug-in's input and output copies into a
-    ring (one buffer per bus, indexed by one juce::AbstractFifo). The engine's
-    own thread, "QV FFT thread", moves every hop of samples into a history of
-    the last FFT-size samples per channel and, whenever the frame pump has asked
-    for a frame, windows and transforms the newest complete frame of every bus
-    and maps each bin onto a chart y coordinate, into one of two output slots.
+    The audio callback writes the plug-in's input and output into a ring (one
+    buffer per bus, indexed by one QvRingIndex), each bus once per block with
+    plain stores, and publishes the block with one release store. The engine's
+    own thread, "QV FFT thread", looks for work on its own every few
+    milliseconds (the audio thread never wakes it), moves every hop of samples
+    into a history of the last FFT-size samples per channel and, whenever the
+    frame pump has asked for a frame, windows each channel's newest frame while
+    copying it out of the history into the transform's input, transforms it
+    with FFTW and maps each bin onto a chart y coordinate, into one of two
+    output slots.
 
     Settings never change under a running thread. Every change is a request
     that raises a pause; the 100 ms timer on the message thread applies it
@@ -52,23 +56,36 @@ struct QvFftChartGeometry
     consumes; clearing the published slots touches only slots the FFT thread
     is not writing.
 
-    Threads: prepareBuses on the host's preparing thread; pushAudioBlock on
-    the audio thread (no allocation; the only lock is the wake-up mutex, held
-    to set the data-ready flag); run on the FFT thread; everything else on the
-    message thread unless its comment says otherwise.
+    Threads: prepareBuses on the host's preparing thread; the feed
+    (beginFeed, feedBus, endFeed, pushAudioBlock) on the audio thread, where it
+    allocates nothing, takes no lock and makes no system call; run on the FFT
+    thread; everything else on the message thread unless its comment says
+    otherwise.
 */
 class QvFftProcessor : public Thread,
                        public Timer
 {
 public:
     using Slot = std::vector<AudioBuffer<float>>;
-    using RoutingFunction = std::function<void (Slot& outputSlot, Slot& workBuffers)>;
+
+    /** The per-frame computation: fills the output slot from the newest
+        frames, which it reads through windowNewestFrame() and transforms
+        through transformInputToChartY(). Runs on the FFT thread. */
+    using RoutingFunction = std::function<void (Slot& outputSlot)>;
 
     /** Buses beyond this many layout records are ignored. */
     static constexpr int maxBuses = 8;
     static constexpr int minFftOrder = 1;
     static constexpr int maxFftOrder = 16;
     static constexpr int applyIntervalMs = 100;
+
+    /** The longest the FFT thread sleeps while less than a hop is queued: the
+        newest hop reaches a requested frame well within one display refresh. */
+    static constexpr int maxDataWaitMs = 4;
+
+    /** The ring holds at least this much audio, so that it does not overflow
+        between two looks of the FFT thread. */
+    static constexpr int minimumRingMs = 20;
 
     QvFftProcessor();
 
@@ -89,14 +106,34 @@ public:
     bool isPrepared() const noexcept { return prepared.load(); }
 
     //==============================================================================
-    /** Audio thread: feeds one block of every bus into the ring. `busCopies`
+    // The feed, audio thread only. A block is fed as beginFeed(), then
+    // feedBus() for each bus as its samples become available (the input before
+    // an audition changes the block, the output after), then endFeed(), which
+    // publishes the block to the FFT thread. Nothing here locks, allocates,
+    // waits or wakes another thread.
+
+    /** Reserves ring space for a block of `numSamples`. Returns false when
+        nothing is to be fed: a pause is requested (which this acknowledges),
+        the engine has no ring yet, or the ring is full; then feedBus() and
+        endFeed() must not be called. The part of a block that does not fit
+        in the free space (minus one sample) is dropped. */
+    bool beginFeed (int numSamples) noexcept;
+
+    /** Writes the first granted samples of every channel of `source` into the
+        bus's ring, once, when the bus is enabled: real samples while the
+        analyser is on, zeros while it is off (and for ring channels the
+        source does not have). */
+    void feedBus (int bus, const AudioBuffer<float>& source) noexcept;
+
+    /** Publishes what beginFeed() granted (one release store) and leaves. */
+    void endFeed() noexcept;
+
+    /** beginFeed(), feedBus() for every bus copy, endFeed(). `busCopies`
         holds one buffer pointer per bus (bus order; null or missing entries
-        feed nothing for that bus). The part of the block that does not fit is
-        dropped; while a pause is requested nothing is written and the FFT
-        thread is not woken. */
+        leave that bus's ring region as it was). */
     void pushAudioBlock (const AudioBuffer<float>* const* busCopies, int numBusCopies, int numSamples) noexcept;
 
-    /** The same with the plug-in's list of per-bus copies. */
+    /** The same with a list of per-bus copies. */
     void pushAudioBlock (const std::vector<AudioBuffer<float>>& busCopies, int numSamples) noexcept;
 
     //==============================================================================
@@ -198,7 +235,7 @@ public:
     int getFftSize() const noexcept { return fft != nullptr ? fft->getSize() : 0; }
     int getOverlap() const noexcept { return overlap; }
     int getHop() const noexcept { return hop; }
-    int getFifoCapacity() const noexcept { return fifo != nullptr ? fifo->getTotalSize() : 0; }
+    int getFifoCapacity() const noexcept { return ring != nullptr ? ring->getCapacity() : 0; }
     double getSampleRate() const noexcept { return sampleRate; }
     bool isPauseRequested() const noexcept { return pauseRequest.load(); }
     bool isFftThreadPaused() const noexcept { return fftThreadPaused.load(); }
@@ -211,6 +248,25 @@ public:
         a requested frame, without publishing it. For measurements and
         diagnostics: only while the FFT thread is stopped. */
     void transformNewestFrame (Slot& destination) noexcept;
+
+    //==============================================================================
+    // What routing functions build on (FFT thread, inside a routing function).
+
+    /** Copies the newest complete frame of a bus channel (oldest sample first)
+        into the transform's input, multiplied on the way by the window (whose
+        mean is 1), the 2/N level scale and `gain`; with `addToInput` the
+        product is added to what the input holds, so channels can be summed
+        or subtracted. A channel the bus does not have gives silence. */
+    void windowNewestFrame (int bus, int channel, float gain = 1.0f, bool addToInput = false) noexcept;
+
+    /** Transforms the transform's input and writes the chart y of bins 0 to
+        N/2 - 1 into `dest`, adding `correctionDb` (may be null) over its
+        first `correctionLength` bins. */
+    void transformInputToChartY (float* dest, const float* correctionDb, int correctionLength,
+                                 const QvSpectrumMath::LevelMapping& mapping) noexcept;
+
+    /** How levels map onto the chart, from the geometry published last. */
+    QvSpectrumMath::LevelMapping getLevelMapping() const noexcept;
 
     /** Samples queued in the ring, not yet taken by the FFT thread. Message thread. */
     int getNumQueuedSamples() const noexcept;
@@ -247,9 +303,9 @@ private:
     void takePlotRequests();
     void moveHopIntoHistory (int start1, int size1, int start2, int size2) noexcept;
     void publishFrame() noexcept;
-    void fillWorkBuffers() noexcept;
-    void waitForData (int timeoutMs);
-    void routeLouderChannel (Slot& outputSlot, Slot& workBuffers) noexcept;
+    int msUntilNextHop() const noexcept;
+    void routeLouderChannel (Slot& outputSlot) noexcept;
+    void leaveFeed() noexcept;
 
     //==============================================================================
     /** Starts the apply timer on the message thread for requests raised on
@@ -279,8 +335,8 @@ private:
     int busCount = 0;
     std::unique_ptr<QvFftBufferSetLayout> layout;
     std::array<std::atomic<bool>, maxBuses> busEnabled {};
-    std::unique_ptr<AbstractFifo> fifo;
-    std::unique_ptr<dsp::FFT> fft;
+    std::unique_ptr<QvRingIndex> ring;
+    std::unique_ptr<QvRealFft> fft;
     std::vector<float> windowTable;
     std::vector<float> scaledWindow; // window x 2 / N
 
@@ -301,7 +357,6 @@ private:
     std::vector<AudioBuffer<float>> ringBuffers;
     std::vector<AudioBuffer<float>> historyBuffers; // last FFT-size samples per channel
     int historyWritePosition = 0;
-    Slot workBuffers;
     bool writeSelector = true; // true: slot A
     Slot slotA, slotB;
     int overlap = 0;
@@ -321,12 +376,13 @@ private:
     std::atomic<bool> clearFftRequested { false };
     std::atomic<bool> clearWriteSlotRequested { false };
 
-    // Wake-up of the FFT thread after every block.
-    std::mutex dataMutex;
-    std::condition_variable dataCondition;
-    bool dataReady = false;
+    // What beginFeed() granted, until endFeed(); audio thread only.
+    QvRingIndex::Regions feedRegions;
+    bool feedingSamples = false;
 
-    WaitableEvent pauseEvent;
+    // Wakes the FFT thread early from its sleep: at the end of an apply and
+    // when it is told to stop. Never signalled by the audio thread.
+    WaitableEvent wakeEvent;
     double sampleRate = 44100.0;
 
     std::mutex pendingLayoutLock;

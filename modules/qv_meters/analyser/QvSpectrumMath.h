@@ -31,7 +31,8 @@ struct QvSpectrumMath
     };
 
     /** Converts the first `numBins` complex bins of a real forward transform
-        (interleaved re, im, as juce::dsp::FFT leaves them) into chart y values:
+        (interleaved re, im, as FFTW's real-to-complex transform leaves them)
+        into chart y values:
         dB = 20 log10 |X| + correction (the correction covers the first
         `correctionLength` bins; it may be null). Works in place: `dest` may be
         the transform buffer itself, whose first numBins floats then hold the

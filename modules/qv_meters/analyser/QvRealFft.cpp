@@ -1,0 +1,64 @@
+#include "qv_meters/analyser/QvRealFft.h"
+
+#include <fftw3.h>
+
+#include <mutex>
+
+namespace juce
+{
+
+namespace
+{
+/** Held by everything in this library that creates or destroys an FFTW plan.
+    The library is linked statically and its symbols are kept private to the
+    plug-in, so no other code in the host process shares its planner. */
+std::mutex& plannerLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+} // namespace
+
+struct QvRealFft::Plan
+{
+    fftwf_plan handle = nullptr;
+};
+
+QvRealFft::QvRealFft (int order)
+    : size (1 << jlimit (1, 16, order))
+    , plan (std::make_unique<Plan>())
+{
+    input = fftwf_alloc_real ((size_t) size);
+    spectrum = reinterpret_cast<float*> (fftwf_alloc_complex ((size_t) size / 2 + 1));
+
+    {
+        // Measuring overwrites both buffers; they are cleared afterwards.
+        const std::lock_guard<std::mutex> lock (plannerLock());
+        plan->handle = fftwf_plan_dft_r2c_1d (size, input, reinterpret_cast<fftwf_complex*> (spectrum), FFTW_MEASURE);
+    }
+
+    // Without a plan (FFTW could not make one) perform() leaves silence.
+    std::fill (input, input + size, 0.0f);
+    std::fill (spectrum, spectrum + size + 2, 0.0f);
+}
+
+QvRealFft::~QvRealFft()
+{
+    {
+        const std::lock_guard<std::mutex> lock (plannerLock());
+
+        if (plan->handle != nullptr)
+            fftwf_destroy_plan (plan->handle);
+    }
+
+    fftwf_free (input);
+    fftwf_free (spectrum);
+}
+
+void QvRealFft::perform() noexcept
+{
+    if (plan->handle != nullptr)
+        fftwf_execute (plan->handle);
+}
+
+} // namespace juce

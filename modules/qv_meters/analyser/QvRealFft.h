@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace juce
+{
+
+/**
+    A single-precision real-to-complex forward transform of one power-of-two
+    size, on FFTW.
+
+    The plan is measured (FFTW_MEASURE) and works out of place between two
+    buffers of FFTW's own alignment that this object owns: the caller writes
+    the frame into getInput() and reads the N/2 + 1 complex bins, interleaved
+    real and imaginary parts, from getSpectrum() after perform().
+
+    FFTW's planner is not thread-safe, so construction and destruction (which
+    plan and destroy plans) take a lock that only planners hold, and must not
+    happen on the audio thread; measuring a size for the first time in a
+    process takes a noticeable fraction of a second. perform() only executes
+    the plan: no lock, no allocation, and safe on any one thread at a time.
+*/
+class QvRealFft
+{
+public:
+    /** Plans a transform of 2^order points (order 1 ... 16). */
+    explicit QvRealFft (int order);
+    ~QvRealFft();
+
+    int getSize() const noexcept { return size; }
+
+    /** The N input samples the next perform() transforms. */
+    float* getInput() noexcept { return input; }
+
+    /** The N/2 + 1 bins of the last perform(), as interleaved re, im. */
+    const float* getSpectrum() const noexcept { return spectrum; }
+    float* getSpectrum() noexcept { return spectrum; }
+
+    /** Transforms getInput() into getSpectrum(). */
+    void perform() noexcept;
+
+private:
+    struct Plan;
+
+    int size;
+    float* input = nullptr;
+    float* spectrum = nullptr;
+    std::unique_ptr<Plan> plan;
+
+    JUCE_DECLARE_NON_COPYABLE (QvRealFft)
+};
+
+} // namespace juce

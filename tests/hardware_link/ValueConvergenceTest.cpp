@@ -148,7 +148,7 @@ protected:
             collectorTick();
             qv_test::drainMessageQueue();
 
-            for (int id = 0; id < CalvexaHidBridge::numCarriedInSettings; ++id)
+            for (int id = 0; id < HidSettingsCodec::numCarriedInSettings; ++id)
                 bridge->getParameter (id)->timerCallback (juce::HidAutomatableParameter::echoTimer);
         }
     }
@@ -199,10 +199,10 @@ protected:
         auto& manager = instance->getCalvexaParamsManager();
         juce::StringArray names;
 
-        for (int id = 0; id < CalvexaHidBridge::numCarriedInSettings; ++id)
+        for (int id = 0; id < HidSettingsCodec::numCarriedInSettings; ++id)
         {
-            const auto onUnit = CalvexaHidBridge::readSettingsFrameValue (id, frame.data());
-            const auto inPlugin = CalvexaHidBridge::getLambdaHidFloatToInt (id) (manager.getParamValue (id));
+            const auto onUnit = HidSettingsCodec::readSettingsFrameValue (id, frame.data());
+            const auto inPlugin = HidSettingsCodec::getLambdaHidFloatToInt (id) (manager.getParamValue (id));
 
             if (onUnit != inPlugin)
                 names.add (juce::String (pd::paramName[id]) + " (unit " + juce::String (onUnit) + ", plug-in " + juce::String (inPlugin) + ")");

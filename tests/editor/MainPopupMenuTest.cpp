@@ -1,5 +1,7 @@
 #include "MenuBarTestSupport.h"
 
+#include <qv_test/DesktopWindows.h>
+
 using namespace menubar_test;
 
 namespace
@@ -231,4 +233,40 @@ TEST (MainMenuVersionLine, showsTheBuildMonthAndDay)
 
     EXPECT_TRUE (MainMenu::getVersionLine().startsWith ("Plugin version: 1.3.1 build-"));
     EXPECT_EQ (MainMenu::getVersionLine().length(), juce::String ("Plugin version: 1.3.1 build-MM-DD").length());
+}
+
+//==============================================================================
+/** The framework's own asynchronous pop-up, in a real window on the test display. */
+TEST_F (MainPopupMenu, aRealMenuDismissedOrOutlivingTheBarChangesNothing)
+{
+    if (! qv_test::prepareForDesktopWindows())
+        GTEST_SKIP() << "no display";
+
+    CommandSpy spy;
+    spyOn (&spy);
+    auto& desktop = juce::Desktop::getInstance();
+    const auto windowsBefore = desktop.getNumComponents();
+    const auto hintsBefore = valueOf (ParamData::naHintsVisible);
+
+    MainMenu realBar (manager(), *instance);
+    realBar.setBounds (0, 0, 1250, 31);
+    realBar.openMenu();
+    ASSERT_EQ (desktop.getNumComponents(), windowsBefore + 1) << "the menu opened a window";
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return desktop.getNumComponents() == windowsBefore; }));
+
+    realBar.openPresetMenu();
+    ASSERT_EQ (desktop.getNumComponents(), windowsBefore + 1);
+    {
+        MainMenu second (manager(), *instance);
+        second.setBounds (0, 0, 1250, 31);
+        second.openMenu();
+    } // a bar goes while menus are open: its teardown dismisses them
+
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return desktop.getNumComponents() == windowsBefore; }));
+    qv_test::drainMessageQueue();
+    EXPECT_EQ (valueOf (ParamData::naHintsVisible), hintsBefore);
+    EXPECT_TRUE (spy.names.isEmpty());
+    expectGesturesSettled();
 }

@@ -169,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P (
 TEST (ColouredNodeFade, EnteringTheEditorFadesABypassedFiltersOutlineTo0_2In250Ms)
 {
     std::vector<std::string> log;
-    BellPartNode node (filterEq2L, log);
+    CalvexaParamsManager manager;
+    BellPartNode node (manager, filterEq2L, log);
     node.filterEnabled = false;
     node.updateGraphAlphaColour();
     EXPECT_EQ (node.getAlphaState(), 0) << "no change from the start state";
@@ -198,7 +199,8 @@ TEST (ColouredNodeFade, EnteringTheEditorFadesABypassedFiltersOutlineTo0_2In250M
 TEST (ColouredNodeFade, FadesDownAndSnapsAtTheEnd)
 {
     std::vector<std::string> log;
-    BellPartNode node (filterEq2L, log);
+    CalvexaParamsManager manager;
+    BellPartNode node (manager, filterEq2L, log);
     node.mouseOverEditor = true;
     node.filterEnabled = true;
     node.hovered = true;
@@ -226,12 +228,16 @@ TEST (ColouredNodeFade, FadesDownAndSnapsAtTheEnd)
 TEST (PartNode, PassesRangesAndSizeToItsHandle)
 {
     std::vector<std::string> log;
-    BellPartNode node (filterEq1L, log);
+    CalvexaParamsManager manager;
+    BellPartNode node (manager, filterEq1L, log);
     node.setChartFrequencyRange_Impl ({6.0f, 50000.0f}, true);
     node.setChartGainRange_Impl ({-6.0f, 6.0f}, true);
     node.setGraphSize (1038, 379, true);
 
-    EXPECT_EQ (node.handleLog, (std::vector<std::string>{"freq", "gain -6", "size 1038x379"}));
+    EXPECT_EQ (node.handleLog, (std::vector<std::string>{"freq", "gain -6"}));
+    EXPECT_EQ (node.getRecordingHandle().chartWidth, 1038);
+    EXPECT_EQ (node.getRecordingHandle().chartHeight, 379);
+    EXPECT_EQ (node.getRecordingHandle().placements, 1) << "placed once both ranges and the size are known";
 
     juce::Image image (juce::Image::ARGB, 8, 8, true);
     juce::Graphics g (image);

@@ -7,6 +7,7 @@
 #include "gui/theme/Cvx_GUI.h"
 
 #include <qv_test/ManualFrameClock.h>
+#include <qv_test/TestPluginInstance.h>
 
 #include <gtest/gtest.h>
 
@@ -22,40 +23,74 @@ namespace graph_test
 {
 using namespace ParamData;
 
-/** Records every call the tree makes on a handle, in order. */
-struct RecordingHandle : ChartHandle
+/** A round handle that records what the tree asks of it, in order (frames are counted). */
+struct RecordingHandle : DigitalFilterHandle
 {
-    explicit RecordingHandle (std::vector<std::string>& l)
-        : log (l)
+    RecordingHandle (CalvexaParamsManager& m, int id, std::vector<std::string>& l)
+        : DigitalFilterHandle (m, nullptr, static_cast<FilterHandleId> (id), id >= filterHpfR ? 1 : 0, juce::Colours::orange)
+        , log (l)
     {
     }
 
-    void setChartGainRange (juce::Range<float> r) override { log.push_back ("gain " + juce::String (r.getStart()).toStdString()); }
-    void setChartFreqRange (juce::Range<float>) override { log.push_back ("freq"); }
-    void setChartSize (int w, int h) override { log.push_back ("size " + std::to_string (w) + "x" + std::to_string (h)); }
-    void paintHandle (juce::Graphics&) override { log.push_back ("paint handle"); }
-    void performAnimation (double) override { ++frames; } // counted: frames must not allocate
-    void onAnimationEnd() override { log.push_back ("end"); }
+    void setChartGainRange (juce::Range<float> r) override
+    {
+        log.push_back ("gain " + juce::String (r.getStart()).toStdString());
+        DigitalFilterHandle::setChartGainRange (r);
+    }
+
+    void setChartFreqRange (juce::Range<float> r) override
+    {
+        log.push_back ("freq");
+        DigitalFilterHandle::setChartFreqRange (r);
+    }
+
+    void paintHandle (juce::Graphics& g) override
+    {
+        log.push_back ("paint handle");
+        DigitalFilterHandle::paintHandle (g);
+    }
+
+    void performAnimation (double ms) override
+    {
+        ++frames; // counted: frames must not allocate
+        DigitalFilterHandle::performAnimation (ms);
+    }
+
+    void onAnimationEnd() override
+    {
+        log.push_back ("end");
+        DigitalFilterHandle::onAnimationEnd();
+    }
+
+    void setHandleFreq (const float&) override {}
+    void setHandleGain (const float&) override {}
+    void setHandleCurv (const float&) override {}
+    void recallPositionForAllParams (const float&, const float&, const float&) override {}
+    void performDragging (const juce::Point<float>&, const juce::MouseEvent&) override {}
+    void updateHandlePosition() override { ++placements; }
+    void timerCallback() override {}
 
     std::vector<std::string>& log;
-    int frames = 0;
+    int frames = 0, placements = 0;
 };
 
 /** A part node drawing one bell (frequency, gain in dB), with a recording handle. */
 class BellPartNode : public CVX_GraphPartNode
 {
 public:
-    BellPartNode (int id, std::vector<std::string>& paintLog, float hz = 1000.0f, float gainDb = 0.0f)
+    BellPartNode (CalvexaParamsManager& m, int id, std::vector<std::string>& paintLog, float hz = 1000.0f, float gainDb = 0.0f)
         : CVX_GraphPartNode (juce::Colours::orange, static_cast<FilterHandleId> (id))
         , log (paintLog)
+        , manager (m)
     {
         setParametricEqValues (&bell, hz, gainDb, 1.6f);
         defineHandle();
     }
 
-    void defineHandle() override { setHandle (std::make_unique<RecordingHandle> (handleLog)); }
+    void defineHandle() override { setHandle (std::make_unique<RecordingHandle> (manager, filterId, handleLog)); }
 
-    int getHandleFrames() const { return static_cast<RecordingHandle*> (getHandle())->frames; }
+    RecordingHandle& getRecordingHandle() const { return *static_cast<RecordingHandle*> (getHandle()); }
+    int getHandleFrames() const { return getRecordingHandle().frames; }
 
     void setGraphSize (int width, int height, bool recurse) override
     {
@@ -94,6 +129,7 @@ public:
     using GraphColouredNode::strokeAlphaTarget;
 
     std::vector<std::string>& log;
+    CalvexaParamsManager& manager;
     std::vector<std::string> handleLog;
     ParametricEqStructCPP bell;
     std::vector<float> omegas;
@@ -114,7 +150,8 @@ struct StoreFixture : ::testing::Test
             set (id + channel, 1.0f);
     }
 
-    CalvexaParamsManager manager;
+    qv_test::TestPluginInstance instance; // host parameters attached, as in the plug-in
+    CalvexaParamsManager& manager = instance.manager();
     qv_test::ManualFrameClock clock;
 };
 
@@ -136,7 +173,7 @@ struct TreeFixture : StoreFixture
 
             for (auto id : partIds)
             {
-                auto part = std::make_unique<BellPartNode> (id << (secondChannelShift * channel), paintLog);
+                auto part = std::make_unique<BellPartNode> (manager, id << (secondChannelShift * channel), paintLog);
                 parts.push_back (part.get());
                 node->addNode (std::move (part));
             }

@@ -21,7 +21,7 @@ String readDisplay (QvSnapshots::SnapshotNumber& button)
         button.paintButton (g, false, false);
     }
 
-    const auto cellWidth = button.getUnlitPath().getBounds().getWidth() / 2.0f;
+    const auto cellWidth = button.getSecondCellOffset();
     // a (top), b (upper right), c (lower right), d (bottom), e (lower left), f (upper left), g (middle)
     const Point<float> samples[7] = { { 3.5f, 1.0f }, { 11.0f, 5.5f }, { 11.0f, 14.5f }, { 3.5f, 19.0f },
                                       { 1.0f, 14.5f }, { 1.0f, 5.5f }, { 3.5f, 10.0f } };
@@ -68,10 +68,50 @@ TEST_F (SnapshotStripTest, everyButtonReadsAsItsTwoDigitNumber)
     EXPECT_EQ (strip.getButton (31).getName(), "SnapButton_32");
 }
 
+TEST_F (SnapshotStripTest, theTwoDigitCellsAreSeparatedByAGap)
+{
+    // A lit 1 is the right-hand bars of its cell: without a clear gap before the
+    // next cell, "10" reads as one glyph next to a 0 ("I0").
+    for (int index : { 9, 0, 31 }) // "10", "01", "32"
+    {
+        auto& button = strip.getButton (index);
+        button.setToggleState (true, dontSendNotification);
+
+        Image img (Image::ARGB, button.getWidth(), button.getHeight(), true);
+        {
+            Graphics g (img);
+            button.paintButton (g, false, false);
+        }
+
+        // Columns of the glyph area where neither lit nor unlit segments are drawn.
+        const auto glyphs = button.getUnlitPath().getBounds().transformedBy (button.getGlyphTransform()).toNearestIntEdges();
+        const auto isInked = [&] (int x)
+        {
+            for (int y = glyphs.getY(); y < glyphs.getBottom(); ++y)
+                if (img.getPixelAt (x, y).getRed() > 0x1c)
+                    return true;
+            return false;
+        };
+
+        int longestInnerGap = 0, run = 0;
+
+        for (int x = glyphs.getX() + 2; x < glyphs.getRight() - 2; ++x)
+        {
+            run = isInked (x) ? 0 : run + 1;
+            longestInnerGap = jmax (longestInnerGap, run);
+        }
+
+        // A segment bar is 1.6 units wide; the gap must be wider than a bar.
+        const auto barWidth = 1.6f * button.getGlyphTransform().mat00;
+        EXPECT_GT ((float) longestInnerGap, barWidth) << button.getName() << ": " << longestInnerGap << " px";
+        EXPECT_EQ (readDisplay (button), String (index + 1).paddedLeft ('0', 2));
+    }
+}
+
 TEST_F (SnapshotStripTest, digitsOfAnOffButtonAreDimNotDark)
 {
     auto& button = strip.getButton (7); // "08"
-    const auto cellWidth = button.getUnlitPath().getBounds().getWidth() / 2.0f;
+    const auto cellWidth = button.getSecondCellOffset();
     const auto middle = Point<float> (3.5f + cellWidth, 10.0f).transformedBy (button.getGlyphTransform()); // of the 8
     const auto centreBar = Point<float> (6.0f, 14.5f).transformedBy (button.getGlyphTransform()); // never lit for a digit
 

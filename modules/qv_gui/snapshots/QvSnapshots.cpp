@@ -24,6 +24,12 @@ namespace
 
     /** Height of the glyphs as a share of the face's height. */
     constexpr float glyphHeightRatio = 0.76666665f;
+
+    /** Space between the two digit cells, as a share of a cell's width. Without it
+        the second cell's left bars sit against the first cell's decimal point, and
+        a lit 1 (the right-hand bars of its cell) reads as part of the next digit:
+        "10" looked like "I0". */
+    constexpr float cellGapRatio = 0.25f;
 } // namespace
 
 //==============================================================================
@@ -40,10 +46,11 @@ QvSnapshots::SnapshotNumber::SnapshotNumber (int n)
     }
 
     const auto cellWidth = unlitPath.getBounds().getWidth();
-    unlitPath.addPath (Path (unlitPath), AffineTransform::translation (cellWidth, 0.0f));
+    secondCellOffset = cellWidth * (1.0f + cellGapRatio);
+    unlitPath.addPath (Path (unlitPath), AffineTransform::translation (secondCellOffset, 0.0f));
 
     addLitPiecesOfDigit (litPath, pieces, (number / 10) % 10, 0.0f);
-    addLitPiecesOfDigit (litPath, pieces, number % 10, cellWidth);
+    addLitPiecesOfDigit (litPath, pieces, number % 10, secondCellOffset);
 
     setClickingTogglesState (true);
 }

@@ -37,6 +37,10 @@ public:
         const Path& getLitPath() const noexcept { return litPath; }
         const AffineTransform& getGlyphTransform() const noexcept { return glyphTransform; }
 
+        /** How far right of the first digit cell the second one starts, in the
+            cells' own units (before the glyph transform): a cell's width plus a gap. */
+        float getSecondCellOffset() const noexcept { return secondCellOffset; }
+
         void resized() override;
         void paintButton (Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
@@ -44,6 +48,7 @@ public:
         const int number;
         Path unlitPath;
         Path litPath;
+        float secondCellOffset = 0.0f;
         AffineTransform glyphTransform;
         Rectangle<float> face;
         FigmaShadow shadow { Colours::black, 0, 2, 5, 0 };

@@ -1,42 +1,191 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "parameters/ParamsManager.h"
+#include "qv_gui/mouse/QvMouseWheelWaitableEvent.h"
+
+#include <vector>
 
 /**
-    The draggable node of one filter on the response chart, as the curve tree
-    sees it.
+    The draggable node of one filter of one channel on the response chart.
 
-    A handle is not a component: the part node that owns it (CVX_GraphPartNode)
-    hands it the chart's ranges and size, steps its fades with the tree's
-    animation and asks it to paint itself into the chart. The chart panel does
-    the hit testing and routes mouse events to it.
+    A handle is not a component: the chart panel does the hit testing and
+    routes mouse events to it, and the curve-tree part node that owns it hands
+    it the chart's ranges and size, steps its fades with the tree's animation
+    and asks it to paint itself into the chart. The base holds what every kind
+    of handle shares: identity and parameter indexes, chart geometry, three
+    faded alphas (rings, node image, background disc) driven by hover, drag and
+    engage state, the painting of the node, the gestures it opens and the
+    auto-audition start and stop. Subclasses turn positions into values.
 
-    Only the calls the curve tree makes are declared here; each does nothing
-    by default. Message thread only.
+    Message thread only.
 */
-class ChartHandle
+class ChartHandle : public juce::QvParamsManager::NonAutomatableParamListener,
+                    public juce::Timer,
+                    public juce::QvParamsManager::AutomatableParamListener
 {
 public:
-    virtual ~ChartHandle() = default;
+    /** Listens to the filter's bypass at once; hover and drag values reach it
+        after updateListeners (true). `panelWheel` is the chart panel's shared
+        wheel-gesture detector (may be null). */
+    ChartHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
+                 ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour);
+    ~ChartHandle() override;
 
-    /** The chart's vertical axis in dB. */
-    virtual void setChartGainRange (juce::Range<float> newRange) { juce::ignoreUnused (newRange); }
+    //==============================================================================
+    /** Message thread: "MOUSE OVER EDITOR", "MOUSE OVER FILTER" and "MOUSE DRAG FILTER"
+        set the hover, drag and over-editor flags and the alpha state. */
+    void nonAutomatableParamValueChanged (int id, juce::var value) override;
 
-    /** The chart's horizontal axis in Hz. */
-    virtual void setChartFreqRange (juce::Range<float> newRange) { juce::ignoreUnused (newRange); }
+    /** The chart's vertical axis in dB; re-places the node when both ranges and the size are known. */
+    virtual void setChartGainRange (juce::Range<float> newRange);
 
-    /** The chart's size in pixels. */
-    virtual void setChartSize (int width, int height) { juce::ignoreUnused (width, height); }
+    /** The chart's horizontal axis in Hz; re-places as setChartGainRange. */
+    virtual void setChartFreqRange (juce::Range<float> newRange);
 
-    /** Draws the node into the chart's graphics, above every curve of its channel. */
-    virtual void paintHandle (juce::Graphics& g) { juce::ignoreUnused (g); }
-
-    /** Advances the handle's own fades by the time since the previous frame. */
-    virtual void performAnimation (double milliseconds) { juce::ignoreUnused (milliseconds); }
-
-    /** Snaps the handle's fades to their targets at the end of the tree's animation. */
-    virtual void onAnimationEnd() {}
-
-    /** Starts (true) or stops (false) listening to the parameter store. */
+    /** Registers (true) or removes (false) the handle's listeners; nothing in the base. */
     virtual void updateListeners (bool add) { juce::ignoreUnused (add); }
+
+    /** Advances the three alphas by the time since the previous frame. */
+    virtual void performAnimation (double milliseconds);
+
+    /** Snaps the alphas to their targets. */
+    virtual void onAnimationEnd();
+
+    virtual void setHandleFreq (const float& value) = 0;
+    virtual void setHandleGain (const float& value) = 0;
+    virtual void setHandleCurv (const float& value) = 0;
+    virtual void recallPositionForAllParams (const float& freq, const float& gain, const float& curv) = 0;
+
+    /** Start of a node drag (parameter gestures, first published values, audition timer). */
+    virtual void onDragStartCallback() {}
+
+    /** End of a node drag (snapped values, gestures closed, audition stopped). */
+    virtual void onDragEndCallback() {}
+
+    /** Builds the node's geometry for a node of the given size in pixels. */
+    virtual void setDefaultSize (float width, float height) = 0;
+
+    /** Message thread: the bypass parameter sets isBypassed; other indexes are ignored. */
+    void paramValueChanged (int id, float value) override;
+
+    virtual void performDragging (const juce::Point<float>& centre, const juce::MouseEvent& e) = 0;
+    virtual void updateHandlePosition() = 0;
+    virtual void performDragStart (const juce::MouseEvent& e) { juce::ignoreUnused (e); }
+    virtual void performDragEnd (const juce::MouseEvent& e) { juce::ignoreUnused (e); }
+    virtual void doubleClicked (const juce::MouseEvent& e) { juce::ignoreUnused (e); }
+
+    /** Unless the pointer is over the read-out, marks a wheel event as being handled. */
+    virtual void wheelMoved (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel);
+
+    /** Paints the background disc, the node image and, while dragged, the rings. */
+    virtual void paintHandle (juce::Graphics& g);
+
+    virtual void defaultResizeImpl (float unused) = 0;
+
+    //==============================================================================
+    /** The chart's size in pixels; the read-out area follows it. Re-places as setChartGainRange. */
+    void setChartSize (int width, int height);
+
+    /** Recomputes the alpha state from the flags; on a change starts a 250 ms fade. */
+    void updateGraphAlphaColour();
+
+    /** With "AUDITING OPTION" on, writes the band to this channel's audition value
+        (and in stereo mode to the other channel's too), the handle as source. */
+    void startFilterAudition (ParamData::AuditionFilterId band);
+
+    /** Writes 0 to both audition values, the handle as source. */
+    void stopFilterAudition();
+
+    /** The state 0-7 of the three alphas for the given flags. */
+    static int alphaStateFor (bool overEditor, bool engaged, bool hovered, bool dragged) noexcept;
+
+    struct Alphas
+    {
+        float ring, image, outline;
+    };
+
+    static constexpr Alphas alphaTable[8] = {
+        {0.0f, 0.0f, 0.0f}, {0.0f, 0.6f, 1.0f}, {1.0f, 1.0f, 1.0f}, {0.0f, 1.0f, 1.0f}, {0.0f, 0.4f, 1.0f}, {0.6f, 0.6f, 1.0f}, {0.0f, 0.6f, 1.0f}, {0.0f, 0.6f, 1.0f}};
+
+    //==============================================================================
+    /** Opens a gesture on each index (source: this handle) and remembers it. */
+    void beginOwnGestures (std::initializer_list<int> ids);
+
+    /** Closes exactly the gestures beginOwnGestures opened, once: a second call does nothing. */
+    void endOwnGestures();
+
+    bool hasOpenGestures() const noexcept { return ! openGestures.empty(); }
+
+    //==============================================================================
+    juce::Path outlinePath, outerRingPath, innerRingPath;
+    juce::AffineTransform nodeTransform;
+    juce::Rectangle<float> nodeBounds;
+    float readOutGap = 0.0f;
+
+    CalvexaParamsManager& paramsManager;
+    const ParamData::FilterHandleId filterId;
+    const int bypassParamId;
+    const int channel;
+    juce::Image nodeImage;
+    int freqParamId = -1, gainParamId = -1, curvParamId = -1, toggleParamId = -1;
+    float handleFreq = -1.0f, handleGain = -1.0f, handleCurv = -1.0f;
+    juce::Range<float> chartGainRange{-20.0f, 20.0f};
+    juce::Range<float> chartFreqRange{10.0f, 5000.0f};
+    juce::Range<double> gainLimits{-20.0, 20.0};
+    juce::Range<double> freqLimits{10.0, 5000.0};
+    int chartWidth = 0, chartHeight = 0;
+    juce::Rectangle<int> readOutArea{10, 10, 100, 100};
+    juce::Point<float> hoverOffset;
+    juce::Colour colour;
+    float ringAlpha = 0.0f, imageAlpha = 0.0f, outlineAlpha = 0.0f;
+    float ringTarget = 0.0f, imageTarget = 0.0f, outlineTarget = 0.0f;
+    float ringRate = 0.0f, imageRate = 0.0f, outlineRate = 0.0f;
+    juce::int64 lastWheelTime = 0;
+    float uiScale = 1.25f;
+    juce::Point<float> dragStartMouse;
+    juce::Rectangle<float> dragStartBounds;
+    int alphaState = 0;
+    bool isDragged = false, isEngaged = false, isHovered = false, isMouseOverEditor = false;
+    bool lockFrequency = false, lockGain = false, isOverReadOut = false, isOverEngageButton = false;
+    bool isBypassed = true, isDraggingNode = false, isWheelActive = false, isMouseDown = false;
+    juce::QvMouseWheelWaitableEvent* panelWheelGesture = nullptr;
+    std::unique_ptr<juce::QvMouseWheelWaitableEvent> wheelGesture;
+    juce::Component* mouseTarget = nullptr;
+    juce::Point<int> lastMousePosition;
+
+protected:
+    /** True when both ranges are non-empty and the chart has a size: the node can be placed. */
+    bool canPlace() const noexcept;
+
+private:
+    std::vector<int> openGestures;
+};
+
+//==============================================================================
+/** The round node of the HPF, the LPF and the four bands. */
+class DigitalFilterHandle : public ChartHandle
+{
+public:
+    using ChartHandle::ChartHandle;
+
+    /** A disc with a white outer and a black inner ring; the node picture is
+        rendered once per filter kind into the image cache. */
+    void setDefaultSize (float width, float height) override;
+
+    /** A node of 10 x uiScale pixels. */
+    void defaultResizeImpl (float unused) override;
+
+    /** The image-cache key of a filter's node picture (27 HPF, 28-31 EQ1-EQ4, 32 LPF), 0 for none. */
+    static juce::int64 imageCacheKeyFor (int filterId) noexcept;
+};
+
+//==============================================================================
+/** The nodes of the passive section; each kind builds and paints its own shape. */
+class PultecHandle : public ChartHandle
+{
+public:
+    using ChartHandle::ChartHandle;
+
+    /** A node of 14 x uiScale pixels. */
+    void defaultResizeImpl (float unused) override;
 };

@@ -1,0 +1,316 @@
+#include "gui/chart/ChartHandle.h"
+
+#include "gui/theme/Cvx_GUI.h"
+#include "qv_gui/drawing/FigmaShadow.h"
+
+#include <cmath>
+
+using namespace ParamData;
+
+namespace
+{
+constexpr float fadeMilliseconds = 250.0f;
+
+float stepAlpha (float alpha, float rate, float target, float ms) noexcept
+{
+    if (rate > 0.0f)
+        return juce::jmax (0.0f, juce::jmin (alpha + rate * ms, target));
+
+    if (rate < 0.0f)
+        return juce::jmin (1.0f, juce::jmax (alpha + rate * ms, target));
+
+    return alpha;
+}
+} // namespace
+
+ChartHandle::ChartHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
+                          FilterHandleId id, int channelIndex, juce::Colour filterColour)
+    : paramsManager (manager)
+    , filterId (id)
+    , bypassParamId (getBypassParamForFilter (id))
+    , channel (channelIndex)
+    , colour (filterColour)
+    , panelWheelGesture (panelWheel)
+{
+    updateGraphAlphaColour();
+    paramsManager.addParamListener (this, bypassParamId, juce::QvParamsManager::sendInitialValue);
+}
+
+ChartHandle::~ChartHandle()
+{
+    paramsManager.removeParamListener (this, bypassParamId);
+    endOwnGestures();
+    stopTimer();
+}
+
+//==============================================================================
+void ChartHandle::nonAutomatableParamValueChanged (int id, juce::var value)
+{
+    switch (id)
+    {
+    case naMouseOverEditor:
+        isMouseOverEditor = static_cast<bool> (value);
+        break;
+    case naMouseOverFilter:
+        isHovered = static_cast<int> (value) == static_cast<int> (filterId);
+        break;
+    case naMouseDragFilter:
+        isDragged = static_cast<int> (value) == static_cast<int> (filterId);
+        break;
+    default:
+        return;
+    }
+
+    updateGraphAlphaColour();
+}
+
+void ChartHandle::paramValueChanged (int id, float value)
+{
+    if (id == bypassParamId)
+        isBypassed = std::nearbyint (value) != 0.0f;
+}
+
+bool ChartHandle::canPlace() const noexcept
+{
+    return ! chartFreqRange.isEmpty() && ! chartGainRange.isEmpty() && chartWidth > 0 && chartHeight > 0;
+}
+
+void ChartHandle::setChartGainRange (juce::Range<float> newRange)
+{
+    chartGainRange = newRange;
+
+    if (canPlace())
+        updateHandlePosition();
+}
+
+void ChartHandle::setChartFreqRange (juce::Range<float> newRange)
+{
+    chartFreqRange = newRange;
+
+    if (canPlace())
+        updateHandlePosition();
+}
+
+void ChartHandle::setChartSize (int width, int height)
+{
+    chartWidth = width;
+    chartHeight = height;
+    readOutArea = {45, 10, width - 55, height - 20};
+
+    if (canPlace())
+        updateHandlePosition();
+}
+
+void ChartHandle::wheelMoved (const juce::MouseEvent&, const juce::MouseWheelDetails&)
+{
+    if (! isOverReadOut)
+        isWheelActive = true;
+}
+
+//==============================================================================
+int ChartHandle::alphaStateFor (bool overEditor, bool engaged, bool hovered, bool dragged) noexcept
+{
+    if (engaged && dragged)
+        return 2;
+
+    if (! overEditor)
+        return engaged ? 7 : 0;
+
+    if (engaged)
+        return hovered ? 3 : 1;
+
+    return dragged ? 5 : (hovered ? 6 : 4);
+}
+
+void ChartHandle::updateGraphAlphaColour()
+{
+    const auto state = alphaStateFor (isMouseOverEditor, isEngaged, isHovered, isDragged);
+
+    if (state == alphaState)
+        return;
+
+    alphaState = state;
+    ringTarget = alphaTable[state].ring;
+    imageTarget = alphaTable[state].image;
+    outlineTarget = alphaTable[state].outline;
+    ringRate = (ringTarget - ringAlpha) / fadeMilliseconds;
+    imageRate = (imageTarget - imageAlpha) / fadeMilliseconds;
+    outlineRate = (outlineTarget - outlineAlpha) / fadeMilliseconds;
+}
+
+void ChartHandle::performAnimation (double milliseconds)
+{
+    const auto ms = static_cast<float> (milliseconds);
+    ringAlpha = stepAlpha (ringAlpha, ringRate, ringTarget, ms);
+    imageAlpha = stepAlpha (imageAlpha, imageRate, imageTarget, ms);
+    outlineAlpha = stepAlpha (outlineAlpha, outlineRate, outlineTarget, ms);
+}
+
+void ChartHandle::onAnimationEnd()
+{
+    ringAlpha = juce::jlimit (0.0f, 1.0f, ringTarget);
+    imageAlpha = juce::jlimit (0.0f, 1.0f, imageTarget);
+    outlineAlpha = juce::jlimit (0.0f, 1.0f, outlineTarget);
+    ringRate = imageRate = outlineRate = 0.0f;
+}
+
+void ChartHandle::paintHandle (juce::Graphics& g)
+{
+    if (! outlinePath.isEmpty() && outlineAlpha > 0.0f)
+    {
+        g.setColour (Cvx_GUI::backgroundColour.withAlpha (outlineAlpha));
+        g.fillPath (outlinePath, nodeTransform);
+    }
+
+    if (nodeImage.isValid() && imageAlpha > 0.0f)
+    {
+        g.setOpacity (juce::jlimit (0.0f, 1.0f, imageAlpha));
+        g.drawImage (nodeImage, nodeBounds, juce::RectanglePlacement::stretchToFit);
+        g.setOpacity (1.0f);
+    }
+
+    if (ringAlpha > 0.0f)
+    {
+        if (! outerRingPath.isEmpty())
+        {
+            g.setColour (juce::Colours::white.withAlpha (ringAlpha));
+            g.fillPath (outerRingPath, nodeTransform);
+        }
+
+        if (! innerRingPath.isEmpty())
+        {
+            g.setColour (juce::Colours::black.withAlpha (ringAlpha));
+            g.fillPath (innerRingPath, nodeTransform);
+        }
+    }
+}
+
+//==============================================================================
+void ChartHandle::startFilterAudition (AuditionFilterId band)
+{
+    if (! static_cast<bool> (paramsManager.getNonAutomatableParamValue (naAuditingOption)))
+        return;
+
+    const auto own = channel == 0 ? naFilterAuditionLeft : naFilterAuditionRight;
+    const auto other = channel == 0 ? naFilterAuditionRight : naFilterAuditionLeft;
+    paramsManager.setNonAutomatableParamValue (this, own, static_cast<int> (band));
+
+    if (static_cast<int> (paramsManager.getParamValue (idEqMode)) == 0)
+        paramsManager.setNonAutomatableParamValue (this, other, static_cast<int> (band));
+}
+
+void ChartHandle::stopFilterAudition()
+{
+    paramsManager.setNonAutomatableParamValue (this, naFilterAuditionLeft, 0);
+    paramsManager.setNonAutomatableParamValue (this, naFilterAuditionRight, 0);
+}
+
+//==============================================================================
+void ChartHandle::beginOwnGestures (std::initializer_list<int> ids)
+{
+    for (auto id : ids)
+    {
+        if (id < 0)
+            continue;
+
+        paramsManager.beginParamGesture (this, id);
+        openGestures.push_back (id);
+    }
+}
+
+void ChartHandle::endOwnGestures()
+{
+    // Closed in reverse order, each exactly once, so that a drag end that runs
+    // twice (or a box that already closed its own) cannot close another's gesture.
+    auto toClose = std::move (openGestures);
+    openGestures.clear();
+
+    for (auto it = toClose.rbegin(); it != toClose.rend(); ++it)
+        paramsManager.endParamGesture (this, *it);
+}
+
+//==============================================================================
+juce::int64 DigitalFilterHandle::imageCacheKeyFor (int id) noexcept
+{
+    const auto firstChannelId = (id & 0x3ff) != 0 ? (id & 0x3ff) : (id >> secondChannelShift) & 0x3ff;
+
+    switch (firstChannelId)
+    {
+    case filterHpfL:
+        return 27;
+    case filterEq1L:
+        return 28;
+    case filterEq2L:
+        return 29;
+    case filterEq3L:
+        return 30;
+    case filterEq4L:
+        return 31;
+    case filterLpfL:
+        return 32;
+    default:
+        return 0;
+    }
+}
+
+void DigitalFilterHandle::setDefaultSize (float width, float height)
+{
+    nodeBounds.setSize (width, height);
+    readOutGap = 5.0f * uiScale + height / 2.0f;
+
+    outlinePath.clear();
+    outerRingPath.clear();
+    innerRingPath.clear();
+
+    const auto outerWidth = 1.2f * uiScale;
+    const auto innerWidth = 0.48f * uiScale;
+    const juce::Rectangle<float> ellipse (0.0f, 0.0f, width, height);
+    outlinePath.addEllipse (ellipse);
+
+    const juce::PathStrokeType outerStroke (outerWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+    juce::Path ring;
+    ring.addEllipse (ellipse.reduced (outerWidth / 2.0f));
+    outerStroke.createStrokedPath (outerRingPath, ring);
+
+    const auto innerInset = (outerWidth + innerWidth) / 2.0f + outerWidth / 2.0f;
+    ring.clear();
+    ring.addEllipse (ellipse.reduced (innerInset));
+    juce::PathStrokeType (innerWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt).createStrokedPath (innerRingPath, ring);
+
+    const auto key = imageCacheKeyFor (filterId);
+    nodeImage = {};
+
+    if (key == 0)
+        return;
+
+    nodeImage = juce::ImageCache::getFromHashCode (key);
+
+    if (nodeImage.isValid())
+        return;
+
+    // Rendered at twice the size, so that it stays sharp on dense displays.
+    juce::Image picture (juce::Image::ARGB, juce::roundToInt (2.0f * width), juce::roundToInt (2.0f * height), true);
+    {
+        juce::Graphics g (picture);
+        juce::Path disc;
+        disc.addEllipse (0.0f, 0.0f, 2.0f * width, 2.0f * height);
+        g.setColour (Cvx_GUI::backgroundColour);
+        g.fillPath (disc);
+        g.setColour (colour);
+        g.fillPath (disc);
+        juce::FigmaShadow{juce::Colours::white, 0, 0, 6, 1}.drawInnerShadowForPath (g, disc);
+    }
+
+    juce::ImageCache::addImageToCache (picture, key);
+    nodeImage = picture;
+}
+
+void DigitalFilterHandle::defaultResizeImpl (float)
+{
+    setDefaultSize (10.0f * uiScale, 10.0f * uiScale);
+}
+
+void PultecHandle::defaultResizeImpl (float)
+{
+    setDefaultSize (14.0f * uiScale, 14.0f * uiScale);
+}

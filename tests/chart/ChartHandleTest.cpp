@@ -1,0 +1,254 @@
+// The handle base: alpha states and fades, painting of the round node from the
+// shared image cache, the audition writes and the gestures a handle opens.
+
+#include "gui/chart/ChartHandle.h"
+#include "gui/theme/Cvx_GUI.h"
+
+#include <qv_test/GestureChecks.h>
+#include <qv_test/TestPluginInstance.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using namespace ParamData;
+
+/** A round handle placed at its frequency and gain on a log / linear chart. */
+struct RoundHandle : DigitalFilterHandle
+{
+    RoundHandle (CalvexaParamsManager& m, int id, juce::Colour c = Cvx_GUI::filterEq2Colour)
+        : DigitalFilterHandle (m, nullptr, static_cast<FilterHandleId> (id), id >= filterHpfR ? 1 : 0, c)
+    {
+        defaultResizeImpl (0.0f);
+    }
+
+    void setHandleFreq (const float& v) override { handleFreq = v; }
+    void setHandleGain (const float& v) override { handleGain = v; }
+    void setHandleCurv (const float& v) override { handleCurv = v; }
+    void recallPositionForAllParams (const float& f, const float& g, const float& c) override
+    {
+        handleFreq = f;
+        handleGain = g;
+        handleCurv = c;
+        updateHandlePosition();
+    }
+    void performDragging (const juce::Point<float>&, const juce::MouseEvent&) override {}
+    void timerCallback() override {}
+
+    void updateHandlePosition() override
+    {
+        ++placements;
+        const auto x = (float)chartWidth * std::log10 (handleFreq / chartFreqRange.getStart()) / std::log10 (chartFreqRange.getEnd() / chartFreqRange.getStart());
+        const auto y = (chartGainRange.getEnd() - handleGain) / chartGainRange.getLength() * (float)chartHeight;
+        nodeBounds.setCentre (x, y);
+        nodeTransform = juce::AffineTransform::translation (nodeBounds.getX(), nodeBounds.getY());
+    }
+
+    int placements = 0;
+};
+
+struct Handle : ::testing::Test
+{
+    void setNa (int id, const juce::var& v) { manager.setNonAutomatableParamValue (nullptr, id, v); }
+
+    /** Registers the handle for the pointer values, as its part node makes it do. */
+    void listen (ChartHandle& h)
+    {
+        for (auto id : {naMouseOverEditor, naMouseOverFilter, naMouseDragFilter})
+            manager.addNonAutomatableParamListener (&h, id, juce::QvParamsManager::sendInitialValue);
+    }
+
+    void unlisten (ChartHandle& h)
+    {
+        for (auto id : {naMouseOverEditor, naMouseOverFilter, naMouseDragFilter})
+            manager.removeNonAutomatableParamListener (&h, id);
+    }
+
+    qv_test::TestPluginInstance instance; // host parameters attached, as in the plug-in
+    CalvexaParamsManager& manager = instance.manager();
+};
+
+struct StateCase
+{
+    bool overEditor, engaged, hovered, dragged;
+    int state;
+};
+
+class HandleAlphaStates : public ::testing::TestWithParam<StateCase>
+{
+};
+
+TEST_P (HandleAlphaStates, FollowTheFlagTable)
+{
+    const auto c = GetParam();
+    EXPECT_EQ (ChartHandle::alphaStateFor (c.overEditor, c.engaged, c.hovered, c.dragged), c.state);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, HandleAlphaStates,
+    ::testing::Values (StateCase{false, false, true, true, 0}, StateCase{true, true, false, false, 1},
+                       StateCase{true, true, true, true, 2}, StateCase{false, true, false, true, 2},
+                       StateCase{true, true, true, false, 3}, StateCase{true, false, false, false, 4},
+                       StateCase{true, false, true, true, 5}, StateCase{true, false, true, false, 6},
+                       StateCase{false, true, true, false, 7}));
+
+TEST_F (Handle, EnteringTheEditorFadesTheNodeInOver250Ms)
+{
+    RoundHandle bypassed (manager, filterEq2L), engaged (manager, filterEq3L);
+    engaged.isEngaged = true;
+    engaged.updateGraphAlphaColour(); // state 7 while the pointer is outside
+    engaged.onAnimationEnd();
+    listen (bypassed);
+    listen (engaged);
+    EXPECT_EQ (bypassed.alphaState, 0);
+    EXPECT_FLOAT_EQ (bypassed.imageAlpha, 0.0f);
+
+    setNa (naMouseOverEditor, true);
+    EXPECT_EQ (bypassed.alphaState, 4);
+    EXPECT_EQ (engaged.alphaState, 1);
+
+    bypassed.performAnimation (125.0);
+    EXPECT_NEAR (bypassed.imageAlpha, 0.2f, 1.0e-6f);
+    EXPECT_NEAR (bypassed.outlineAlpha, 0.5f, 1.0e-6f);
+
+    setNa (naMouseOverEditor, true); // the same value again: the fade goes on unchanged
+    bypassed.performAnimation (125.0);
+    EXPECT_FLOAT_EQ (bypassed.imageAlpha, 0.4f);
+    engaged.performAnimation (250.0);
+    EXPECT_FLOAT_EQ (engaged.imageAlpha, 0.6f);
+
+    // Dragging a bypassed filter shows its rings at 0.6; dragged wins over hovered.
+    setNa (naMouseOverFilter, (int)filterEq2L);
+    setNa (naMouseDragFilter, (int)filterEq2L);
+    EXPECT_EQ (bypassed.alphaState, 5);
+    bypassed.performAnimation (1.0e6);
+    EXPECT_FLOAT_EQ (bypassed.ringAlpha, 0.6f);
+
+    unlisten (bypassed);
+    unlisten (engaged);
+}
+
+TEST_F (Handle, BypassParameterSetsTheFlag)
+{
+    RoundHandle h (manager, filterEq2R);
+    manager.setParamValue (nullptr, idEq2BypassR, 0.0f);
+    EXPECT_FALSE (h.isBypassed);
+    manager.setParamValue (nullptr, idEq2BypassR, 1.0f);
+    EXPECT_TRUE (h.isBypassed);
+    h.paramValueChanged (idEq2BypassL, 0.0f); // another filter's bypass
+    EXPECT_TRUE (h.isBypassed);
+}
+
+TEST_F (Handle, PlacesItselfOnlyWithBothRangesAndASize)
+{
+    RoundHandle h (manager, filterEq2L);
+    h.handleFreq = 1000.0f;
+    h.handleGain = 0.0f;
+    h.setChartSize (1038, 379);
+    EXPECT_EQ (h.readOutArea, juce::Rectangle<int> (45, 10, 983, 359));
+    const auto placed = h.placements;
+
+    h.setChartGainRange ({3.0f, 3.0f});
+    EXPECT_EQ (h.placements, placed) << "an empty range is stored but not used";
+    h.setChartGainRange ({-15.0f, 15.0f});
+    h.setChartFreqRange ({6.0f, 50000.0f});
+    EXPECT_EQ (h.placements, placed + 2);
+    EXPECT_NEAR (h.nodeBounds.getCentreY(), 189.5f, 1.0e-4f);
+}
+
+TEST_F (Handle, AuditionWritesFollowTheOptionAndTheChannelMode)
+{
+    RoundHandle left (manager, filterEq2L), right (manager, filterEq2R);
+    const auto audition = [this] (int id)
+    { return (int)manager.getNonAutomatableParamValue (id); };
+
+    left.startFilterAudition (auditionEq2);
+    EXPECT_EQ (audition (naFilterAuditionLeft), 0) << "auditioning is off";
+
+    setNa (naAuditingOption, true);
+    manager.setParamValue (nullptr, idEqMode, 1.0f); // mid/side: own channel only
+    right.startFilterAudition (auditionEq2);
+    EXPECT_EQ (audition (naFilterAuditionLeft), 0);
+    EXPECT_EQ (audition (naFilterAuditionRight), (int)auditionEq2);
+
+    right.stopFilterAudition();
+    manager.setParamValue (nullptr, idEqMode, 0.0f); // stereo: both
+    left.startFilterAudition (auditionEq3);
+    EXPECT_EQ (audition (naFilterAuditionLeft), (int)auditionEq3);
+    EXPECT_EQ (audition (naFilterAuditionRight), (int)auditionEq3);
+
+    left.stopFilterAudition();
+    EXPECT_EQ (audition (naFilterAuditionLeft), 0);
+    EXPECT_EQ (audition (naFilterAuditionRight), 0);
+}
+
+TEST_F (Handle, ClosesExactlyTheGesturesItOpenedOnce)
+{
+    qv_test::GestureSpy spy (manager);
+    qv_test::HostGestureSpy host;
+    instance.addListener (&host);
+    {
+        RoundHandle h (manager, filterEq2L);
+        h.beginOwnGestures ({idEq2FreqL, idEq2GainL, -1});
+        EXPECT_EQ (manager.getGestureDepth (idEq2FreqL), 1);
+        h.endOwnGestures();
+        h.endOwnGestures(); // a drag end that runs twice
+        EXPECT_FALSE (h.hasOpenGestures());
+
+        h.beginOwnGestures ({idEq2BandwidthL}); // destroyed mid-drag: closed by the destructor
+    }
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
+    EXPECT_EQ (spy.getBegins (idEq2FreqL), 1);
+    instance.removeListener (&host);
+    host.expectMatched();
+    EXPECT_EQ (host.totalBegins(), 3);
+}
+
+TEST_F (Handle, RoundNodesShareOneCachedPicturePerFilterKind)
+{
+    RoundHandle left (manager, filterEq2L), right (manager, filterEq2R), lpf (manager, filterLpfL, Cvx_GUI::filterLpfColour);
+    ASSERT_TRUE (left.nodeImage.isValid());
+    EXPECT_EQ (left.nodeImage, right.nodeImage);
+    EXPECT_NE (left.nodeImage, lpf.nodeImage);
+    EXPECT_EQ (left.nodeImage.getWidth(), 25) << "twice the 12.5-pixel node";
+    EXPECT_EQ (left.readOutGap, 12.5f);
+    EXPECT_EQ (DigitalFilterHandle::imageCacheKeyFor (filterHpfR), 27);
+    EXPECT_EQ (DigitalFilterHandle::imageCacheKeyFor (filterLoBoostL), 0);
+}
+
+TEST_F (Handle, PaintsTheNodeAndTheRingsWhileDragged)
+{
+    RoundHandle h (manager, filterEq2L);
+    h.setChartSize (100, 100);
+    h.setChartGainRange ({-15.0f, 15.0f});
+    h.setChartFreqRange ({10.0f, 10000.0f});
+    h.recallPositionForAllParams (316.22777f, 0.0f, 1.0f); // the chart's centre
+
+    const auto render = [&h]
+    {
+        juce::Image image (juce::Image::ARGB, 100, 100, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::black);
+        h.paintHandle (g);
+        return image;
+    };
+
+    h.isEngaged = true;
+    h.isMouseOverEditor = true;
+    h.updateGraphAlphaColour();
+    h.onAnimationEnd();
+    auto engaged = render();
+    const auto centre = engaged.getPixelAt (50, 50);
+    EXPECT_GT (centre.getRed(), 60) << "the band's colour at 0.6";
+    EXPECT_EQ (engaged.getPixelAt (50, 44).getGreen(), engaged.getPixelAt (50, 44).getRed()) << "no ring yet";
+    EXPECT_EQ (engaged.getPixelAt (60, 50), juce::Colours::black) << "outside the node";
+
+    h.isDragged = true;
+    h.updateGraphAlphaColour();
+    h.onAnimationEnd();
+    auto dragged = render();
+    EXPECT_GT (dragged.getPixelAt (50, 44).getBrightness(), 0.8f) << "the white outer ring";
+}
+} // namespace

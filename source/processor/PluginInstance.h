@@ -51,8 +51,11 @@ public:
 
     const juce::String getProgramName (int) override { return getName(); }
 
+    /** Any thread: the state chunk, written on the message thread. */
     void getStateInformation (juce::MemoryBlock& destData) override;
     void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override { getStateInformation (destData); }
+    /** Any thread: restores a state chunk on the message thread and returns
+        once it is applied. */
     void setStateInformation (const void* data, int sizeInBytes) override;
     void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override { setStateInformation (data, sizeInBytes); }
 
@@ -85,7 +88,9 @@ public:
     juce::String getDefaultPresetFullPath() const { return presetLocations.getDefaultFileFullPath(); }
 
     /** Completion of "Save preset...": writes the current state under the
-        chosen name (".qvrp" appended unless present) and selects it. */
+        chosen name (".qvrp" appended unless present) and selects it. When the
+        name with ".qvrp" appended names an existing file that the dialog did
+        not ask about, the user is asked before it is replaced. */
     void saveCurrentPresetAs (const juce::File& chosen);
 
     /** Completion of "Load preset...": loads the file and selects it when a
@@ -139,6 +144,9 @@ public:
     {
         /** An asynchronous warning with one "OK" button. */
         std::function<void (const juce::String& title, const juce::String& message)> showWarning;
+        /** Asks whether an existing file may be replaced; calls back with
+            true to replace it, false to leave it. */
+        std::function<void (const juce::String& title, const juce::String& message, std::function<void (bool replace)> onAnswer)> askToReplace;
         /** Asks for a file; calls back with it, or not at all when cancelled. */
         std::function<void (const FileRequest&, std::function<void (const juce::File&)> onChosen)> chooseFile;
     };
@@ -192,6 +200,10 @@ public:
 
     static constexpr int autoConnectIntervalMs = 1000;
 
+    /** How long a state call made on another thread waits for the message
+        thread before it gives up waiting. */
+    static constexpr int stateCallTimeoutMs = 5000;
+
     /** A "showDeviceSelector" that arrived while no editor existed. */
     std::unique_ptr<juce::QvCommand> parkedCommand;
 
@@ -212,6 +224,9 @@ private:
     void writeFactoryDefaultPreset();
     void savePresetAsDefault();
     void loadHiddenPreset();
+
+    /** Message thread: a host state chunk replaces the values. */
+    void restoreHostState (const juce::MemoryBlock& chunk);
 
     /** The reading behind loadPresetFromFile; sets presetLoadSucceeded. */
     void loadPresetFileContents (const juce::File& file);
@@ -236,6 +251,11 @@ private:
     juce::ThreadBarierNonAutomatableParameter readinessHandOff;
     CalvexaAudioPath audioPath { *manager };
     TimerRestart timerRestart { *this };
+
+    // The last chunk written on the message thread, for a state call from
+    // another thread that the message thread does not answer in time.
+    juce::CriticalSection lastChunkLock;
+    juce::MemoryBlock lastChunk;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CalvexaPluginInstance)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CalvexaPluginInstance)

@@ -66,7 +66,10 @@ INSTANTIATE_TEST_SUITE_P (TypedTexts, NumericEntry, ::testing::Values (
     EntryCase { "1/2kHz", "Hz", true, "500.00" },
     EntryCase { "1 / 2", "", true, "0.50" },
     EntryCase { "+5", "", true, "5" },
-    EntryCase { "1234567", "", true, "1.23457e+06" },
+    EntryCase { "1234567", "", true, "1234570" },  // never an exponent: the result reads back
+    EntryCase { "0.00001234", "", true, "0.00001234" },
+    EntryCase { "3000000 Hz", "Hz", true, "3000000" },
+    EntryCase { "0.00002 kHz", "Hz", true, "0.02" },
     EntryCase { "1/3", "", true, "0.33" },
     EntryCase { "abc", "", false, "abc" },
     EntryCase { "ABC", "", false, "ABC" },  // no unit: the text is not lower-cased
@@ -133,3 +136,37 @@ TEST (NumericEntryGarbage, givesFalseOrAFiniteNumber)
     }
 }
 } // namespace
+
+// What the parser writes, it accepts again unchanged: tiny and huge numbers
+// are written out in full, not with an exponent it would refuse.
+TEST (NumericEntryRoundTrip, acceptsItsOwnOutputUnchanged)
+{
+    const char* typed[] = {
+        "0.0000000001234567",
+        "0.00009999",
+        "0.0001",
+        "999999.5",
+        "1000000",
+        "1500000000000",
+        "-2500000000",
+        "340282000000000000000000000000000000000",
+        "2000000 Hz",
+    };
+
+    // Far below any unit's resolution (and what the reader keeps): 0.
+    juce::String tiny ("0.000000000000000000000000000001234567");
+    EXPECT_TRUE (juce::isFormattedToNumber (tiny, ""));
+    EXPECT_EQ (tiny, "0");
+
+    for (const auto* input : typed)
+    {
+        juce::String first (input);
+        ASSERT_TRUE (juce::isFormattedToNumber (first, "Hz")) << input;
+        EXPECT_FALSE (first.containsAnyOf ("eE")) << input << " -> " << first;
+
+        auto second = first;
+        EXPECT_TRUE (juce::isFormattedToNumber (second, "Hz")) << first;
+        EXPECT_EQ (second, first);
+        EXPECT_NEAR (first.getDoubleValue() / juce::String (input).getDoubleValue(), 1.0, 1.0e-5) << input;
+    }
+}

@@ -2,6 +2,7 @@
 #include <qv_test/MessageLoop.h>
 #include "qv_core/params/QvDawParameter.h"
 #include "qv_core/plugin/QvPluginInstance.h"
+#include <atomic>
 #include <thread>
 
 using juce::QvParamsManager;
@@ -158,4 +159,94 @@ TEST_F (DawParameterFixture, nonFiniteHostValuesNeverReachTheStore)
 
     EXPECT_TRUE (store->writes.empty());
     EXPECT_FLOAT_EQ (level->getValue(), 0.5f);
+}
+
+// A host thread keeps writing while the message thread forwards its writes,
+// drops them for restores and announces store values back: the host value
+// and the store end up agreeing on the legal step of the last write.
+TEST (HostWriteThreaded, hostWritesOverlapForwardingDroppingAndAnnouncing)
+{
+    auto s = std::make_unique<StoreWrites>();
+    auto* store = s.get();
+    auto* level = new juce::QvDawParameter (*s, 0, "OUT LEVEL L", juce::NormalisableRange<double> (-10.0, 10.0, 0.5), 0.0f, {});
+    s->addHostParameter (level);
+    TestInstance instance (std::move (s));
+
+    std::atomic<bool> finished { false };
+    std::thread hostThread ([&] {
+        juce::Random random (7);
+
+        for (int i = 0; i < 20000; ++i)
+            level->setValue (random.nextFloat());
+
+        finished = true;
+    });
+
+    int round = 0;
+
+    while (! finished)
+    {
+        qv_test::runMessageLoopFor (1);
+
+        switch (round++ % 3)
+        {
+            case 0: level->forwardPendingHostWrite(); break;
+            case 1: // as a restore does: drop what waits, then announce the store's value
+                level->discardPendingHostWrite();
+                store->setParamValue (nullptr, 0, store->getParamValue (0));
+                break;
+            default: store->setParamValue (nullptr, 0, store->getParamValue (0)); break;
+        }
+    }
+
+    hostThread.join();
+
+    // Whatever the race left, the next writes land.
+    level->setValue (0.0f);
+    EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return store->getParamValue (0) == -10.0f; }));
+    EXPECT_FLOAT_EQ (level->getValue(), 0.0f);
+    level->setValue (0.81f);
+    EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return store->getParamValue (0) == 6.0f; }));
+    EXPECT_FLOAT_EQ (level->getValue(), 0.8f);
+    EXPECT_FLOAT_EQ (level->getValueInRealUnits(), store->getParamValue (0));
+}
+
+// A host write between two legal steps is snapped as it arrives, and the
+// host is told the snapped value once the message thread has forwarded it.
+TEST_F (DawParameterFixture, offStepHostWritesAreSnappedAndTheHostHearsTheStep)
+{
+    level->setValue (0.81f); // 6.2 dB: the step is 6.0 dB
+    EXPECT_FLOAT_EQ (level->getValue(), 0.8f);
+
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([this] { return ! host.values.empty(); }));
+    EXPECT_FLOAT_EQ (host.values.back(), 0.8f);
+    ASSERT_EQ (store->writes.size(), 1u);
+    EXPECT_FLOAT_EQ (store->writes[0].value, 6.0f);
+
+    // Writing another off-step value of the same step changes nothing in the
+    // store but still tells the host the step.
+    host.values.clear();
+    level->setValue (0.79f);
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([this] { return ! host.values.empty(); }));
+    EXPECT_FLOAT_EQ (host.values.back(), 0.8f);
+    EXPECT_EQ (store->writes.size(), 1u);
+
+    // Choices and switches snap to a whole choice.
+    mode->setValue (0.3f);
+    engage->setValue (0.4f);
+    EXPECT_FLOAT_EQ (mode->getValue(), 0.5f);
+    EXPECT_FLOAT_EQ (engage->getValue(), 0.0f);
+}
+
+TEST_F (DawParameterFixture, nonFiniteProportionsGiveAChoiceText)
+{
+    for (const auto proportion : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() })
+    {
+        EXPECT_TRUE (mode->getText (proportion, 10).isNotEmpty()) << proportion;
+        EXPECT_TRUE (engage->getText (proportion, 10).isNotEmpty()) << proportion;
+        EXPECT_TRUE (level->getText (proportion, 10).isNotEmpty()) << proportion;
+    }
+
+    EXPECT_EQ (mode->getText (std::numeric_limits<float>::quiet_NaN(), 10), "STEREO");
+    EXPECT_EQ (mode->getText (std::numeric_limits<float>::infinity(), 10), "DUAL MONO");
 }

@@ -221,6 +221,27 @@ TEST (Suffixes, perIndex)
 }
 
 //==============================================================================
+// Host text input goes through the host parameters themselves: the path a
+// host calls (getValueForText), not a copy of it.
+namespace
+{
+/** A bare float host parameter (no product texts): the plain reading of the
+    leading number, with a label. */
+struct BareParameter
+{
+    juce::QvParamsManager store;
+    juce::QvDawParameter parameter { store, 0, "GAIN", juce::NormalisableRange<double> (0.0, 10.0), 0.0f, "dB" };
+};
+
+/** The product's own host parameters, as the plug-in builds them. */
+struct ProductParameters
+{
+    CalvexaParamsManager manager;
+
+    juce::QvDawParameter& operator[] (int index) const { return *manager.getHostParameter (index); }
+};
+} // namespace
+
 struct HostInputCase
 {
     const char* text;
@@ -233,8 +254,8 @@ class FloatHostInput : public ::testing::TestWithParam<HostInputCase>
 
 TEST_P (FloatHostInput, readsTheLeadingNumber)
 {
-    const juce::NormalisableRange<double> range (0.0, 10.0);
-    EXPECT_FLOAT_EQ (ParameterTools::getProportionForHostText (GetParam().text, "dB", range), GetParam().proportion)
+    BareParameter bare;
+    EXPECT_FLOAT_EQ (bare.parameter.getValueForText (GetParam().text), GetParam().proportion)
         << "text \"" << GetParam().text << "\"";
 }
 
@@ -258,24 +279,71 @@ INSTANTIATE_TEST_SUITE_P (
 
 TEST (HostInput, hugeNumbersClampToTheEnd)
 {
-    const juce::NormalisableRange<double> range (0.0, 10.0);
+    BareParameter bare;
+    ProductParameters hostParameter;
     const auto digits = juce::String::repeatedString ("9", 400);
-    EXPECT_EQ (ParameterTools::getProportionForHostText (digits, {}, range), 1.0f);
-    EXPECT_EQ (ParameterTools::getProportionForHostText ("-" + digits, {}, range), 0.0f);
+    EXPECT_EQ (bare.parameter.getValueForText (digits), 1.0f);
+    EXPECT_EQ (bare.parameter.getValueForText ("-" + digits), 0.0f);
+    EXPECT_EQ (hostParameter[idOutLevelL].getValueForText (digits), 1.0f);
+    EXPECT_EQ (hostParameter[idOutLevelL].getValueForText ("-" + digits), 0.0f);
 }
 
-TEST (HostInput, steppedRangeReadsToTheNearestPosition)
+// Texts a user types into a host's field, read by the product's parameters:
+// units and their prefixes, "Q =", names, commas, and what falls back to the
+// leading number.
+struct TypedCase
 {
-    const auto range = CalvexaParamsManager::getRangeForParam (idOutLevelL, false);
-    EXPECT_FLOAT_EQ (ParameterTools::getProportionForHostText ("+ 3,5", {}, range), 93.0f / 158.0f);
-    EXPECT_FLOAT_EQ (ParameterTools::getProportionForHostText ("-1.1", {}, range), 48.0f / 158.0f);
-    EXPECT_FLOAT_EQ (ParameterTools::getProportionForHostText ("abc", {}, range), 58.0f / 158.0f); // 0 dB
+    int index;
+    const char* text;
+    double value; // real units
+};
+
+TEST (HostInput, typedTextsReadInTheParametersOwnUnits)
+{
+    const TypedCase cases[] = {
+        { idOutLevelL, "+ 3,5", 3.5 },
+        { idOutLevelL, "-1.1", -1.0 },        // no -1.1 step: the higher neighbour on a tie
+        { idOutLevelL, "abc", 0.0 },
+        { idOutLevelL, "-3db", -3.0 },
+        { idEq1GainR, "+6.3 dB", 6.3 },
+        { idLpfFreqL, "3 kHz", 3000.0 },
+        { idLpfFreqL, "3kHz", 3000.0 },
+        { idLpfFreqL, "2 KHZ", 2000.0 },
+        { idLpfFreqR, "20000 Hz", 20000.0 },
+        { idEq3FreqL, "3 kHz", 3011.0 },       // the nearest step
+        { idEq3FreqL, "2.01 kHz", 2018.0 },    // as shown for 2018 Hz
+        { idEq4FreqR, "7.02 kHz", 7026.0 },
+        { idPulHiBoostFreqL, "3 kHz", 3000.0 },
+        { idPulHiCutFreqR, "10 kHz", 10000.0 },
+        { idEq1BandwidthL, "Q = 0.2", 0.2 },
+        { idEq1BandwidthL, "q=2.5", 2.5 },
+        { idEq2BandwidthR, "WIDE", 0.1 },
+        { idEq2BandwidthR, "sharp", 10.0 },
+        { idPulHiBoostBandwidthL, "BROAD", 10.0 },
+        { idPulHiBoostBandwidthL, "SHARP", 0.0 },
+        { idPulHiBoostBandwidthL, "4,5", 4.5 },
+        { idHpfResonanceL, "50 %", 50.0 },
+        { idHpfResonanceL, "50%", 50.0 },
+        { idHpfFreqR, "40 Hz", 40.0 },
+        { idPulLoFreqL, "60 Hz", 60.0 },
+    };
+
+    ProductParameters hostParameter;
+
+    for (const auto& c : cases)
+    {
+        auto& parameter = hostParameter[c.index];
+        const auto proportion = parameter.getValueForText (c.text);
+        const auto& range = parameter.getNormalisableRange();
+        EXPECT_NEAR (range.convertFrom0to1 (proportion), c.value, 1.0e-6)
+            << paramName[c.index] << " from \"" << c.text << "\"";
+    }
 }
 
 TEST (HostInput, choicesMatchTheWholeTextCaseSensitively)
 {
-    const auto choices = getChoicesForParam (idEqMode);
-    const auto range = CalvexaParamsManager::getRangeForParam (idEqMode, false);
+    ProductParameters hostParameter;
+    auto& mode = hostParameter[idEqMode];
 
     const std::pair<const char*, float> cases[] = {
         {"STEREO", 0.0f},
@@ -288,5 +356,56 @@ TEST (HostInput, choicesMatchTheWholeTextCaseSensitively)
     };
 
     for (const auto& [text, proportion] : cases)
-        EXPECT_EQ (ParameterTools::getProportionForChoiceText (choices, text, range), proportion) << "text \"" << text << "\"";
+        EXPECT_EQ (mode.getValueForText (text), proportion) << "text \"" << text << "\"";
+}
+
+//==============================================================================
+// Every text the host is shown reads back to the same step, for every
+// parameter and every legal step.
+TEST (HostTextRoundTrip, everyStepOfEveryParameterReadsBack)
+{
+    ProductParameters hostParameter;
+
+    for (int index = 0; index < numAutomatableParams; ++index)
+    {
+        auto& parameter = hostParameter[index];
+        const auto& range = parameter.getNormalisableRange();
+        const auto table = ParameterTools::getTableForParam (index);
+        const auto numSteps = ! table.isEmpty() ? table.size
+                                                : juce::roundToInt ((range.end - range.start) / range.interval) + 1;
+        ASSERT_GT (numSteps, 1) << paramName[index];
+
+        for (int step = 0; step < numSteps; ++step)
+        {
+            const auto normalised = (float) step / (float) (numSteps - 1);
+            const auto shown = parameter.getText (normalised, 1024);
+            const auto readBack = parameter.getValueForText (shown);
+
+            EXPECT_EQ (range.convertFrom0to1 (readBack), range.convertFrom0to1 (normalised))
+                << paramName[index] << " step " << step << " shown as \"" << shown << "\"";
+            EXPECT_EQ (parameter.getText (readBack, 1024), shown) << paramName[index] << " step " << step;
+        }
+    }
+}
+
+TEST (HostTextRoundTrip, nonFiniteProportionsGiveATextOfTheRange)
+{
+    ProductParameters hostParameter;
+
+    for (int index = 0; index < numAutomatableParams; ++index)
+    {
+        auto& parameter = hostParameter[index];
+
+        for (const auto proportion : { nanF, infF, -infF })
+        {
+            const auto shown = parameter.getText (proportion, 1024);
+            EXPECT_TRUE (shown.isNotEmpty()) << paramName[index] << " at " << proportion;
+
+            const auto readBack = parameter.getValueForText (shown);
+            EXPECT_TRUE (readBack >= 0.0f && readBack <= 1.0f) << paramName[index] << " at " << proportion;
+        }
+
+        EXPECT_EQ (parameter.getText (nanF, 1024), parameter.getText (0.0f, 1024)) << paramName[index];
+        EXPECT_EQ (parameter.getText (infF, 1024), parameter.getText (1.0f, 1024)) << paramName[index];
+    }
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "PresetTestHelpers.h"
 #include "processor/ForeignPresets.h"
-#include "processor/Preset.h"
+#include "parameters/Preset.h"
 
 using namespace preset_test;
 

@@ -21,6 +21,12 @@ protected:
         instance.dialogs.showWarning = [this] (const juce::String& title, const juce::String& message)
         { warnings.add (title + "|" + message); };
 
+        instance.dialogs.askToReplace = [this] (const juce::String& title, const juce::String& message, std::function<void (bool)> onAnswer)
+        {
+            questions.add (title + "|" + message);
+            pendingAnswer = std::move (onAnswer);
+        };
+
         instance.dialogs.chooseFile = [this] (const CalvexaPluginInstance::FileRequest& request, std::function<void (const juce::File&)> onChosen)
         {
             requests.push_back (request);
@@ -66,7 +72,8 @@ protected:
     juce::File root;
     CalvexaPluginInstance instance;
     CalvexaParamsManager& m = instance.getCalvexaParamsManager();
-    juce::StringArray warnings, linkEvents;
+    juce::StringArray warnings, linkEvents, questions;
+    std::function<void (bool)> pendingAnswer;
     std::vector<CalvexaPluginInstance::FileRequest> requests;
     std::function<void (const juce::File&)> pendingChoice;
 };
@@ -261,6 +268,55 @@ TEST_F (PresetFileCommands, saveAsAppendsTheExtensionUnlessPresent)
     }
 
     EXPECT_EQ (read (existing), text ("keep me"));
+}
+
+TEST_F (PresetFileCommands, saveAsAsksBeforeReplacingAPresetTheDialogDidNotName)
+{
+    const auto vocal = createFile (folder (0).getChildFile ("Vocal.qvrp"), text ("the old vocal preset"));
+    setAndSettle (m, ParamData::idEq4GainR, -3.0f);
+
+    // "Vocal" chosen: the dialog warned about "Vocal" only. Declined: kept.
+    run (Ids::qvCalvexa::saveHiddenPreset);
+    pendingChoice (folder (0).getChildFile ("Vocal"));
+    ASSERT_EQ (questions.size(), 1);
+    EXPECT_TRUE (questions[0].startsWith ("A preset with this name already exists.|\"Vocal.qvrp\" already exists in ")) << questions[0];
+    EXPECT_EQ (read (vocal), text ("the old vocal preset")) << "nothing is written before the answer";
+    pendingAnswer (false);
+    EXPECT_EQ (read (vocal), text ("the old vocal preset"));
+    EXPECT_EQ (selectedPreset(), "Default");
+
+    // Asked again and accepted: replaced and selected.
+    run (Ids::qvCalvexa::saveHiddenPreset);
+    pendingChoice (folder (0).getChildFile ("Vocal"));
+    ASSERT_EQ (questions.size(), 2);
+    const auto expected = chunkOf (instance);
+    pendingAnswer (true);
+    EXPECT_EQ (read (vocal), expected);
+    EXPECT_EQ (selectedPreset(), vocal.getFullPathName());
+
+    // A name the dialog itself warned about, or a new one, is not asked again.
+    run (Ids::qvCalvexa::saveHiddenPreset);
+    pendingChoice (vocal);
+    run (Ids::qvCalvexa::saveHiddenPreset);
+    pendingChoice (folder (0).getChildFile ("Guitar"));
+    EXPECT_EQ (questions.size(), 2);
+    EXPECT_TRUE (folder (0).getChildFile ("Guitar.qvrp").existsAsFile());
+}
+
+TEST_F (PresetFileCommands, anInterruptedSaveLeavesNothingTheScanLists)
+{
+    // A save writes a temporary file next to its target first; a crash
+    // before the rename leaves that file behind.
+    const auto target = folder (0).getChildFile ("Bass.qvrp");
+    ASSERT_TRUE (PresetFiles::writeAtomically (target, chunkOf (instance)));
+
+    const auto leftover = createFile (PresetFiles::temporaryFileFor (target), chunkOf (instance));
+    ASSERT_EQ (leftover.getParentDirectory(), target.getParentDirectory());
+    EXPECT_FALSE (PresetFiles::matchesFilePattern (leftover)) << leftover.getFileName();
+
+    juce::Array<juce::File> list;
+    instance.rescanPresetFiles (list, false, false);
+    EXPECT_EQ (list, juce::Array<juce::File> { target });
 }
 
 TEST_F (PresetFileCommands, failedWriteTellsTheUserAndKeepsTheSelection)

@@ -250,6 +250,9 @@ TEST (StateTree, refusedInputsChangeNothingAndLeaveHostAutomationWorking)
         deep,
         xmlState ("<QuorvaneEqV_0_9_0>" + juce::String::repeatedString ("<a>", 5000) + "</QuorvaneEqV_0_9_0>"),
         treeBytes (juce::ValueTree ("SOMETHING_ELSE")),
+        // An old XML state whose preset holds no values.
+        xmlState ("<QuorvaneEqV_0_9_0><Preset presetNo=\"0\"><Other paramNo_19=\"1.0\"/></Preset></QuorvaneEqV_0_9_0>"),
+        xmlState ("<QuorvaneEqV_0_9_0><Preset presetNo=\"0\"/></QuorvaneEqV_0_9_0>"),
     };
 
     for (const auto& input : inputs)
@@ -257,6 +260,11 @@ TEST (StateTree, refusedInputsChangeNothingAndLeaveHostAutomationWorking)
         restore (instance, input);
         EXPECT_EQ (chunkOf (instance), before);
         EXPECT_FALSE (m.isRestoringState.load());
+
+        // Refused like any unreadable state: it is not reported as loaded.
+        m.presetLoading = true;
+        EXPECT_NE (StateTree::readState (m, input.getData(), (int) input.getSize(), true), StateTree::ReadResult::applied);
+        EXPECT_FALSE (m.presetLoading);
     }
 
     // Host automation still reaches the store.
@@ -322,4 +330,47 @@ TEST (StateTree, theStreamCheckReadsWhatJucesReaderReads)
     // Strings and unknown kinds are as long as stated.
     EXPECT_TRUE (wellFormed (rootWith (1, { 'A', 0, 1, 4, 5, 'h', 'i', 0 })));
     EXPECT_TRUE (wellFormed (rootWith (1, { 'A', 0, 1, 3, 42, 0, 0 })));
+}
+
+TEST (StateTree, aRestoreUndoesHostWritesNotYetApplied)
+{
+    CalvexaPluginInstance instance;
+    auto& parameters = instance.getParameters();
+    juce::Random random (1234);
+
+    auto scramble = [&]
+    {
+        for (auto* p : parameters)
+            p->setValue (random.nextFloat());
+    };
+
+    auto values = [&]
+    {
+        std::vector<float> v;
+
+        for (auto* p : parameters)
+            v.push_back (p->getValue());
+
+        return v;
+    };
+
+    for (int round = 0; round < 3; ++round)
+    {
+        scramble();
+        qv_test::runMessageLoopFor (200);
+        const auto saved = chunkOf (instance);
+        const auto savedValues = values();
+
+        scramble();
+        instance.setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_EQ (values(), savedValues) << "at once, round " << round;
+
+        qv_test::runMessageLoopFor (200);
+        const auto after = values();
+
+        for (size_t i = 0; i < after.size(); ++i)
+            EXPECT_EQ (after[i], savedValues[i]) << ParamData::paramName[i] << ", round " << round;
+
+        EXPECT_EQ (chunkOf (instance), saved) << "round " << round;
+    }
 }

@@ -187,7 +187,8 @@ struct BareFeed
 
 /** Blocks come far faster here than in real time, so the draining thread is
     given the time to empty the ring between runs of as many blocks as the ring
-    holds; the time reported is the average per block over such a run. */
+    holds. An iteration is one such run, timed without the wait before it; the
+    counter "per_block" is the time of one block (compare those). */
 template <typename Rig, typename Feed>
 void runInDrainedRuns (benchmark::State& state, Rig& rig, Feed&& feedOneBlock)
 {
@@ -201,9 +202,15 @@ void runInDrainedRuns (benchmark::State& state, Rig& rig, Feed&& feedOneBlock)
         for (int i = 0; i < runLength; ++i)
             feedOneBlock();
 
-        state.SetIterationTime (seconds (std::chrono::steady_clock::now() - start) / runLength);
+        state.SetIterationTime (seconds (std::chrono::steady_clock::now() - start));
     }
+
+    state.counters["per_block"] = benchmark::Counter ((double) runLength * (double) state.iterations(),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+// The waits between runs last up to a few milliseconds: a fixed number of runs.
+constexpr int drainedRuns = 300;
 } // namespace
 
 static void BM_PlainCopyOfTheBlock (benchmark::State& state)
@@ -227,21 +234,21 @@ static void BM_BareFeedOfTwoStereoBuses (benchmark::State& state)
     BareFeed rig ((int) state.range (0));
     runInDrainedRuns (state, rig, [&] { rig.feed(); benchmark::ClobberMemory(); });
 }
-BENCHMARK (BM_BareFeedOfTwoStereoBuses)->Arg (64)->Arg (512)->Arg (4096)->UseManualTime();
+BENCHMARK (BM_BareFeedOfTwoStereoBuses)->Arg (64)->Arg (512)->Arg (4096)->UseManualTime()->Iterations (drainedRuns);
 
 static void BM_PassThroughCallback_AnalyserRunning (benchmark::State& state)
 {
     PathRig rig ((int) state.range (0), false);
     runInDrainedRuns (state, rig, [&] { rig.path.process (rig.block, 2); benchmark::ClobberMemory(); });
 }
-BENCHMARK (BM_PassThroughCallback_AnalyserRunning)->Arg (64)->Arg (512)->Arg (4096)->UseManualTime();
+BENCHMARK (BM_PassThroughCallback_AnalyserRunning)->Arg (64)->Arg (512)->Arg (4096)->UseManualTime()->Iterations (drainedRuns);
 
 static void BM_MidSideAuditionCallback_AnalyserRunning (benchmark::State& state)
 {
     PathRig rig ((int) state.range (0), true);
     runInDrainedRuns (state, rig, [&] { rig.path.process (rig.block, 2); benchmark::ClobberMemory(); });
 }
-BENCHMARK (BM_MidSideAuditionCallback_AnalyserRunning)->Arg (64)->Arg (512)->Arg (4096)->UseManualTime();
+BENCHMARK (BM_MidSideAuditionCallback_AnalyserRunning)->Arg (64)->Arg (512)->Arg (4096)->UseManualTime()->Iterations (drainedRuns);
 
 /** A long run of the pass-through callback at the pace of real time, each
     block timed on its own while the FFT thread works beside it: the median

@@ -2,7 +2,7 @@
 // drag step. Each channel draws its combined curve plus one curve per filter
 // (high pass, low pass, four bands, four passive controls), each converted to dB.
 
-#include "gui/graph/CppDrawFunctions.h"
+#include "curves/CppDrawFunctions.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 #include "processor/PluginInstance.h"
-#include "processor/Preset.h"
+#include "parameters/Preset.h"
 
 namespace
 {

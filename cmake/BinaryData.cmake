@@ -27,5 +27,5 @@ juce_add_binary_data(CalvexaBinaryData
     HEADER_NAME FontBinaryData.h
     SOURCES ${qv_embedded_fonts})
 
-# PUBLIC so that tests and tools linking the shared code can include the header.
-target_link_libraries(Calvexa PUBLIC CalvexaBinaryData)
+# The toolkit's look-and-feel and everything above it use the fonts.
+target_link_libraries(qv_gui PUBLIC CalvexaBinaryData)

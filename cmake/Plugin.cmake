@@ -1,13 +1,14 @@
-# The plug-in and its shared-code library.
+# The plug-in: the top layer.
 #
-# juce_add_plugin makes the static library `Calvexa` (all product and toolkit
-# code plus the JUCE modules) and the VST3 wrapper `Calvexa_VST3` around it.
-# Tests and benchmarks link `Calvexa` through qv_use_shared_code(), so model
-# code is tested without loading the plug-in and JUCE is compiled once.
+# juce_add_plugin makes the static library `Calvexa` (the plug-in's own code in
+# source/plugin plus JUCE's plug-in client) and the VST3 wrapper `Calvexa_VST3`
+# around it. Everything below it comes from the layer libraries
+# (cmake/Layers.cmake), which tests, benchmarks and tools link in their test
+# flavour (cmake/Juce.cmake); JUCE is compiled once, in qv_juce.
 
 juce_add_plugin(Calvexa
     COMPANY_NAME "Quorvane"
-    PRODUCT_NAME "QV Calvexa"
+    PRODUCT_NAME "${QV_PLUGIN_PRODUCT_NAME}"
     VERSION ${PROJECT_VERSION}
     PLUGIN_MANUFACTURER_CODE QVRN
     PLUGIN_CODE Qlvx
@@ -20,60 +21,17 @@ juce_add_plugin(Calvexa
     EDITOR_WANTS_KEYBOARD_FOCUS TRUE
     COPY_PLUGIN_AFTER_BUILD ${QV_INSTALL_PLUGIN})
 
-file(GLOB_RECURSE QV_SHARED_SOURCES CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/modules/*.cpp
-    ${CMAKE_SOURCE_DIR}/source/*.cpp
-    ${CMAKE_SOURCE_DIR}/platform/*.cpp)
-target_sources(Calvexa PRIVATE ${QV_SHARED_SOURCES})
-
-# Our own code builds with JUCE's recommended warnings; JUCE's module sources
-# compiled into the same library keep their own (they are not ours to fix).
-add_library(qv_warnings INTERFACE)
-target_compile_options(qv_warnings INTERFACE
-    -Wall -Wextra -Wpedantic -Wshadow -Wsign-compare -Wunreachable-code
-    -Wcast-align -Wreorder -Wuninitialized
-    -Wno-implicit-fallthrough -Wno-maybe-uninitialized -Wno-ignored-qualifiers)
-set_source_files_properties(${QV_SHARED_SOURCES} PROPERTIES COMPILE_OPTIONS
-    "-Wall;-Wextra;-Wpedantic;-Wshadow;-Wsign-compare;-Wunreachable-code;-Wcast-align;-Wreorder;-Wuninitialized;-Wno-implicit-fallthrough;-Wno-maybe-uninitialized;-Wno-ignored-qualifiers")
-
-target_include_directories(Calvexa PUBLIC
-    ${CMAKE_SOURCE_DIR}/modules
-    ${CMAKE_SOURCE_DIR}/source
-    ${CMAKE_SOURCE_DIR}/platform)
-
-target_compile_definitions(Calvexa PUBLIC
-    JUCE_WEB_BROWSER=0
-    JUCE_USE_CURL=0
-    JUCE_USE_FLAC=0
-    JUCE_USE_OGGVORBIS=0
-    JUCE_DISPLAY_SPLASH_SCREEN=0
-    JUCE_REPORT_APP_USAGE=0
-    JUCE_VST3_CAN_REPLACE_VST2=0
-    JUCE_MODAL_LOOPS_PERMITTED=1
-    JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
-
-target_link_libraries(Calvexa
-    PRIVATE
-        juce::juce_audio_utils
-        juce::juce_audio_processors
-        juce::juce_dsp
-        juce::juce_gui_basics
-        juce::juce_gui_extra
-    PUBLIC
-        juce::juce_recommended_config_flags
-        ${CMAKE_DL_LIBS}
-        qv_fftw3f)
+file(GLOB_RECURSE qv_plugin_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/source/plugin/*.cpp)
+target_sources(Calvexa PRIVATE ${qv_plugin_sources})
+# Its headers are offered as plugin/... like every layer's (cmake/Layers.cmake).
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/include/Calvexa)
+if (NOT IS_SYMLINK ${CMAKE_BINARY_DIR}/include/Calvexa/plugin)
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/source/plugin ${CMAKE_BINARY_DIR}/include/Calvexa/plugin SYMBOLIC)
+endif()
+target_include_directories(Calvexa PUBLIC ${CMAKE_BINARY_DIR}/include/Calvexa)
+target_link_libraries(Calvexa PUBLIC qv_editor qv_model PRIVATE qv_warnings)
 
 # FFTW's symbols stay inside the bundle: a host that loads FFTW itself must
 # neither take our calls nor share our planner.
 get_filename_component(qv_fftw3f_archive ${QV_FFTW3F_STATIC_LIBRARY} NAME)
 target_link_options(Calvexa_VST3 PRIVATE "LINKER:--exclude-libs,${qv_fftw3f_archive}")
-
-include(${CMAKE_SOURCE_DIR}/cmake/BinaryData.cmake OPTIONAL)
-
-# Gives `target` the shared code's headers, definitions and library.
-function(qv_use_shared_code target)
-    target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:Calvexa,INCLUDE_DIRECTORIES>)
-    target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:Calvexa,COMPILE_DEFINITIONS>)
-    target_link_libraries(${target} PRIVATE Calvexa qv_warnings)
-endfunction()

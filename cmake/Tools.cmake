@@ -23,7 +23,9 @@ add_dependencies(qv_host Calvexa_VST3)
 # qv_link_demo: the hardware link at work against a simulated unit. It links
 # the shared code, because the simulated unit lives in-process.
 add_executable(qv_link_demo ${CMAKE_SOURCE_DIR}/tools/qv_link_demo/Main.cpp)
-qv_use_shared_code(qv_link_demo)
+target_link_libraries(qv_link_demo PRIVATE qv_model qv_warnings)
+qv_use_test_flavour(qv_link_demo)
 if (QV_BUILD_TESTS)
     add_test(NAME LinkDemo.runsAgainstTheSimulatedUnit COMMAND qv_link_demo)
+    set_tests_properties(LinkDemo.runsAgainstTheSimulatedUnit PROPERTIES LABELS model)
 endif()

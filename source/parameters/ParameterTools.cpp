@@ -1,5 +1,6 @@
 #include "parameters/ParameterTools.h"
 #include "parameters/ParamsManager.h"
+#include "qv_core/text/NumericTextEntry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -295,37 +296,6 @@ bool isLegalValue (int index, double value) noexcept
     return std::isfinite (value) && snapToLegalValue (index, value) == value;
 }
 
-//==============================================================================
-float getProportionForHostText (const juce::String& text,
-                                const juce::String& label,
-                                const juce::NormalisableRange<double>& range)
-{
-    auto remaining = text.trimStart();
-
-    if (remaining.endsWith (label))
-        remaining = remaining.dropLastCharacters (label.length());
-
-    while (remaining.startsWithChar ('+'))
-        remaining = remaining.substring (1).trimStart();
-
-    const auto number = remaining.initialSectionContainingOnly ("0123456789.,-")
-                            .replaceCharacter (',', '.')
-                            .getDoubleValue();
-
-    // A long run of digits can read as infinity: clamping keeps it at the range's end.
-    const auto value = std::isnan (number) ? 0.0 : juce::jlimit (range.start, range.end, number);
-    return (float)sanitiseProportion (range.convertTo0to1 (value));
-}
-
-float getProportionForChoiceText (const juce::StringArray& choices,
-                                  const juce::String& text,
-                                  const juce::NormalisableRange<double>& range)
-{
-    // An unknown text (-1) converts like the first choice; clamping first keeps
-    // the conversion inside the range.
-    const auto index = (double)choices.indexOf (text);
-    return (float)sanitiseProportion (range.convertTo0to1 (juce::jlimit (range.start, range.end, index)));
-}
 } // namespace ParameterTools
 
 //==============================================================================
@@ -530,6 +500,83 @@ juce::String valueToText (int index, float v)
 } // namespace
 
 //==============================================================================
+namespace
+{
+/** Calls `visit` with every legal value of a float parameter, in order,
+    until it returns true. */
+template <typename Visitor>
+bool forEachLegalValue (int index, Visitor&& visit)
+{
+    const auto table = ParameterTools::getTableForParam (index);
+
+    if (! table.isEmpty())
+    {
+        for (int position = 0; position < table.size; ++position)
+            if (visit (table.valueAt (position)))
+                return true;
+
+        return false;
+    }
+
+    const auto range = ParameterTools::getPlainRange (index);
+
+    if (range.interval <= 0.0)
+        return false;
+
+    const auto numSteps = juce::roundToInt ((range.end - range.start) / range.interval);
+
+    for (int step = 0; step <= numSteps; ++step)
+        if (visit (range.start + step * range.interval))
+            return true;
+
+    return false;
+}
+} // namespace
+
+namespace ParameterTools
+{
+bool readHostText (int index, const juce::String& text, double& value)
+{
+    const auto trimmed = text.trim();
+
+    if (trimmed.isEmpty())
+        return false;
+
+    // Every text the host is shown (named steps such as "WIDE" or "BROAD"
+    // included) reads back to its own step; the texts of one parameter are
+    // few, so they are simply compared.
+    if (forEachLegalValue (index, [&] (double legal)
+                           {
+                               if (! valueToText (index, (float) legal).equalsIgnoreCase (trimmed))
+                                   return false;
+
+                               value = legal;
+                               return true;
+                           }))
+        return true;
+
+    // Otherwise a number with the parameter's unit and its prefixes ("3 kHz",
+    // "-2,5 dB", "Q = 0.7"), in the parameter's own units.
+    auto number = trimmed;
+    const auto unit = CalvexaParamsManager::getParamSuffix (index);
+
+    if (unit == "q" && number.startsWithIgnoreCase ("q"))
+    {
+        const auto rest = number.substring (1).trimStart();
+
+        if (rest.startsWithChar ('='))
+            number = rest.substring (1);
+    }
+
+    if (! juce::isFormattedToNumber (number, unit))
+        return false;
+
+    value = number.getDoubleValue();
+    return std::isfinite (value);
+}
+} // namespace ParameterTools
+
+//==============================================================================
 juce::NormalisableRange<double> CalvexaParamsManager::getRangeForParam (int index, bool interpolate)
 {
     const auto table = ParameterTools::getTableForParam (index);
@@ -569,6 +616,12 @@ std::function<juce::String (float, bool)> CalvexaParamsManager::getValueToTextWi
     default:
         return {};
     }
+}
+
+std::function<bool (const juce::String&, double&)> CalvexaParamsManager::getTextToValueFunction (int index)
+{
+    return [index] (const juce::String& text, double& value)
+    { return ParameterTools::readHostText (index, text, value); };
 }
 
 std::function<juce::String (float)> CalvexaParamsManager::getProportionToTextFunction (int index)

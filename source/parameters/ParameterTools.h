@@ -110,24 +110,14 @@ double snapToLegalValue (int index, double value) noexcept;
 bool isLegalValue (int index, double value) noexcept;
 
 //==============================================================================
-/** Reads a host's text for a float parameter and returns its proportion 0 ... 1.
-    Leading white space is removed; a trailing label is dropped (the whole text
-    when it is no longer than the label); leading "+" signs with the white
-    space after each are dropped; then only the leading run of the characters
-    "0123456789.,-" is kept, "," read as ".", and parsed as a decimal number
-    (0 when nothing is left). The number is clamped to the range and converted
-    without snapping. Unreadable text therefore gives the proportion of 0.
+/** Reads a host's text for a float parameter into a value in real units.
+    Every text the parameter shows for one of its legal values reads back to
+    that value (names such as "WIDE" included, without regard to case);
+    anything else is read as a number with the parameter's unit and its
+    prefixes ("3 kHz", "+2,5 dB", "Q = 0.7", "-3db"). Returns false for text
+    that is neither.
 */
-float getProportionForHostText (const juce::String& text,
-                                const juce::String& label,
-                                const juce::NormalisableRange<double>& range);
-
-/** Reads a host's text for a choice parameter: the proportion of the first
-    choice equal to the whole text (case-sensitive); an unknown text gives 0.
-*/
-float getProportionForChoiceText (const juce::StringArray& choices,
-                                  const juce::String& text,
-                                  const juce::NormalisableRange<double>& range);
+bool readHostText (int index, const juce::String& text, double& value);
 } // namespace ParameterTools
 
 //==============================================================================

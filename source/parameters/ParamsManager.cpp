@@ -90,6 +90,7 @@ void CalvexaParamsManager::buildAutomatableParameter (int id)
             const auto range = getRangeForParam (id, false);
             parameter = std::make_unique<juce::QvDawParameter> (*this, id, name, range, defaultValue, juce::String());
             parameter->valueToTextFunction = getProportionToTextFunction (id);
+            parameter->textToValueFunction = getTextToValueFunction (id);
             break;
         }
     }
@@ -114,6 +115,13 @@ CalvexaParamsManager::~CalvexaParamsManager()
     cancelPendingUpdate();
 }
 
+void CalvexaParamsManager::discardPendingHostWrites()
+{
+    for (int id = 0; id < getNumAutomatableParams(); ++id)
+        if (auto* parameter = getHostParameter (id))
+            parameter->discardPendingHostWrite();
+}
+
 juce::QvDawParameter* CalvexaParamsManager::getHostParameter (int id) const
 {
     if (auto* record = getAutomatableParameter (id))
@@ -132,8 +140,16 @@ void CalvexaParamsManager::setParamValue (AutomatableParamListener* source, int 
     if (! std::isfinite (value))
         return;
 
-    if (isRestoringState && dynamic_cast<juce::QvDawParameter*> (source) != nullptr)
-        return;
+    if (isRestoringState)
+    {
+        // Host writes are dropped while a state is restored; the host is told
+        // the store's value again, so that its side does not keep the write.
+        if (auto* hostParameter = dynamic_cast<juce::QvDawParameter*> (source))
+        {
+            hostParameter->announceStoreValue (getParamValue (id));
+            return;
+        }
+    }
 
     // Snapped first, so that the mode decisions below are taken on the mode
     // that is stored: host automation can send a value between two modes

@@ -3,7 +3,7 @@
 #include "parameters/ParamData.h"
 #include "parameters/ParameterLinkers.h"
 #include "parameters/UndoManager.h"
-#include "processor/Preset.h"
+#include "parameters/Preset.h"
 #include "parameters/Ids.h"
 #include "qv_core/commands/CommandListener.h"
 #include "qv_core/params/QvDawParameter.h"
@@ -54,6 +54,11 @@ public:
         of "SNAPSHOT". */
     void recallCurrentSnapshot();
 
+    /** Message thread, before a state or preset replaces the values: host
+        writes that have not reached the store yet are dropped (the load
+        announces every value to the host afterwards). */
+    void discardPendingHostWrites();
+
     /** The hand-off object of a non-automatable index, nullptr for an unknown one. */
     juce::ThreadBarierNonAutomatableParameter* getBarrier (int id) const { return barriers[id]; }
 
@@ -78,6 +83,7 @@ public:
     static std::function<juce::String (float)> getValueToTextFunction (int index);
     static std::function<juce::String (float, bool)> getValueToTextWithInterpolationFunction (int index);
     static std::function<juce::String (float)> getProportionToTextFunction (int index);
+    static std::function<bool (const juce::String&, double&)> getTextToValueFunction (int index);
     static juce::String getParamSuffix (int index);
     static juce::var getInitValueForNonAutomatableParam (int index);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/Preset.h"
+#include "parameters/Preset.h"
 #include "qv_core/params/QvParamsManager.h"
 
 class CalvexaParamsManager;

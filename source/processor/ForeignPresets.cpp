@@ -1,5 +1,5 @@
 #include "processor/ForeignPresets.h"
-#include "processor/Preset.h"
+#include "parameters/Preset.h"
 #include "processor/StateTree.h"
 
 namespace ForeignPresets

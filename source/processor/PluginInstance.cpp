@@ -1,5 +1,4 @@
 #include "processor/PluginInstance.h"
-#include "gui/editor/PluginEditor.h"
 #include "processor/ForeignPresets.h"
 #include "processor/StateTree.h"
 #include "qv_core/commands/QvCommand.h"
@@ -14,13 +13,15 @@ namespace
     const juce::String openFailedTitle ("The preset file could not be opened.");
     const juce::String openFailedMessage ("It could be corrupt, from another Quorvane plug-in, or it was written by an incompatible version of this plug-in.");
     const juce::String saveFailedTitle ("The preset file could not be saved.");
+    const juce::String replaceTitle ("A preset with this name already exists.");
 }
 
-CalvexaPluginInstance::CalvexaPluginInstance()
+CalvexaPluginInstance::CalvexaPluginInstance (EditorFactory editorFactory)
     : QvPluginInstance (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true),
                        std::make_unique<CalvexaParamsManager>()),
       manager (dynamic_cast<CalvexaParamsManager*> (&getParamsManager())),
+      makeEditor (std::move (editorFactory)),
       connectionHandOff (*manager, ParamData::naIsConnected),
       readinessHandOff (*manager, ParamData::naProcessorReadyToPlay)
 {
@@ -78,7 +79,10 @@ void CalvexaPluginInstance::processBlock (juce::AudioBuffer<float>& buffer, juce
 //==============================================================================
 juce::AudioProcessorEditor* CalvexaPluginInstance::createEditor()
 {
-    auto* editor = new CalvexaAudioProcessorEditor (*this, *manager);
+    if (makeEditor == nullptr)
+        return nullptr;
+
+    auto* editor = makeEditor (*this, *manager);
     editors.add (editor);
 
     if (parkedCommand != nullptr)
@@ -303,8 +307,29 @@ void CalvexaPluginInstance::saveCurrentPresetAs (const juce::File& chosen)
 
     const auto target = PresetFiles::withPresetExtension (chosen);
 
-    if (writeCurrentState (target))
-        setSelectedPreset (target);
+    auto save = [safeThis = juce::WeakReference<CalvexaPluginInstance> (this), target]
+    {
+        if (auto* self = safeThis.get())
+            if (self->writeCurrentState (target))
+                self->setSelectedPreset (target);
+    };
+
+    // The dialog warned only about the name it was given: a preset it did not
+    // name ("Vocal" chosen, "Vocal.qvrp" there) is never replaced unasked.
+    if (target != chosen && target.exists())
+    {
+        dialogs.askToReplace (replaceTitle,
+                              "\"" + target.getFileName() + "\" already exists in " + target.getParentDirectory().getFullPathName()
+                                  + ". Do you want to replace it with the current settings?",
+                              [save] (bool replace)
+                              {
+                                  if (replace)
+                                      save();
+                              });
+        return;
+    }
+
+    save();
 }
 
 void CalvexaPluginInstance::writeFactoryDefaultPreset()
@@ -375,6 +400,17 @@ void CalvexaPluginInstance::installDefaultDialogs()
     dialogs.showWarning = [] (const juce::String& title, const juce::String& message)
     {
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK");
+    };
+
+    dialogs.askToReplace = [] (const juce::String& title, const juce::String& message, std::function<void (bool)> onAnswer)
+    {
+        juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                          .withIconType (juce::MessageBoxIconType::WarningIcon)
+                                          .withTitle (title)
+                                          .withMessage (message)
+                                          .withButton ("Replace")
+                                          .withButton ("Cancel"),
+                                      [onAnswer = std::move (onAnswer)] (int result) { onAnswer (result == 1); });
     };
 
     dialogs.chooseFile = [this] (const FileRequest& request, std::function<void (const juce::File&)> onChosen)
@@ -484,34 +520,88 @@ void CalvexaPluginInstance::bridgeRequestHardwareRecall()
 }
 
 //==============================================================================
+namespace
+{
+    /** Runs a job on the message thread and waits until it has run. On the
+        message thread (or with no message manager) it runs at once. Returns
+        false when it has not run within the time given; it then still runs
+        later, so it must hold nothing the caller owns. */
+    bool runOnMessageThreadAndWait (std::function<void()> job, int timeoutMs)
+    {
+        if (juce::MessageManager::getInstanceWithoutCreating() == nullptr
+            || juce::MessageManager::existsAndIsCurrentThread())
+        {
+            job();
+            return true;
+        }
+
+        struct Call
+        {
+            std::function<void()> job;
+            juce::WaitableEvent done { true };
+        };
+
+        auto call = std::make_shared<Call>();
+        call->job = std::move (job);
+
+        if (! juce::MessageManager::callAsync ([call] { call->job(); call->done.signal(); }))
+            return false;
+
+        return call->done.wait ((double) timeoutMs);
+    }
+}
+
 void CalvexaPluginInstance::getStateInformation (juce::MemoryBlock& destData)
 {
-    StateTree::writeState (*manager, destData);
+    // The rows and internal values belong to the message thread: a host that
+    // asks from another thread has the chunk written there, whole.
+    auto chunk = std::make_shared<juce::MemoryBlock>();
+
+    const auto written = runOnMessageThreadAndWait ([safeThis = juce::WeakReference<CalvexaPluginInstance> (this), chunk]
+    {
+        if (auto* self = safeThis.get())
+        {
+            StateTree::writeState (*self->manager, *chunk);
+            const juce::ScopedLock lock (self->lastChunkLock);
+            self->lastChunk = *chunk;
+        }
+    }, stateCallTimeoutMs);
+
+    if (written)
+    {
+        destData = *chunk;
+        return;
+    }
+
+    // The message thread did not answer in time (blocked by the host, which
+    // may be waiting for this call): the last chunk written is the most
+    // recent consistent one there is.
+    const juce::ScopedLock lock (lastChunkLock);
+    destData = lastChunk;
 }
 
 void CalvexaPluginInstance::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (juce::MessageManager::existsAndIsCurrentThread())
-    {
-        StateTree::readState (*manager, data, sizeInBytes, false);
-        return;
-    }
-
-    // The manager belongs to the message thread: a host that restores state
-    // from another thread has the load carried out there.
     if (data == nullptr || sizeInBytes <= 0 || (size_t) sizeInBytes > StateTree::maxStateBytes)
         return;
 
-    juce::MemoryBlock copy (data, (size_t) sizeInBytes);
-    juce::MessageManager::callAsync ([safeThis = juce::WeakReference<CalvexaPluginInstance> (this), copy]
+    // The manager belongs to the message thread: a host that restores state
+    // from another thread has the load carried out there and waits for it,
+    // so that every value reads as restored when this returns.
+    runOnMessageThreadAndWait ([safeThis = juce::WeakReference<CalvexaPluginInstance> (this),
+                                copy = juce::MemoryBlock (data, (size_t) sizeInBytes)]
     {
         if (auto* self = safeThis.get())
-            StateTree::readState (*self->manager, copy.getData(), (int) copy.getSize(), false);
-    });
+            self->restoreHostState (copy);
+    }, stateCallTimeoutMs);
 }
 
-//==============================================================================
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+void CalvexaPluginInstance::restoreHostState (const juce::MemoryBlock& chunk)
 {
-    return new CalvexaPluginInstance();
+    // Values the unit reported before the restore must not land after it;
+    // host writes not yet applied are dropped by the reader.
+    if (bridge != nullptr)
+        bridge->discardPendingFromUnit();
+
+    StateTree::readState (*manager, chunk.getData(), (int) chunk.getSize(), false);
 }

@@ -7,6 +7,7 @@
 #include "processor/PresetFiles.h"
 #include "qv_core/commands/CommandManager.h"
 #include "qv_core/plugin/QvPluginInstance.h"
+#include <functional>
 
 class CalvexaAudioProcessorEditor;
 
@@ -23,7 +24,12 @@ class CalvexaPluginInstance : public juce::QvPluginInstance,
                               public juce::CommandManager
 {
 public:
-    CalvexaPluginInstance();
+    /** Builds the editor of an instance. The editor lives in a layer above this
+        one, so the plug-in passes its maker in (source/plugin); an instance
+        made without one has no editor. */
+    using EditorFactory = std::function<juce::AudioProcessorEditor* (CalvexaPluginInstance&, CalvexaParamsManager&)>;
+
+    explicit CalvexaPluginInstance (EditorFactory editorFactory = {});
     ~CalvexaPluginInstance() override;
 
     //==============================================================================
@@ -41,12 +47,15 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
+    bool hasEditor() const override { return makeEditor != nullptr; }
 
     const juce::String getProgramName (int) override { return getName(); }
 
+    /** Any thread: the state chunk, written on the message thread. */
     void getStateInformation (juce::MemoryBlock& destData) override;
     void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override { getStateInformation (destData); }
+    /** Any thread: restores a state chunk on the message thread and returns
+        once it is applied. */
     void setStateInformation (const void* data, int sizeInBytes) override;
     void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override { setStateInformation (data, sizeInBytes); }
 
@@ -79,7 +88,9 @@ public:
     juce::String getDefaultPresetFullPath() const { return presetLocations.getDefaultFileFullPath(); }
 
     /** Completion of "Save preset...": writes the current state under the
-        chosen name (".qvrp" appended unless present) and selects it. */
+        chosen name (".qvrp" appended unless present) and selects it. When the
+        name with ".qvrp" appended names an existing file that the dialog did
+        not ask about, the user is asked before it is replaced. */
     void saveCurrentPresetAs (const juce::File& chosen);
 
     /** Completion of "Load preset...": loads the file and selects it when a
@@ -133,6 +144,9 @@ public:
     {
         /** An asynchronous warning with one "OK" button. */
         std::function<void (const juce::String& title, const juce::String& message)> showWarning;
+        /** Asks whether an existing file may be replaced; calls back with
+            true to replace it, false to leave it. */
+        std::function<void (const juce::String& title, const juce::String& message, std::function<void (bool replace)> onAnswer)> askToReplace;
         /** Asks for a file; calls back with it, or not at all when cancelled. */
         std::function<void (const FileRequest&, std::function<void (const juce::File&)> onChosen)> chooseFile;
     };
@@ -143,7 +157,7 @@ public:
     CalvexaParamsManager& getCalvexaParamsManager() const noexcept { return *manager; }
 
     /** Called by an editor when it is destroyed. */
-    void editorBeingDeleted (CalvexaAudioProcessorEditor* editor) { editors.removeFirstMatchingValue (editor); }
+    void editorBeingDeleted (juce::AudioProcessorEditor* editor) { editors.removeFirstMatchingValue (editor); }
     int getNumOpenEditors() const noexcept { return editors.size(); }
 
     bool hasStereoLayout() const noexcept { return audioPath.hasStereoLayout(); }
@@ -186,6 +200,10 @@ public:
 
     static constexpr int autoConnectIntervalMs = 1000;
 
+    /** How long a state call made on another thread waits for the message
+        thread before it gives up waiting. */
+    static constexpr int stateCallTimeoutMs = 5000;
+
     /** A "showDeviceSelector" that arrived while no editor existed. */
     std::unique_ptr<juce::QvCommand> parkedCommand;
 
@@ -207,6 +225,9 @@ private:
     void savePresetAsDefault();
     void loadHiddenPreset();
 
+    /** Message thread: a host state chunk replaces the values. */
+    void restoreHostState (const juce::MemoryBlock& chunk);
+
     /** The reading behind loadPresetFromFile; sets presetLoadSucceeded. */
     void loadPresetFileContents (const juce::File& file);
 
@@ -222,13 +243,19 @@ private:
     void installHardwareLinkHooks();
 
     CalvexaParamsManager* const manager;
-    juce::Array<CalvexaAudioProcessorEditor*> editors;
+    const EditorFactory makeEditor;
+    juce::Array<juce::AudioProcessorEditor*> editors;
     CalvexaHidManager* deviceManager = nullptr;
     std::unique_ptr<CalvexaHidBridge> bridge;
     juce::ThreadBarierNonAutomatableParameter connectionHandOff;
     juce::ThreadBarierNonAutomatableParameter readinessHandOff;
     CalvexaAudioPath audioPath { *manager };
     TimerRestart timerRestart { *this };
+
+    // The last chunk written on the message thread, for a state call from
+    // another thread that the message thread does not answer in time.
+    juce::CriticalSection lastChunkLock;
+    juce::MemoryBlock lastChunk;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CalvexaPluginInstance)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CalvexaPluginInstance)

@@ -1,4 +1,4 @@
-#include "processor/Preset.h"
+#include "parameters/Preset.h"
 #include <juce_data_structures/juce_data_structures.h>
 #include <map>
 

@@ -168,12 +168,18 @@ juce::ValueTree createFactoryDefaultTree (const CalvexaParamsManager& manager)
     return tree;
 }
 
+juce::File temporaryFileFor (const juce::File& target)
+{
+    const auto unique = juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
+    return target.getSiblingFile ("." + target.getFileName() + "." + unique + ".partial");
+}
+
 bool writeAtomically (const juce::File& target, const juce::MemoryBlock& data)
 {
     if (target.isDirectory() || ! target.getParentDirectory().createDirectory().wasOk())
         return false;
 
-    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    juce::TemporaryFile temporary (target, temporaryFileFor (target));
 
     {
         juce::FileOutputStream out (temporary.getFile());

@@ -84,6 +84,11 @@ namespace PresetFiles
         catalogue defaults, every internal value its initial value. */
     juce::ValueTree createFactoryDefaultTree (const CalvexaParamsManager& manager);
 
+    /** The temporary file a save writes before it replaces the target: a
+        hidden sibling whose name never matches the file pattern, so that one
+        left behind by an interrupted save is never listed as a preset. */
+    juce::File temporaryFileFor (const juce::File& target);
+
     /** Writes the bytes to a temporary file next to the target and then
         replaces the target with it, creating the parent folders. The target
         is left untouched unless the whole write succeeded. */

@@ -408,16 +408,23 @@ namespace
         }
     }
 
-    /** The old XML state, or false when the data is not one. */
-    bool collectXmlState (const juce::uint8* bytes, size_t size, PendingLoad& load)
+    enum class XmlState
+    {
+        notXml,    ///< not an old XML state: the bytes may still be a tree
+        refused,   ///< an old XML state that holds no values: nothing to apply
+        collected  ///< the values are in the pending load
+    };
+
+    /** The old XML state, collected into the pending load. */
+    XmlState collectXmlState (const juce::uint8* bytes, size_t size, PendingLoad& load)
     {
         if (size <= 8 || juce::ByteOrder::littleEndianInt (bytes) != xmlMagic)
-            return false;
+            return XmlState::notXml;
 
         const auto declaredLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
 
         if (declaredLength <= 0)
-            return false;
+            return XmlState::notXml;
 
         const auto* start = reinterpret_cast<const char*> (bytes + 8);
         const auto length = (int) (std::find (start, start + juce::jmin ((size_t) declaredLength, size - 8), 0) - start);
@@ -425,17 +432,17 @@ namespace
         // JUCE's UTF-8 pointers step over a malformed sequence's lead byte by
         // its claimed length, past the end of the text: refuse such text.
         if (! juce::CharPointer_UTF8::isValidString (start, length))
-            return false;
+            return XmlState::notXml;
 
         const auto text = juce::String::fromUTF8 (start, length);
 
         if (! isSafeToParseAsXml (text))
-            return false;
+            return XmlState::notXml;
 
         const auto xml = juce::parseXML (text);
 
         if (xml == nullptr || xml->getTagName() != xmlRootTag)
-            return false;
+            return XmlState::notXml;
 
         const juce::XmlElement* preset = nullptr;
 
@@ -449,7 +456,7 @@ namespace
         }
 
         if (preset == nullptr)
-            return false;
+            return XmlState::notXml;
 
         const auto* values = preset->getChildByName ("Values");
 
@@ -458,7 +465,7 @@ namespace
                 values = child;
 
         if (values == nullptr)
-            return true; // recognised, but holds nothing to apply
+            return XmlState::refused; // recognised, but holds nothing to apply
 
         for (int n = 0; n < ParamData::numAutomatableParams; ++n)
         {
@@ -481,12 +488,15 @@ namespace
                 row[(size_t) n] = value;
         }
 
-        return true;
+        return XmlState::collected;
     }
 
     //==============================================================================
     void applyLoad (CalvexaParamsManager& manager, const PendingLoad& load)
     {
+        // A host write made before the load and not yet applied would land
+        // after it; the load announces every value to the host instead.
+        manager.discardPendingHostWrites();
         manager.isRestoringState = true;
 
         if (load.selectSecondChannel)
@@ -661,10 +671,17 @@ ReadResult readState (CalvexaParamsManager& manager, const void* data, int sizeI
     PendingLoad load;
     load.rows = manager.getPreset().snapshotRows;
 
-    if (collectXmlState (bytes, size, load))
+    switch (collectXmlState (bytes, size, load))
     {
-        applyLoad (manager, load);
-        return ReadResult::applied;
+        case XmlState::collected:
+            applyLoad (manager, load);
+            return ReadResult::applied;
+
+        case XmlState::refused:
+            return refuse (ReadResult::notAState);
+
+        case XmlState::notXml:
+            break;
     }
 
     if (! isWellFormedValueTreeStream (bytes, size))

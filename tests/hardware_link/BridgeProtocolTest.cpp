@@ -21,20 +21,7 @@ protected:
     }
 
     /** Feeds one frame; returns the answer, or nothing. */
-    std::optional<Frame> feed (const Frame& frame)
-    {
-        auto copy = frame;
-        Frame out{};
-        char* output = out.data();
-        int length = -1;
-        bridge->hidDeviceReceiveCallback (copy.data(), 64, output, length);
-
-        if (length < 0)
-            return std::nullopt;
-
-        EXPECT_EQ (length, 64);
-        return out;
-    }
+    std::optional<Frame> feed (const Frame& frame) { return feedBridge (*bridge, frame); }
 
     /** Applies the unit's values the bridge has taken in (as its collector's
         next tick would) and delivers what that posts. */

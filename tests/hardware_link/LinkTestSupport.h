@@ -14,6 +14,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace link_test
@@ -26,6 +27,23 @@ inline Frame toFrame (const qvhid::SimulatedUnit::Frame& unitFrame)
     Frame f{};
     std::copy (unitFrame.begin(), unitFrame.end(), reinterpret_cast<std::uint8_t*> (f.data()));
     return f;
+}
+
+/** Feeds one frame to a bridge as the HID thread does; returns its answer,
+    or nothing when it sends none. */
+inline std::optional<Frame> feedBridge (CalvexaHidBridge& bridge, const Frame& frame)
+{
+    auto copy = frame;
+    Frame out{};
+    char* output = out.data();
+    int length = -1;
+    bridge.hidDeviceReceiveCallback (copy.data(), 64, output, length);
+
+    if (length < 0)
+        return std::nullopt;
+
+    EXPECT_EQ (length, 64);
+    return out;
 }
 
 /** Records the commands an instance sends, taking them all. */

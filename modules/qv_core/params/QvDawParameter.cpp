@@ -40,26 +40,51 @@ void QvDawParameter::setValue (float newValue)
     if (! std::isfinite (newValue))
         return;
 
-    newValue = jlimit (0.0f, 1.0f, newValue);
+    const auto snapped = snapNormalised (newValue);
 
-    if (normalisedValue.exchange (newValue) != newValue)
+    // The host keeps the value it wrote until it hears the snapped one; a
+    // store change that lands meanwhile tells it anyway.
+    if (snapped != newValue)
+        hostNeedsSnappedValue.store (true, std::memory_order_release);
+
+    if (normalisedValue.exchange (snapped) != snapped)
         hostWritePending.store (true, std::memory_order_release);
+}
+
+float QvDawParameter::snapNormalised (float normalised) const
+{
+    const auto proportion = std::isnan (normalised) ? 0.0 : jlimit (0.0, 1.0, (double) normalised);
+    return realToNormalised (range.snapToLegalValue (range.convertFrom0to1 (proportion)));
 }
 
 bool QvDawParameter::forwardPendingHostWrite()
 {
-    if (! hostWritePending.exchange (false, std::memory_order_acq_rel))
-        return false;
+    const auto tellHost = hostNeedsSnappedValue.exchange (false, std::memory_order_acq_rel);
+    const auto forward = hostWritePending.exchange (false, std::memory_order_acq_rel);
 
-    const auto normalised = normalisedValue.load();
+    if (forward)
+    {
+        const auto real = (float) range.convertFrom0to1 ((double) normalisedValue.load());
+        store.setParamValue (this, id, real);
+    }
 
-    // Hosts are outside input: a non-finite value is dropped, others clamped.
-    if (! std::isfinite (normalised))
-        return false;
+    // Read after the store had its say: a write it dropped (during a restore)
+    // has been put back to the store's value by then.
+    if (tellHost)
+        setValueNotifyingHost (normalisedValue.load());
 
-    const auto real = (float) range.convertFrom0to1 (jlimit (0.0, 1.0, (double) normalised));
-    store.setParamValue (this, id, real);
-    return true;
+    return forward || tellHost;
+}
+
+bool QvDawParameter::discardPendingHostWrite()
+{
+    hostNeedsSnappedValue.store (false, std::memory_order_release);
+    return hostWritePending.exchange (false, std::memory_order_acq_rel);
+}
+
+void QvDawParameter::announceStoreValue (float realValue)
+{
+    paramValueChanged (id, realValue);
 }
 
 void QvDawParameter::paramValueChanged (int, float value)
@@ -89,15 +114,20 @@ String QvDawParameter::getName (int) const
 
 String QvDawParameter::getText (float normalised, int) const
 {
-    if (valueToTextFunction)
-        return valueToTextFunction (normalised);
+    // Hosts may ask for the text of any float, NaN and infinities included.
+    const auto safe = snapNormalised (normalised);
 
-    const auto value = range.snapToLegalValue (range.convertFrom0to1 ((double) normalised));
-    return String (value, decimalPlaces);
+    if (valueToTextFunction)
+        return valueToTextFunction (safe);
+
+    return String (range.convertFrom0to1 ((double) safe), decimalPlaces);
 }
 
 float QvDawParameter::getValueForText (const String& text) const
 {
+    if (double value = 0.0; textToValueFunction && textToValueFunction (text, value))
+        return realToNormalised (value);
+
     auto t = text.trimStart();
 
     if (label.isNotEmpty() && t.endsWith (label))
@@ -108,8 +138,9 @@ float QvDawParameter::getValueForText (const String& text) const
 
     t = t.initialSectionContainingOnly ("0123456789.,-").replaceCharacter (',', '.');
 
+    // A long run of digits reads as infinity: it clamps to the range's end.
     const auto value = t.getDoubleValue();
-    return realToNormalised (value);
+    return realToNormalised (std::isnan (value) ? 0.0 : jlimit (range.start, range.end, value));
 }
 
 //==============================================================================
@@ -124,13 +155,16 @@ QvDawParameterChoice::QvDawParameterChoice (QvParamsManager& s, int newId, const
 
 String QvDawParameterChoice::getText (float normalised, int) const
 {
-    const auto i = (int) range.snapToLegalValue (range.convertFrom0to1 ((double) normalised));
+    // Snapped through the normalised form first, so that NaN and infinities
+    // become a choice before anything is converted to an int.
+    const auto i = roundToInt (range.convertFrom0to1 ((double) snapNormalised (normalised)));
     return isPositiveAndBelow (i, choices.size()) ? choices[i] : String();
 }
 
 float QvDawParameterChoice::getValueForText (const String& text) const
 {
-    return realToNormalised ((double) choices.indexOf (text));
+    // An unknown text (-1) reads as the first choice.
+    return realToNormalised (jlimit (range.start, range.end, (double) choices.indexOf (text)));
 }
 
 //==============================================================================

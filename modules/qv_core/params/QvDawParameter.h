@@ -30,8 +30,11 @@ public:
     //==============================================================================
     float getValue() const override { return normalisedValue.load(); }
 
-    /** Any thread, lock-free: stores the host's value and flags it for the
-        message thread. Writing the value already held does nothing. */
+    /** Any thread, lock-free: snaps the host's value to the parameter's legal
+        step, stores it and flags it for the message thread. Writing the value
+        already held hands nothing over. A value off the legal steps is also
+        flagged so that the host is told the snapped value (on the message
+        thread: a host's own write cannot be answered from inside it). */
     void setValue (float newValue) override;
 
     float getDefaultValue() const override { return defaultNormalisedValue; }
@@ -49,10 +52,26 @@ public:
     void paramGestureChanged (int id, bool starting) override;
 
     /** Message thread: when a host write is pending, hands the newest value to
-        the store with this parameter as source. Returns true when it did. */
+        the store with this parameter as source, and tells the host the snapped
+        value of a write made off the legal steps. Returns true when it did
+        either. */
     bool forwardPendingHostWrite();
 
+    /** Message thread, before a state or a preset is applied: a host write
+        that has not reached the store yet is dropped, so that it cannot land
+        after the values that replace it. Returns true when one was waiting. */
+    bool discardPendingHostWrite();
+
+    /** Message thread: shows the host the value the store holds now, also
+        when it equals what the host reads (a dropped write may have left the
+        host's side apart). */
+    void announceStoreValue (float realValue);
+
     bool hasPendingHostWrite() const noexcept { return hostWritePending.load (std::memory_order_acquire); }
+
+    /** Any thread: the normalised value of the legal step nearest a host
+        value; NaN gives the range start. */
+    float snapNormalised (float normalised) const;
 
     //==============================================================================
     float snapToLegalValue (float realValue) const;
@@ -62,6 +81,12 @@ public:
 
     /** The display text of a normalised value; set once by the store's builder. */
     std::function<String (float)> valueToTextFunction;
+
+    /** Reads a host's text into a value in real units; set once by the store's
+        builder for parameters whose texts carry units, prefixes or names.
+        Returns false for text it cannot read, which then falls back to the
+        plain reading of the leading number. */
+    std::function<bool (const String&, double&)> textToValueFunction;
 
 protected:
     /** The range's own normalisation, clamped to 0..1. */
@@ -77,6 +102,7 @@ protected:
 
 private:
     std::atomic<bool> hostWritePending { false };
+    std::atomic<bool> hostNeedsSnappedValue { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvDawParameter)
 };

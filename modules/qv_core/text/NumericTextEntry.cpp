@@ -157,12 +157,40 @@ namespace
         return stream.str();
     }
 
+    /** Six significant digits in plain decimal form, never with an exponent
+        (which this parser refuses): 1234567 gives "1234570", 0.00001234
+        gives "0.00001234". */
     String formatGeneral (float value)
     {
-        std::ostringstream stream;
-        stream.imbue (std::locale::classic());
-        stream << (double) value;
-        return stream.str();
+        std::ostringstream general;
+        general.imbue (std::locale::classic());
+        general << (double) value;
+        const auto text = general.str();
+
+        if (text.find_first_of ("eE") == std::string::npos)
+            return text;
+
+        // The value rounded to six significant digits, written out in full.
+        const auto rounded = std::stod (text);
+        const auto exponent = (int) std::floor (std::log10 (std::abs (rounded)));
+
+        // The framework's decimal reader keeps 18 digits after the point, so
+        // anything smaller than that reads back as 0: write it as 0.
+        if (5 - exponent > 17)
+            return "0";
+
+        std::ostringstream fixed;
+        fixed.imbue (std::locale::classic());
+        fixed.setf (std::ios::fixed, std::ios::floatfield);
+        fixed.precision (jmax (0, 5 - exponent));
+        fixed << rounded;
+
+        auto plain = String (fixed.str());
+
+        if (plain.containsChar ('.'))
+            plain = plain.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+
+        return plain;
     }
 } // namespace
 

@@ -10,14 +10,16 @@ namespace juce
     thread) have flagged, so that handing a value over never posts a message
     from those threads: posting locks the message queue and may grow it.
 
-    A message-thread timer calls collectPending() every 10 ms while values
-    keep arriving and backs off by 10 ms per quiet tick to 100 ms.
+    A message-thread timer calls collectPending() every 10 ms, idle or not,
+    so a value waits at most one interval whenever it arrives (a back-off
+    after quiet spells would delay exactly the first knob move or automation
+    point after a pause). A pass over flags that are not set costs a few
+    atomic loads per object.
 */
 class QvPollingCollector : private Timer
 {
 public:
-    static constexpr int busyIntervalMs = 10;
-    static constexpr int idleIntervalMs = 100;
+    static constexpr int intervalMs = 10;
 
     ~QvPollingCollector() override { stopTimer(); }
 
@@ -34,19 +36,7 @@ protected:
     virtual int collectPending() = 0;
 
 private:
-    void timerCallback() override
-    {
-        const auto newInterval = collectPending() > 0 ? busyIntervalMs
-                                                      : jmin (idleIntervalMs, intervalMs + busyIntervalMs);
-
-        if (newInterval != intervalMs)
-        {
-            intervalMs = newInterval;
-            startTimer (intervalMs);
-        }
-    }
-
-    int intervalMs = busyIntervalMs;
+    void timerCallback() override { collectPending(); }
 
     JUCE_DECLARE_NON_COPYABLE (QvPollingCollector)
 };

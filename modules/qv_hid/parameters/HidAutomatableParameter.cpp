@@ -70,12 +70,15 @@ bool HidAutomatableParameter::shouldUpdate (char* frame)
     if (! sync.takeValueToWrite (frameValue))
         return false;
 
+    // The unit takes this answer: a value it reported before is superseded.
+    unitValuePending.store (false, std::memory_order_release);
     writeToFrame (frame, frameValue);
     return true;
 }
 
 bool HidAutomatableParameter::forcedUpdate (char* frame)
 {
+    unitValuePending.store (false, std::memory_order_release);
     writeToFrame (frame, sync.takeValueToWriteForced());
     return true;
 }
@@ -86,6 +89,10 @@ void HidAutomatableParameter::paramValueChanged (int, float newValue)
         return;
 
     value = newValue;
+
+    // A value the unit reported and the collector has not applied yet is
+    // older than this change, which now goes to the unit.
+    unitValuePending.store (false, std::memory_order_release);
     sync.requestSend (paramToHw (newValue));
 }
 
@@ -104,7 +111,20 @@ bool HidAutomatableParameter::collectPendingFromUnit()
     if (! unitValuePending.exchange (false, std::memory_order_acq_rel))
         return false;
 
+    if (sync.isPending() || sync.getAwaitedEcho() != HidValueSync::none)
+        return true;
+
     applyValueFromUnit();
+    return true;
+}
+
+bool HidAutomatableParameter::discardPendingFromUnit()
+{
+    if (! unitValuePending.exchange (false, std::memory_order_acq_rel))
+        return false;
+
+    value = manager->getParamValue (id);
+    sync.requestSend (paramToHw (value));
     return true;
 }
 

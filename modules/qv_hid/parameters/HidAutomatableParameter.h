@@ -76,7 +76,8 @@ public:
     /** Writes the value to send whether it is pending or not. */
     virtual bool forcedUpdate (char* frame);
 
-    /** Message thread: a change made by anyone but this object. */
+    /** Message thread: a change made by anyone but this object. It is newer
+        than a value from the unit not applied yet, which is dropped. */
     void paramValueChanged (int id, float newValue) override;
 
     /** Message thread: makes the parameter's current value pending without
@@ -87,8 +88,16 @@ public:
     virtual float getValue() const;
 
     /** Message thread: applies the value last received from the unit when
-        one is flagged. Returns true when it did. */
+        one is flagged. A value that meets a plug-in value still pending or
+        awaiting its echo is dropped: the plug-in's value is the newer one and
+        is on its way to the unit. Returns true when one was flagged. */
     bool collectPendingFromUnit() override;
+
+    /** Message thread, before a state or preset replaces the values: a value
+        from the unit not applied yet is dropped and the plug-in's current
+        value is made pending instead, so the unit follows what the load
+        leaves. Returns true when one was dropped. */
+    bool discardPendingFromUnit();
 
     /** Any thread: whether a value from the unit waits for collectPendingFromUnit. */
     bool hasPendingFromUnit() const noexcept { return unitValuePending.load (std::memory_order_acquire); }

@@ -26,6 +26,10 @@ public:
     /** Appends one record at the end. */
     void appendLayout (bool isInput, int numChannels, bool enabled);
 
+    /** The plug-in's two main buses: the input (bus 0), then the output (bus 1). */
+    static QvFftBufferSetLayout mainBuses (int sampleRate, int maxBlockSize, int inputChannels, int outputChannels,
+                                           bool inputEnabled = true, bool outputEnabled = true);
+
     int getNumBuffers() const noexcept { return (int) records.size(); }
 
     std::vector<BufferLayout> records;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/graph/CppDrawFunctions.h"
+#include "curves/CppDrawFunctions.h"
 #include "gui/graph/GraphPaintNodes.h"
 #include "parameters/ParamsManager.h"
 

@@ -288,6 +288,12 @@ void CalvexaHidBridge::hidConnectionCallback (bool connected)
 }
 
 //==============================================================================
+void CalvexaHidBridge::discardPendingFromUnit()
+{
+    for (auto* object : parameters)
+        object->discardPendingFromUnit();
+}
+
 void CalvexaHidBridge::beginLoadingPreset()
 {
     // During the connect sequence the push that ends it carries the preset's
@@ -301,6 +307,10 @@ void CalvexaHidBridge::beginLoadingPreset()
         if (isConnectSequence (word & stateMask))
             return;
     } while (! protocol.compare_exchange_weak (word, makeWord (loadingPreset, recallDone)));
+
+    // Frames are no longer read: values the unit reported before the load
+    // must not land after it.
+    discardPendingFromUnit();
 
     const auto isConnected = manager.getNonAutomatableParamValue (ParamData::naIsConnected);
 

@@ -96,6 +96,11 @@ public:
         nothing changes: the sequence's push carries the preset's values. */
     void beginLoadingPreset();
 
+    /** Message thread, before a host state replaces the values: values from
+        the unit not applied yet are dropped, and the plug-in's values go to
+        the unit in their place. */
+    void discardPendingFromUnit();
+
     /** Message thread, after the preset or reset was applied: the plug-in's
         values overwrite the unit's with the next main frame and the next
         settings frame of the plug-in's bank. */

@@ -275,7 +275,9 @@ TEST_F (SnapshotHolderTest, openingShowsAndReportsAtOnceThenWaitsThenSlidesIn)
     // machine may run the loop late: check the wait only where time allows it.
     qv_test::runMessageLoopFor (100);
     if (Time::getMillisecondCounter() - start < 140)
+    {
         EXPECT_EQ (strip().getY(), -90) << "still waiting";
+    }
 
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return strip().getY() > -90; }, 1000));
     const auto moved = Time::getMillisecondCounter() - start;

@@ -203,6 +203,6 @@ TEST_P (HostStateConvergence, OffStepHostWritesReopenAsTheHostShowedThem)
 }
 
 INSTANTIATE_TEST_SUITE_P (StateCalls, HostStateConvergence, ::testing::Values (false, true),
-                          [] (const auto& info) { return info.param ? "FromAnotherThread" : "FromTheMessageThread"; });
+                          [] (const auto& testParam) { return testParam.param ? "FromAnotherThread" : "FromTheMessageThread"; });
 
 } // namespace

@@ -6,14 +6,14 @@
 
 namespace
 {
-    /** Feeds a panel as the chart feeds it: values in dB on the panel's scale. */
-    void showLevels (IOMeterPanel& panel, float barL, float barR, float holdL, float holdR)
-    {
-        panel.getMeter (0).setLevel (panel.levelFromDb (barL));
-        panel.getMeter (1).setLevel (panel.levelFromDb (barR));
-        panel.getHoldDiode (0).setLevel (panel.levelFromDb (holdL));
-        panel.getHoldDiode (1).setLevel (panel.levelFromDb (holdR));
-    }
+/** Feeds a panel as the chart feeds it: values in dB on the panel's scale. */
+void showLevels (IOMeterPanel& panel, float barL, float barR, float holdL, float holdR)
+{
+    panel.getMeter (0).setLevel (panel.levelFromDb (barL));
+    panel.getMeter (1).setLevel (panel.levelFromDb (barR));
+    panel.getHoldDiode (0).setLevel (panel.levelFromDb (holdL));
+    panel.getHoldDiode (1).setLevel (panel.levelFromDb (holdR));
+}
 } // namespace
 
 QV_GALLERY_EXHIBIT (level_meters)
@@ -46,8 +46,7 @@ QV_GALLERY_EXHIBIT (chart_background)
 
     // Transparent between the lines: drawn on the analyser's background colour,
     // with the plot area (the chart panel's rectangle) outlined faintly.
-    const auto draw = [&] (juce::Graphics& g)
-    {
+    const auto draw = [&] (juce::Graphics& g) {
         g.fillAll (Cvx_GUI::backgroundColour);
         g.setColour (Cvx_GUI::analBackgroundColour);
         g.fillRect (juce::Rectangle<float> (ChartBackground::plotLeft, ChartBackground::plotTop,

@@ -20,7 +20,8 @@ namespace juce
 class QvMouseWheelWaitableEvent : public Timer
 {
 public:
-    explicit QvMouseWheelWaitableEvent (int waitMilliseconds) : waitMs (waitMilliseconds) {}
+    explicit QvMouseWheelWaitableEvent (int waitMilliseconds)
+        : waitMs (waitMilliseconds) {}
 
     ~QvMouseWheelWaitableEvent() override { stopTimer(); }
 

@@ -9,14 +9,14 @@ namespace juce
 
 namespace
 {
-/** Held by everything in this library that creates or destroys an FFTW plan.
+    /** Held by everything in this library that creates or destroys an FFTW plan.
     The library is linked statically and its symbols are kept private to the
     plug-in, so no other code in the host process shares its planner. */
-std::mutex& plannerLock()
-{
-    static std::mutex lock;
-    return lock;
-}
+    std::mutex& plannerLock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
 } // namespace
 
 struct QvRealFft::Plan

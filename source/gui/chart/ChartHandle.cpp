@@ -95,7 +95,7 @@ void ChartHandle::setChartSize (int width, int height)
 {
     chartWidth = width;
     chartHeight = height;
-    readOutArea = {45, 10, width - 55, height - 20};
+    readOutArea = { 45, 10, width - 55, height - 20 };
 
     if (canPlace())
         updateHandlePosition();
@@ -298,7 +298,7 @@ void DigitalFilterHandle::setDefaultSize (float width, float height)
         g.fillPath (disc);
         g.setColour (colour);
         g.fillPath (disc);
-        juce::FigmaShadow{juce::Colours::white, 0, 0, 6, 1}.drawInnerShadowForPath (g, disc);
+        juce::FigmaShadow { juce::Colours::white, 0, 0, 6, 1 }.drawInnerShadowForPath (g, disc);
     }
 
     juce::ImageCache::addImageToCache (picture, key);

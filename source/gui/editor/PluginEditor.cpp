@@ -2,7 +2,9 @@
 #include "processor/PluginInstance.h"
 
 CalvexaAudioProcessorEditor::CalvexaAudioProcessorEditor (CalvexaPluginInstance& i, CalvexaParamsManager& m)
-    : AudioProcessorEditor (i), instance (i), manager (m)
+    : AudioProcessorEditor (i)
+    , instance (i)
+    , manager (m)
 {
     setSize (1000, 590);
 }

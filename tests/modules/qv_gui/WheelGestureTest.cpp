@@ -24,7 +24,7 @@ TEST_F (WheelGestureTest, endsAfterTwoQuietPeriodsCountedByTheTimer)
     EXPECT_EQ (starts, 1);
     EXPECT_EQ (detector.getTimerInterval(), 500);
 
-    detector.timerCallback(); // one quiet period
+    detector.timerCallback();      // one quiet period
     detector.registerWheelEvent(); // a new event resets the count
     detector.timerCallback();
     EXPECT_EQ (ends, 0);

@@ -40,8 +40,8 @@ struct RoundHandle : DigitalFilterHandle
     void updateHandlePosition() override
     {
         ++placements;
-        const auto x = (float)chartWidth * std::log10 (handleFreq / chartFreqRange.getStart()) / std::log10 (chartFreqRange.getEnd() / chartFreqRange.getStart());
-        const auto y = (chartGainRange.getEnd() - handleGain) / chartGainRange.getLength() * (float)chartHeight;
+        const auto x = (float) chartWidth * std::log10 (handleFreq / chartFreqRange.getStart()) / std::log10 (chartFreqRange.getEnd() / chartFreqRange.getStart());
+        const auto y = (chartGainRange.getEnd() - handleGain) / chartGainRange.getLength() * (float) chartHeight;
         nodeBounds.setCentre (x, y);
         nodeTransform = juce::AffineTransform::translation (nodeBounds.getX(), nodeBounds.getY());
     }
@@ -56,13 +56,13 @@ struct Handle : ::testing::Test
     /** Registers the handle for the pointer values, as its part node makes it do. */
     void listen (ChartHandle& h)
     {
-        for (auto id : {naMouseOverEditor, naMouseOverFilter, naMouseDragFilter})
+        for (auto id : { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter })
             manager.addNonAutomatableParamListener (&h, id, juce::QvParamsManager::sendInitialValue);
     }
 
     void unlisten (ChartHandle& h)
     {
-        for (auto id : {naMouseOverEditor, naMouseOverFilter, naMouseDragFilter})
+        for (auto id : { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter })
             manager.removeNonAutomatableParamListener (&h, id);
     }
 
@@ -88,11 +88,11 @@ TEST_P (HandleAlphaStates, FollowTheFlagTable)
 
 INSTANTIATE_TEST_SUITE_P (
     Table, HandleAlphaStates,
-    ::testing::Values (StateCase{false, false, true, true, 0}, StateCase{true, true, false, false, 1},
-                       StateCase{true, true, true, true, 2}, StateCase{false, true, false, true, 2},
-                       StateCase{true, true, true, false, 3}, StateCase{true, false, false, false, 4},
-                       StateCase{true, false, true, true, 5}, StateCase{true, false, true, false, 6},
-                       StateCase{false, true, true, false, 7}));
+    ::testing::Values (StateCase { false, false, true, true, 0 }, StateCase { true, true, false, false, 1 },
+                       StateCase { true, true, true, true, 2 }, StateCase { false, true, false, true, 2 },
+                       StateCase { true, true, true, false, 3 }, StateCase { true, false, false, false, 4 },
+                       StateCase { true, false, true, true, 5 }, StateCase { true, false, true, false, 6 },
+                       StateCase { false, true, true, false, 7 }));
 
 TEST_F (Handle, EnteringTheEditorFadesTheNodeInOver250Ms)
 {
@@ -120,8 +120,8 @@ TEST_F (Handle, EnteringTheEditorFadesTheNodeInOver250Ms)
     EXPECT_FLOAT_EQ (engaged.imageAlpha, 0.6f);
 
     // Dragging a bypassed filter shows its rings at 0.6; dragged wins over hovered.
-    setNa (naMouseOverFilter, (int)filterEq2L);
-    setNa (naMouseDragFilter, (int)filterEq2L);
+    setNa (naMouseOverFilter, (int) filterEq2L);
+    setNa (naMouseDragFilter, (int) filterEq2L);
     EXPECT_EQ (bypassed.alphaState, 5);
     bypassed.performAnimation (1.0e6);
     EXPECT_FLOAT_EQ (bypassed.ringAlpha, 0.6f);
@@ -150,10 +150,10 @@ TEST_F (Handle, PlacesItselfOnlyWithBothRangesAndASize)
     EXPECT_EQ (h.readOutArea, juce::Rectangle<int> (45, 10, 983, 359));
     const auto placed = h.placements;
 
-    h.setChartGainRange ({3.0f, 3.0f});
+    h.setChartGainRange ({ 3.0f, 3.0f });
     EXPECT_EQ (h.placements, placed) << "an empty range is stored but not used";
-    h.setChartGainRange ({-15.0f, 15.0f});
-    h.setChartFreqRange ({6.0f, 50000.0f});
+    h.setChartGainRange ({ -15.0f, 15.0f });
+    h.setChartFreqRange ({ 6.0f, 50000.0f });
     EXPECT_EQ (h.placements, placed + 2);
     EXPECT_NEAR (h.nodeBounds.getCentreY(), 189.5f, 1.0e-4f);
 }
@@ -161,8 +161,7 @@ TEST_F (Handle, PlacesItselfOnlyWithBothRangesAndASize)
 TEST_F (Handle, AuditionWritesFollowTheOptionAndTheChannelMode)
 {
     RoundHandle left (manager, filterEq2L), right (manager, filterEq2R);
-    const auto audition = [this] (int id)
-    { return (int)manager.getNonAutomatableParamValue (id); };
+    const auto audition = [this] (int id) { return (int) manager.getNonAutomatableParamValue (id); };
 
     left.startFilterAudition (auditionEq2);
     EXPECT_EQ (audition (naFilterAuditionLeft), 0) << "auditioning is off";
@@ -171,13 +170,13 @@ TEST_F (Handle, AuditionWritesFollowTheOptionAndTheChannelMode)
     manager.setParamValue (nullptr, idEqMode, 1.0f); // mid/side: own channel only
     right.startFilterAudition (auditionEq2);
     EXPECT_EQ (audition (naFilterAuditionLeft), 0);
-    EXPECT_EQ (audition (naFilterAuditionRight), (int)auditionEq2);
+    EXPECT_EQ (audition (naFilterAuditionRight), (int) auditionEq2);
 
     right.stopFilterAudition();
     manager.setParamValue (nullptr, idEqMode, 0.0f); // stereo: both
     left.startFilterAudition (auditionEq3);
-    EXPECT_EQ (audition (naFilterAuditionLeft), (int)auditionEq3);
-    EXPECT_EQ (audition (naFilterAuditionRight), (int)auditionEq3);
+    EXPECT_EQ (audition (naFilterAuditionLeft), (int) auditionEq3);
+    EXPECT_EQ (audition (naFilterAuditionRight), (int) auditionEq3);
 
     left.stopFilterAudition();
     EXPECT_EQ (audition (naFilterAuditionLeft), 0);
@@ -191,13 +190,13 @@ TEST_F (Handle, ClosesExactlyTheGesturesItOpenedOnce)
     instance.addListener (&host);
     {
         RoundHandle h (manager, filterEq2L);
-        h.beginOwnGestures ({idEq2FreqL, idEq2GainL, -1});
+        h.beginOwnGestures ({ idEq2FreqL, idEq2GainL, -1 });
         EXPECT_EQ (manager.getGestureDepth (idEq2FreqL), 1);
         h.endOwnGestures();
         h.endOwnGestures(); // a drag end that runs twice
         EXPECT_FALSE (h.hasOpenGestures());
 
-        h.beginOwnGestures ({idEq2BandwidthL}); // destroyed mid-drag: closed by the destructor
+        h.beginOwnGestures ({ idEq2BandwidthL }); // destroyed mid-drag: closed by the destructor
     }
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
     EXPECT_EQ (spy.getBegins (idEq2FreqL), 1);
@@ -222,12 +221,11 @@ TEST_F (Handle, PaintsTheNodeAndTheRingsWhileDragged)
 {
     RoundHandle h (manager, filterEq2L);
     h.setChartSize (100, 100);
-    h.setChartGainRange ({-15.0f, 15.0f});
-    h.setChartFreqRange ({10.0f, 10000.0f});
+    h.setChartGainRange ({ -15.0f, 15.0f });
+    h.setChartFreqRange ({ 10.0f, 10000.0f });
     h.recallPositionForAllParams (316.22777f, 0.0f, 1.0f); // the chart's centre
 
-    const auto render = [&h]
-    {
+    const auto render = [&h] {
         juce::Image image (juce::Image::ARGB, 100, 100, true);
         juce::Graphics g (image);
         g.fillAll (juce::Colours::black);

@@ -1,8 +1,8 @@
 // The laws from pointer position to the passive section's knob positions.
 // Expected values come from a standard-library Python model of the same
 // arithmetic (data/passive_knob_laws.py: single-precision steps emulated with
-// struct), run apart from
-// the code; they agree with the unit's calibration points.
+// struct), run apart from the code; they agree with the unit's calibration
+// points.
 
 #include "gui/chart/PassiveKnobLaws.h"
 

@@ -10,10 +10,10 @@ namespace gain_lock
 {
 namespace
 {
-float tableGainDb (int step) noexcept
-{
-    return static_cast<float> (ParamData::eq_GainArray[static_cast<size_t> (step)] / 10.0);
-}
+    float tableGainDb (int step) noexcept
+    {
+        return static_cast<float> (ParamData::eq_GainArray[static_cast<size_t> (step)] / 10.0);
+    }
 } // namespace
 
 int stepIndexOf (float gainDb) noexcept
@@ -22,7 +22,8 @@ int stepIndexOf (float gainDb) noexcept
     const auto tenths = std::nearbyint (static_cast<double> (gainDb) * 10.0);
     const auto& table = ParamData::eq_GainArray;
     const auto firstNotBelow = std::lower_bound (table.begin(), table.end(), tenths,
-                                                 [] (int entry, double value) { return entry < value; });
+                                                 [] (int entry, double value)
+                                                 { return entry < value; });
 
     if (firstNotBelow == table.end())
         return highestStep;

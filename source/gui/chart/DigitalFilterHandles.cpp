@@ -200,8 +200,7 @@ void RoundFilterHandle::doubleClicked (const juce::MouseEvent& e)
         }
     }
 
-    const auto bypassed = juce::isPositiveAndBelow (bypassParamId, paramsManager.getNumAutomatableParams())
-                          && std::nearbyint (paramsManager.getParamValue (bypassParamId)) != 0.0f;
+    const auto bypassed = juce::isPositiveAndBelow (bypassParamId, paramsManager.getNumAutomatableParams()) && std::nearbyint (paramsManager.getParamValue (bypassParamId)) != 0.0f;
     paramsManager.beginParamGesture (nullptr, bypassParamId);
     paramsManager.setParamValue (nullptr, bypassParamId, bypassed ? 0.0f : 1.0f);
     paramsManager.endParamGesture (nullptr, bypassParamId);
@@ -288,7 +287,8 @@ void RoundFilterHandle::writeSwitch (int id, float value)
 void RoundFilterHandle::createWheelGesture (bool endOnlyWhenReleased)
 {
     wheelGesture = std::make_unique<juce::QvMouseWheelWaitableEvent> (wheelWaitMilliseconds);
-    wheelGesture->onWheelStart = [this] { onDragStartCallback(); };
+    wheelGesture->onWheelStart = [this]
+    { onDragStartCallback(); };
     wheelGesture->onWheelEnd = [this, endOnlyWhenReleased]
     {
         // While the button is held on the handle, the drag's own end closes the gestures.
@@ -531,8 +531,7 @@ void ParametricFilterHandle::snapValues()
 
 AuditionFilterId ParametricFilterHandle::auditionId() const
 {
-    const auto shelfOn = juce::isPositiveAndBelow (shelfParamId, paramsManager.getNumAutomatableParams())
-                         && juce::roundToInt (paramsManager.getParamValue (shelfParamId)) != 0;
+    const auto shelfOn = juce::isPositiveAndBelow (shelfParamId, paramsManager.getNumAutomatableParams()) && juce::roundToInt (paramsManager.getParamValue (shelfParamId)) != 0;
 
     switch (eqNo)
     {

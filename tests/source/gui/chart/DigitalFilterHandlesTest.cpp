@@ -187,7 +187,7 @@ TEST_F (DigitalHandles, WheelStepsResonanceAfterSwitchingResonantModeOnFirst)
     EXPECT_EQ (writes.writes[0].id, idHpfResonantEnableL);
     EXPECT_FLOAT_EQ (writes.writes[0].value, 1.0f);
     EXPECT_EQ (writes.writes[1].id, idHpfResonanceL);
-    EXPECT_FLOAT_EQ (writes.writes[1].value, 1.0f); // 0.75, snapped to the next whole percent
+    EXPECT_FLOAT_EQ (writes.writes[1].value, 1.0f);           // 0.75, snapped to the next whole percent
     EXPECT_EQ (manager.getGestureDepth (idHpfResonanceL), 1); // the wheel gesture is open
 
     wheel (handle, 0.5f);

@@ -33,7 +33,9 @@ struct WriteRecorder : juce::QvParamsManager::AutomatableParamListener
         float value;
     };
 
-    WriteRecorder (CalvexaParamsManager& m, std::initializer_list<int> ids) : manager (m), watched (ids)
+    WriteRecorder (CalvexaParamsManager& m, std::initializer_list<int> ids)
+        : manager (m)
+        , watched (ids)
     {
         for (auto id : watched)
             manager.addParamListener (this, id, juce::QvParamsManager::noInitialValue);
@@ -65,7 +67,8 @@ struct WriteRecorder : juce::QvParamsManager::AutomatableParamListener
 /** Records the published "HANDLE XYQ DRAG" arrays and the audition values. */
 struct DragRecorder : juce::QvParamsManager::NonAutomatableParamListener
 {
-    explicit DragRecorder (CalvexaParamsManager& m) : manager (m)
+    explicit DragRecorder (CalvexaParamsManager& m)
+        : manager (m)
     {
         for (auto id : {naHandleXyqDrag, naFilterAuditionLeft, naFilterAuditionRight})
             manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::noInitialValue);

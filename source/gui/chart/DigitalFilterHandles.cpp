@@ -131,6 +131,37 @@ void RoundFilterHandle::armAudition()
         startTimer (auditionDelayMilliseconds);
 }
 
+void RoundFilterHandle::readCurrentValues()
+{
+    handleFreq = currentValue (freqParamId);
+}
+
+void RoundFilterHandle::snapValues()
+{
+    handleFreq = snapped (freqRange, handleFreq);
+}
+
+bool RoundFilterHandle::forwardDrag (const juce::MouseEvent& e)
+{
+    if (mouseTarget == nullptr)
+        return false;
+
+    mouseTarget->mouseDrag (e.getEventRelativeTo (mouseTarget));
+    return true;
+}
+
+void RoundFilterHandle::performDragging (const juce::Point<float>& centre, const juce::MouseEvent& e)
+{
+    if (forwardDrag (e))
+        return;
+
+    if (! lockFrequency)
+        handleFreq = frequencyAtX (centre.x);
+
+    publish();
+    updateHandlePosition();
+}
+
 void RoundFilterHandle::timerCallback()
 {
     stopTimer();
@@ -326,34 +357,9 @@ void HpfFilterHandle::recallPositionForAllParams (const float& freq, const float
     updateHandlePosition();
 }
 
-void HpfFilterHandle::readCurrentValues()
-{
-    handleFreq = currentValue (freqParamId);
-}
-
-void HpfFilterHandle::snapValues()
-{
-    handleFreq = snapped (freqRange, handleFreq);
-}
-
 juce::var HpfFilterHandle::makeDragArray() const
 {
     return juce::Array<juce::var>{static_cast<int> (filterId), static_cast<double> (handleFreq), 0.0};
-}
-
-void HpfFilterHandle::performDragging (const juce::Point<float>& centre, const juce::MouseEvent& e)
-{
-    if (mouseTarget != nullptr)
-    {
-        mouseTarget->mouseDrag (e.getEventRelativeTo (mouseTarget));
-        return;
-    }
-
-    if (! lockFrequency)
-        handleFreq = frequencyAtX (centre.x);
-
-    publish();
-    updateHandlePosition();
 }
 
 void HpfFilterHandle::wheelMoved (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -399,34 +405,9 @@ void LpfFilterHandle::recallPositionForAllParams (const float& freq, const float
     updateHandlePosition();
 }
 
-void LpfFilterHandle::readCurrentValues()
-{
-    handleFreq = currentValue (freqParamId);
-}
-
-void LpfFilterHandle::snapValues()
-{
-    handleFreq = snapped (freqRange, handleFreq);
-}
-
 juce::var LpfFilterHandle::makeDragArray() const
 {
     return juce::Array<juce::var>{static_cast<int> (filterId), static_cast<double> (handleFreq)};
-}
-
-void LpfFilterHandle::performDragging (const juce::Point<float>& centre, const juce::MouseEvent& e)
-{
-    if (mouseTarget != nullptr)
-    {
-        mouseTarget->mouseDrag (e.getEventRelativeTo (mouseTarget));
-        return;
-    }
-
-    if (! lockFrequency)
-        handleFreq = frequencyAtX (centre.x);
-
-    publish();
-    updateHandlePosition();
 }
 
 //==============================================================================
@@ -555,11 +536,8 @@ juce::var ParametricFilterHandle::makeDragArray() const
 
 void ParametricFilterHandle::performDragging (const juce::Point<float>& centre, const juce::MouseEvent& e)
 {
-    if (mouseTarget != nullptr)
-    {
-        mouseTarget->mouseDrag (e.getEventRelativeTo (mouseTarget));
+    if (forwardDrag (e))
         return;
-    }
 
     if (! lockFrequency)
         handleFreq = frequencyAtX (centre.x);

@@ -52,6 +52,10 @@ public:
     /** Message thread: the audition delay has passed. */
     void timerCallback() override;
 
+    /** Forwards to the pressed read-out component, or sets the frequency from the
+        centre's x (unless the pointer was over a gain or third-value box) and publishes. */
+    void performDragging (const juce::Point<float>& centre, const juce::MouseEvent& e) override;
+
     //==============================================================================
     /** The frequency at a chart x coordinate, limited to freqLimits. */
     float frequencyAtX (float x) const noexcept;
@@ -73,15 +77,21 @@ public:
 
     juce::Point<float>& handlePoint;
 
+    /** The legal values of the frequency parameter. */
+    juce::NormalisableRange<double> freqRange;
+
 protected:
     /** The parameters a drag opens gestures on, in order (-1 entries are skipped). */
     virtual std::vector<int> dragParamIds() const = 0;
 
-    /** Reads the handle's values from the store at drag start. */
-    virtual void readCurrentValues() = 0;
+    /** Reads the handle's values from the store at drag start (the frequency in the base). */
+    virtual void readCurrentValues();
 
-    /** Snaps the handle's values to their parameters' legal values at drag end. */
-    virtual void snapValues() = 0;
+    /** Snaps the handle's values to their parameters' legal values at drag end (the frequency in the base). */
+    virtual void snapValues();
+
+    /** Forwards a drag to the pressed read-out component; false when there is none. */
+    bool forwardDrag (const juce::MouseEvent& e);
 
     /** The band auditioned while this handle is dragged. */
     virtual ParamData::AuditionFilterId auditionId() const = 0;
@@ -134,21 +144,18 @@ public:
     /** The resonant-enable state (non-zero = resonant). */
     void setHandleCurv (const float& value) override;
     void recallPositionForAllParams (const float& freq, const float& gain, const float& curv) override;
-    void performDragging (const juce::Point<float>& centre, const juce::MouseEvent& e) override;
 
     /** Steps the resonance by at least 0.1, switching resonant mode on first. */
     void wheelMoved (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
     juce::var makeDragArray() const override;
 
-    juce::NormalisableRange<double> freqRange, resonanceRange;
+    juce::NormalisableRange<double> resonanceRange;
     const int resonantEnableParamId;
     bool resonantEnabled = false;
 
 protected:
     std::vector<int> dragParamIds() const override { return {freqParamId, curvParamId}; }
-    void readCurrentValues() override;
-    void snapValues() override;
     ParamData::AuditionFilterId auditionId() const override { return ParamData::auditionHpf; }
 
     /** Enables the read-out's resonance box exactly while resonant mode is on. */
@@ -167,16 +174,11 @@ public:
     void setHandleGain (const float&) override {}
     void setHandleCurv (const float&) override {}
     void recallPositionForAllParams (const float& freq, const float& gain, const float& curv) override;
-    void performDragging (const juce::Point<float>& centre, const juce::MouseEvent& e) override;
 
     juce::var makeDragArray() const override;
 
-    juce::NormalisableRange<double> freqRange;
-
 protected:
     std::vector<int> dragParamIds() const override { return {freqParamId}; }
-    void readCurrentValues() override;
-    void snapValues() override;
     ParamData::AuditionFilterId auditionId() const override { return ParamData::auditionLpf; }
 };
 
@@ -214,7 +216,7 @@ public:
     juce::var makeDragArray() const override;
 
     const ParamData::ParametricEqNo eqNo;
-    juce::NormalisableRange<double> freqRange, gainRange, bandwidthRange;
+    juce::NormalisableRange<double> gainRange, bandwidthRange;
     const int autoQParamId;
     bool autoQEnabled = false;
     const int shelfParamId;

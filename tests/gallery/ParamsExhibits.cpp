@@ -35,12 +35,9 @@ QV_GALLERY_EXHIBIT (band_on_off_strip)
         const char* name;
     };
 
-    const Strip strips[] = { { filterHpfL, Cvx_GUI::filterHpfColour, "HPF" },   { filterEq1L, Cvx_GUI::filterEq1Colour, "EQ1" },
-                             { filterEq2L, Cvx_GUI::filterEq2Colour, "EQ2" },   { filterEq3L, Cvx_GUI::filterEq3Colour, "EQ3" },
-                             { filterEq4L, Cvx_GUI::filterEq4Colour, "EQ4" },   { filterLpfL, Cvx_GUI::filterLpfColour, "LPF" },
-                             { filterLoBoostL, Cvx_GUI::filterPasColour, "passive" } };
+    const Strip strips[] = {{filterHpfL, Cvx_GUI::filterHpfColour, "HPF"}, {filterEq1L, Cvx_GUI::filterEq1Colour, "EQ1"}, {filterEq2L, Cvx_GUI::filterEq2Colour, "EQ2"}, {filterEq3L, Cvx_GUI::filterEq3Colour, "EQ3"}, {filterEq4L, Cvx_GUI::filterEq4Colour, "EQ4"}, {filterLpfL, Cvx_GUI::filterLpfColour, "LPF"}, {filterLoBoostL, Cvx_GUI::filterPasColour, "passive"}};
 
-    for (const auto bypassed : { false, true })
+    for (const auto bypassed : {false, true})
     {
         for (const auto& s : strips)
             manager.setParamValue (nullptr, getBypassParamForFilter (s.filterId), bypassed ? 1.0f : 0.0f);
@@ -62,8 +59,8 @@ QV_GALLERY_EXHIBIT (band_on_off_strip)
     FilterOnOffButton hpf (manager, filterHpfL, Cvx_GUI::filterHpfColour);
     hpf.setSize (138, 41);
 
-    for (const auto& [slope, resonant, caption] : { std::tuple { 0.0f, 0.0f, "HPF 12 dB/oct" }, std::tuple { 1.0f, 0.0f, "HPF 24 dB/oct" },
-                                                     std::tuple { 0.0f, 1.0f, "HPF 12, resonant" }, std::tuple { 1.0f, 1.0f, "HPF 24, resonant" } })
+    for (const auto& [slope, resonant, caption] : {std::tuple{0.0f, 0.0f, "HPF 12 dB/oct"}, std::tuple{1.0f, 0.0f, "HPF 24 dB/oct"},
+                                                   std::tuple{0.0f, 1.0f, "HPF 12, resonant"}, std::tuple{1.0f, 1.0f, "HPF 24, resonant"}})
     {
         manager.setParamValue (nullptr, idHpfSlopeL, slope);
         manager.setParamValue (nullptr, idHpfResonantEnableL, resonant);

@@ -18,20 +18,27 @@ juce::uint8 alphaByte (float alpha)
     if (alpha >= 1.0f)
         return 0xff;
 
-    return (juce::uint8) juce::roundToInt (alpha * 255.0f);
+    return (juce::uint8)juce::roundToInt (alpha * 255.0f);
 }
 
 bool isBypassParam (int id)
 {
     switch (id)
     {
-    case idHpfBypassL: case idHpfBypassR:
-    case idLpfBypassL: case idLpfBypassR:
-    case idEq1BypassL: case idEq1BypassR:
-    case idEq2BypassL: case idEq2BypassR:
-    case idEq3BypassL: case idEq3BypassR:
-    case idEq4BypassL: case idEq4BypassR:
-    case idPulBypassL: case idPulBypassR:
+    case idHpfBypassL:
+    case idHpfBypassR:
+    case idLpfBypassL:
+    case idLpfBypassR:
+    case idEq1BypassL:
+    case idEq1BypassR:
+    case idEq2BypassL:
+    case idEq2BypassR:
+    case idEq3BypassL:
+    case idEq3BypassR:
+    case idEq4BypassL:
+    case idEq4BypassR:
+    case idPulBypassL:
+    case idPulBypassR:
         return true;
     default:
         return false;
@@ -40,10 +47,10 @@ bool isBypassParam (int id)
 } // namespace
 
 FilterOnOffButton::FilterOnOffButton (CalvexaParamsManager& m, int filterId, juce::Colour colour)
-    : Qv_ComponentWithHint<juce::Button> (juce::String()),
-      manager (m),
-      filterColour (colour),
-      bypassParam (getBypassParamForFilter (filterId))
+    : Qv_ComponentWithHint<juce::Button> (juce::String())
+    , manager (m)
+    , filterColour (colour)
+    , bypassParam (getBypassParamForFilter (filterId))
 {
     setClickingTogglesState (true);
     setHintParamId (manager, naAutomatableParamId, bypassParam);
@@ -56,26 +63,26 @@ FilterOnOffButton::FilterOnOffButton (CalvexaParamsManager& m, int filterId, juc
     switch (firstChannelId)
     {
     case filterHpfL:
-        listenedIds = { bypassParam, idHpfSlopeL + channel, idHpfResonantEnableL + channel };
+        listenedIds = {bypassParam, idHpfSlopeL + channel, idHpfResonantEnableL + channel};
         break;
     case filterLpfL:
         setFilterIcon (lowPass);
-        listenedIds = { bypassParam };
+        listenedIds = {bypassParam};
         break;
     case filterEq1L:
-        listenedIds = { bypassParam, idEq1ShelfEnableL + channel };
+        listenedIds = {bypassParam, idEq1ShelfEnableL + channel};
         break;
     case filterEq2L:
     case filterEq3L:
         setFilterIcon (bell);
-        listenedIds = { bypassParam };
+        listenedIds = {bypassParam};
         break;
     case filterEq4L:
-        listenedIds = { bypassParam, idEq4ShelfEnableL + channel };
+        listenedIds = {bypassParam, idEq4ShelfEnableL + channel};
         break;
     default:
         setFilterIcon (passiveSection);
-        listenedIds = { bypassParam };
+        listenedIds = {bypassParam};
         break;
     }
 
@@ -194,8 +201,8 @@ void FilterOnOffButton::setBoxHighlighted (bool shouldBeHighlighted)
 //==============================================================================
 void FilterOnOffButton::resized()
 {
-    const auto w = (float) getWidth();
-    const auto h = (float) getHeight();
+    const auto w = (float)getWidth();
+    const auto h = (float)getHeight();
 
     drawnIconPath = iconPath;
 
@@ -243,7 +250,7 @@ void FilterOnOffButton::paintButton (juce::Graphics& g, bool isHighlighted, bool
     }
     else if (getToggleState() && ! boxHighlighted)
     {
-        g.setColour (filterColour.withAlpha ((juce::uint8) 0x26));
+        g.setColour (filterColour.withAlpha ((juce::uint8)0x26));
         g.fillPath (tabPath);
     }
 

@@ -27,7 +27,8 @@ class EventLog : public juce::QvParamsManager::AutomatableParamListener,
 {
 public:
     EventLog (juce::QvParamsManager& m, std::initializer_list<int> internalIds = {})
-        : manager (m), watched (internalIds)
+        : manager (m)
+        , watched (internalIds)
     {
         for (int id = 0; id < numAutomatableParams; ++id)
             manager.addParamListener (this, id, juce::QvParamsManager::noInitialValue);
@@ -131,7 +132,7 @@ inline juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> pos, 
 inline juce::Point<float> centreOf (juce::Component& c) { return c.getLocalBounds().getCentre().toFloat(); }
 
 inline void enter (juce::Component& c, juce::ModifierKeys mods = {}) { c.mouseEnter (mouseEvent (c, centreOf (c), mods)); }
-inline void leave (juce::Component& c) { c.mouseExit (mouseEvent (c, { -5.0f, -5.0f })); }
+inline void leave (juce::Component& c) { c.mouseExit (mouseEvent (c, {-5.0f, -5.0f})); }
 
 inline void press (juce::Component& c, juce::ModifierKeys mods = {})
 {
@@ -176,7 +177,7 @@ struct ParamsFixture : ::testing::Test
 
     qv_test::TestPluginInstance instance;
     CalvexaParamsManager& manager = instance.manager();
-    qv_test::GestureSpy spy { manager };
+    qv_test::GestureSpy spy{manager};
 };
 
 } // namespace params_test

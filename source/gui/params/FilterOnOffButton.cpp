@@ -20,30 +20,6 @@ juce::uint8 alphaByte (float alpha)
 
     return (juce::uint8)juce::roundToInt (alpha * 255.0f);
 }
-
-bool isBypassParam (int id)
-{
-    switch (id)
-    {
-    case idHpfBypassL:
-    case idHpfBypassR:
-    case idLpfBypassL:
-    case idLpfBypassR:
-    case idEq1BypassL:
-    case idEq1BypassR:
-    case idEq2BypassL:
-    case idEq2BypassR:
-    case idEq3BypassL:
-    case idEq3BypassR:
-    case idEq4BypassL:
-    case idEq4BypassR:
-    case idPulBypassL:
-    case idPulBypassR:
-        return true;
-    default:
-        return false;
-    }
-}
 } // namespace
 
 FilterOnOffButton::FilterOnOffButton (CalvexaParamsManager& m, int filterId, juce::Colour colour)
@@ -126,7 +102,7 @@ void FilterOnOffButton::mouseUp (const juce::MouseEvent& e)
 //==============================================================================
 void FilterOnOffButton::paramValueChanged (int id, float value)
 {
-    if (isBypassParam (id))
+    if (id == bypassParam)
     {
         setToggleState (! isSwitchedOn (value), juce::dontSendNotification);
         repaint();

@@ -226,11 +226,84 @@ void PassivePartGraphNode::nonAutomatableParamValueChanged (int id, juce::var va
 }
 
 //==============================================================================
-LoBoostPartGraphNode::LoBoostPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* wheel, int ch)
-    : PassivePartGraphNode (manager, wheel, ch, Cvx_GUI::filterPasColour, filterFor (filterLoBoostL, ch))
-    , loBoostId (forChannel (idPulLoBoostL, ch))
+LoPairPartGraphNode::LoPairPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* wheel, int ch,
+                                          int firstChannelFilter, int firstChannelKnobId, int firstChannelPartner,
+                                          void (PultecStructCPP::*knobSetter) (float))
+    : PassivePartGraphNode (manager, wheel, ch, Cvx_GUI::filterPasColour, filterFor (firstChannelFilter, ch))
+    , knobId (forChannel (firstChannelKnobId, ch))
     , loFreqId (forChannel (idPulLoFreqL, ch))
-    , partnerFilterId (filterFor (filterLoCutL, ch))
+    , partnerFilterId (filterFor (firstChannelPartner, ch))
+    , setKnob (knobSetter)
+{
+}
+
+void LoPairPartGraphNode::fetchRanges()
+{
+    loFreqRange = CalvexaParamsManager::getRangeForParam (loFreqId, false);
+}
+
+void LoPairPartGraphNode::recallAllParams()
+{
+    gain = paramsManager.getParamValue (knobId);
+    frequency = paramsManager.getParamValue (loFreqId);
+    (model.*setKnob) (gain);
+    model.setLoFreq (frequency);
+    recompute();
+
+    if (handle != nullptr)
+        handle->recallPositionForAllParams (frequency, gain, 0.0f);
+}
+
+void LoPairPartGraphNode::paramValueChanged (int id, float value)
+{
+    PassivePartGraphNode::paramValueChanged (id, value);
+
+    if (! isSelected())
+        return;
+
+    if (id == knobId && changeTo (gain, knobAsDrawn (value)))
+    {
+        (model.*setKnob) (gain);
+        recompute();
+        tellHandle (&ChartHandle::setHandleGain, gain);
+    }
+    else if (id == loFreqId && changeTo (frequency, value))
+    {
+        model.setLoFreq (frequency);
+        recompute();
+        tellHandle (&ChartHandle::setHandleFreq, frequency);
+    }
+}
+
+void LoPairPartGraphNode::applyHandleDrag (int draggedId, const juce::Array<juce::var>& values)
+{
+    if (values.size() != 3)
+        return;
+
+    if (draggedId == static_cast<int> (filterId))
+    {
+        frequency = element (values, 1);
+        gain = element (values, 2);
+        (model.*setKnob) (gain);
+        model.setLoFreq (frequency);
+        write (loFreqId, frequency);
+        write (knobId, gain);
+        recompute();
+        tellHandle (&ChartHandle::setHandleGain, gain);
+        tellHandle (&ChartHandle::setHandleFreq, frequency);
+    }
+    else if (draggedId == partnerFilterId)
+    {
+        // The other lo handle moves the shared frequency; its own node writes it.
+        frequency = static_cast<float> (loFreqRange.snapToLegalValue (element (values, 1)));
+        model.setLoFreq (frequency);
+        recompute();
+        tellHandle (&ChartHandle::setHandleFreq, frequency);
+    }
+}
+
+LoBoostPartGraphNode::LoBoostPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* wheel, int ch)
+    : LoPairPartGraphNode (manager, wheel, ch, filterLoBoostL, idPulLoBoostL, filterLoCutL, &PultecStructCPP::setLoBoostGain)
 {
     defineHandle();
 }
@@ -242,79 +315,17 @@ void LoBoostPartGraphNode::defineHandle()
 
 void LoBoostPartGraphNode::fetchRanges()
 {
-    loFreqRange = CalvexaParamsManager::getRangeForParam (loFreqId, false);
-    loBoostRange = CalvexaParamsManager::getRangeForParam (loBoostId, false);
+    LoPairPartGraphNode::fetchRanges();
+    loBoostRange = CalvexaParamsManager::getRangeForParam (knobId, false);
 }
 
-void LoBoostPartGraphNode::recallAllParams()
+float LoBoostPartGraphNode::knobAsDrawn (float value) const
 {
-    gain = paramsManager.getParamValue (loBoostId);
-    frequency = paramsManager.getParamValue (loFreqId);
-    model.setLoBoostGain (gain);
-    model.setLoFreq (frequency);
-    recompute();
-
-    if (handle != nullptr)
-        handle->recallPositionForAllParams (frequency, gain, 0.0f);
+    return static_cast<float> (loBoostRange.snapToLegalValue (value));
 }
 
-void LoBoostPartGraphNode::paramValueChanged (int id, float value)
-{
-    PassivePartGraphNode::paramValueChanged (id, value);
-
-    if (! isSelected())
-        return;
-
-    if (id == loBoostId)
-    {
-        if (! changeTo (gain, static_cast<float> (loBoostRange.snapToLegalValue (value))))
-            return;
-
-        model.setLoBoostGain (gain);
-        recompute();
-        tellHandle (&ChartHandle::setHandleGain, gain);
-    }
-    else if (id == loFreqId && changeTo (frequency, value))
-    {
-        model.setLoFreq (frequency);
-        recompute();
-        tellHandle (&ChartHandle::setHandleFreq, frequency);
-    }
-}
-
-void LoBoostPartGraphNode::applyHandleDrag (int draggedId, const juce::Array<juce::var>& values)
-{
-    if (values.size() != 3)
-        return;
-
-    if (draggedId == static_cast<int> (filterId))
-    {
-        frequency = element (values, 1);
-        gain = element (values, 2);
-        model.setLoBoostGain (gain);
-        model.setLoFreq (frequency);
-        write (loFreqId, frequency);
-        write (loBoostId, gain);
-        recompute();
-        tellHandle (&ChartHandle::setHandleGain, gain);
-        tellHandle (&ChartHandle::setHandleFreq, frequency);
-    }
-    else if (draggedId == partnerFilterId)
-    {
-        // The lo cut's handle moves the shared lo frequency; its node writes it.
-        frequency = static_cast<float> (loFreqRange.snapToLegalValue (element (values, 1)));
-        model.setLoFreq (frequency);
-        recompute();
-        tellHandle (&ChartHandle::setHandleFreq, frequency);
-    }
-}
-
-//==============================================================================
 LoCutPartGraphNode::LoCutPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* wheel, int ch)
-    : PassivePartGraphNode (manager, wheel, ch, Cvx_GUI::filterPasColour, filterFor (filterLoCutL, ch))
-    , loCutId (forChannel (idPulLoCutL, ch))
-    , loFreqId (forChannel (idPulLoFreqL, ch))
-    , partnerFilterId (filterFor (filterLoBoostL, ch))
+    : LoPairPartGraphNode (manager, wheel, ch, filterLoCutL, idPulLoCutL, filterLoBoostL, &PultecStructCPP::setLoCutGain)
 {
     defineHandle();
 }
@@ -324,69 +335,9 @@ void LoCutPartGraphNode::defineHandle()
     setHandle (std::make_unique<PassiveLoCutFilterHandle> (paramsManager, panelWheel, filterId, channel, colour, handlePoint));
 }
 
-void LoCutPartGraphNode::fetchRanges()
+float LoCutPartGraphNode::knobAsDrawn (float value) const
 {
-    loFreqRange = CalvexaParamsManager::getRangeForParam (loFreqId, false);
-}
-
-void LoCutPartGraphNode::recallAllParams()
-{
-    gain = paramsManager.getParamValue (loCutId);
-    frequency = paramsManager.getParamValue (loFreqId);
-    model.setLoCutGain (gain);
-    model.setLoFreq (frequency);
-    recompute();
-
-    if (handle != nullptr)
-        handle->recallPositionForAllParams (frequency, gain, 0.0f);
-}
-
-void LoCutPartGraphNode::paramValueChanged (int id, float value)
-{
-    PassivePartGraphNode::paramValueChanged (id, value);
-
-    if (! isSelected())
-        return;
-
-    if (id == loCutId && changeTo (gain, clampKnob (value)))
-    {
-        model.setLoCutGain (gain);
-        recompute();
-        tellHandle (&ChartHandle::setHandleGain, gain);
-    }
-    else if (id == loFreqId && changeTo (frequency, value))
-    {
-        model.setLoFreq (frequency);
-        recompute();
-        tellHandle (&ChartHandle::setHandleFreq, frequency);
-    }
-}
-
-void LoCutPartGraphNode::applyHandleDrag (int draggedId, const juce::Array<juce::var>& values)
-{
-    if (values.size() != 3)
-        return;
-
-    if (draggedId == static_cast<int> (filterId))
-    {
-        frequency = element (values, 1);
-        gain = element (values, 2);
-        model.setLoFreq (frequency);
-        model.setLoCutGain (gain);
-        write (loFreqId, frequency);
-        write (loCutId, gain);
-        recompute();
-        tellHandle (&ChartHandle::setHandleGain, gain);
-        tellHandle (&ChartHandle::setHandleFreq, frequency);
-    }
-    else if (draggedId == partnerFilterId)
-    {
-        // The lo boost's handle moves the shared lo frequency; its node writes it.
-        frequency = static_cast<float> (loFreqRange.snapToLegalValue (element (values, 1)));
-        model.setLoFreq (frequency);
-        recompute();
-        tellHandle (&ChartHandle::setHandleFreq, frequency);
-    }
+    return clampKnob (value);
 }
 
 //==============================================================================

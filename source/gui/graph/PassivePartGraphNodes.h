@@ -116,48 +116,64 @@ private:
 };
 
 //==============================================================================
-/** The lo boost: its knob and the lo frequency it shares with the lo cut. */
-class LoBoostPartGraphNode : public PassivePartGraphNode
+/**
+    One of the lo pair (lo boost, lo cut): its knob and the lo frequency the two
+    share. A live drag of the other one's handle moves this curve and handle
+    along the same (snapped) frequency; only the dragged node writes it.
+*/
+class LoPairPartGraphNode : public PassivePartGraphNode
 {
 public:
-    LoBoostPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel, int channel);
-
-    void defineHandle() override;
     void recallAllParams() override;
     void paramValueChanged (int id, float value) override;
 
-    const int loBoostId, loFreqId;
-    const int partnerFilterId;
-    float gain = -1.0f, frequency = -1.0f;
-    juce::NormalisableRange<double> loFreqRange, loBoostRange;
-
-protected:
-    float handleFrequency() const noexcept override { return frequency; }
-    void fetchRanges() override;
-    std::vector<int> groupParamIds() const override { return {loBoostId, loFreqId}; }
-    void applyHandleDrag (int draggedId, const juce::Array<juce::var>& values) override;
-};
-
-/** The lo cut: its knob and the lo frequency it shares with the lo boost. */
-class LoCutPartGraphNode : public PassivePartGraphNode
-{
-public:
-    LoCutPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel, int channel);
-
-    void defineHandle() override;
-    void recallAllParams() override;
-    void paramValueChanged (int id, float value) override;
-
-    const int loCutId, loFreqId;
+    const int knobId, loFreqId;
     const int partnerFilterId;
     float gain = -1.0f, frequency = -1.0f;
     juce::NormalisableRange<double> loFreqRange;
 
 protected:
+    LoPairPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel, int channel,
+                         int firstChannelFilter, int firstChannelKnobId, int firstChannelPartner,
+                         void (PultecStructCPP::*knobSetter) (float));
+
+    /** The knob position a value from elsewhere is drawn at. */
+    virtual float knobAsDrawn (float value) const = 0;
+
     float handleFrequency() const noexcept override { return frequency; }
     void fetchRanges() override;
-    std::vector<int> groupParamIds() const override { return {loCutId, loFreqId}; }
+    std::vector<int> groupParamIds() const override { return {knobId, loFreqId}; }
     void applyHandleDrag (int draggedId, const juce::Array<juce::var>& values) override;
+
+private:
+    void (PultecStructCPP::*const setKnob) (float);
+};
+
+/** The lo boost: its value is drawn at its legal step. */
+class LoBoostPartGraphNode : public LoPairPartGraphNode
+{
+public:
+    LoBoostPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel, int channel);
+
+    void defineHandle() override;
+
+    juce::NormalisableRange<double> loBoostRange;
+
+protected:
+    float knobAsDrawn (float value) const override;
+    void fetchRanges() override;
+};
+
+/** The lo cut: its value is drawn within the knob's travel. */
+class LoCutPartGraphNode : public LoPairPartGraphNode
+{
+public:
+    LoCutPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel, int channel);
+
+    void defineHandle() override;
+
+protected:
+    float knobAsDrawn (float value) const override;
 };
 
 /** The hi boost: its knob, frequency and bandwidth. */

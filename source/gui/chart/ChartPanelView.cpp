@@ -26,7 +26,7 @@ MeterTarget meterTargetOf (int id)
 {
     const int offset = id - firstMeterValue;
     const int slot = offset % 4;
-    return { offset / 8, slot % 2, slot >= 2 };
+    return {offset / 8, slot % 2, slot >= 2};
 }
 
 bool isRmsValue (int id)
@@ -39,20 +39,22 @@ float numberOr (const juce::var& v, float fallback)
     if (! (v.isInt() || v.isInt64() || v.isDouble() || v.isBool()))
         return fallback;
 
-    const auto f = (float) (double) v;
+    const auto f = (float)(double)v;
     return std::isfinite (f) ? f : fallback;
 }
 } // namespace
 
 ChartPanelView::ChartPanelView (juce::QvFftProcessor& engine, CalvexaParamsManager& m, juce::QvFrameClock* frameClock)
-    : manager (m), analyserView (engine, m, frameClock), zoomButton (m)
+    : manager (m)
+    , analyserView (engine, m, frameClock)
+    , zoomButton (m)
 {
     setUpEdgeMask();
     analyserRuler = &analyserView.getRuller();
 
     addAndMakeVisible (chartBackground);
 
-    for (const bool isOutput : { false, true })
+    for (const bool isOutput : {false, true})
         addAndMakeVisible (meterPanels.add (new IOMeterPanel (isOutput)));
 
     // Shown by visibilityChanged, together with the view.
@@ -64,7 +66,7 @@ ChartPanelView::ChartPanelView (juce::QvFftProcessor& engine, CalvexaParamsManag
     addAndMakeVisible (zoomButton);
     zoomButton.setAlwaysOnTop (true);
 
-    for (const int id : { naLevelMeterType, naGraphScale, naAnalyserOnOff })
+    for (const int id : {naLevelMeterType, naGraphScale, naAnalyserOnOff})
         manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue);
 
     setOpaque (true);
@@ -74,7 +76,7 @@ ChartPanelView::~ChartPanelView()
 {
     analyserView.removeMouseListener (this);
 
-    for (const int id : { naLevelMeterType, naGraphScale, naAnalyserOnOff })
+    for (const int id : {naLevelMeterType, naGraphScale, naAnalyserOnOff})
         manager.removeNonAutomatableParamListener (this, id);
 
     for (int id = firstMeterValue; id <= lastMeterValue; ++id)
@@ -89,7 +91,7 @@ void ChartPanelView::setUpEdgeMask()
 
     auto& mask = chartEdgeMask.getMask();
     const auto solid = Cvx_GUI::backgroundColour;
-    const auto clear = solid.withAlpha ((juce::uint8) 0);
+    const auto clear = solid.withAlpha ((juce::uint8)0);
 
     // Top and left fade from the edge (first stop) inwards; bottom and right
     // from the inside (first stop) to the edge.
@@ -164,24 +166,24 @@ void ChartPanelView::nonAutomatableParamValueChanged (int id, juce::var value)
 
     switch (id)
     {
-        case naLevelMeterType:
-            listenToMeterValues (numberOr (manager.getNonAutomatableParamValue (naLevelMeterType), 0.0f) != 0.0f);
-            break;
+    case naLevelMeterType:
+        listenToMeterValues (numberOr (manager.getNonAutomatableParamValue (naLevelMeterType), 0.0f) != 0.0f);
+        break;
 
-        case naGraphScale:
-            chartBackground.setGraphScale (numberOr (value, 0.0f) == 0.0f ? 0 : 1);
+    case naGraphScale:
+        chartBackground.setGraphScale (numberOr (value, 0.0f) == 0.0f ? 0 : 1);
 
-            if (! chartBackground.getLocalBounds().isEmpty())
-                chartBackground.resized();
-            break;
+        if (! chartBackground.getLocalBounds().isEmpty())
+            chartBackground.resized();
+        break;
 
-        case naAnalyserOnOff:
-            analyserOn = numberOr (value, 0.0f) != 0.0f;
-            repaint();
-            break;
+    case naAnalyserOnOff:
+        analyserOn = numberOr (value, 0.0f) != 0.0f;
+        repaint();
+        break;
 
-        default:
-            break;
+    default:
+        break;
     }
 }
 

@@ -6,17 +6,19 @@
 
 namespace
 {
-const juce::Colour hoveredBodyColour { 0xff39373b };
-const juce::Colour bodyColour { 0xff211f23 };
+const juce::Colour hoveredBodyColour{0xff39373b};
+const juce::Colour bodyColour{0xff211f23};
 constexpr float cornerSize = 3.75f;
 constexpr float textHeight = 15.0f;
 } // namespace
 
 ZoomButton::ZoomButton (CalvexaParamsManager& m)
-    : Qv_ComponentWithHint<juce::Button> ("Zoom Button"), manager (m)
+    : Qv_ComponentWithHint<juce::Button> ("Zoom Button")
+    , manager (m)
 {
     setHintParamId (manager, ParamData::naNonAutomatableParamId, ParamData::naGraphScale);
-    onClick = [this] { openZoomSelector(); };
+    onClick = [this]
+    { openZoomSelector(); };
     manager.addNonAutomatableParamListener (this, ParamData::naGraphScale, juce::QvParamsManager::sendInitialValue);
 }
 
@@ -63,7 +65,7 @@ void ZoomButton::resized()
     backgroundPath.clear();
     backgroundPath.addRoundedRectangle (bounds, cornerSize);
     backgroundPath.applyTransform (juce::AffineTransform::scale (0.9f).translated (bounds.getWidth() * 0.05f,
-                                                                                    bounds.getHeight() * 0.05f));
+                                                                                   bounds.getHeight() * 0.05f));
 
     textPath.clear();
     juce::qv_path_helpers::addTextToPath (textPath, Cvx_GUI::qv_latoFont.withHeight (textHeight), buttonText, 0.0f,
@@ -85,7 +87,7 @@ void ZoomButton::nonAutomatableParamValueChanged (int id, juce::var value)
     if (id != ParamData::naGraphScale)
         return;
 
-    const bool fifteenDb = (double) value == 0.0;
+    const bool fifteenDb = (double)value == 0.0;
     scaleIndex = fifteenDb ? 0 : 1;
     buttonText = fifteenDb ? "-15" : "-6";
 
@@ -100,8 +102,12 @@ void ZoomButton::openZoomSelector()
     writePopupMenuOpened (true);
 
     popupMenu = std::make_unique<juce::PopupMenu>();
-    popupMenu->addItem (sixDbItem, juce::CharPointer_UTF8 ("\xc2\xb1" "6dB"), true, scaleIndex > 0);
-    popupMenu->addItem (fifteenDbItem, juce::CharPointer_UTF8 ("\xc2\xb1" "15dB"), true, scaleIndex < 1);
+    popupMenu->addItem (sixDbItem, juce::CharPointer_UTF8 ("\xc2\xb1"
+                                                           "6dB"),
+                        true, scaleIndex > 0);
+    popupMenu->addItem (fifteenDbItem, juce::CharPointer_UTF8 ("\xc2\xb1"
+                                                               "15dB"),
+                        true, scaleIndex < 1);
 
     popupLookAndFeel.menuItemCount = 2;
     popupMenu->setLookAndFeel (&popupLookAndFeel);
@@ -119,8 +125,7 @@ void ZoomButton::openZoomSelector()
     popupMenu->showMenuAsync (options, [safeThis, generation] (int result)
                               {
                                   if (safeThis != nullptr && safeThis->popupGeneration == generation)
-                                      safeThis->selectorClosed (result);
-                              });
+                                      safeThis->selectorClosed (result); });
 }
 
 void ZoomButton::selectorClosed (int result)

@@ -21,7 +21,9 @@ class QvMouseWheelWaitableEvent : public Timer
 {
 public:
     explicit QvMouseWheelWaitableEvent (int waitMilliseconds)
-        : waitMs (waitMilliseconds) {}
+        : waitMs (waitMilliseconds)
+    {
+    }
 
     ~QvMouseWheelWaitableEvent() override { stopTimer(); }
 
@@ -43,6 +45,20 @@ public:
             startTimer (jmax (1, waitMs / 2));
             onWheelStart();
         }
+    }
+
+    /** Ends a running gesture at once, as the quiet time would: stops the timer
+        and calls onWheelEnd. Nothing while no gesture runs. */
+    void endGestureNow()
+    {
+        if (! isTimerRunning())
+            return;
+
+        stopTimer();
+        countdown = -1;
+
+        if (onWheelEnd)
+            onWheelEnd();
     }
 
     /** Message thread: counts down the quiet periods. */

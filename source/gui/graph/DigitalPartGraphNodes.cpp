@@ -504,7 +504,9 @@ void ParametricPartGraphNode::recallAllParams()
     frequency = readParam (freqParamId);
     gain = readParam (gainParamId);
     bandwidth = readParam (bandwidthParamId);
-    setParametricEqValues (&bell, frequency, gain, bandwidth);
+    shelfOn = shelfParamId >= 0 && isOn (readParam (shelfParamId));
+    // The shelves too: a recall before the listeners are registered leaves no change for them to hear.
+    updateModels();
     filterEnabled = ! bypassed;
     updateGraphAlphaColour();
     recalculatePath();

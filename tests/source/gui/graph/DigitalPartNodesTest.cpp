@@ -86,6 +86,18 @@ TEST_F (DigitalPartNodes, OnlyTheOuterBandsBecomeShelvesAndAShelfIgnoresTheBandw
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
 
+TEST_F (DigitalPartNodes, ARecalledShelfDrawsItsShelf)
+{
+    // Values stored before the node is built arrive through the recall, not as changes.
+    set (idEq1GainL, 6.0f);
+    set (idEq1ShelfEnableL, 1.0f);
+    ParametricPartGraphNode eq1 (manager, nullptr, 0, Cvx_GUI::filterEq1Colour, parametricEq1);
+    place (eq1);
+    ASSERT_TRUE (eq1.isShelf());
+    // The low shelf lifts the left end of the curve by the gain: 6 dB is 38 px above the 0 dB row.
+    EXPECT_LT (eq1.getPathA().getBounds().getY(), yOf (0.0f) - 30.0f);
+}
+
 TEST_F (DigitalPartNodes, PointerValuesNamingTheFilterAmongOthersMarkIt)
 {
     HpfPartGraphNode hpf (manager, nullptr, 0);

@@ -1,8 +1,9 @@
 #include "Gallery.h"
 
+#include "../support/qv_test/ManualFrameClock.h"
+
 #include "gui/chart/BandToggles.h"
-#include "gui/chart/DigitalFilterHandles.h"
-#include "gui/graph/DigitalPartGraphNodes.h"
+#include "gui/chart/ChartPanel.h"
 #include "gui/theme/Cvx_GUI.h"
 
 using namespace ParamData;
@@ -14,50 +15,13 @@ void setParam (CalvexaParamsManager& m, int id, float v)
     m.setParamValue (nullptr, id, v);
 }
 
-/** The six digital filters of the first channel on a 1038 x 379 chart, each node with its handle. */
-struct DigitalChart
+/** Shows the chart with the pointer over the editor and one filter pressed, every fade at its end. */
+void showPressed (CalvexaParamsManager& manager, ChartPanel& panel, int pressedFilter)
 {
-    explicit DigitalChart (CalvexaParamsManager& m)
-        : manager (m)
-    {
-        nodes.push_back (std::make_unique<HpfPartGraphNode> (m, nullptr, 0));
-        nodes.push_back (std::make_unique<ParametricPartGraphNode> (m, nullptr, 0, Cvx_GUI::filterEq1Colour, parametricEq1));
-        nodes.push_back (std::make_unique<ParametricPartGraphNode> (m, nullptr, 0, Cvx_GUI::filterEq2Colour, parametricEq2));
-        nodes.push_back (std::make_unique<ParametricPartGraphNode> (m, nullptr, 0, Cvx_GUI::filterEq3Colour, parametricEq3));
-        nodes.push_back (std::make_unique<ParametricPartGraphNode> (m, nullptr, 0, Cvx_GUI::filterEq4Colour, parametricEq4));
-        nodes.push_back (std::make_unique<LpfPartGraphNode> (m, nullptr, 0));
-
-        for (auto& node : nodes)
-        {
-            node->setChartFrequencyRange_Impl ({6.0f, 50000.0f}, false);
-            node->setChartGainRange_Impl ({-15.0f, 15.0f}, false);
-            node->setGraphSize (1038, 379, false);
-            node->updateListeners (true);
-            node->recallAllParams();
-        }
-    }
-
-    void show (int draggedFilter)
-    {
-        manager.setNonAutomatableParamValue (nullptr, naMouseOverEditor, true);
-        manager.setNonAutomatableParamValue (nullptr, naMouseDragFilter, draggedFilter);
-
-        for (auto& node : nodes)
-            node->onAnimationEnd();
-    }
-
-    void paint (juce::Graphics& g)
-    {
-        for (auto& node : nodes)
-            node->paintGraph (g);
-
-        for (auto& node : nodes)
-            node->paintHandle (g);
-    }
-
-    CalvexaParamsManager& manager;
-    std::vector<std::unique_ptr<DigitalPartGraphNode>> nodes;
-};
+    manager.setNonAutomatableParamValue (nullptr, naMouseOverEditor, true);
+    manager.setNonAutomatableParamValue (nullptr, naMouseDragFilter, pressedFilter);
+    panel.getGraphRoot().onAnimationEnd();
+}
 } // namespace
 
 // The HPF, the four bands and the LPF on the chart: all engaged with EQ2 dragged; then all bypassed with EQ3 dragged.
@@ -79,19 +43,20 @@ QV_GALLERY_EXHIBIT (digital_handles)
     setParam (manager, idEq4GainL, -4.0f);
     setParam (manager, idLpfFreqL, 15000.0f);
 
-    DigitalChart chart (manager);
-    chart.show (filterEq2L);
-    sheet.add ("engaged, EQ2 dragged", 1038, 379, [&] (juce::Graphics& g)
-               { chart.paint (g); });
+    qv_test::ManualFrameClock clock;
+    ChartPanel panel (manager, {}, clock);
+    panel.getGraphRoot().setChartFrequencyRange_Impl ({6.0f, 50000.0f}, true);
+    panel.setBounds (0, 0, 1038, 379);
+    showPressed (manager, panel, filterEq2L);
+    sheet.add ("engaged, EQ2 dragged", panel);
 
     sheet.newRow();
 
     for (auto id : {idHpfBypassL, idLpfBypassL, idEq1BypassL, idEq2BypassL, idEq3BypassL, idEq4BypassL})
         setParam (manager, id, 1.0f);
 
-    chart.show (filterEq3L);
-    sheet.add ("bypassed, EQ3 dragged", 1038, 379, [&] (juce::Graphics& g)
-               { chart.paint (g); });
+    showPressed (manager, panel, filterEq3L);
+    sheet.add ("bypassed, EQ3 dragged", panel);
 }
 
 // The AUTO-Q toggle on the chart and in the band boxes, and the LOCK toggle.

@@ -2,6 +2,7 @@
 
 #include "gui/chart/ChartPanel.h"
 #include "gui/chart/ChartStandIns.h"
+#include "gui/graph/DigitalPartGraphNodes.h"
 #include "gui/theme/Cvx_GUI.h"
 
 using namespace ParamData;
@@ -22,13 +23,13 @@ std::unique_ptr<CVX_GraphPartNode> makeChartPartNode (ChartPanel& panel, int cha
     switch (firstChannelId)
     {
     case filterEq1L:
-        return standIn (panel, channel, id, Cvx_GUI::filterEq1Colour);
+        return std::make_unique<ParametricPartGraphNode> (panel, channel, Cvx_GUI::filterEq1Colour, parametricEq1);
     case filterEq2L:
-        return standIn (panel, channel, id, Cvx_GUI::filterEq2Colour);
+        return std::make_unique<ParametricPartGraphNode> (panel, channel, Cvx_GUI::filterEq2Colour, parametricEq2);
     case filterEq3L:
-        return standIn (panel, channel, id, Cvx_GUI::filterEq3Colour);
+        return std::make_unique<ParametricPartGraphNode> (panel, channel, Cvx_GUI::filterEq3Colour, parametricEq3);
     case filterEq4L:
-        return standIn (panel, channel, id, Cvx_GUI::filterEq4Colour);
+        return std::make_unique<ParametricPartGraphNode> (panel, channel, Cvx_GUI::filterEq4Colour, parametricEq4);
     case filterLoBoostL:
         return standIn (panel, channel, id, Cvx_GUI::filterPasColour);
     case filterLoCutL:
@@ -38,9 +39,9 @@ std::unique_ptr<CVX_GraphPartNode> makeChartPartNode (ChartPanel& panel, int cha
     case filterHiCutL:
         return standIn (panel, channel, id, Cvx_GUI::filterPasColour);
     case filterHpfL:
-        return standIn (panel, channel, id, Cvx_GUI::filterHpfColour);
+        return std::make_unique<HpfPartGraphNode> (panel, channel);
     case filterLpfL:
-        return standIn (panel, channel, id, Cvx_GUI::filterLpfColour);
+        return std::make_unique<LpfPartGraphNode> (panel, channel);
     default:
         return nullptr;
     }

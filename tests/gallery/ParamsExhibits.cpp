@@ -1,6 +1,7 @@
 #include "Gallery.h"
 
 #include "gui/params/FilterOnOffButton.h"
+#include "gui/params/Sliders.h"
 #include "gui/theme/Cvx_GUI.h"
 #include "parameters/ParamsManager.h"
 
@@ -89,4 +90,49 @@ QV_GALLERY_EXHIBIT (band_on_off_strip)
     eq2.setState (juce::Button::buttonNormal);
     eq2.setBoxHighlighted (true);
     addStrip (sheet, "EQ2, box highlighted", eq2);
+}
+
+QV_GALLERY_EXHIBIT (band_param_slider)
+{
+    CalvexaParamsManager manager;
+    const auto enterEvent = [] (juce::Component& c)
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c,
+                                 juce::Time(), {}, juce::Time(), 0, false);
+    };
+    const auto add = [&sheet] (const juce::String& caption, ParamSlider& slider)
+    { sheet.add (caption, slider.getWidth(), slider.getHeight(), onBackground (slider), Cvx_GUI::backgroundColour); };
+
+    manager.setParamValue (nullptr, idEq2BypassL, 0.0f);
+    manager.setParamValue (nullptr, idEq2GainL, 4.5f);
+    ParamSlider gain (manager, idEq2GainL, Cvx_GUI::filterEq2Colour);
+    gain.setSize (138, 41);
+    add ("EQ2 gain, engaged", gain);
+    gain.mouseEnter (enterEvent (gain));
+    add ("hovered", gain);
+    gain.mouseExit (enterEvent (gain));
+    manager.setParamValue (nullptr, idEq2BypassL, 1.0f);
+    add ("bypassed", gain);
+    sheet.newRow();
+
+    manager.setParamValue (nullptr, idEq3BypassL, 0.0f);
+    manager.setParamValue (nullptr, idEq3AutoQL, 1.0f);
+    ParamSlider bandwidth (manager, idEq3BandwidthL, Cvx_GUI::filterEq3Colour);
+    bandwidth.setSize (138, 41);
+    add ("EQ3 bandwidth under auto-Q", bandwidth);
+    manager.setParamValue (nullptr, idEq3AutoQL, 0.0f);
+    manager.setParamValue (nullptr, idEq3BandwidthL, 0.1f);
+    add ("auto-Q off, WIDE", bandwidth);
+    sheet.newRow();
+
+    manager.setParamValue (nullptr, idPulBypassL, 0.0f);
+    ParamSlider hiBoost (manager, idPulHiBoostFreqL, Cvx_GUI::filterPasColour);
+    hiBoost.setSize (138, 41);
+    add ("hi boost frequency", hiBoost);
+    manager.setNonAutomatableParamValue (nullptr, naHandleXyqDrag, juce::Array<juce::var>{(int)filterHiBoostL, 4500.0, 0.0, 5.0});
+    add ("between steps (chart drag)", hiBoost);
+    hiBoost.mouseEnter (enterEvent (hiBoost));
+    manager.setNonAutomatableParamValue (nullptr, naHandleXyqDrag, juce::Array<juce::var>{(int)filterHiBoostL, 6800.0, 0.0, 5.0});
+    add ("between steps, hovered", hiBoost);
+    hiBoost.mouseExit (enterEvent (hiBoost));
 }

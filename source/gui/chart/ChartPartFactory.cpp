@@ -3,6 +3,7 @@
 #include "gui/chart/ChartPanel.h"
 #include "gui/chart/ChartStandIns.h"
 #include "gui/graph/DigitalPartGraphNodes.h"
+#include "gui/graph/PassivePartGraphNodes.h"
 #include "gui/theme/Cvx_GUI.h"
 
 using namespace ParamData;
@@ -12,6 +13,15 @@ namespace
 std::unique_ptr<CVX_GraphPartNode> standIn (ChartPanel& panel, int channel, FilterHandleId id, juce::Colour colour)
 {
     return std::make_unique<StandInPartNode> (panel, channel, id, colour);
+}
+
+/** A passive node: its handle shares the panel's wheel-gesture detector. */
+template <typename Node>
+std::unique_ptr<CVX_GraphPartNode> passive (ChartPanel& panel, int channel)
+{
+    auto node = std::make_unique<Node> (panel.getParamsManager(), &panel.getWheelEvent(), channel);
+    node->getHandle()->chartPanel = &panel;
+    return node;
 }
 } // namespace
 
@@ -31,13 +41,13 @@ std::unique_ptr<CVX_GraphPartNode> makeChartPartNode (ChartPanel& panel, int cha
     case filterEq4L:
         return std::make_unique<ParametricPartGraphNode> (panel, channel, Cvx_GUI::filterEq4Colour, parametricEq4);
     case filterLoBoostL:
-        return standIn (panel, channel, id, Cvx_GUI::filterPasColour);
+        return passive<LoBoostPartGraphNode> (panel, channel);
     case filterLoCutL:
-        return standIn (panel, channel, id, Cvx_GUI::filterPasColour);
+        return passive<LoCutPartGraphNode> (panel, channel);
     case filterHiBoostL:
-        return standIn (panel, channel, id, Cvx_GUI::filterPasColour);
+        return passive<HiBoostPartGraphNode> (panel, channel);
     case filterHiCutL:
-        return standIn (panel, channel, id, Cvx_GUI::filterPasColour);
+        return passive<HiCutPartGraphNode> (panel, channel);
     case filterHpfL:
         return std::make_unique<HpfPartGraphNode> (panel, channel);
     case filterLpfL:

@@ -1,7 +1,6 @@
 #include "gui/chart/ChartPartFactory.h"
 
 #include "gui/chart/ChartPanel.h"
-#include "gui/chart/ChartStandIns.h"
 #include "gui/graph/DigitalPartGraphNodes.h"
 #include "gui/graph/PassivePartGraphNodes.h"
 #include "gui/theme/Cvx_GUI.h"
@@ -10,11 +9,6 @@ using namespace ParamData;
 
 namespace
 {
-std::unique_ptr<CVX_GraphPartNode> standIn (ChartPanel& panel, int channel, FilterHandleId id, juce::Colour colour)
-{
-    return std::make_unique<StandInPartNode> (panel, channel, id, colour);
-}
-
 /** A passive node: its handle shares the panel's wheel-gesture detector. */
 template <typename Node>
 std::unique_ptr<CVX_GraphPartNode> passive (ChartPanel& panel, int channel)
@@ -29,7 +23,7 @@ std::unique_ptr<CVX_GraphPartNode> makeChartPartNode (ChartPanel& panel, int cha
 {
     const auto firstChannelId = channel == 0 ? static_cast<int> (id) : static_cast<int> (id) >> secondChannelShift;
 
-    // One case per filter, so that each kind's own node replaces its stand-in here.
+    // One case per filter: each kind's own node.
     switch (firstChannelId)
     {
     case filterEq1L:

@@ -70,4 +70,22 @@ TEST_F (WheelGestureTest, tinyWaitStillTicks)
     EXPECT_EQ (quick.getTimerInterval(), 1);
 }
 
+TEST_F (WheelGestureTest, endGestureNowEndsARunningGestureOnce)
+{
+    detector.endGestureNow(); // nothing runs: nothing ends
+    EXPECT_EQ (ends, 0);
+
+    detector.registerWheelEvent();
+    detector.endGestureNow();
+    EXPECT_EQ (ends, 1);
+    EXPECT_FALSE (detector.isTimerRunning());
+
+    detector.endGestureNow();
+    EXPECT_EQ (ends, 1);
+
+    detector.registerWheelEvent(); // the next event starts a new gesture
+    EXPECT_EQ (starts, 2);
+    detector.endGestureNow();
+}
+
 } // namespace

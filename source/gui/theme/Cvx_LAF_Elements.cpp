@@ -24,11 +24,15 @@ juce::Path highPassGentlePath()
     return roundedOpenPath ({ { 1.6f, 14.4f }, { 12.8f, 4.0f }, { 27.2f, 4.0f } }, 4.0f);
 }
 
+// The boost and the cut branch, each drawn from the common tip at the right.
+// Two sub-paths rather than one line that turns back on itself at the tip: a
+// stroke along an exact reversal is numerically fragile and can leave a notch
+// in the filled outline, depending on the direction the path runs.
 juce::Path lowShelfPath()
 {
-    return roundedOpenPath ({ { 3.2f, 3.2f }, { 12.8f, 3.2f }, { 20.0f, 8.8f }, { 32.0f, 8.8f },
-                              { 20.0f, 8.8f }, { 12.8f, 14.4f }, { 3.2f, 14.4f } },
-                            3.2f);
+    auto path = roundedOpenPath ({ { 32.0f, 8.8f }, { 20.0f, 8.8f }, { 12.8f, 3.2f }, { 3.2f, 3.2f } }, 3.2f);
+    path.addPath (roundedOpenPath ({ { 32.0f, 8.8f }, { 20.0f, 8.8f }, { 12.8f, 14.4f }, { 3.2f, 14.4f } }, 3.2f));
+    return path;
 }
 
 juce::Path unscaledIcon (FilterIconType type)

@@ -145,6 +145,39 @@ TEST (FilterIcon, outlineIsTheShapeOfTheStroke)
     EXPECT_FALSE (hasInk (image, 30, 15));
 }
 
+TEST (FilterIcon, filledShelvesHaveRoundTipsEitherWayRound)
+{
+    // The high shelf is the low shelf turned by 180 degrees, so drawn at four
+    // times their size the two filled outlines cover the same pixels once
+    // turned. A notch where the stroke turns back at the tip breaks this.
+    const auto scale = juce::AffineTransform::scale (4.0f);
+    const auto low = render (180, 90, [&] (juce::Graphics& g)
+                             {
+                                 g.setColour (juce::Colours::white);
+                                 g.fillPath (icon (lowShelf, true), scale.translated (-5.0f, 0.0f));
+                             });
+    const auto high = render (180, 90, [&] (juce::Graphics& g)
+                              {
+                                  g.setColour (juce::Colours::white);
+                                  g.fillPath (icon (highShelf, true), scale.translated (185.0f, 90.0f));
+                              });
+
+    int differing = 0;
+
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 180; ++x)
+            if (std::abs (low.getPixelAt (x, y).getAlpha() - high.getPixelAt (179 - x, 89 - y).getAlpha()) > 96)
+                ++differing;
+
+    EXPECT_EQ (differing, 0);
+
+    // The tip itself is a filled round cap: solid on the centre line just
+    // inside the end, clear just beyond it (tip at x 160 - 5 = 155 when low).
+    EXPECT_TRUE (pixelNear (low, 152, 44, juce::Colours::white, 40));
+    EXPECT_TRUE (pixelNear (high, 179 - 152, 89 - 44, juce::Colours::white, 40));
+    EXPECT_FALSE (hasInk (high, 179 - 162, 89 - 44));
+}
+
 TEST (FilterIcon, typeAboveTenIsEmpty)
 {
     for (const auto outline : { false, true })

@@ -1,0 +1,574 @@
+#include "gui/chart/DigitalFilterHandles.h"
+
+#include <cmath>
+
+using namespace ParamData;
+
+namespace
+{
+constexpr int wheelWaitMilliseconds = 1400;
+constexpr int auditionDelayMilliseconds = 200;
+
+constexpr std::array<int, 4> pointerValues{naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naMouseOverChart};
+
+/** A double limited as the handles limit dragged values: below the start the start, else at most the end. */
+double limitTo (juce::Range<double> limits, double v) noexcept
+{
+    return v < limits.getStart() ? limits.getStart() : juce::jmin (v, limits.getEnd());
+}
+
+juce::Range<double> limitsOf (const juce::NormalisableRange<double>& range) noexcept
+{
+    return {range.start, juce::jmax (range.start, range.end)};
+}
+
+float snapped (const juce::NormalisableRange<double>& range, float v)
+{
+    return static_cast<float> (range.snapToLegalValue (static_cast<double> (v)));
+}
+
+struct BandIds
+{
+    int bypass, freq, gain, bandwidth, autoQ, shelf;
+};
+
+BandIds bandIds (ParametricEqNo band, int channel) noexcept
+{
+    const auto c = channel == 0 ? 0 : 1;
+    const auto stride = idEq2BypassL - idEq1BypassL;
+    const auto first = idEq1BypassL + stride * static_cast<int> (band);
+    const std::array<int, 4> autoQ{idEq1AutoQL, idEq2AutoQL, idEq3AutoQL, idEq4AutoQL};
+    const auto shelf = band == parametricEq1 ? idEq1ShelfEnableL : (band == parametricEq4 ? idEq4ShelfEnableL : -1);
+    return {first + c, first + 2 + c, first + 4 + c, first + 6 + c, autoQ[(size_t)band] + c, shelf < 0 ? -1 : shelf + c};
+}
+} // namespace
+
+namespace digital_handle_ids
+{
+int firstChannelFilter (int filterId) noexcept
+{
+    return (filterId & 0x3ff) != 0 ? (filterId & 0x3ff) : (filterId >> secondChannelShift) & 0x3ff;
+}
+
+float nextWheelBandwidth (float q, float delta) noexcept
+{
+    q = juce::jlimit (0.1f, 10.0f, q);
+    const auto stepped = std::pow (10.0f, 2.0f * (0.5f * std::log10 (10.0f * q) + 0.15f * delta)) / 10.0f;
+    const auto step = juce::jmax (std::abs (stepped - q), 0.01f);
+    return juce::jlimit (0.1f, 10.0f, delta > 0.0f ? q + step : q - step);
+}
+} // namespace digital_handle_ids
+
+//==============================================================================
+RoundFilterHandle::RoundFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
+                                      FilterHandleId id, int channelIndex, juce::Colour filterColour,
+                                      juce::Point<float>& pointOnChart)
+    : DigitalFilterHandle (manager, panelWheel, id, channelIndex, filterColour)
+    , handlePoint (pointOnChart)
+{
+    defaultResizeImpl (0.0f);
+    toggleParamId = bypassParamId;
+}
+
+RoundFilterHandle::~RoundFilterHandle()
+{
+    for (auto id : pointerValues)
+        paramsManager.removeNonAutomatableParamListener (this, id);
+}
+
+void RoundFilterHandle::updateListeners (bool add)
+{
+    for (auto id : pointerValues)
+    {
+        if (add)
+            paramsManager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue);
+        else
+            paramsManager.removeNonAutomatableParamListener (this, id);
+    }
+}
+
+float RoundFilterHandle::currentValue (int id) const
+{
+    return juce::isPositiveAndBelow (id, paramsManager.getNumAutomatableParams()) ? paramsManager.getParamValue (id) : 0.0f;
+}
+
+void RoundFilterHandle::setHandleFreq (const float& value)
+{
+    if (value == handleFreq || isDraggingNode)
+        return;
+
+    handleFreq = value;
+    updateHandlePosition();
+}
+
+//==============================================================================
+float RoundFilterHandle::frequencyAtX (float x) const noexcept
+{
+    const auto logMin = std::log10 (chartFreqRange.getStart());
+    const auto logMax = std::log10 (chartFreqRange.getEnd());
+    const auto width = static_cast<float> (juce::jmax (1, chartWidth));
+    const auto f = std::pow (10.0f, logMin + (logMax - logMin) * x / width);
+    return static_cast<float> (limitTo (freqLimits, static_cast<double> (f)));
+}
+
+float RoundFilterHandle::gainAtY (float y) const noexcept
+{
+    const auto top = chartGainRange.getEnd();
+    const auto bottom = chartGainRange.getStart();
+    const auto height = static_cast<float> (juce::jmax (1, chartHeight));
+    const auto g = top - (top - bottom) * (y / height);
+    return static_cast<float> (limitTo (gainLimits, static_cast<double> (g)));
+}
+
+void RoundFilterHandle::publish()
+{
+    paramsManager.setNonAutomatableParamValue (this, naHandleXyqDrag, makeDragArray());
+}
+
+void RoundFilterHandle::armAudition()
+{
+    if (static_cast<bool> (paramsManager.getNonAutomatableParamValue (naAuditingOption)) && ! isTimerRunning())
+        startTimer (auditionDelayMilliseconds);
+}
+
+void RoundFilterHandle::readCurrentValues()
+{
+    handleFreq = currentValue (freqParamId);
+}
+
+void RoundFilterHandle::snapValues()
+{
+    handleFreq = snapped (freqRange, handleFreq);
+}
+
+bool RoundFilterHandle::forwardDrag (const juce::MouseEvent& e)
+{
+    if (mouseTarget == nullptr)
+        return false;
+
+    mouseTarget->mouseDrag (e.getEventRelativeTo (mouseTarget));
+    return true;
+}
+
+void RoundFilterHandle::performDragging (const juce::Point<float>& centre, const juce::MouseEvent& e)
+{
+    if (forwardDrag (e))
+        return;
+
+    if (! lockFrequency)
+        handleFreq = frequencyAtX (centre.x);
+
+    publish();
+    updateHandlePosition();
+}
+
+void RoundFilterHandle::timerCallback()
+{
+    stopTimer();
+    startFilterAudition (auditionId());
+}
+
+//==============================================================================
+void RoundFilterHandle::onDragStartCallback()
+{
+    readCurrentValues();
+
+    for (auto id : dragParamIds())
+        beginOwnGestures ({id});
+
+    publish();
+    updateHandlePosition();
+    armAudition();
+}
+
+void RoundFilterHandle::onDragEndCallback()
+{
+    mouseTarget = nullptr;
+    snapValues();
+    publish();
+    endOwnGestures();
+    updateHandlePosition();
+    stopTimer();
+    stopFilterAudition();
+}
+
+void RoundFilterHandle::performDragStart (const juce::MouseEvent& e)
+{
+    if (mouseTarget != nullptr)
+    {
+        isDraggingNode = false;
+        mouseTarget->mouseDown (e.getEventRelativeTo (mouseTarget));
+        return;
+    }
+
+    onDragStartCallback();
+    isDraggingNode = true;
+}
+
+void RoundFilterHandle::performDragEnd (const juce::MouseEvent& e)
+{
+    if (mouseTarget != nullptr)
+        mouseTarget->mouseUp (e.getEventRelativeTo (mouseTarget));
+
+    onDragEndCallback();
+}
+
+void RoundFilterHandle::doubleClicked (const juce::MouseEvent& e)
+{
+    if (auto* readOut = getReadOutComponent())
+    {
+        const auto position = e.getPosition();
+
+        for (auto* box : getReadOutValueBoxes())
+        {
+            if (! box->getBounds().translated (readOut->getX(), readOut->getY()).contains (position))
+                continue;
+
+            if (box->isEnabled())
+                box->showEditor();
+
+            return;
+        }
+    }
+
+    const auto bypassed = juce::isPositiveAndBelow (bypassParamId, paramsManager.getNumAutomatableParams()) && std::nearbyint (paramsManager.getParamValue (bypassParamId)) != 0.0f;
+    paramsManager.beginParamGesture (nullptr, bypassParamId);
+    paramsManager.setParamValue (nullptr, bypassParamId, bypassed ? 0.0f : 1.0f);
+    paramsManager.endParamGesture (nullptr, bypassParamId);
+}
+
+//==============================================================================
+juce::Rectangle<int> RoundFilterHandle::readOutBoundsFor (juce::Point<int> size, bool& below) const noexcept
+{
+    const auto w = size.x, h = size.y;
+    auto x = juce::roundToInt (handlePoint.x - static_cast<float> (w) / 2.0f);
+    const auto xMax = readOutArea.getX() + readOutArea.getWidth() - w;
+    x = x < readOutArea.getX() ? readOutArea.getX() : juce::jmin (x, xMax);
+
+    const auto above = juce::roundToInt (handlePoint.y - readOutGap - static_cast<float> (h));
+    below = false;
+
+    if (! readOutMayGoBelow())
+        return {x, above, w, h};
+
+    const auto under = juce::roundToInt (handlePoint.y + readOutGap);
+    const auto top = readOutArea.getY();
+    const auto bottom = readOutArea.getY() + readOutArea.getHeight() - h;
+    below = juce::roundToInt (handlePoint.y) > juce::roundToInt (static_cast<float> (chartHeight) * 0.5f);
+
+    if (! below && above <= top)
+        below = true;
+    else if (below && under >= bottom)
+        below = false;
+
+    auto y = below ? under : above;
+    y = y < top ? top : juce::jmin (y, bottom);
+    return {x, y, w, h};
+}
+
+void RoundFilterHandle::updateHandlePosition()
+{
+    nodeBounds.setCentre (handlePoint);
+    nodeTransform = juce::AffineTransform::translation (nodeBounds.getX(), nodeBounds.getY());
+
+    if (auto* readOut = getReadOutComponent())
+    {
+        bool below = false;
+        readOut->setBounds (readOutBoundsFor ({readOut->getWidth(), readOut->getHeight()}, below));
+
+        if (readOutMayGoBelow())
+            setReadOutBelow (below);
+    }
+}
+
+//==============================================================================
+float RoundFilterHandle::wheelDelta (const juce::MouseWheelDetails& wheel) noexcept
+{
+    auto delta = std::abs (wheel.deltaY) < std::abs (wheel.deltaX) ? wheel.deltaX : wheel.deltaY;
+    return wheel.isReversed ? -delta : delta;
+}
+
+bool RoundFilterHandle::acceptWheelEvent (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel, float& delta)
+{
+    isWheelActive = true;
+    const auto time = e.eventTime.toMilliseconds();
+
+    if (time == lastWheelTime)
+        return false;
+
+    lastWheelTime = time;
+    delta = wheelDelta (wheel);
+
+    if (delta == 0.0f)
+        return false;
+
+    if (wheelGesture != nullptr)
+        wheelGesture->registerWheelEvent();
+
+    return true;
+}
+
+void RoundFilterHandle::writeSwitch (int id, float value)
+{
+    paramsManager.beginParamGesture (this, id);
+    paramsManager.setParamValue (this, id, value);
+    paramsManager.endParamGesture (this, id);
+}
+
+void RoundFilterHandle::createWheelGesture (bool endOnlyWhenReleased)
+{
+    wheelGesture = std::make_unique<juce::QvMouseWheelWaitableEvent> (wheelWaitMilliseconds);
+    wheelGesture->onWheelStart = [this]
+    { onDragStartCallback(); };
+    wheelGesture->onWheelEnd = [this, endOnlyWhenReleased]
+    {
+        // While the button is held on the handle, the drag's own end closes the gestures.
+        if (! (endOnlyWhenReleased && isMouseDown))
+            onDragEndCallback();
+    };
+}
+
+//==============================================================================
+HpfFilterHandle::HpfFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
+                                  FilterHandleId id, int channelIndex, juce::Colour filterColour,
+                                  juce::Point<float>& pointOnChart)
+    : RoundFilterHandle (manager, panelWheel, id, channelIndex, filterColour, pointOnChart)
+    , resonantEnableParamId (channelIndex == 0 ? idHpfResonantEnableL : idHpfResonantEnableR)
+{
+    freqParamId = channelIndex == 0 ? idHpfFreqL : idHpfFreqR;
+    curvParamId = channelIndex == 0 ? idHpfResonanceL : idHpfResonanceR;
+    freqRange = CalvexaParamsManager::getRangeForParam (freqParamId, false);
+    resonanceRange = CalvexaParamsManager::getRangeForParam (curvParamId, false);
+    freqLimits = limitsOf (freqRange);
+    gainLimits = {0.0, 0.0};
+    createWheelGesture (false);
+}
+
+void HpfFilterHandle::setHandleCurv (const float& value)
+{
+    resonantEnabled = juce::roundToInt (value) != 0;
+    setResonanceBoxEnabled (resonantEnabled);
+}
+
+void HpfFilterHandle::recallPositionForAllParams (const float& freq, const float&, const float& curv)
+{
+    handleFreq = freq;
+    handleCurv = curv;
+    updateHandlePosition();
+}
+
+juce::var HpfFilterHandle::makeDragArray() const
+{
+    return juce::Array<juce::var>{static_cast<int> (filterId), static_cast<double> (handleFreq), 0.0};
+}
+
+void HpfFilterHandle::wheelMoved (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (isOverReadOut)
+        return;
+
+    const auto resonance = currentValue (curvParamId);
+    float delta = 0.0f;
+
+    if (! acceptWheelEvent (e, wheel, delta))
+        return;
+
+    // A flat filter has no resonance to step: the first wheel step makes it resonant.
+    if (! resonantEnabled)
+    {
+        resonantEnabled = true;
+        writeSwitch (resonantEnableParamId, 1.0f);
+    }
+
+    const auto normalised = resonanceRange.convertTo0to1 (static_cast<double> (resonance));
+    const auto target = resonanceRange.convertFrom0to1 (juce::jlimit (0.0, 1.0, normalised + static_cast<double> (delta) * 0.15));
+    const auto step = juce::jmax (std::abs (static_cast<float> (target) - resonance), 0.1f);
+    const auto next = delta > 0.0f ? resonance + step : resonance - step;
+    paramsManager.setParamValue (nullptr, curvParamId, snapped (resonanceRange, next));
+}
+
+//==============================================================================
+LpfFilterHandle::LpfFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
+                                  FilterHandleId id, int channelIndex, juce::Colour filterColour,
+                                  juce::Point<float>& pointOnChart)
+    : RoundFilterHandle (manager, panelWheel, id, channelIndex, filterColour, pointOnChart)
+{
+    freqParamId = channelIndex == 0 ? idLpfFreqL : idLpfFreqR;
+    freqRange = CalvexaParamsManager::getRangeForParam (freqParamId, false);
+    freqLimits = limitsOf (freqRange);
+    gainLimits = {0.0, 0.0};
+}
+
+void LpfFilterHandle::recallPositionForAllParams (const float& freq, const float&, const float&)
+{
+    handleFreq = freq;
+    updateHandlePosition();
+}
+
+juce::var LpfFilterHandle::makeDragArray() const
+{
+    return juce::Array<juce::var>{static_cast<int> (filterId), static_cast<double> (handleFreq)};
+}
+
+//==============================================================================
+ParametricFilterHandle::ParametricFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
+                                                FilterHandleId id, int channelIndex, juce::Colour filterColour,
+                                                juce::Point<float>& pointOnChart, ParametricEqNo band)
+    : RoundFilterHandle (manager, panelWheel, id, channelIndex, filterColour, pointOnChart)
+    , eqNo (band)
+    , autoQParamId (bandIds (band, channelIndex).autoQ)
+    , shelfParamId (bandIds (band, channelIndex).shelf)
+{
+    const auto ids = bandIds (band, channelIndex);
+    freqParamId = ids.freq;
+    gainParamId = ids.gain;
+    curvParamId = ids.bandwidth;
+    freqRange = CalvexaParamsManager::getRangeForParam (freqParamId, false);
+    gainRange = CalvexaParamsManager::getRangeForParam (gainParamId, false);
+    bandwidthRange = CalvexaParamsManager::getRangeForParam (curvParamId, false);
+    freqLimits = limitsOf (freqRange);
+    gainLimits = limitsOf (gainRange);
+    gainLockLimits = {static_cast<float> (gainLimits.getStart()), static_cast<float> (gainLimits.getEnd())};
+    createWheelGesture (true);
+}
+
+ParametricFilterHandle::~ParametricFilterHandle()
+{
+    setListening (false);
+}
+
+void ParametricFilterHandle::setListening (bool add)
+{
+    for (auto id : {autoQParamId, shelfParamId})
+    {
+        if (id < 0)
+            continue;
+
+        if (add)
+            paramsManager.addParamListener (this, id, juce::QvParamsManager::sendInitialValue);
+        else
+            paramsManager.removeParamListener (this, id);
+    }
+}
+
+void ParametricFilterHandle::updateListeners (bool add)
+{
+    setListening (add);
+    RoundFilterHandle::updateListeners (add);
+}
+
+void ParametricFilterHandle::paramValueChanged (int id, float value)
+{
+    const auto on = juce::roundToInt (value) != 0;
+
+    if (id == shelfParamId)
+        shelfEnabled = on;
+    else if (id == autoQParamId)
+        autoQEnabled = on;
+    else if (id == bypassParamId)
+        isBypassed = on;
+}
+
+void ParametricFilterHandle::setHandleGain (const float& value)
+{
+    if (value == handleGain || isDraggingNode)
+        return;
+
+    handleGain = value;
+    updateHandlePosition();
+}
+
+void ParametricFilterHandle::setHandleCurv (const float& value)
+{
+    if (value == handleCurv || isWheelActive)
+        return;
+
+    handleCurv = wheelBandwidth = value;
+    updateHandlePosition();
+}
+
+void ParametricFilterHandle::recallPositionForAllParams (const float& freq, const float& gain, const float& curv)
+{
+    handleFreq = freq;
+    handleGain = gain;
+    // The wheel steps from the shown bandwidth, also before the first change reaches the handle.
+    handleCurv = wheelBandwidth = curv;
+    updateHandlePosition();
+}
+
+void ParametricFilterHandle::readCurrentValues()
+{
+    handleFreq = currentValue (freqParamId);
+    handleGain = currentValue (gainParamId);
+    handleCurv = currentValue (curvParamId);
+}
+
+void ParametricFilterHandle::snapValues()
+{
+    handleFreq = snapped (freqRange, handleFreq);
+    handleGain = snapped (gainRange, handleGain);
+    handleCurv = snapped (bandwidthRange, handleCurv);
+}
+
+AuditionFilterId ParametricFilterHandle::auditionId() const
+{
+    const auto shelfOn = juce::isPositiveAndBelow (shelfParamId, paramsManager.getNumAutomatableParams()) && juce::roundToInt (paramsManager.getParamValue (shelfParamId)) != 0;
+
+    switch (eqNo)
+    {
+    case parametricEq1:
+        return shelfOn ? auditionEq1LowShelf : auditionEq1Bell;
+    case parametricEq2:
+        return auditionEq2;
+    case parametricEq3:
+        return auditionEq3;
+    case parametricEq4:
+    default:
+        return shelfOn ? auditionEq4HighShelf : auditionEq4Bell;
+    }
+}
+
+juce::var ParametricFilterHandle::makeDragArray() const
+{
+    return juce::Array<juce::var>{static_cast<int> (filterId), static_cast<double> (handleFreq),
+                                  static_cast<double> (handleGain), static_cast<double> (handleCurv)};
+}
+
+void ParametricFilterHandle::performDragging (const juce::Point<float>& centre, const juce::MouseEvent& e)
+{
+    if (forwardDrag (e))
+        return;
+
+    if (! lockFrequency)
+        handleFreq = frequencyAtX (centre.x);
+
+    if (! lockGain)
+        handleGain = gainLockLimits.clipValue (gainAtY (centre.y));
+
+    publish();
+    updateHandlePosition();
+
+    // The timer stops when it fires: a long drag re-arms it, so the band is auditioned again.
+    armAudition();
+}
+
+void ParametricFilterHandle::wheelMoved (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (isOverReadOut || shelfEnabled)
+        return;
+
+    float delta = 0.0f;
+
+    if (! acceptWheelEvent (e, wheel, delta))
+        return;
+
+    if (autoQEnabled)
+    {
+        autoQEnabled = false;
+        writeSwitch (autoQParamId, 0.0f);
+    }
+
+    wheelBandwidth = handleCurv = digital_handle_ids::nextWheelBandwidth (wheelBandwidth, delta);
+    publish();
+    updateHandlePosition();
+}

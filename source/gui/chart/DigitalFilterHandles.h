@@ -1,0 +1,246 @@
+#pragma once
+
+#include "gui/chart/ChartHandle.h"
+
+/**
+    What the three round handles (HPF, LPF, the parametric bands) share: the
+    point their part node places them on, turning pointer positions into
+    values, publishing them as "HANDLE XYQ DRAG" for the part node to apply,
+    the gestures of a drag or wheel gesture, the double-click bypass toggle,
+    the 200 ms audition delay and the placing of the read-out.
+
+    A handle never writes its filter's frequency, gain or bandwidth itself:
+    the part node of the same filter hears the published values, snaps them
+    and writes the parameters. The handle opens and closes the gestures around
+    those writes (each gesture it opened is closed exactly once).
+
+    Message thread only.
+*/
+class RoundFilterHandle : public DigitalFilterHandle
+{
+public:
+    RoundFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
+                       ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour,
+                       juce::Point<float>& pointOnChart);
+    ~RoundFilterHandle() override;
+
+    /** Registers (true) or removes (false) "MOUSE OVER EDITOR", "MOUSE OVER FILTER",
+        "MOUSE DRAG FILTER" and "MOUSE OVER CHART", current values delivered at once. */
+    void updateListeners (bool add) override;
+
+    /** Stores a frequency the part node reports and re-places; ignored while the node is dragged. */
+    void setHandleFreq (const float& value) override;
+
+    /** Reads the current values, opens the gestures, publishes, places the read-out and arms the audition. */
+    void onDragStartCallback() override;
+
+    /** Snaps, publishes the snapped values, closes the gestures and stops the audition. */
+    void onDragEndCallback() override;
+
+    /** A press on a read-out button or value box goes to that component; otherwise a node drag starts. */
+    void performDragStart (const juce::MouseEvent& e) override;
+
+    /** Forwards the release to the pressed read-out component (if any), then ends the drag. */
+    void performDragEnd (const juce::MouseEvent& e) override;
+
+    /** Opens the editor of the value box under the pointer, else toggles the bypass in one gesture. */
+    void doubleClicked (const juce::MouseEvent& e) override;
+
+    /** Centres the node on its point and places the read-out beside it. */
+    void updateHandlePosition() override;
+
+    /** Message thread: the audition delay has passed. */
+    void timerCallback() override;
+
+    /** Forwards to the pressed read-out component, or sets the frequency from the
+        centre's x (unless the pointer was over a gain or third-value box) and publishes. */
+    void performDragging (const juce::Point<float>& centre, const juce::MouseEvent& e) override;
+
+    //==============================================================================
+    /** The frequency at a chart x coordinate, limited to freqLimits. */
+    float frequencyAtX (float x) const noexcept;
+
+    /** The gain at a chart y coordinate, limited to gainLimits. */
+    float gainAtY (float y) const noexcept;
+
+    /** The value of "HANDLE XYQ DRAG" this handle publishes for its current values. */
+    virtual juce::var makeDragArray() const = 0;
+
+    /** Writes makeDragArray to "HANDLE XYQ DRAG", this handle as source. */
+    void publish();
+
+    /** With "AUDITING OPTION" on, starts the 200 ms audition delay unless it is running. */
+    void armAudition();
+
+    /** The read-out's bounds for a read-out of the given size (the rules of placeReadOut). */
+    juce::Rectangle<int> readOutBoundsFor (juce::Point<int> size, bool& below) const noexcept;
+
+    juce::Point<float>& handlePoint;
+
+    /** The legal values of the frequency parameter. */
+    juce::NormalisableRange<double> freqRange;
+
+protected:
+    /** The parameters a drag opens gestures on, in order (-1 entries are skipped). */
+    virtual std::vector<int> dragParamIds() const = 0;
+
+    /** Reads the handle's values from the store at drag start (the frequency in the base). */
+    virtual void readCurrentValues();
+
+    /** Snaps the handle's values to their parameters' legal values at drag end (the frequency in the base). */
+    virtual void snapValues();
+
+    /** Forwards a drag to the pressed read-out component; false when there is none. */
+    bool forwardDrag (const juce::MouseEvent& e);
+
+    /** The band auditioned while this handle is dragged. */
+    virtual ParamData::AuditionFilterId auditionId() const = 0;
+
+    /** True when the read-out may be placed below the node (bands); HPF and LPF keep it above. */
+    virtual bool readOutMayGoBelow() const noexcept { return false; }
+
+    /** The read-out component beside the node, nullptr while there is none. */
+    virtual juce::Component* getReadOutComponent() const { return nullptr; }
+
+    /** The read-out's value boxes in row order (frequency, then gain or third value). */
+    virtual juce::Array<juce::Label*> getReadOutValueBoxes() const { return {}; }
+
+    /** Tells the read-out whether it sits below the node (its option pop-up then opens upwards). */
+    virtual void setReadOutBelow (bool below) { juce::ignoreUnused (below); }
+
+    /** The value of a parameter, 0 for an index outside the store. */
+    float currentValue (int id) const;
+
+    /** The wheel's step direction: deltaY, or deltaX when that is larger; negated for a reversed wheel. */
+    static float wheelDelta (const juce::MouseWheelDetails& wheel) noexcept;
+
+    /** Common start of a wheel step: false when it must be ignored (same time stamp or zero delta). */
+    bool acceptWheelEvent (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel, float& delta);
+
+    /** Switches a two-state parameter within its own gesture, this handle as source. */
+    void writeSwitch (int id, float value);
+
+    /** Creates the 1400 ms wheel-gesture detector; its end closes the gestures unless
+        endOnlyWhenReleased and the mouse button is held on this handle. */
+    void createWheelGesture (bool endOnlyWhenReleased);
+};
+
+//==============================================================================
+/**
+    The high-pass handle: dragged sideways it sets the frequency, the wheel
+    steps the resonance (switching resonant mode on first). setHandleCurv
+    carries the resonant-enable state, which also enables the read-out's
+    resonance box.
+*/
+class HpfFilterHandle : public RoundFilterHandle
+{
+public:
+    HpfFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
+                     ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour,
+                     juce::Point<float>& pointOnChart);
+
+    void setHandleGain (const float&) override {}
+
+    /** The resonant-enable state (non-zero = resonant). */
+    void setHandleCurv (const float& value) override;
+    void recallPositionForAllParams (const float& freq, const float& gain, const float& curv) override;
+
+    /** Steps the resonance by at least 0.1, switching resonant mode on first. */
+    void wheelMoved (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
+    juce::var makeDragArray() const override;
+
+    juce::NormalisableRange<double> resonanceRange;
+    const int resonantEnableParamId;
+    bool resonantEnabled = false;
+
+protected:
+    std::vector<int> dragParamIds() const override { return {freqParamId, curvParamId}; }
+    ParamData::AuditionFilterId auditionId() const override { return ParamData::auditionHpf; }
+
+    /** Enables the read-out's resonance box exactly while resonant mode is on. */
+    virtual void setResonanceBoxEnabled (bool shouldBeEnabled) { juce::ignoreUnused (shouldBeEnabled); }
+};
+
+//==============================================================================
+/** The low-pass handle: dragged sideways it sets the frequency; it has no wheel. */
+class LpfFilterHandle : public RoundFilterHandle
+{
+public:
+    LpfFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
+                     ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour,
+                     juce::Point<float>& pointOnChart);
+
+    void setHandleGain (const float&) override {}
+    void setHandleCurv (const float&) override {}
+    void recallPositionForAllParams (const float& freq, const float& gain, const float& curv) override;
+
+    juce::var makeDragArray() const override;
+
+protected:
+    std::vector<int> dragParamIds() const override { return {freqParamId}; }
+    ParamData::AuditionFilterId auditionId() const override { return ParamData::auditionLpf; }
+};
+
+//==============================================================================
+/**
+    The handle of one parametric band: sideways the frequency, up and down the
+    gain (within the gain lock's limits), the wheel the bandwidth (switching
+    auto-Q off first; a shelf has no bandwidth and ignores the wheel).
+*/
+class ParametricFilterHandle : public RoundFilterHandle
+{
+public:
+    ParametricFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
+                            ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour,
+                            juce::Point<float>& pointOnChart, ParamData::ParametricEqNo band);
+    ~ParametricFilterHandle() override;
+
+    /** Also listens to the band's auto-Q and shelf switches. */
+    void updateListeners (bool add) override;
+
+    void setHandleGain (const float& value) override;
+
+    /** The bandwidth; ignored during a wheel step (the wheel's own value stands). */
+    void setHandleCurv (const float& value) override;
+    void recallPositionForAllParams (const float& freq, const float& gain, const float& curv) override;
+
+    /** Message thread: shelf and auto-Q switches and the bypass. */
+    void paramValueChanged (int id, float value) override;
+
+    void performDragging (const juce::Point<float>& centre, const juce::MouseEvent& e) override;
+
+    /** Steps the bandwidth by about a factor of 10^(0.3 delta), at least 0.01, within 0.1 ... 10. */
+    void wheelMoved (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
+    juce::var makeDragArray() const override;
+
+    const ParamData::ParametricEqNo eqNo;
+    juce::NormalisableRange<double> gainRange, bandwidthRange;
+    const int autoQParamId;
+    bool autoQEnabled = false;
+    const int shelfParamId;
+    bool shelfEnabled = false;
+    float wheelBandwidth = 0.0f;
+    juce::Range<float> gainLockLimits;
+
+protected:
+    std::vector<int> dragParamIds() const override { return {freqParamId, gainParamId, curvParamId}; }
+    void readCurrentValues() override;
+    void snapValues() override;
+    ParamData::AuditionFilterId auditionId() const override;
+    bool readOutMayGoBelow() const noexcept override { return true; }
+
+private:
+    void setListening (bool add);
+};
+
+//==============================================================================
+namespace digital_handle_ids
+{
+/** The first channel's filter id of a filter id of either channel. */
+int firstChannelFilter (int filterId) noexcept;
+
+/** The bandwidth step of one wheel event from q (the rule of ParametricFilterHandle::wheelMoved). */
+float nextWheelBandwidth (float q, float delta) noexcept;
+} // namespace digital_handle_ids

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/**
+    The gain lock of a linked EQ band: while the lock is on, the two channels'
+    gains of the band keep their distance in steps of the band's gain table, so
+    each may only move as far as the other can follow.
+
+    The same rule limits the two gain handles on the chart and the two gain
+    sliders of the band controls. Pure functions, any thread.
+*/
+namespace gain_lock
+{
+/** One channel's gain control of the band: its current gain and its full range, in dB. */
+struct Control
+{
+    float gainDb = 0.0f;
+    double rangeStart = -15.0;
+    double rangeEnd = 15.0;
+};
+
+/** The allowed gain range of each control, in dB. */
+struct Limits
+{
+    juce::Range<float> a, b;
+};
+
+/** The number of entries of the gain table minus one: the highest step index. */
+constexpr int highestStep = 250;
+
+/** The step of the gain table nearest to a gain in dB. The gain is first rounded
+    to tenths of a dB (halves to the even neighbour); between two entries at
+    equal distance the higher one wins; below the table gives 0, above it 250. */
+int stepIndexOf (float gainDb) noexcept;
+
+/** The control's full range as allowed limits: (start, the larger of start and end). */
+juce::Range<float> fullRangeOf (const Control& control) noexcept;
+
+/** The limits of the two controls `a` (left or mid) and `b` (right or side).
+
+    Unlocked, each control may use its full range. Locked, with k the distance
+    of their steps (the lower-stepped control, `a` on equal steps, being the
+    lower one): the lower control may rise to step 250 - k and the upper one
+    fall to step k, so that both can always move by the same number of steps. */
+Limits limitsFor (const Control& a, const Control& b, bool locked) noexcept;
+} // namespace gain_lock

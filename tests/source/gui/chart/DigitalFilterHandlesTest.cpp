@@ -1,0 +1,418 @@
+// The HPF, LPF and band handles on a 1038 x 379 chart with their real part
+// nodes: drag mapping and limits, the writes each filter makes while dragged,
+// wheel steps, the double-click bypass and the audition, each interaction
+// ending with every gesture closed.
+
+#include "DigitalHandleRig.h"
+
+#include <cmath>
+
+namespace
+{
+using namespace digital_handle_test;
+
+using DigitalHandles = Rig;
+
+TEST_F (DigitalHandles, BandDragMapsPositionToFrequencyAndGainAndSnapsOnlyAtRelease)
+{
+    set (idEq2BypassL, 0.0f);
+    ParametricPartGraphNode node (manager, nullptr, 0, Cvx_GUI::filterEq2Colour, parametricEq2);
+    place (node);
+    auto& handle = *node.getRoundHandle();
+    DragRecorder published (manager);
+
+    const juce::Point<float> start (xOf (537.0f), yOf (0.0f));
+    const juce::Point<float> to (500.0f, 100.0f);
+    press (handle, start);
+    move (handle, to);
+
+    // The position as the chart maps it, unsnapped.
+    const auto expectedHz = std::pow (10.0f, std::log10 (6.0f) + (std::log10 (50000.0f) - std::log10 (6.0f)) * 500.0f / chartWidth);
+    const auto expectedDb = 15.0f - 30.0f * (100.0f / chartHeight);
+    auto values = published.last();
+    ASSERT_EQ (values.size(), 4u);
+    EXPECT_EQ (values[0], (double)filterEq2L);
+    EXPECT_NEAR (values[1], expectedHz, 0.01);
+    EXPECT_NEAR (values[2], expectedDb, 1.0e-4);
+    EXPECT_NEAR (values[3], 1.6, 1.0e-6);
+    EXPECT_EQ (manager.getGestureDepth (idEq2FreqL), 1);
+    EXPECT_EQ (manager.getGestureDepth (idEq2GainL), 1);
+    EXPECT_EQ (manager.getGestureDepth (idEq2BandwidthL), 1);
+
+    const auto dragged = values;
+    release (handle, to);
+    values = published.last();
+    EXPECT_NEAR (values[1], CalvexaParamsManager::getRangeForParam (idEq2FreqL, false).snapToLegalValue ((float)dragged[1]), 1.0e-3);
+    EXPECT_NEAR (values[2], std::round (expectedDb * 10.0f) / 10.0f, 1.0e-5);
+    EXPECT_FLOAT_EQ (manager.getParamValue (idEq2GainL), (float)values[2]);
+    EXPECT_FLOAT_EQ (manager.getParamValue (idEq2FreqL), (float)values[1]);
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
+}
+
+TEST_F (DigitalHandles, DraggingFarOutsideStopsAtTheParameterLimits)
+{
+    ParametricPartGraphNode band (manager, nullptr, 0, Cvx_GUI::filterEq3Colour, parametricEq3);
+    HpfPartGraphNode hpf (manager, nullptr, 0);
+    LpfPartGraphNode lpf (manager, nullptr, 0);
+
+    for (DigitalPartGraphNode* node : {(DigitalPartGraphNode*)&band, (DigitalPartGraphNode*)&hpf, (DigitalPartGraphNode*)&lpf})
+        place (*node);
+
+    DragRecorder published (manager);
+
+    struct Case
+    {
+        RoundFilterHandle* handle;
+        juce::Point<float> to;
+        double hz, db;
+    };
+
+    for (auto c : {Case{band.getRoundHandle(), {-500.0f, -500.0f}, 460.0, 15.0}, Case{band.getRoundHandle(), {3000.0f, 3000.0f}, 10584.0, -15.0},
+                   Case{hpf.getRoundHandle(), {-100.0f, 0.0f}, 10.0, 0.0}, Case{hpf.getRoundHandle(), {3000.0f, 0.0f}, 240.0, 0.0},
+                   Case{lpf.getRoundHandle(), {-100.0f, 0.0f}, 2000.0, 0.0}, Case{lpf.getRoundHandle(), {3000.0f, 0.0f}, 38000.0, 0.0}})
+    {
+        press (*c.handle, c.handle->handlePoint);
+        move (*c.handle, c.to);
+        const auto values = published.last();
+        EXPECT_NEAR (values[1], c.hz, 1.0e-3);
+
+        if (values.size() == 4)
+        {
+            EXPECT_NEAR (values[2], c.db, 1.0e-5);
+        }
+
+        release (*c.handle, c.to);
+    }
+
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
+}
+
+TEST_F (DigitalHandles, ADragOverAValueBoxKeepsTheOtherAxis)
+{
+    ParametricPartGraphNode node (manager, nullptr, 0, Cvx_GUI::filterEq1Colour, parametricEq1);
+    place (node);
+    auto& handle = *node.getRoundHandle();
+    DragRecorder published (manager);
+
+    handle.lockGain = true; // pointer over the frequency box
+    drag (handle, handle.handlePoint, {{300.0f, 20.0f}});
+    EXPECT_FLOAT_EQ (manager.getParamValue (idEq1GainL), 0.0f);
+    EXPECT_NE (manager.getParamValue (idEq1FreqL), 132.0f);
+    EXPECT_EQ (published.arrays.back().getArray()->size(), 4); // both values still published
+
+    handle.lockGain = false;
+    handle.lockFrequency = true; // pointer over the gain box
+    const auto freq = manager.getParamValue (idEq1FreqL);
+    drag (handle, handle.handlePoint, {{900.0f, yOf (6.0f)}});
+    EXPECT_FLOAT_EQ (manager.getParamValue (idEq1FreqL), freq);
+    EXPECT_NEAR (manager.getParamValue (idEq1GainL), 6.0f, 0.05f);
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
+}
+
+TEST_F (DigitalHandles, HpfWritesOnlyWhenTheDragReachesANewTableStep)
+{
+    HpfPartGraphNode node (manager, nullptr, 0);
+    place (node);
+    auto& handle = *node.getRoundHandle();
+    WriteRecorder writes (manager, {idHpfFreqL});
+
+    press (handle, handle.handlePoint);
+    move (handle, {xOf (10.4f), 0.0f}); // still the 10 Hz step
+    EXPECT_EQ (writes.count (idHpfFreqL), 0);
+    move (handle, {xOf (80.0f), 0.0f});
+    move (handle, {xOf (80.5f), 0.0f}); // same step again
+    ASSERT_EQ (writes.count (idHpfFreqL), 1);
+    EXPECT_EQ (writes.writes[0].source, &node);
+    EXPECT_FLOAT_EQ (writes.writes[0].value, 80.0f);
+    release (handle, {xOf (80.5f), 0.0f});
+    EXPECT_FLOAT_EQ (manager.getParamValue (idHpfFreqL), 80.0f);
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
+}
+
+TEST_F (DigitalHandles, LpfWritesTheRawFrequencyOncePerKilohertzStep)
+{
+    LpfPartGraphNode node (manager, nullptr, 0);
+    place (node);
+    auto& handle = *node.getRoundHandle();
+    WriteRecorder writes (manager, {idLpfFreqL});
+
+    press (handle, handle.handlePoint);
+    move (handle, {xOf (37900.0f), 0.0f}); // still 38 kHz
+    EXPECT_EQ (writes.count (idLpfFreqL), 0);
+    move (handle, {xOf (5300.0f), 0.0f});
+    move (handle, {xOf (5200.0f), 0.0f}); // 5 kHz again
+    ASSERT_EQ (writes.count (idLpfFreqL), 1);
+    EXPECT_EQ (writes.writes[0].source, &node);
+    EXPECT_NEAR (node.getFrequency(), 5300.0f, 0.5f); // the node keeps the raw value
+    release (handle, {xOf (5200.0f), 0.0f});
+    EXPECT_FLOAT_EQ (manager.getParamValue (idLpfFreqL), 5000.0f);
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
+}
+
+TEST_F (DigitalHandles, BandWritesGainBandwidthAndFrequencyOnEveryMove)
+{
+    ParametricPartGraphNode node (manager, nullptr, 0, Cvx_GUI::filterEq2Colour, parametricEq2);
+    place (node);
+    auto& handle = *node.getRoundHandle();
+    WriteRecorder writes (manager, {idEq2FreqL, idEq2GainL, idEq2BandwidthL});
+
+    press (handle, handle.handlePoint);
+    handle.handleCurv = 1.0f; // so that the store does not drop the bandwidth as unchanged
+    move (handle, {400.0f, 120.0f});
+    ASSERT_EQ (writes.writes.size(), 3u);
+    EXPECT_EQ (writes.writes[0].id, idEq2GainL);
+    EXPECT_EQ (writes.writes[1].id, idEq2BandwidthL);
+    EXPECT_EQ (writes.writes[2].id, idEq2FreqL);
+
+    for (auto& w : writes.writes)
+        EXPECT_EQ (w.source, &node);
+
+    release (handle, {400.0f, 120.0f});
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
+}
+
+TEST_F (DigitalHandles, WheelStepsResonanceAfterSwitchingResonantModeOnFirst)
+{
+    // The defaults: 24 dB/oct and resonant mode off. The slope must not read as resonant.
+    ASSERT_FLOAT_EQ (manager.getParamValue (idHpfSlopeL), 1.0f);
+    ASSERT_FLOAT_EQ (manager.getParamValue (idHpfResonantEnableL), 0.0f);
+    HpfPartGraphNode node (manager, nullptr, 0);
+    place (node);
+    auto& handle = *static_cast<HpfFilterHandle*> (node.getRoundHandle());
+    EXPECT_FALSE (handle.resonantEnabled);
+
+    WriteRecorder writes (manager, {idHpfResonantEnableL, idHpfResonanceL});
+    wheel (handle, 0.05f);
+    ASSERT_EQ (writes.writes.size(), 2u);
+    EXPECT_EQ (writes.writes[0].id, idHpfResonantEnableL);
+    EXPECT_FLOAT_EQ (writes.writes[0].value, 1.0f);
+    EXPECT_EQ (writes.writes[1].id, idHpfResonanceL);
+    EXPECT_FLOAT_EQ (writes.writes[1].value, 1.0f);           // 0.75, snapped to the next whole percent
+    EXPECT_EQ (manager.getGestureDepth (idHpfResonanceL), 1); // the wheel gesture is open
+
+    wheel (handle, 0.5f);
+    EXPECT_EQ (writes.count (idHpfResonantEnableL), 1); // only once
+    EXPECT_GT (manager.getParamValue (idHpfResonanceL), 1.0f);
+
+    endWheelGesture (handle);
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
+}
+
+TEST_F (DigitalHandles, SlopeChangesDoNotMarkTheHpfResonant)
+{
+    HpfPartGraphNode node (manager, nullptr, 0);
+    place (node);
+    auto& handle = *static_cast<HpfFilterHandle*> (node.getRoundHandle());
+
+    set (idHpfSlopeL, 0.0f);
+    set (idHpfSlopeL, 1.0f);
+    EXPECT_FALSE (handle.resonantEnabled);
+    set (idHpfResonantEnableL, 1.0f);
+    EXPECT_TRUE (handle.resonantEnabled);
+    set (idHpfSlopeL, 0.0f);
+    EXPECT_TRUE (handle.resonantEnabled);
+    set (idHpfResonantEnableL, 0.0f);
+    EXPECT_FALSE (handle.resonantEnabled);
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
+}
+
+TEST_F (DigitalHandles, WheelEventsThatMustNotStep)
+{
+    ParametricPartGraphNode node (manager, nullptr, 0, Cvx_GUI::filterEq2Colour, parametricEq2);
+    place (node);
+    auto& handle = *node.getRoundHandle();
+    WriteRecorder writes (manager, {idEq2BandwidthL});
+
+    wheel (handle, 0.5f, 0.0f, false, 5000);
+    const auto afterFirst = manager.getParamValue (idEq2BandwidthL);
+    EXPECT_GT (afterFirst, 1.6f);
+    wheel (handle, 0.5f, 0.0f, false, 5000); // same time stamp
+    EXPECT_FLOAT_EQ (manager.getParamValue (idEq2BandwidthL), afterFirst);
+
+    wheel (handle, 0.0f, 0.0f, false, 5001); // zero delta: only the time is taken
+    EXPECT_EQ (handle.lastWheelTime, 5001);
+    EXPECT_FLOAT_EQ (manager.getParamValue (idEq2BandwidthL), afterFirst);
+
+    handle.isOverReadOut = true;
+    wheel (handle, 0.5f);
+    EXPECT_FLOAT_EQ (manager.getParamValue (idEq2BandwidthL), afterFirst);
+    handle.isOverReadOut = false;
+
+    endWheelGesture (handle);
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
+}
+
+TEST_F (DigitalHandles, HorizontalAndReversedWheelsStepLikeVerticalOnes)
+{
+    struct Case
+    {
+        float deltaY, deltaX;
+        bool reversed;
+        bool up;
+    };
+
+    for (auto c : {Case{0.3f, 0.0f, false, true}, Case{0.0f, 0.3f, false, true}, Case{0.1f, -0.3f, false, false}, Case{0.3f, 0.0f, true, false}})
+    {
+        set (idEq2BandwidthL, 1.6f);
+        ParametricPartGraphNode node (manager, nullptr, 0, Cvx_GUI::filterEq2Colour, parametricEq2);
+        place (node);
+        wheel (*node.getRoundHandle(), c.deltaY, c.deltaX, c.reversed);
+        const auto q = manager.getParamValue (idEq2BandwidthL);
+        EXPECT_EQ (q > 1.6f, c.up) << c.deltaY << " " << c.deltaX << " " << c.reversed;
+        EXPECT_NE (q, 1.6f);
+        endWheelGesture (*node.getRoundHandle());
+    }
+
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
+}
+
+TEST_F (DigitalHandles, BandWheelSwitchesAutoQOffFirstAndStaysWithinItsRange)
+{
+    set (idEq3AutoQL, 1.0f);
+    ParametricPartGraphNode node (manager, nullptr, 0, Cvx_GUI::filterEq3Colour, parametricEq3);
+    place (node);
+    auto& handle = *static_cast<ParametricFilterHandle*> (node.getRoundHandle());
+    WriteRecorder writes (manager, {idEq3AutoQL});
+
+    wheel (handle, 1.0f);
+    ASSERT_EQ (writes.count (idEq3AutoQL), 1);
+    EXPECT_FLOAT_EQ (writes.writes[0].value, 0.0f);
+
+    for (int i = 0; i < 30; ++i)
+        wheel (handle, 1.0f);
+
+    EXPECT_FLOAT_EQ (handle.handleCurv, 10.0f);
+
+    for (int i = 0; i < 60; ++i)
+        wheel (handle, -1.0f);
+
+    EXPECT_FLOAT_EQ (handle.handleCurv, 0.1f);
+    EXPECT_FLOAT_EQ (manager.getParamValue (idEq3BandwidthL), 0.1f);
+    EXPECT_EQ (writes.count (idEq3AutoQL), 1);
+
+    // Tiny steps still move by at least 0.01.
+    EXPECT_NEAR (digital_handle_ids::nextWheelBandwidth (1.0f, 0.0001f), 1.01f, 1.0e-6f);
+    EXPECT_NEAR (digital_handle_ids::nextWheelBandwidth (1.0f, 1.0f), std::pow (10.0f, 0.3f), 1.0e-5f);
+
+    endWheelGesture (handle);
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
+}
+
+TEST_F (DigitalHandles, AShelfIgnoresTheWheel)
+{
+    set (idEq4ShelfEnableL, 1.0f);
+    ParametricPartGraphNode node (manager, nullptr, 0, Cvx_GUI::filterEq4Colour, parametricEq4);
+    place (node);
+    WriteRecorder writes (manager, {idEq4BandwidthL, idEq4AutoQL});
+    wheel (*node.getRoundHandle(), 1.0f);
+    EXPECT_TRUE (writes.writes.empty());
+    EXPECT_FALSE (node.getRoundHandle()->wheelGesture->isTimerRunning());
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
+}
+
+TEST_F (DigitalHandles, WheelEndWhileTheButtonIsHeldLeavesTheGesturesToTheDrag)
+{
+    HpfPartGraphNode hpf (manager, nullptr, 0);
+    ParametricPartGraphNode band (manager, nullptr, 0, Cvx_GUI::filterEq1Colour, parametricEq1);
+    place (hpf);
+    place (band);
+
+    for (auto* handle : {hpf.getRoundHandle(), band.getRoundHandle()})
+    {
+        press (*handle, handle->handlePoint);
+        wheel (*handle, 0.4f);
+        endWheelGesture (*handle);
+        move (*handle, handle->handlePoint + juce::Point<float> (20.0f, 0.0f));
+        release (*handle, handle->handlePoint);
+        EXPECT_TRUE (qv_test::allGestureDepthsZero (manager));
+    }
+
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
+}
+
+TEST_F (DigitalHandles, DoubleClickOutsideTheBoxesTogglesTheBypassInOneGesture)
+{
+    LpfPartGraphNode node (manager, nullptr, 0);
+    place (node);
+    auto& handle = *node.getRoundHandle();
+    ASSERT_FLOAT_EQ (manager.getParamValue (idLpfBypassL), 1.0f);
+
+    handle.doubleClicked (event (handle.handlePoint, 2));
+    EXPECT_FLOAT_EQ (manager.getParamValue (idLpfBypassL), 0.0f);
+    handle.doubleClicked (event (handle.handlePoint, 2));
+    EXPECT_FLOAT_EQ (manager.getParamValue (idLpfBypassL), 1.0f);
+    EXPECT_EQ (spy.getBegins (idLpfBypassL), 2);
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
+}
+
+TEST_F (DigitalHandles, AuditionFollowsTheOptionAndTheShelf)
+{
+    ParametricPartGraphNode eq1 (manager, nullptr, 1, Cvx_GUI::filterEq1Colour, parametricEq1);
+    setNa (naSelectedChannel, 1);
+    place (eq1);
+    auto& handle = *eq1.getRoundHandle();
+    DragRecorder recorded (manager);
+
+    // Option off: nothing at the start, but the end still clears both sides.
+    setNa (naAuditingOption, false);
+    press (handle, handle.handlePoint);
+    EXPECT_FALSE (handle.isTimerRunning());
+    release (handle, handle.handlePoint);
+    EXPECT_EQ (recorded.auditions, (std::vector<std::pair<int, int>>{{naFilterAuditionLeft, 0}, {naFilterAuditionRight, 0}}));
+
+    struct Case
+    {
+        float shelf, mode;
+        std::vector<std::pair<int, int>> written;
+    };
+
+    setNa (naAuditingOption, true);
+
+    for (const auto& c : {Case{0.0f, 0.0f, {{naFilterAuditionRight, auditionEq1Bell}, {naFilterAuditionLeft, auditionEq1Bell}}},
+                          Case{1.0f, 2.0f, {{naFilterAuditionRight, auditionEq1LowShelf}}}})
+    {
+        set (idEq1ShelfEnableR, c.shelf);
+        set (idEqMode, c.mode);
+        recorded.auditions.clear();
+        press (handle, handle.handlePoint);
+        EXPECT_TRUE (handle.isTimerRunning());
+        handle.timerCallback(); // 200 ms later
+        EXPECT_EQ (recorded.auditions, c.written);
+        release (handle, handle.handlePoint);
+    }
+
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
+}
+
+TEST_F (DigitalHandles, ReadOutBoundsStayInsideTheArea)
+{
+    ParametricPartGraphNode band (manager, nullptr, 0, Cvx_GUI::filterEq2Colour, parametricEq2);
+    HpfPartGraphNode hpf (manager, nullptr, 0);
+    place (band);
+    place (hpf);
+    auto& b = *band.getRoundHandle();
+    auto& h = *hpf.getRoundHandle();
+    const juce::Point<int> size (94, 72);
+    bool below = false;
+
+    struct Case
+    {
+        juce::Point<float> at;
+        juce::Rectangle<int> expected;
+        bool below;
+    };
+
+    // readOutArea is (45, 10, 983, 359); readOutGap 12.5.
+    for (auto c : {Case{{500.0f, 150.2f}, {453, 66, 94, 72}, false}, Case{{500.0f, 250.3f}, {453, 263, 94, 72}, true},
+                   Case{{10.0f, 40.2f}, {45, 53, 94, 72}, true}, Case{{1030.0f, 360.2f}, {934, 276, 94, 72}, false}})
+    {
+        b.handlePoint = c.at;
+        EXPECT_EQ (b.readOutBoundsFor (size, below), c.expected) << c.at.toString();
+        EXPECT_EQ (below, c.below) << c.at.toString();
+    }
+
+    h.handlePoint = {500.0f, 5.2f}; // the pass filters stay above, unlimited
+    EXPECT_EQ (h.readOutBoundsFor ({94, 48}, below), juce::Rectangle<int> (453, -55, 94, 48));
+    EXPECT_FALSE (below);
+}
+} // namespace

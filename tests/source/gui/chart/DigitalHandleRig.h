@@ -1,0 +1,191 @@
+#pragma once
+
+#include "gui/chart/DigitalFilterHandles.h"
+#include "gui/graph/DigitalPartGraphNodes.h"
+#include "gui/theme/Cvx_GUI.h"
+
+#include <qv_test/GestureChecks.h>
+#include <qv_test/TestMouse.h>
+#include <qv_test/TestPluginInstance.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+/*
+    A chart of 1038 x 379 pixels (6 Hz ... 50 kHz, -15 ... +15 dB) with real
+    part nodes and their handles, driven as the chart panel drives them, and
+    recorders of what reaches the parameter store.
+*/
+namespace digital_handle_test
+{
+using namespace ParamData;
+
+constexpr int chartWidth = 1038, chartHeight = 379;
+
+/** Records every change of the watched parameters, with its source, in order. */
+struct WriteRecorder : juce::QvParamsManager::AutomatableParamListener
+{
+    struct Write
+    {
+        AutomatableParamListener* source;
+        int id;
+        float value;
+    };
+
+    WriteRecorder (CalvexaParamsManager& m, std::initializer_list<int> ids)
+        : manager (m)
+        , watched (ids)
+    {
+        for (auto id : watched)
+            manager.addParamListener (this, id, juce::QvParamsManager::noInitialValue);
+    }
+
+    ~WriteRecorder() override
+    {
+        for (auto id : watched)
+            manager.removeParamListener (this, id);
+    }
+
+    void paramValueChanged (AutomatableParamListener* source, int id, float value) override { writes.push_back ({source, id, value}); }
+
+    int count (int id) const
+    {
+        int n = 0;
+
+        for (auto& w : writes)
+            n += w.id == id ? 1 : 0;
+
+        return n;
+    }
+
+    CalvexaParamsManager& manager;
+    std::vector<int> watched;
+    std::vector<Write> writes;
+};
+
+/** Records the published "HANDLE XYQ DRAG" arrays and the audition values. */
+struct DragRecorder : juce::QvParamsManager::NonAutomatableParamListener
+{
+    explicit DragRecorder (CalvexaParamsManager& m)
+        : manager (m)
+    {
+        for (auto id : {naHandleXyqDrag, naFilterAuditionLeft, naFilterAuditionRight})
+            manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::noInitialValue);
+    }
+
+    ~DragRecorder() override
+    {
+        for (auto id : {naHandleXyqDrag, naFilterAuditionLeft, naFilterAuditionRight})
+            manager.removeNonAutomatableParamListener (this, id);
+    }
+
+    void nonAutomatableParamValueChanged (int id, juce::var value) override
+    {
+        if (id == naHandleXyqDrag)
+            arrays.push_back (value);
+        else
+            auditions.push_back ({id, static_cast<int> (value)});
+    }
+
+    std::vector<double> last() const
+    {
+        std::vector<double> v;
+
+        if (! arrays.empty())
+            for (auto& e : *arrays.back().getArray())
+                v.push_back (static_cast<double> (e));
+
+        return v;
+    }
+
+    CalvexaParamsManager& manager;
+    std::vector<juce::var> arrays;
+    std::vector<std::pair<int, int>> auditions;
+};
+
+struct Rig : ::testing::Test
+{
+    Rig() { chart.setSize (chartWidth, chartHeight); }
+
+    void set (int id, float v)
+    {
+        manager.beginParamGesture (nullptr, id);
+        manager.setParamValue (nullptr, id, v);
+        manager.endParamGesture (nullptr, id);
+    }
+
+    void setNa (int id, const juce::var& v) { manager.setNonAutomatableParamValue (nullptr, id, v); }
+
+    /** Sizes the node as the chart does and makes it listen (its channel selected). */
+    void place (DigitalPartGraphNode& node)
+    {
+        node.setChartFrequencyRange_Impl ({6.0f, 50000.0f}, false);
+        node.setChartGainRange_Impl ({-15.0f, 15.0f}, false);
+        node.setGraphSize (chartWidth, chartHeight, false);
+        node.updateListeners (true);
+        node.recallAllParams();
+    }
+
+    juce::MouseEvent event (juce::Point<float> p, int clicks = 1)
+    {
+        return toolkit2_test::mouseEvent (chart, p, toolkit2_test::leftButton, {}, clicks);
+    }
+
+    /** The chart panel's sequence: press, moves of the node centre, release. */
+    void press (ChartHandle& h, juce::Point<float> at)
+    {
+        h.isMouseDown = true;
+        h.performDragStart (event (at));
+    }
+
+    void move (ChartHandle& h, juce::Point<float> centre) { h.performDragging (centre, event (centre)); }
+
+    void release (ChartHandle& h, juce::Point<float> at)
+    {
+        h.isMouseDown = false;
+        h.performDragEnd (event (at));
+        h.isDraggingNode = false;
+    }
+
+    void drag (ChartHandle& h, juce::Point<float> from, std::initializer_list<juce::Point<float>> path)
+    {
+        press (h, from);
+
+        for (auto p : path)
+            move (h, p);
+
+        release (h, path.size() > 0 ? *(path.end() - 1) : from);
+    }
+
+    /** One wheel event at a distinct time stamp (or at the given one), as the chart panel passes it. */
+    void wheel (ChartHandle& h, float deltaY, float deltaX = 0.0f, bool reversed = false, juce::int64 time = -1)
+    {
+        juce::MouseWheelDetails w{deltaX, deltaY, reversed, false, false};
+        const auto stamp = juce::Time (time >= 0 ? time : ++clock);
+        juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                            &chart, &chart, stamp, {}, stamp, 1, false);
+        h.wheelMoved (e, w);
+        h.isWheelActive = false;
+    }
+
+    /** Ends a wheel gesture without waiting: the detector's two quiet periods. */
+    static void endWheelGesture (ChartHandle& h)
+    {
+        if (h.wheelGesture != nullptr && h.wheelGesture->isTimerRunning())
+        {
+            h.wheelGesture->timerCallback();
+            h.wheelGesture->timerCallback();
+        }
+    }
+
+    static float xOf (float hz) { return chartWidth * std::log10 (hz / 6.0f) / std::log10 (50000.0f / 6.0f); }
+    static float yOf (float db) { return chartHeight * (15.0f - db) / 30.0f; }
+
+    qv_test::TestPluginInstance instance;
+    CalvexaParamsManager& manager = instance.manager();
+    qv_test::GestureSpy spy{manager};
+    juce::Component chart;
+    juce::int64 clock = 1000;
+};
+} // namespace digital_handle_test

@@ -1,6 +1,7 @@
 #include "gui/chart/ChartPopUpFilterSettingsButton.h"
 
 #include "gui/chart/ChartTextBox.h"
+#include "gui/chart/FilterColours.h"
 #include "gui/theme/Cvx_GUI.h"
 #include "qv_gui/drawing/QvPathHelpers.h"
 
@@ -8,40 +9,12 @@
 
 using namespace ParamData;
 
-juce::Colour ChartPopUpFilterSettingsButton::colourForFilter (int filterType) noexcept
-{
-    const auto first = (filterType & 0x3ff) != 0 ? (filterType & 0x3ff) : (filterType >> secondChannelShift);
-
-    switch (first)
-    {
-    case filterHpfL:
-        return Cvx_GUI::filterHpfColour;
-    case filterLpfL:
-        return Cvx_GUI::filterLpfColour;
-    case filterEq1L:
-        return Cvx_GUI::filterEq1Colour;
-    case filterEq2L:
-        return Cvx_GUI::filterEq2Colour;
-    case filterEq3L:
-        return Cvx_GUI::filterEq3Colour;
-    case filterEq4L:
-        return Cvx_GUI::filterEq4Colour;
-    case filterLoBoostL:
-    case filterLoCutL:
-    case filterHiBoostL:
-    case filterHiCutL:
-        return Cvx_GUI::filterPasColour;
-    default:
-        return juce::Colours::transparentBlack;
-    }
-}
-
 ChartPopUpFilterSettingsButton::ChartPopUpFilterSettingsButton (FilterSettingsPanel& panelToOpen)
     : juce::Button ({})
     , panel (panelToOpen)
     , manager (panelToOpen.manager)
     , bypassParam (getBypassParamForFilter (panelToOpen.filterType))
-    , filterColour (colourForFilter (panelToOpen.filterType))
+    , filterColour (filterColourFor (panelToOpen.filterType))
 {
     panel.setAlpha (0.0f);
     setInterceptsMouseClicks (false, false);

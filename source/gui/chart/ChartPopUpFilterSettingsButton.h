@@ -43,9 +43,6 @@ public:
     /** Over or normal, as the read-out's hit test finds the pointer. */
     void showOverState (bool over);
 
-    /** The filter colour of a filter identifier of either channel; transparent for none. */
-    static juce::Colour colourForFilter (int filterType) noexcept;
-
     FilterSettingsPanel& panel;
     CalvexaParamsManager& manager;
     const int bypassParam;

@@ -2,6 +2,7 @@
 
 #include "gui/chart/ChartHandle.h"
 #include "gui/chart/ChartTextBox.h"
+#include "gui/chart/FilterColours.h"
 #include "gui/theme/Cvx_GUI.h"
 
 #include <cmath>
@@ -21,32 +22,6 @@ constexpr float fontHeight = 15.0f;
 int firstChannelFilter (int id) noexcept
 {
     return (id & 0x3ff) != 0 ? (id & 0x3ff) : (id >> secondChannelShift) & 0x3ff;
-}
-
-juce::Colour colourForFilter (int id) noexcept
-{
-    switch (firstChannelFilter (id))
-    {
-    case filterHpfL:
-        return Cvx_GUI::filterHpfColour;
-    case filterLpfL:
-        return Cvx_GUI::filterLpfColour;
-    case filterEq1L:
-        return Cvx_GUI::filterEq1Colour;
-    case filterEq2L:
-        return Cvx_GUI::filterEq2Colour;
-    case filterEq3L:
-        return Cvx_GUI::filterEq3Colour;
-    case filterEq4L:
-        return Cvx_GUI::filterEq4Colour;
-    case filterLoBoostL:
-    case filterLoCutL:
-    case filterHiBoostL:
-    case filterHiCutL:
-        return Cvx_GUI::filterPasColour;
-    default:
-        return juce::Colours::transparentBlack;
-    }
 }
 
 bool isSteppedPassiveFrequency (int id) noexcept
@@ -77,7 +52,7 @@ HandleValueTextBox::HandleValueTextBox (CalvexaParamsManager& manager, int param
     , range (CalvexaParamsManager::getRangeForParam (paramIndex, true))
     , valueRange ((float) range.start, (float) juce::jmax (range.start, range.end))
     , isSteppedFrequency (isSteppedPassiveFrequency (paramIndex))
-    , filterColour (colourForFilter (filter))
+    , filterColour (filterColourFor (filter))
     , textColour (Cvx_GUI::labelColour)
 {
     setInterceptsMouseClicks (false, false);

@@ -322,6 +322,8 @@ TEST_P (TypedEntry, AcceptsNumbersAndRefusesEverythingElseUnchanged)
     const auto param = b.paramId;
     b.showValue ("shown", manager.getParamValue (param));
     clearPublished();
+    showChartOnDisplay();
+    readOut->setVisible (true); // a read-out hides itself whenever its hierarchy changes
 
     b.showEditor();
     auto* editor = b.getCurrentTextEditor();
@@ -375,6 +377,8 @@ TEST_F (Eq2Boxes, AVeryLongTypedTextIsRefused)
 {
     box (0).showValue ("shown", 440.0f);
     clearPublished();
+    showChartOnDisplay();
+    readOut->setVisible (true); // a read-out hides itself whenever its hierarchy changes
     box (0).showEditor();
     box (0).getCurrentTextEditor()->setText (juce::String::repeatedString ("9", 100000) + "x", false);
     box (0).getCurrentTextEditor()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
@@ -387,6 +391,8 @@ TEST_F (Eq2Boxes, EscapeDiscardsTheTyping)
 {
     box (1).showValue ("shown", 0.0f);
     clearPublished();
+    showChartOnDisplay();
+    readOut->setVisible (true); // a read-out hides itself whenever its hierarchy changes
     box (1).showEditor();
     box (1).getCurrentTextEditor()->setText ("4", false);
     box (1).getCurrentTextEditor()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));

@@ -5,6 +5,7 @@
 #include "gui/theme/Cvx_GUI.h"
 
 #include <gtest/gtest.h>
+#include <qv_test/DesktopWindows.h>
 #include <qv_test/GestureChecks.h>
 #include <qv_test/TestPluginInstance.h>
 
@@ -112,9 +113,21 @@ struct Rig : ::testing::Test
 
     ~Rig() override
     {
+        chart.removeFromDesktop();
         EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
         host.expectMatched();
         instance.removeListener (&host);
+    }
+
+    /** Puts the chart on the display when there is one, so that a text editor
+        opened in it can take the keyboard focus. */
+    void showChartOnDisplay()
+    {
+        if (! qv_test::prepareForDesktopWindows())
+            return;
+
+        chart.addToDesktop (0);
+        chart.setVisible (true);
     }
 
     void clearPublished() { manager.setNonAutomatableParamValue (nullptr, naHandleXyqDrag, juce::var()); }

@@ -1,7 +1,10 @@
 #include "Gallery.h"
 
 #include "gui/chart/ChartBackground.h"
+#include "gui/chart/ChartPanelView.h"
 #include "gui/chart/IOMeterPanel.h"
+#include "parameters/ParamData.h"
+#include "qv_meters/analyser/QvFftProcessor.h"
 #include "gui/theme/Cvx_GUI.h"
 
 namespace
@@ -62,4 +65,56 @@ QV_GALLERY_EXHIBIT (chart_background)
     background.setGraphScale (1);
     background.resized();
     sheet.add ("GRAPH SCALE 1: +-6 dB", background.getWidth(), background.getHeight(), draw);
+}
+
+QV_GALLERY_EXHIBIT (chart_panel_view)
+{
+    CalvexaParamsManager manager;
+    juce::QvFftProcessor engine;
+    manager.setNonAutomatableParamValue (nullptr, ParamData::naAnalyserOnOff, false);
+
+    ChartPanelView view (engine, manager);
+    view.setBounds (0, 0, ChartPanelView::designWidth, ChartPanelView::designHeight);
+    view.setVisible (true);
+
+    const std::pair<int, float> peaks[] = {
+        { ParamData::naInLvlPeakL, -4.0f },   { ParamData::naInLvlPeakR, -7.0f },  { ParamData::naInLvlPeakPhL, 0.0f },
+        { ParamData::naInLvlPeakPhR, -3.0f }, { ParamData::naOutLvlPeakL, 1.0f },  { ParamData::naOutLvlPeakR, -2.0f },
+        { ParamData::naOutLvlPeakPhL, 2.0f }, { ParamData::naOutLvlPeakPhR, 0.0f },
+    };
+
+    for (const auto& [id, db] : peaks)
+        manager.setNonAutomatableParamValue (nullptr, id, db);
+
+    sheet.add ("chart area, analyser off, peak meters, +-15 dB (the chart itself not yet placed)", view);
+    sheet.newRow();
+
+    manager.setNonAutomatableParamValue (nullptr, ParamData::naGraphScale, 1);
+    manager.setNonAutomatableParamValue (nullptr, ParamData::naLevelMeterType, 1);
+    sheet.add ("+-6 dB, RMS meters (no RMS values yet)", view);
+}
+
+QV_GALLERY_EXHIBIT (zoom_button)
+{
+    CalvexaParamsManager manager;
+    ZoomButton button (manager);
+    button.setBounds (0, 0, 38, 28);
+
+    const auto tile = [&] (const juce::String& caption)
+    {
+        sheet.add (caption, 38, 28, [&] (juce::Graphics& g) { button.paintEntireComponent (g, false); },
+                   Cvx_GUI::backgroundColour);
+    };
+
+    tile ("-15");
+
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f, 0.0f,
+                                  0.0f, &button, &button, now, {}, now, 1, false);
+    button.mouseEnter (event);
+    tile ("hovered");
+    button.mouseExit (event);
+
+    manager.setNonAutomatableParamValue (nullptr, ParamData::naGraphScale, 1);
+    tile ("-6");
 }

@@ -20,7 +20,10 @@ namespace juce
 class QvMouseWheelWaitableEvent : public Timer
 {
 public:
-    explicit QvMouseWheelWaitableEvent (int waitMilliseconds) : waitMs (waitMilliseconds) {}
+    explicit QvMouseWheelWaitableEvent (int waitMilliseconds)
+        : waitMs (waitMilliseconds)
+    {
+    }
 
     ~QvMouseWheelWaitableEvent() override { stopTimer(); }
 
@@ -44,6 +47,20 @@ public:
         }
     }
 
+    /** Ends a running gesture at once, as the quiet time would: stops the timer
+        and calls onWheelEnd. Nothing while no gesture runs. */
+    void endGestureNow()
+    {
+        if (! isTimerRunning())
+            return;
+
+        stopTimer();
+        countdown = -1;
+
+        if (onWheelEnd)
+            onWheelEnd();
+    }
+
     /** Message thread: counts down the quiet periods. */
     void timerCallback() override
     {
@@ -59,7 +76,7 @@ public:
 
 private:
     const int waitMs;
-    std::atomic<int> countdown { 0 };
+    std::atomic<int> countdown{0};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvMouseWheelWaitableEvent)
 };

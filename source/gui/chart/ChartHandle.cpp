@@ -1,5 +1,6 @@
 #include "gui/chart/ChartHandle.h"
 
+#include "gui/chart/ChartPanel.h"
 #include "gui/theme/Cvx_GUI.h"
 #include "qv_gui/drawing/FigmaShadow.h"
 
@@ -21,6 +22,12 @@ float stepAlpha (float alpha, float rate, float target, float ms) noexcept
 
     return alpha;
 }
+
+/** Pixel positions round to the nearest integer, halves to the even neighbour. */
+int roundHalfEven (float value) noexcept
+{
+    return static_cast<int> (std::nearbyint (value));
+}
 } // namespace
 
 ChartHandle::ChartHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
@@ -34,6 +41,12 @@ ChartHandle::ChartHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaita
 {
     updateGraphAlphaColour();
     paramsManager.addParamListener (this, bypassParamId, juce::QvParamsManager::sendInitialValue);
+}
+
+ChartHandle::ChartHandle (ChartPanel& panel, FilterHandleId id, int channelIndex, juce::Colour filterColour)
+    : ChartHandle (panel.getParamsManager(), &panel.getWheelEvent(), id, channelIndex, filterColour)
+{
+    chartPanel = &panel;
 }
 
 ChartHandle::~ChartHandle()
@@ -56,12 +69,32 @@ void ChartHandle::nonAutomatableParamValueChanged (int id, juce::var value)
         break;
     case naMouseDragFilter:
         isDragged = static_cast<int> (value) == static_cast<int> (filterId);
-        break;
+        updateGraphAlphaColour();
+        updateReadOutFade();
+        return;
+    case naMouseOverChart:
+        updateReadOutFade();
+        return;
     default:
         return;
     }
 
     updateGraphAlphaColour();
+}
+
+void ChartHandle::updateReadOutFade()
+{
+    if (readOut == nullptr)
+        return;
+
+    // A bit test: the pressed value may name several filters at once.
+    const auto pressed = static_cast<int> (paramsManager.getNonAutomatableParamValue (naMouseDragFilter));
+    const auto overChart = static_cast<bool> (paramsManager.getNonAutomatableParamValue (naMouseOverChart));
+
+    if ((pressed & static_cast<int> (filterId)) != 0 && overChart)
+        readOutAnimator.fadeIn (readOut.get(), readOutFadeMilliseconds);
+    else
+        readOutAnimator.fadeOut (readOut.get(), readOutFadeMilliseconds);
 }
 
 void ChartHandle::paramValueChanged (int id, float value)
@@ -97,6 +130,13 @@ void ChartHandle::setChartSize (int width, int height)
     chartHeight = height;
     readOutArea = {45, 10, width - 55, height - 20};
 
+    if (readOut != nullptr)
+    {
+        const auto rowHeight = readOutRows == 1 ? 25.6f : 19.2f;
+        readOut->setSize (juce::roundToInt (75.0f * uiScale),
+                          juce::roundToInt (static_cast<float> (readOutRows) * rowHeight * uiScale));
+    }
+
     if (canPlace())
         updateHandlePosition();
 }
@@ -105,6 +145,131 @@ void ChartHandle::wheelMoved (const juce::MouseEvent&, const juce::MouseWheelDet
 {
     if (! isOverReadOut)
         isWheelActive = true;
+}
+
+void ChartHandle::doubleClicked (const juce::MouseEvent&)
+{
+    if (openValueEditorUnderPointer() || toggleParamId < 0)
+        return;
+
+    const auto newValue = std::nearbyint (paramsManager.getParamValue (toggleParamId)) != 0.0f ? 0.0f : 1.0f;
+
+    // The handle writes as its own source, so it is not told of the change.
+    if (toggleParamId == bypassParamId)
+        isBypassed = newValue != 0.0f;
+
+    paramsManager.beginParamGesture (this, toggleParamId);
+    paramsManager.setParamValue (this, toggleParamId, newValue);
+    paramsManager.endParamGesture (this, toggleParamId);
+}
+
+//==============================================================================
+ChartHandle::ReadOutHit ChartHandle::hitTestReadOut (juce::Point<int> position)
+{
+    lockFrequency = lockGain = isOverReadOut = isOverEngageButton = false;
+
+    ReadOutHit hit;
+    hit.inside = readOut != nullptr && readOut->isVisible() && readOut->getBounds().contains (position);
+    return hit;
+}
+
+void ChartHandle::placeReadOut (bool below)
+{
+    if (readOut == nullptr)
+        return;
+
+    const auto centre = nodeBounds.getCentre();
+    const auto width = readOut->getWidth();
+    const auto height = readOut->getHeight();
+    const auto aboveY = roundHalfEven (centre.y - readOutGap) - height;
+    const auto belowY = roundHalfEven (centre.y + readOutGap);
+
+    auto y = below ? belowY : aboveY;
+
+    if (below && belowY + height > readOutArea.getBottom())
+        y = aboveY;
+    else if (! below && aboveY < readOutArea.getY())
+        y = belowY;
+
+    const auto x = roundHalfEven (centre.x - static_cast<float> (width) / 2.0f);
+    const auto area = readOutArea;
+    readOut->setTopLeftPosition (juce::jlimit (area.getX(), juce::jmax (area.getX(), area.getRight() - width), x),
+                                 juce::jlimit (area.getY(), juce::jmax (area.getY(), area.getBottom() - height), y));
+}
+
+//==============================================================================
+void ChartHandle::startDragGesture()
+{
+    if (dragGestureRunning)
+        return;
+
+    dragGestureRunning = true;
+    onDragStartCallback();
+    armAuditionTimer();
+}
+
+void ChartHandle::endDragGesture()
+{
+    // A handle may also have opened its gestures in its own callbacks; either way
+    // the end runs once, and a second end finds nothing left to close.
+    if (! dragGestureRunning && ! hasOpenGestures())
+        return;
+
+    dragGestureRunning = false;
+    onDragEndCallback();
+    stopTimer();
+    stopFilterAudition();
+}
+
+void ChartHandle::publishHandleDrag (std::initializer_list<double> values)
+{
+    juce::Array<juce::var> drag;
+    drag.add (static_cast<int> (filterId));
+
+    for (auto v : values)
+        drag.add (v);
+
+    paramsManager.setNonAutomatableParamValue (this, naHandleXyqDrag, drag);
+
+    if (dragGestureRunning)
+        armAuditionTimer();
+}
+
+void ChartHandle::armAuditionTimer()
+{
+    if (static_cast<bool> (paramsManager.getNonAutomatableParamValue (naAuditingOption)) && ! isTimerRunning())
+        startTimer (auditionDelayMilliseconds);
+}
+
+void ChartHandle::makeWheelGesture()
+{
+    wheelGesture = std::make_unique<juce::QvMouseWheelWaitableEvent> (wheelGestureMilliseconds);
+    wheelGesture->onWheelStart = [this]
+    {
+        if (! isMouseDown)
+            startDragGesture();
+    };
+    wheelGesture->onWheelEnd = [this]
+    {
+        if (! isMouseDown)
+            endDragGesture();
+    };
+}
+
+bool ChartHandle::acceptWheelEvent (const juce::MouseEvent& e)
+{
+    const auto time = e.eventTime.toMilliseconds();
+
+    if (isOverReadOut || time == lastWheelTime)
+        return false;
+
+    lastWheelTime = time;
+
+    if (wheelGesture != nullptr)
+        wheelGesture->registerWheelEvent();
+
+    isWheelActive = true;
+    return true;
 }
 
 //==============================================================================

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "parameters/ParamsManager.h"
+#include "qv_gui/animation/QvVBlankComponentAnimator.h"
 #include "qv_gui/mouse/QvMouseWheelWaitableEvent.h"
 
 #include <vector>
+
+class ChartPanel;
 
 /**
     The draggable node of one filter of one channel on the response chart.
@@ -29,11 +32,17 @@ public:
         wheel-gesture detector (may be null). */
     ChartHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
                  ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour);
+
+    /** A handle of the given chart panel: the panel's store and wheel-gesture detector. */
+    ChartHandle (ChartPanel& panel, ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour);
+
     ~ChartHandle() override;
 
     //==============================================================================
     /** Message thread: "MOUSE OVER EDITOR", "MOUSE OVER FILTER" and "MOUSE DRAG FILTER"
-        set the hover, drag and over-editor flags and the alpha state. */
+        set the hover, drag and over-editor flags and the alpha state; "MOUSE DRAG
+        FILTER" and "MOUSE OVER CHART" fade the read-out in (the pressed filter
+        names this one and the pointer is over the chart) or out. */
     void nonAutomatableParamValueChanged (int id, juce::var value) override;
 
     /** The chart's vertical axis in dB; re-places the node when both ranges and the size are known. */
@@ -72,7 +81,10 @@ public:
     virtual void updateHandlePosition() = 0;
     virtual void performDragStart (const juce::MouseEvent& e) { juce::ignoreUnused (e); }
     virtual void performDragEnd (const juce::MouseEvent& e) { juce::ignoreUnused (e); }
-    virtual void doubleClicked (const juce::MouseEvent& e) { juce::ignoreUnused (e); }
+
+    /** Opens the value editor of the read-out's value box under the pointer; with
+        none there, toggles toggleParamId inside one gesture. */
+    virtual void doubleClicked (const juce::MouseEvent& e);
 
     /** Unless the pointer is over the read-out, marks a wheel event as being handled. */
     virtual void wheelMoved (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel);
@@ -81,6 +93,83 @@ public:
     virtual void paintHandle (juce::Graphics& g);
 
     virtual void defaultResizeImpl (float unused) = 0;
+
+    //==============================================================================
+    // What the chart panel asks of the handle's read-out. Without a read-out the
+    // answers are "nothing there".
+
+    /** The read-out component (a hidden child of the chart's graph root), null for none. */
+    juce::Component* getReadOut() const noexcept { return readOut.get(); }
+
+    /** True while a value box of the read-out has its text editor open. */
+    virtual bool isValueEditorOpen() const { return false; }
+
+    /** What lies under a pointer position (chart coordinates) in the read-out. */
+    struct ReadOutHit
+    {
+        juce::Component* target = nullptr; ///< the value box or button that takes the pointer's events
+        bool inside = false;               ///< the pointer is inside the (visible) read-out
+        bool overButton = false;           ///< the pointer is over the read-out's engage button
+    };
+
+    /** Hit-tests the read-out and updates the lock and over flags it decides. */
+    virtual ReadOutHit hitTestReadOut (juce::Point<int> position);
+
+    /** True when the component is the read-out's engage button. */
+    virtual bool isEngageButton (const juce::Component* component) const
+    {
+        juce::ignoreUnused (component);
+        return false;
+    }
+
+    /** Passes new modifier keys to the first value box under the pointer. */
+    virtual void forwardModifierKeys (const juce::ModifierKeys& modifiers) { juce::ignoreUnused (modifiers); }
+
+    /** Opens the text editor of the value box under the pointer; false when there is none. */
+    virtual bool openValueEditorUnderPointer() { return false; }
+
+    /** True while the read-out's fade runs. */
+    bool isReadOutFading() const { return readOutAnimator.getNumRunningAnimations() > 0; }
+
+    /** Puts the read-out next to the node centre, inside readOutArea: above the
+        node (readOutGap from its centre) or, with `below`, under it; a read-out
+        that would leave the area on that side goes to the other, and the result
+        is clamped into the area. */
+    void placeReadOut (bool below);
+
+    //==============================================================================
+    // The drag sequence. The chart panel, the handle's own wheel-gesture detector
+    // and the concrete handles start and end drags only through these, so the
+    // gestures of a drag open once and close once however many of them end it.
+
+    /** Starts a drag: onDragStartCallback, then the audition delay. Nothing while one runs. */
+    void startDragGesture();
+
+    /** Ends the drag: onDragEndCallback, then stops the audition. Nothing when no
+        drag runs and no gesture of the handle is open. */
+    void endDragGesture();
+
+    bool isDragGestureRunning() const noexcept { return dragGestureRunning; }
+
+    /** Publishes "HANDLE XYQ DRAG" = [filterId, values...] (the handle as source) for
+        the owning part node, and keeps the audition delay armed while dragging. */
+    void publishHandleDrag (std::initializer_list<double> values);
+
+    /** With "AUDITING OPTION" on, starts the audition delay unless it runs. */
+    void armAuditionTimer();
+
+    /** Creates the handle's own wheel-gesture detector: its start begins a drag and
+        its end ends it, unless the mouse button is down (a press owns the drag). */
+    void makeWheelGesture();
+
+    /** The common test of a wheel event: ignored over the read-out and for a
+        repeated time stamp; otherwise notes it with the wheel-gesture detector,
+        marks isWheelActive and returns true. */
+    bool acceptWheelEvent (const juce::MouseEvent& e);
+
+    static constexpr int wheelGestureMilliseconds = 1400;
+    static constexpr int auditionDelayMilliseconds = 200;
+    static constexpr int readOutFadeMilliseconds = 250;
 
     //==============================================================================
     /** The chart's size in pixels; the read-out area follows it. Re-places as setChartGainRange. */
@@ -123,6 +212,7 @@ public:
     float readOutGap = 0.0f;
 
     CalvexaParamsManager& paramsManager;
+    ChartPanel* chartPanel = nullptr;
     const ParamData::FilterHandleId filterId;
     const int bypassParamId;
     const int channel;
@@ -153,12 +243,22 @@ public:
     juce::Component* mouseTarget = nullptr;
     juce::Point<int> lastMousePosition;
 
+    /** The filter's read-out; its rows set its height in setChartSize. */
+    std::unique_ptr<juce::Component> readOut;
+    int readOutRows = 0;
+
+    /** Fades the read-out; declared after it, so it goes first. */
+    juce::QvVBlankComponentAnimator readOutAnimator;
+
 protected:
     /** True when both ranges are non-empty and the chart has a size: the node can be placed. */
     bool canPlace() const noexcept;
 
 private:
+    void updateReadOutFade();
+
     std::vector<int> openGestures;
+    bool dragGestureRunning = false;
 };
 
 //==============================================================================

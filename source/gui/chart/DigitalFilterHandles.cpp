@@ -215,13 +215,13 @@ void RoundFilterHandle::performDragEnd (const juce::MouseEvent& e)
 
 void RoundFilterHandle::doubleClicked (const juce::MouseEvent& e)
 {
-    if (auto* readOut = getReadOutComponent())
+    if (auto* component = getReadOutComponent())
     {
         const auto position = e.getPosition();
 
         for (auto* box : getReadOutValueBoxes())
         {
-            if (! box->getBounds().translated (readOut->getX(), readOut->getY()).contains (position))
+            if (! box->getBounds().translated (component->getX(), component->getY()).contains (position))
                 continue;
 
             if (box->isEnabled())
@@ -271,10 +271,10 @@ void RoundFilterHandle::updateHandlePosition()
     nodeBounds.setCentre (handlePoint);
     nodeTransform = juce::AffineTransform::translation (nodeBounds.getX(), nodeBounds.getY());
 
-    if (auto* readOut = getReadOutComponent())
+    if (auto* component = getReadOutComponent())
     {
         bool below = false;
-        readOut->setBounds (readOutBoundsFor ({readOut->getWidth(), readOut->getHeight()}, below));
+        component->setBounds (readOutBoundsFor ({component->getWidth(), component->getHeight()}, below));
 
         if (readOutMayGoBelow())
             setReadOutBelow (below);

@@ -64,4 +64,14 @@ Limits limitsFor (const Control& a, const Control& b, bool locked) noexcept
 
     return aIsLower ? Limits{lowerLimits, upperLimits} : Limits{upperLimits, lowerLimits};
 }
+
+void apply (Target* a, Target* b, bool locked)
+{
+    if (a == nullptr || b == nullptr)
+        return;
+
+    const auto limits = limitsFor (a->getGainLockControl(), b->getGainLockControl(), locked);
+    a->setAllowedGainRange (limits.a);
+    b->setAllowedGainRange (limits.b);
+}
 } // namespace gain_lock

@@ -44,4 +44,23 @@ juce::Range<float> fullRangeOf (const Control& control) noexcept;
     lower one): the lower control may rise to step 250 - k and the upper one
     fall to step k, so that both can always move by the same number of steps. */
 Limits limitsFor (const Control& a, const Control& b, bool locked) noexcept;
+
+/** A gain control that takes part in the lock: a band's gain handle on the
+    chart, or its gain slider in the band controls. */
+class Target
+{
+public:
+    virtual ~Target() = default;
+
+    /** The current gain and the full range of the band's gain parameter. */
+    virtual Control getGainLockControl() const = 0;
+
+    /** The range the control may now move the gain in. */
+    virtual void setAllowedGainRange (juce::Range<float> allowed) = 0;
+};
+
+/** Sets (locked) or clears (unlocked) the lock between the two channels' controls
+    of one band; nothing when either is missing. The limits are worked out from
+    the gains of the moment: call it when the lock or the mode changes. */
+void apply (Target* a, Target* b, bool locked);
 } // namespace gain_lock

@@ -1,0 +1,511 @@
+#include "gui/chart/ChartPanel.h"
+
+#include "gui/chart/ChartPartFactory.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace ParamData;
+
+namespace
+{
+constexpr std::array<int, 4> bandLockIds{idEq1Lock, idEq2Lock, idEq3Lock, idEq4Lock};
+
+bool isOn (float value) noexcept
+{
+    return std::nearbyint (value) != 0.0f;
+}
+
+int channelShifted (FilterHandleId id, int channel) noexcept
+{
+    return static_cast<int> (id) << (secondChannelShift * channel);
+}
+} // namespace
+
+const std::array<FilterHandleId, 10> ChartPanel::partOrder{filterEq1L, filterEq2L, filterEq3L, filterEq4L,
+                                                           filterLoBoostL, filterLoCutL, filterHiBoostL, filterHiCutL,
+                                                           filterHpfL, filterLpfL};
+
+ChartPanel::ChartPanel (CalvexaParamsManager& paramsManager, PartNodeFactory makePartNode, juce::QvFrameClock& frameClock)
+    : manager (paramsManager)
+    , graphRoot (frameClock)
+{
+    if (! makePartNode)
+        makePartNode = makeChartPartNode;
+
+    // The root passes clicks through to the panel, but its children (the read-outs) may take them.
+    graphRoot.setInterceptsMouseClicks (false, true);
+
+    auto channelSwitch = std::make_unique<ChannelSwitchGraphNode> (manager);
+
+    for (int channel = 0; channel < 2; ++channel)
+        buildChannel (channel, makePartNode, *channelSwitch, frameClock);
+
+    graphRoot.addNode (std::move (channelSwitch));
+    installWheelCallbacks();
+
+    // The overlays first, so that the curves and handles lie above them.
+    for (auto& overlay : auditionNodes)
+        addChildComponent (overlay.get());
+
+    graphRoot.setVisible (true);
+    addAndMakeVisible (graphRoot);
+    registerListeners();
+}
+
+ChartPanel::~ChartPanel()
+{
+    unregisterListeners();
+    wheelEvent.stopTimer();
+    wheelEvent.onWheelStart = nullptr;
+    wheelEvent.onWheelEnd = nullptr;
+
+    while (! auditionNodes.empty())
+        auditionNodes.pop_back();
+}
+
+void ChartPanel::buildChannel (int channel, const PartNodeFactory& makePartNode, ChannelSwitchGraphNode& channelSwitch,
+                               juce::QvFrameClock& frameClock)
+{
+    auto channelNode = std::make_unique<ChannelGraphNode> (manager, channel);
+
+    for (auto firstChannelId : partOrder)
+    {
+        const auto id = static_cast<FilterHandleId> (channelShifted (firstChannelId, channel));
+        auto node = makePartNode (*this, channel, id);
+
+        if (node == nullptr)
+            continue;
+
+        if (auto* handle = node->getHandle())
+        {
+            if (auto* readOut = handle->getReadOut())
+                graphRoot.addChildComponent (readOut);
+
+            for (size_t band = 0; band < bandLockIds.size(); ++band)
+                if (firstChannelId == (filterEq1L << band))
+                    eqHandles[band][static_cast<size_t> (channel)] = dynamic_cast<gain_lock::Target*> (handle);
+        }
+
+        channelNode->addNode (std::move (node));
+    }
+
+    channelSwitch.addNode (std::move (channelNode));
+
+    auto overlay = std::make_unique<AuditionGraphNode> (manager, channel, frameClock);
+    overlay->setInterceptsMouseClicks (false, false);
+    auditionNodes.push_back (std::move (overlay));
+}
+
+void ChartPanel::installWheelCallbacks()
+{
+    wheelEvent.onWheelStart = [this]
+    { wheelGestureActive = true; };
+
+    wheelEvent.onWheelEnd = [this]
+    {
+        // The hi boost handle closes the same gestures with its own detector;
+        // ending a drag twice does nothing the second time.
+        if (hoveredHandle != nullptr)
+        {
+            if (! hoveredHandle->isMouseDown)
+                hoveredHandle->endDragGesture();
+
+            takeReadOutHit (*hoveredHandle);
+        }
+
+        wheelGestureActive = false;
+    };
+}
+
+void ChartPanel::registerListeners()
+{
+    for (auto id : {naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naGraphScale})
+        manager.addNonAutomatableParamListener (&graphRoot, id, juce::QvParamsManager::sendInitialValue);
+
+    for (auto id : {idEngageL, idEngageR})
+        manager.addParamListener (&graphRoot, id, juce::QvParamsManager::sendInitialValue);
+
+    for (auto id : {idEq1Lock, idEq2Lock, idEq3Lock, idEq4Lock, idEqMode})
+        manager.addParamListener (this, id, juce::QvParamsManager::sendInitialValue);
+}
+
+void ChartPanel::unregisterListeners()
+{
+    for (auto id : {naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naGraphScale})
+        manager.removeNonAutomatableParamListener (&graphRoot, id);
+
+    for (auto id : {idEngageL, idEngageR})
+        manager.removeParamListener (&graphRoot, id);
+
+    for (auto id : {idEq1Lock, idEq2Lock, idEq3Lock, idEq4Lock, idEqMode})
+        manager.removeParamListener (this, id);
+}
+
+//==============================================================================
+const std::map<int, CVX_GraphPartNode*>* ChartPanel::selectedPartNodes() const
+{
+    if (auto* channelSwitch = graphRoot.getSwitchNode())
+        if (auto* channelNode = channelSwitch->getSelectedChannelNode())
+            return &channelNode->getPartNodes();
+
+    return nullptr;
+}
+
+ChartHandle* ChartPanel::findHandle (int filterId) const
+{
+    if (const auto* nodes = selectedPartNodes())
+    {
+        const auto found = nodes->find (filterId);
+
+        if (found != nodes->end())
+            return found->second->getHandle();
+    }
+
+    return nullptr;
+}
+
+CVX_GraphPartNode* ChartPanel::findPartNode (int filterId) const
+{
+    auto* channelSwitch = graphRoot.getSwitchNode();
+
+    for (int i = 0; channelSwitch != nullptr && i < channelSwitch->getNumChildNodes(); ++i)
+    {
+        if (auto* channelNode = dynamic_cast<ChannelGraphNode*> (channelSwitch->getChildNode (i)))
+        {
+            const auto& nodes = channelNode->getPartNodes();
+            const auto found = nodes.find (filterId);
+
+            if (found != nodes.end())
+                return found->second;
+        }
+    }
+
+    return nullptr;
+}
+
+bool ChartPanel::isValueEditorOpen() const
+{
+    if (const auto* nodes = selectedPartNodes())
+        for (const auto& entry : *nodes)
+            if (auto* handle = entry.second->getHandle(); handle != nullptr && handle->isValueEditorOpen())
+                return true;
+
+    return false;
+}
+
+bool ChartPanel::isHovering() const noexcept
+{
+    return hoveredFilterId != -1 && hoveredFilterId != filterNone;
+}
+
+bool ChartPanel::isPointerOverPanelOrChild (const juce::MouseEvent& e)
+{
+    auto* top = getTopLevelComponent();
+    const auto position = top->getLocalPoint (e.eventComponent, e.position).roundToInt();
+    auto* under = top->getComponentAt (position);
+    return under == this || isParentOf (under);
+}
+
+void ChartPanel::publishCursor (const juce::MouseEvent& e)
+{
+    const auto position = e.getEventRelativeTo (this).position;
+    manager.setNonAutomatableParamValue (nullptr, naChartCursorXyCoord,
+                                         juce::Array<juce::var>{static_cast<double> (position.x), static_cast<double> (position.y)});
+}
+
+//==============================================================================
+int ChartPanel::findFilterUnder (juce::Point<float> position) const
+{
+    const auto* nodes = selectedPartNodes();
+
+    if (nodes == nullptr)
+        return filterNone;
+
+    const auto pixel = position.roundToInt();
+    auto bestDistance = std::numeric_limits<float>::max();
+    int result = filterNone;
+
+    // Ascending filter ids with strict comparisons: at equal distance the lower id stays.
+    for (const auto& [id, node] : *nodes)
+    {
+        const auto* handle = node->getHandle();
+
+        if (handle == nullptr)
+            continue;
+
+        if (const auto* readOut = handle->getReadOut(); readOut != nullptr && readOut->isVisible())
+        {
+            const auto* parent = readOut->getParentComponent();
+            const auto bounds = parent != nullptr ? getLocalArea (parent, readOut->getBounds()) : readOut->getBounds();
+
+            if (bounds.contains (pixel))
+                return id;
+        }
+
+        // A handle beyond the chart's edge is measured from the edge.
+        const auto centre = handle->nodeBounds.getCentre();
+        const juce::Point<float> clamped{juce::jlimit (0.0f, static_cast<float> (handle->chartWidth), centre.x),
+                                         juce::jlimit (0.0f, static_cast<float> (handle->chartHeight), centre.y)};
+        const auto distance = clamped.getDistanceFrom (position + handle->hoverOffset);
+
+        if (distance < hoverRadius && distance < bestDistance)
+        {
+            bestDistance = distance;
+            result = id;
+        }
+    }
+
+    return result;
+}
+
+void ChartPanel::setHoveredFilter (int filterId)
+{
+    hoveredFilterId = filterId;
+    hoveredHandle = findHandle (filterId);
+    manager.setNonAutomatableParamValue (nullptr, naMouseOverFilter, filterId);
+}
+
+void ChartPanel::takeReadOutHit (ChartHandle& handle)
+{
+    const auto hit = handle.hitTestReadOut (handle.lastMousePosition);
+    handle.mouseTarget = hit.target;
+    pointerOverReadout = hit.inside;
+    pointerOverReadoutButton = hit.overButton;
+}
+
+void ChartPanel::refreshReadOut (juce::Point<int> position, bool waitForFade)
+{
+    auto* handle = findHandle (hoveredFilterId);
+
+    if (handle == nullptr)
+        return;
+
+    if (wheelEvent.isTimerRunning())
+    {
+        // Moving the pointer to another pixel ends a wheel gesture at once.
+        if (position != handle->lastMousePosition)
+        {
+            handle->lastMousePosition = position;
+            wheelEvent.endGestureNow();
+        }
+
+        return;
+    }
+
+    handle->lastMousePosition = position;
+
+    if (! waitForFade || ! handle->isReadOutFading())
+        takeReadOutHit (*handle);
+}
+
+//==============================================================================
+void ChartPanel::mouseMove (const juce::MouseEvent& e)
+{
+    publishCursor (e);
+
+    if (isValueEditorOpen())
+        return;
+
+    const auto position = e.getEventRelativeTo (this).position;
+
+    if (! wheelGestureActive)
+    {
+        if (pointerOverReadout)
+        {
+            if (! isHovering())
+                return;
+        }
+        else
+        {
+            const auto found = findFilterUnder (position);
+
+            if (found != hoveredFilterId)
+                setHoveredFilter (found);
+
+            if (found == filterNone)
+                return;
+        }
+    }
+
+    refreshReadOut (position.roundToInt(), true);
+}
+
+void ChartPanel::mouseEnter (const juce::MouseEvent& e)
+{
+    if (mouseInside || wheelGestureActive || ! isPointerOverPanelOrChild (e))
+        return;
+
+    mouseInside = true;
+    publishCursor (e);
+
+    if (isValueEditorOpen())
+        return;
+
+    manager.setNonAutomatableParamValue (nullptr, naMouseOverChart, true);
+    mouseMove (e);
+}
+
+void ChartPanel::mouseExit (const juce::MouseEvent& e)
+{
+    pointerOverReadout = false;
+
+    // Moving onto a read-out is no exit.
+    if (isPointerOverPanelOrChild (e) || wheelGestureActive)
+        return;
+
+    mouseInside = false;
+
+    if (isValueEditorOpen())
+        return;
+
+    manager.setNonAutomatableParamValue (nullptr, naMouseOverChart, false);
+    hoveredFilterId = filterNone;
+    hoveredHandle = nullptr;
+    manager.setNonAutomatableParamValue (nullptr, naMouseOverFilter, static_cast<int> (filterNone));
+}
+
+void ChartPanel::mouseDown (const juce::MouseEvent& e)
+{
+    if (isValueEditorOpen() || wheelGestureActive)
+        return;
+
+    manager.setNonAutomatableParamValue (nullptr, naMouseDragFilter, isHovering() ? hoveredFilterId : static_cast<int> (filterNone));
+
+    if (! isHovering())
+        return;
+
+    if (auto* handle = findHandle (hoveredFilterId))
+    {
+        handle->dragStartBounds = handle->nodeBounds;
+        handle->dragStartMouse = e.getEventRelativeTo (this).position;
+        handle->isMouseDown = true;
+        handle->performDragStart (e);
+    }
+
+    repaint();
+}
+
+void ChartPanel::engageOnFirstDrag (ChartHandle& handle)
+{
+    if (! handle.isBypassed || (handle.mouseTarget != nullptr && handle.isEngageButton (handle.mouseTarget)))
+        return;
+
+    // Written as the handle, which therefore is not told: it clears its flag itself.
+    handle.isBypassed = false;
+    auto* source = static_cast<juce::QvParamsManager::AutomatableParamListener*> (&handle);
+    manager.beginParamGesture (source, handle.bypassParamId);
+    manager.setParamValue (source, handle.bypassParamId, 0.0f);
+    manager.endParamGesture (source, handle.bypassParamId);
+}
+
+void ChartPanel::mouseDrag (const juce::MouseEvent& e)
+{
+    publishCursor (e);
+
+    if (isValueEditorOpen() || wheelGestureActive || ! isHovering())
+        return;
+
+    auto* handle = findHandle (hoveredFilterId);
+
+    if (handle == nullptr)
+        return;
+
+    engageOnFirstDrag (*handle);
+
+    const auto relative = e.getEventRelativeTo (this);
+    const auto centre = handle->dragStartBounds.getCentre() + (relative.position - handle->dragStartMouse);
+    handle->performDragging (centre, relative);
+}
+
+void ChartPanel::mouseUp (const juce::MouseEvent& e)
+{
+    if (isValueEditorOpen() || wheelGestureActive || ! isHovering())
+        return;
+
+    if (auto* handle = findHandle (hoveredFilterId))
+    {
+        handle->isMouseDown = false;
+        handle->performDragEnd (e);
+        handle->isDraggingNode = false;
+        refreshReadOut (e.getEventRelativeTo (this).getPosition(), false);
+    }
+
+    repaint();
+}
+
+void ChartPanel::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (isValueEditorOpen() || wheelGestureActive || ! isHovering())
+        return;
+
+    if (auto* handle = findHandle (hoveredFilterId); handle != nullptr && ! handle->isOverEngageButton)
+        handle->doubleClicked (e);
+}
+
+void ChartPanel::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    // A running wheel gesture does not block the wheel itself.
+    if (isValueEditorOpen() || pointerOverReadoutButton || ! isHovering())
+        return;
+
+    auto* handle = findHandle (hoveredFilterId);
+
+    if (handle == nullptr)
+        return;
+
+    handle->wheelMoved (e, wheel);
+    handle->dragStartBounds = handle->nodeBounds;
+    handle->dragStartMouse = e.getEventRelativeTo (this).position;
+    handle->isWheelActive = false;
+}
+
+void ChartPanel::paint (juce::Graphics&)
+{
+}
+
+void ChartPanel::modifierKeysChanged (const juce::ModifierKeys& modifiers)
+{
+    if (! isHovering())
+        return;
+
+    if (auto* handle = findHandle (hoveredFilterId); handle != nullptr && handle->getReadOut() != nullptr)
+        handle->forwardModifierKeys (modifiers);
+}
+
+void ChartPanel::resized()
+{
+    graphRoot.setBounds (getLocalBounds());
+
+    for (auto& overlay : auditionNodes)
+        overlay->setBounds (getLocalBounds());
+}
+
+//==============================================================================
+void ChartPanel::paramValueChanged (int id, float)
+{
+    if (id == idEqMode)
+    {
+        for (int band = 0; band < 4; ++band)
+            applyBandLock (band);
+
+        return;
+    }
+
+    for (int band = 0; band < 4; ++band)
+        if (id == bandLockIds[static_cast<size_t> (band)])
+            applyBandLock (band);
+}
+
+void ChartPanel::applyBandLock (int band)
+{
+    // Locks act only while the channels are not linked in STEREO mode.
+    const auto locked = isOn (manager.getParamValue (bandLockIds[static_cast<size_t> (band)])) && isOn (manager.getParamValue (idEqMode));
+    const auto& handles = eqHandles[static_cast<size_t> (band)];
+    applyGainLock (handles[0], handles[1], locked);
+}
+
+void applyGainLock (gain_lock::Target* a, gain_lock::Target* b, bool locked)
+{
+    gain_lock::apply (a, b, locked);
+}

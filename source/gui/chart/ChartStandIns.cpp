@@ -1,0 +1,404 @@
+#include "gui/chart/ChartStandIns.h"
+
+#include "gui/chart/ChartPanel.h"
+
+#include <cmath>
+
+using namespace ParamData;
+
+namespace
+{
+/** A filter's value indexes (first channel, -1 for none) and its audition band. */
+struct FilterParams
+{
+    int freq, gain, curv;
+    AuditionFilterId band;
+};
+
+int firstChannelIdOf (int id) noexcept
+{
+    return (id & 0x3ff) != 0 ? (id & 0x3ff) : (id >> secondChannelShift) & 0x3ff;
+}
+
+FilterParams paramsOf (int id) noexcept
+{
+    switch (firstChannelIdOf (id))
+    {
+    case filterHpfL:
+        return {idHpfFreqL, -1, idHpfResonanceL, auditionHpf};
+    case filterLpfL:
+        return {idLpfFreqL, -1, -1, auditionLpf};
+    case filterEq1L:
+        return {idEq1FreqL, idEq1GainL, idEq1BandwidthL, auditionEq1Bell};
+    case filterEq2L:
+        return {idEq2FreqL, idEq2GainL, idEq2BandwidthL, auditionEq2};
+    case filterEq3L:
+        return {idEq3FreqL, idEq3GainL, idEq3BandwidthL, auditionEq3};
+    case filterEq4L:
+        return {idEq4FreqL, idEq4GainL, idEq4BandwidthL, auditionEq4Bell};
+    case filterLoBoostL:
+        return {idPulLoFreqL, idPulLoBoostL, -1, auditionLoBoost};
+    case filterLoCutL:
+        return {idPulLoFreqL, idPulLoCutL, -1, auditionLoCut};
+    case filterHiBoostL:
+        return {idPulHiBoostFreqL, idPulHiBoostL, idPulHiBoostBandwidthL, auditionHiBoost};
+    case filterHiCutL:
+        return {idPulHiCutFreqL, idPulHiCutL, -1, auditionHiCut};
+    default:
+        return {-1, -1, -1, auditionNone};
+    }
+}
+
+int forChannel (int firstChannelIndex, int channel) noexcept
+{
+    return firstChannelIndex < 0 ? -1 : firstChannelIndex + channel;
+}
+
+juce::Range<double> rangeOf (int id)
+{
+    const auto range = CalvexaParamsManager::getRangeForParam (id, false);
+    return {range.start, juce::jmax (range.start, range.end)};
+}
+} // namespace
+
+//==============================================================================
+StandInHandle::StandInHandle (ChartPanel& panel, FilterHandleId id, int channelIndex, juce::Colour filterColour)
+    : DigitalFilterHandle (panel, id, channelIndex, filterColour)
+{
+    const auto params = paramsOf (id);
+    freqParamId = forChannel (params.freq, channel);
+    gainParamId = forChannel (params.gain, channel);
+    curvParamId = forChannel (params.curv, channel);
+    toggleParamId = bypassParamId;
+
+    if (freqParamId >= 0)
+        freqLimits = rangeOf (freqParamId);
+
+    if (followsGain())
+    {
+        gainLimits = rangeOf (gainParamId);
+        allowedGainRange = gain_lock::fullRangeOf ({0.0f, gainLimits.getStart(), gainLimits.getEnd()});
+    }
+
+    if (firstChannelIdOf (id) == filterLoBoostL)
+        hoverOffset = {0.0f, 5.0f};
+    else if (firstChannelIdOf (id) == filterLoCutL)
+        hoverOffset = {0.0f, -5.0f};
+
+    if (curvParamId >= 0)
+        makeWheelGesture();
+
+    defaultResizeImpl (0.0f);
+}
+
+StandInHandle::~StandInHandle()
+{
+    updateListeners (false);
+}
+
+bool StandInHandle::followsGain() const noexcept
+{
+    const auto first = firstChannelIdOf (filterId);
+    return first >= filterEq1L && first <= filterEq4L;
+}
+
+AuditionFilterId StandInHandle::auditionBand() const noexcept
+{
+    return paramsOf (filterId).band;
+}
+
+void StandInHandle::updateListeners (bool add)
+{
+    for (auto id : {naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naMouseOverChart})
+    {
+        if (add)
+            paramsManager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue);
+        else
+            paramsManager.removeNonAutomatableParamListener (this, id);
+    }
+}
+
+void StandInHandle::setHandleFreq (const float& value)
+{
+    if (isDraggingNode || value == handleFreq)
+        return;
+
+    handleFreq = value;
+
+    if (canPlace())
+        updateHandlePosition();
+}
+
+void StandInHandle::setHandleGain (const float& value)
+{
+    if (isDraggingNode || value == handleGain)
+        return;
+
+    handleGain = value;
+
+    if (canPlace())
+        updateHandlePosition();
+}
+
+void StandInHandle::setHandleCurv (const float& value)
+{
+    if (! isWheelActive)
+        handleCurv = value;
+}
+
+void StandInHandle::recallPositionForAllParams (const float& freq, const float& gain, const float& curv)
+{
+    handleFreq = freq;
+    handleGain = gain;
+    handleCurv = curv;
+
+    if (canPlace())
+        updateHandlePosition();
+}
+
+void StandInHandle::updateHandlePosition()
+{
+    const auto width = static_cast<float> (chartWidth);
+    const auto height = static_cast<float> (chartHeight);
+    const auto logSpan = std::log (chartFreqRange.getEnd() / chartFreqRange.getStart());
+    const auto x = handleFreq > 0.0f ? width * std::log (handleFreq / chartFreqRange.getStart()) / logSpan : 0.0f;
+    const auto gain = followsGain() ? handleGain : 0.0f;
+    const auto y = (chartGainRange.getEnd() - gain) / chartGainRange.getLength() * height;
+
+    nodeBounds.setCentre (x, y);
+    nodeTransform = juce::AffineTransform::translation (nodeBounds.getX(), nodeBounds.getY());
+    placeReadOut (followsGain() && std::nearbyint (y) > std::nearbyint (height / 2.0f));
+}
+
+void StandInHandle::publishValues()
+{
+    if (gainParamId >= 0 && curvParamId >= 0)
+        publishHandleDrag ({handleFreq, handleGain, handleCurv});
+    else if (gainParamId >= 0)
+        publishHandleDrag ({handleFreq, handleGain});
+    else if (curvParamId >= 0)
+        publishHandleDrag ({handleFreq, handleCurv});
+    else
+        publishHandleDrag ({handleFreq});
+}
+
+void StandInHandle::onDragStartCallback()
+{
+    handleFreq = paramsManager.getParamValue (freqParamId);
+
+    if (gainParamId >= 0)
+        handleGain = paramsManager.getParamValue (gainParamId);
+
+    if (curvParamId >= 0)
+        handleCurv = paramsManager.getParamValue (curvParamId);
+
+    beginOwnGestures ({freqParamId, gainParamId, curvParamId});
+    publishValues();
+}
+
+void StandInHandle::onDragEndCallback()
+{
+    endOwnGestures();
+}
+
+void StandInHandle::performDragStart (const juce::MouseEvent& e)
+{
+    if (mouseTarget != nullptr)
+    {
+        mouseTarget->mouseDown (e.getEventRelativeTo (mouseTarget));
+        return;
+    }
+
+    isDraggingNode = true;
+    startDragGesture();
+}
+
+void StandInHandle::performDragging (const juce::Point<float>& centre, const juce::MouseEvent& e)
+{
+    if (mouseTarget != nullptr)
+    {
+        mouseTarget->mouseDrag (e.getEventRelativeTo (mouseTarget));
+        return;
+    }
+
+    if (! canPlace())
+        return;
+
+    if (! lockFrequency)
+    {
+        const auto proportion = centre.x / static_cast<float> (chartWidth);
+        const auto freq = chartFreqRange.getStart() * std::pow (chartFreqRange.getEnd() / chartFreqRange.getStart(), proportion);
+        handleFreq = static_cast<float> (freqLimits.clipValue (freq));
+    }
+
+    if (followsGain() && ! lockGain)
+    {
+        const auto gain = chartGainRange.getEnd() - centre.y / static_cast<float> (chartHeight) * chartGainRange.getLength();
+        handleGain = allowedGainRange.clipValue (static_cast<float> (gainLimits.clipValue (gain)));
+    }
+
+    publishValues();
+    updateHandlePosition();
+}
+
+void StandInHandle::performDragEnd (const juce::MouseEvent& e)
+{
+    if (mouseTarget != nullptr)
+        mouseTarget->mouseUp (e.getEventRelativeTo (mouseTarget));
+
+    endDragGesture();
+    isDraggingNode = false;
+}
+
+void StandInHandle::wheelMoved (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    // The hi boost handle also drives the chart panel's shared detector, for every event.
+    if (firstChannelIdOf (filterId) == filterHiBoostL && panelWheelGesture != nullptr)
+        panelWheelGesture->registerWheelEvent();
+
+    if (curvParamId < 0 || ! acceptWheelEvent (e))
+        return;
+
+    const auto range = CalvexaParamsManager::getRangeForParam (curvParamId, false);
+    const auto step = (range.end - range.start) / 100.0;
+    const auto current = static_cast<double> (paramsManager.getParamValue (curvParamId));
+    handleCurv = static_cast<float> (juce::jlimit (range.start, range.end, current + (wheel.deltaY > 0.0f ? step : -step)));
+    publishValues();
+}
+
+void StandInHandle::timerCallback()
+{
+    stopTimer();
+    startFilterAudition (auditionBand());
+}
+
+gain_lock::Control StandInHandle::getGainLockControl() const
+{
+    // From the store: a handle of the channel not shown does not hear its gain.
+    return {paramsManager.getParamValue (gainParamId), gainLimits.getStart(), gainLimits.getEnd()};
+}
+
+void StandInHandle::setAllowedGainRange (juce::Range<float> allowed)
+{
+    allowedGainRange = allowed;
+}
+
+//==============================================================================
+StandInPartNode::StandInPartNode (ChartPanel& chartPanel, int channelIndex, FilterHandleId id, juce::Colour curveColour)
+    : CVX_GraphPartNode (curveColour, id)
+    , panel (chartPanel)
+    , manager (chartPanel.getParamsManager())
+    , channel (channelIndex)
+{
+    defineHandle();
+}
+
+StandInPartNode::~StandInPartNode()
+{
+    for (auto id : watchedIds())
+        manager.removeParamListener (this, id);
+
+    manager.removeNonAutomatableParamListener (this, naHandleXyqDrag);
+}
+
+void StandInPartNode::defineHandle()
+{
+    setHandle (std::make_unique<StandInHandle> (panel, filterId, channel, colour));
+}
+
+std::vector<int> StandInPartNode::watchedIds() const
+{
+    std::vector<int> ids{getBypassParamForFilter (filterId)};
+
+    if (handle != nullptr)
+        for (auto id : {handle->freqParamId, handle->gainParamId, handle->curvParamId})
+            if (id >= 0)
+                ids.push_back (id);
+
+    return ids;
+}
+
+void StandInPartNode::updateListenersImplementation (bool add)
+{
+    for (auto id : watchedIds())
+    {
+        if (add)
+            manager.addParamListener (this, id, juce::QvParamsManager::sendInitialValue);
+        else
+            manager.removeParamListener (this, id);
+    }
+
+    if (add)
+        manager.addNonAutomatableParamListener (this, naHandleXyqDrag, juce::QvParamsManager::noInitialValue);
+    else
+        manager.removeNonAutomatableParamListener (this, naHandleXyqDrag);
+
+    if (handle != nullptr)
+        handle->updateListeners (add);
+}
+
+void StandInPartNode::updateEngaged()
+{
+    if (handle == nullptr)
+        return;
+
+    handle->isEngaged = std::nearbyint (manager.getParamValue (getBypassParamForFilter (filterId))) == 0.0f;
+    handle->updateGraphAlphaColour();
+}
+
+void StandInPartNode::recalculateNodeHandle()
+{
+    if (handle == nullptr)
+        return;
+
+    const auto value = [this] (int id)
+    { return id >= 0 ? manager.getParamValue (id) : -1.0f; };
+    handle->recallPositionForAllParams (value (handle->freqParamId), value (handle->gainParamId), value (handle->curvParamId));
+}
+
+void StandInPartNode::recallAllParams()
+{
+    updateEngaged();
+    recalculateNodeHandle();
+}
+
+void StandInPartNode::paramValueChanged (int id, float value)
+{
+    if (handle == nullptr)
+        return;
+
+    if (id == getBypassParamForFilter (filterId))
+        updateEngaged();
+    else if (id == handle->freqParamId)
+        handle->setHandleFreq (value);
+    else if (id == handle->gainParamId)
+        handle->setHandleGain (value);
+    else if (id == handle->curvParamId)
+        handle->setHandleCurv (value);
+
+    notifyParent();
+}
+
+void StandInPartNode::nonAutomatableParamValueChanged (int id, juce::var value)
+{
+    const auto* drag = value.getArray();
+
+    if (id != naHandleXyqDrag || handle == nullptr || drag == nullptr || drag->isEmpty() || static_cast<int> ((*drag)[0]) != static_cast<int> (filterId))
+        return;
+
+    // The values follow the filter id in the order frequency, gain or level, third value.
+    int index = 1;
+
+    for (auto paramId : {handle->freqParamId, handle->gainParamId, handle->curvParamId})
+    {
+        if (paramId < 0)
+            continue;
+
+        if (index < drag->size())
+            manager.setParamValue (this, paramId, static_cast<float> ((*drag)[index]));
+
+        ++index;
+    }
+
+    notifyParent();
+}

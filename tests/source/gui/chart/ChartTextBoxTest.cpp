@@ -12,7 +12,7 @@ using namespace readout_test;
 namespace
 {
 /** An EQ2 read-out (frequency, gain, bandwidth) on the chart, shown. */
-struct Eq2ReadOut : Rig
+struct Eq2ReadOut : ReadOutRig
 {
     Eq2ReadOut()
     {
@@ -47,13 +47,13 @@ struct HitCase
 
 std::ostream& operator<< (std::ostream& os, const HitCase& c) { return os << c.name; }
 
-class HitTest : public Eq2ReadOut,
+class ReadOutHitTest : public Eq2ReadOut,
                 public ::testing::WithParamInterface<HitCase>
 {
 };
 } // namespace
 
-TEST_P (HitTest, ReportsTheChildUnderThePointerAndSetsTheHandleFlags)
+TEST_P (ReadOutHitTest, ReportsTheChildUnderThePointerAndSetsTheHandleFlags)
 {
     const auto c = GetParam();
     // Stale flags from an earlier position must not survive.
@@ -80,7 +80,7 @@ TEST_P (HitTest, ReportsTheChildUnderThePointerAndSetsTheHandleFlags)
 }
 
 INSTANTIATE_TEST_SUITE_P (
-    Points, HitTest,
+    Points, ReadOutHitTest,
     ::testing::Values (
         HitCase{"engage", {210, 110}, Target::engage, -1, false, false, true, true},
         HitCase{"frequencyBoxLocksGain", {250, 110}, Target::none, 0, false, true, true, false},
@@ -152,7 +152,7 @@ TEST_F (Eq2ReadOut, HoverPublishesTheHintAndTheColoursFollowIt)
     EXPECT_FLOAT_EQ (box (0).textAlpha, 0.3f);
 }
 
-TEST_F (Rig, AMovingPassiveFrequencyBetweenStepsIsItalicAndFainter)
+TEST_F (ReadOutRig, AMovingPassiveFrequencyBetweenStepsIsItalicAndFainter)
 {
     struct Case
     {
@@ -211,7 +211,7 @@ TEST_F (Eq2ReadOut, TheEngageButtonClicksOnlyWhenReleasedOnIt)
     EXPECT_EQ (order, (std::vector<std::string>{"down", "up"}));
 }
 
-TEST_F (Rig, GivenAParentTheReadOutHidesAndMovesItsPopUpThere)
+TEST_F (ReadOutRig, GivenAParentTheReadOutHidesAndMovesItsPopUpThere)
 {
     StandInHandle handle (manager, filterHpfL);
     TestReadOut readOut (manager, handle, filterHpfL, {{idHpfFreqL, idHpfFreqL, -1, idHpfResonanceL}});

@@ -54,7 +54,7 @@ struct SourceLog : juce::QvParamsManager::AutomatableParamListener
 };
 
 /** A panel in a window, animated by a clock the test steps. */
-struct PanelRig : Rig
+struct PanelRig : ReadOutRig
 {
     PanelRig()
     {

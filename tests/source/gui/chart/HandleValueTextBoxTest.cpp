@@ -18,7 +18,7 @@ double valueAt (int id, double proportion)
 }
 
 /** One read-out of a filter on the chart, with its boxes in `specs` order. */
-struct Boxes : Rig
+struct Boxes : ReadOutRig
 {
     void build (int filter, std::vector<BoxSpec> specs)
     {
@@ -309,13 +309,13 @@ struct TypedCase
 
 std::ostream& operator<< (std::ostream& os, const TypedCase& c) { return os << c.name; }
 
-class TypedEntry : public Eq2Boxes,
+class ValueBoxTypedEntry : public Eq2Boxes,
                    public ::testing::WithParamInterface<TypedCase>
 {
 };
 } // namespace
 
-TEST_P (TypedEntry, AcceptsNumbersAndRefusesEverythingElseUnchanged)
+TEST_P (ValueBoxTypedEntry, AcceptsNumbersAndRefusesEverythingElseUnchanged)
 {
     const auto c = GetParam();
     auto& b = box (c.box);
@@ -350,7 +350,7 @@ TEST_P (TypedEntry, AcceptsNumbersAndRefusesEverythingElseUnchanged)
 }
 
 INSTANTIATE_TEST_SUITE_P (
-    Texts, TypedEntry,
+    Texts, ValueBoxTypedEntry,
     ::testing::Values (
         TypedCase{"plainHertz", 0, "440", true, 440.0},
         TypedCase{"kiloHertz", 0, "1.5 kHz", true, 1500.0},

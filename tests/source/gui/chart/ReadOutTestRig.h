@@ -107,11 +107,11 @@ inline std::vector<double> published (CalvexaParamsManager& m)
 }
 
 /** A plug-in instance with a host attached; every test ends with the gesture check. */
-struct Rig : ::testing::Test
+struct ReadOutRig : ::testing::Test
 {
-    Rig() { instance.addListener (&host); }
+    ReadOutRig() { instance.addListener (&host); }
 
-    ~Rig() override
+    ~ReadOutRig() override
     {
         chart.removeFromDesktop();
         EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));

@@ -23,11 +23,11 @@ std::ostream& operator<< (std::ostream& os, const TypedCase& c)
     return os << '"' << c.typed << "\" into parameter " << c.paramId;
 }
 
-class PassiveTypedEntry : public ::testing::TestWithParam<TypedCase>
+class TypedEntry : public ::testing::TestWithParam<TypedCase>
 {
 };
 
-TEST_P (PassiveTypedEntry, isReadToALegalValueOrRefused)
+TEST_P (TypedEntry, isReadToALegalValueOrRefused)
 {
     const auto& c = GetParam();
     const auto result = readTypedText (c.typed, c.paramId, CalvexaParamsManager::getRangeForParam (c.paramId, false));
@@ -41,7 +41,7 @@ TEST_P (PassiveTypedEntry, isReadToALegalValueOrRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P (
-    PassiveBoxes, PassiveTypedEntry,
+    PassiveBoxes, TypedEntry,
     ::testing::Values (
         // The bandwidth's two words, in any case; no other word.
         TypedCase{"sharp", idPulHiBoostBandwidthL, true, 0.0f, "SHARP"},

@@ -1,6 +1,8 @@
 #include "Gallery.h"
 
 #include "gui/params/FilterOnOffButton.h"
+#include "gui/params/ParamsPanelView.h"
+#include "gui/params/Sliders.h"
 #include "gui/theme/Cvx_GUI.h"
 #include "parameters/ParamsManager.h"
 
@@ -89,4 +91,95 @@ QV_GALLERY_EXHIBIT (band_on_off_strip)
     eq2.setState (juce::Button::buttonNormal);
     eq2.setBoxHighlighted (true);
     addStrip (sheet, "EQ2, box highlighted", eq2);
+}
+
+QV_GALLERY_EXHIBIT (band_param_slider)
+{
+    CalvexaParamsManager manager;
+    const auto enterEvent = [] (juce::Component& c)
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c,
+                                 juce::Time(), {}, juce::Time(), 0, false);
+    };
+    const auto add = [&sheet] (const juce::String& caption, ParamSlider& slider)
+    { sheet.add (caption, slider.getWidth(), slider.getHeight(), onBackground (slider), Cvx_GUI::backgroundColour); };
+
+    manager.setParamValue (nullptr, idEq2BypassL, 0.0f);
+    manager.setParamValue (nullptr, idEq2GainL, 4.5f);
+    ParamSlider gain (manager, idEq2GainL, Cvx_GUI::filterEq2Colour);
+    gain.setSize (138, 41);
+    add ("EQ2 gain, engaged", gain);
+    gain.mouseEnter (enterEvent (gain));
+    add ("hovered", gain);
+    gain.mouseExit (enterEvent (gain));
+    manager.setParamValue (nullptr, idEq2BypassL, 1.0f);
+    add ("bypassed", gain);
+    sheet.newRow();
+
+    manager.setParamValue (nullptr, idEq3BypassL, 0.0f);
+    manager.setParamValue (nullptr, idEq3AutoQL, 1.0f);
+    ParamSlider bandwidth (manager, idEq3BandwidthL, Cvx_GUI::filterEq3Colour);
+    bandwidth.setSize (138, 41);
+    add ("EQ3 bandwidth under auto-Q", bandwidth);
+    manager.setParamValue (nullptr, idEq3AutoQL, 0.0f);
+    manager.setParamValue (nullptr, idEq3BandwidthL, 0.1f);
+    add ("auto-Q off, WIDE", bandwidth);
+    sheet.newRow();
+
+    manager.setParamValue (nullptr, idPulBypassL, 0.0f);
+    ParamSlider hiBoost (manager, idPulHiBoostFreqL, Cvx_GUI::filterPasColour);
+    hiBoost.setSize (138, 41);
+    add ("hi boost frequency", hiBoost);
+    manager.setNonAutomatableParamValue (nullptr, naHandleXyqDrag, juce::Array<juce::var>{(int)filterHiBoostL, 4500.0, 0.0, 5.0});
+    add ("between steps (chart drag)", hiBoost);
+    hiBoost.mouseEnter (enterEvent (hiBoost));
+    manager.setNonAutomatableParamValue (nullptr, naHandleXyqDrag, juce::Array<juce::var>{(int)filterHiBoostL, 6800.0, 0.0, 5.0});
+    add ("between steps, hovered", hiBoost);
+    hiBoost.mouseExit (enterEvent (hiBoost));
+}
+
+QV_GALLERY_EXHIBIT (band_controls_panel)
+{
+    CalvexaParamsManager manager;
+    const auto set = [&manager] (int id, float v)
+    { manager.setParamValue (nullptr, id, v); };
+
+    // Dual mono with settings that differ between the channels.
+    set (idEqMode, 2.0f);
+
+    for (auto bypass : {idHpfBypassL, idEq1BypassL, idEq2BypassL, idEq4BypassL, idPulBypassL, idLpfBypassL, idHpfBypassR,
+                        idEq2BypassR, idEq3BypassR, idPulBypassR})
+        set (bypass, 0.0f);
+
+    set (idHpfFreqL, 40.0f);
+    set (idHpfResonantEnableL, 1.0f);
+    set (idHpfResonanceL, 35.0f);
+    set (idEq1ShelfEnableL, 1.0f);
+    set (idEq1GainL, 3.5f);
+    set (idEq2GainL, -4.0f);
+    set (idEq2AutoQL, 1.0f);
+    set (idEq4GainL, 2.0f);
+    set (idPulLoBoostL, 4.0f);
+    set (idPulHiBoostL, 2.5f);
+    set (idLpfFreqL, 20000.0f);
+    set (idEq2GainR, 6.0f);
+    set (idEq3GainR, -2.5f);
+    set (idEq4ShelfEnableR, 1.0f);
+    set (idPulHiCutR, 3.0f);
+
+    ParamsPanelView panel (manager);
+    panel.setSize (1250, 165);
+
+    sheet.add ("left channel", 1250, 165, onBackground (panel), Cvx_GUI::backgroundColour);
+    sheet.newRow();
+
+    manager.setNonAutomatableParamValue (nullptr, naSelectedChannel, 1);
+    sheet.add ("right channel", 1250, 165, onBackground (panel), Cvx_GUI::backgroundColour);
+    sheet.newRow();
+
+    manager.setNonAutomatableParamValue (nullptr, naMouseOverFilter, (int)filterEq2R);
+    sheet.add ("right channel, EQ2 hovered on the chart", 1250, 165, onBackground (panel), Cvx_GUI::backgroundColour);
+    manager.setNonAutomatableParamValue (nullptr, naMouseOverFilter, (int)filterHiCutR);
+    sheet.newRow();
+    sheet.add ("right channel, hi cut hovered on the chart", 1250, 165, onBackground (panel), Cvx_GUI::backgroundColour);
 }

@@ -34,6 +34,18 @@ public:
     /** The modifier flags that select the reset value. */
     int resetModifiers = ModifierKeys::commandModifier;
 
+protected:
+    /** For derived sliders' own handlers (enter, wheel): sets the reset flag
+        when the event's modifiers hold a reset modifier. */
+    void noteResetModifiers (const ModifierKeys& mods) noexcept
+    {
+        if (! resetHeld)
+            resetHeld = holdsResetModifiers (mods);
+    }
+
+    /** For derived sliders' own handlers (exit): clears the reset flag. */
+    void clearResetHeld() noexcept { resetHeld = false; }
+
 private:
     bool holdsResetModifiers (const ModifierKeys& mods) const noexcept { return (mods.getRawFlags() & resetModifiers) != 0; }
 

@@ -2,6 +2,7 @@
 
 #include "gui/chart/ChartPanel.h"
 #include "gui/chart/ChartStandIns.h"
+#include "gui/graph/PassivePartGraphNodes.h"
 #include "gui/theme/Cvx_GUI.h"
 
 using namespace ParamData;
@@ -11,6 +12,15 @@ namespace
 std::unique_ptr<CVX_GraphPartNode> standIn (ChartPanel& panel, int channel, FilterHandleId id, juce::Colour colour)
 {
     return std::make_unique<StandInPartNode> (panel, channel, id, colour);
+}
+
+/** A passive node: its handle shares the panel's wheel-gesture detector. */
+template <typename Node>
+std::unique_ptr<CVX_GraphPartNode> passive (ChartPanel& panel, int channel)
+{
+    auto node = std::make_unique<Node> (panel.getParamsManager(), &panel.getWheelEvent(), channel);
+    node->getHandle()->chartPanel = &panel;
+    return node;
 }
 } // namespace
 
@@ -30,13 +40,13 @@ std::unique_ptr<CVX_GraphPartNode> makeChartPartNode (ChartPanel& panel, int cha
     case filterEq4L:
         return standIn (panel, channel, id, Cvx_GUI::filterEq4Colour);
     case filterLoBoostL:
-        return standIn (panel, channel, id, Cvx_GUI::filterPasColour);
+        return passive<LoBoostPartGraphNode> (panel, channel);
     case filterLoCutL:
-        return standIn (panel, channel, id, Cvx_GUI::filterPasColour);
+        return passive<LoCutPartGraphNode> (panel, channel);
     case filterHiBoostL:
-        return standIn (panel, channel, id, Cvx_GUI::filterPasColour);
+        return passive<HiBoostPartGraphNode> (panel, channel);
     case filterHiCutL:
-        return standIn (panel, channel, id, Cvx_GUI::filterPasColour);
+        return passive<HiCutPartGraphNode> (panel, channel);
     case filterHpfL:
         return standIn (panel, channel, id, Cvx_GUI::filterHpfColour);
     case filterLpfL:

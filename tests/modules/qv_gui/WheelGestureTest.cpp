@@ -10,11 +10,13 @@ struct WheelGestureTest : ::testing::Test
 {
     WheelGestureTest()
     {
-        detector.onWheelStart = [this] { ++starts; };
-        detector.onWheelEnd = [this] { ++ends; };
+        detector.onWheelStart = [this]
+        { ++starts; };
+        detector.onWheelEnd = [this]
+        { ++ends; };
     }
 
-    juce::QvMouseWheelWaitableEvent detector { 1000 };
+    juce::QvMouseWheelWaitableEvent detector{1000};
     int starts = 0, ends = 0;
 };
 
@@ -24,7 +26,7 @@ TEST_F (WheelGestureTest, endsAfterTwoQuietPeriodsCountedByTheTimer)
     EXPECT_EQ (starts, 1);
     EXPECT_EQ (detector.getTimerInterval(), 500);
 
-    detector.timerCallback(); // one quiet period
+    detector.timerCallback();      // one quiet period
     detector.registerWheelEvent(); // a new event resets the count
     detector.timerCallback();
     EXPECT_EQ (ends, 0);
@@ -39,7 +41,8 @@ TEST_F (WheelGestureTest, endsAfterTwoQuietPeriodsCountedByTheTimer)
 TEST_F (WheelGestureTest, burstEveryHundredMillisecondsGivesOneStartAndOneLateEnd)
 {
     juce::uint32 lastEvent = 0, endedAt = 0;
-    detector.onWheelEnd = [&] { ++ends; endedAt = juce::Time::getMillisecondCounter(); };
+    detector.onWheelEnd = [&]
+    { ++ends; endedAt = juce::Time::getMillisecondCounter(); };
 
     for (int i = 0; i < 10; ++i)
     {
@@ -48,7 +51,9 @@ TEST_F (WheelGestureTest, burstEveryHundredMillisecondsGivesOneStartAndOneLateEn
         qv_test::runMessageLoopFor (100);
     }
 
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return ends > 0; }, 3000));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return ends > 0; },
+                                               3000));
     EXPECT_EQ (starts, 1);
     EXPECT_EQ (ends, 1);
     EXPECT_GE (endedAt - lastEvent, 480u);

@@ -1,0 +1,437 @@
+#include "gui/chart/PassiveFilterHandles.h"
+
+#include "gui/chart/PassiveKnobLaws.h"
+#include "gui/theme/Cvx_GUI.h"
+#include "qv_gui/drawing/FigmaShadow.h"
+
+#include <cmath>
+
+using namespace ParamData;
+
+namespace
+{
+constexpr int pointerValues[] = {naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naMouseOverChart};
+constexpr int auditionDelayMilliseconds = 200;
+constexpr int wheelGestureMilliseconds = 1400;
+
+int forChannel (int firstChannelId, int channel) noexcept
+{
+    if (firstChannelId < 0)
+        return -1;
+
+    return firstChannelId + (channel == 0 ? 0 : 1);
+}
+
+float snapped (const juce::NormalisableRange<double>& range, float value)
+{
+    return static_cast<float> (range.snapToLegalValue (static_cast<double> (value)));
+}
+
+/** A diamond inside (0, 0, w, h) whose side corners sit a tenth of the width in, inset by `inset`. */
+juce::Path diamond (float w, float h, float inset)
+{
+    const auto margin = (w - 0.8f * w) / 2.0f;
+    juce::Path p;
+    p.startNewSubPath (margin + inset, h / 2.0f);
+    p.lineTo (w / 2.0f, inset);
+    p.lineTo (w - margin - inset, h / 2.0f);
+    p.lineTo (w / 2.0f, h - inset);
+    p.closeSubPath();
+    return p;
+}
+
+juce::Path strokeOutline (const juce::Path& path, float thickness)
+{
+    juce::Path outline;
+    juce::PathStrokeType (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt).createStrokedPath (outline, path);
+    return outline;
+}
+
+const PassiveFilterHandle::Kind loBoostKind{idPulLoFreqL, idPulLoBoostL, -1, {0.0, 15.0}, auditionLoBoost, 33, true};
+const PassiveFilterHandle::Kind loCutKind{idPulLoFreqL, idPulLoCutL, -1, {-20.0, 0.0}, auditionLoCut, 34, false};
+const PassiveFilterHandle::Kind hiBoostKind{idPulHiBoostFreqL, idPulHiBoostL, idPulHiBoostBandwidthL, {0.0, 20.0}, auditionHiBoost, 35, true};
+const PassiveFilterHandle::Kind hiCutKind{idPulHiCutFreqL, idPulHiCutL, -1, {-15.0, 0.0}, auditionHiCut, 36, false};
+} // namespace
+
+//==============================================================================
+PassiveFilterHandle::PassiveFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
+                                          FilterHandleId id, int channelIndex, juce::Colour filterColour,
+                                          juce::Point<float>& pointOnCurve, const Kind& k)
+    : PultecHandle (manager, panelWheel, id, channelIndex, filterColour)
+    , kind (k)
+    , handlePoint (pointOnCurve)
+{
+    freqParamId = forChannel (kind.frequencyId, channel);
+    gainParamId = forChannel (kind.knobId, channel);
+    curvParamId = forChannel (kind.bandwidthId, channel);
+    toggleParamId = bypassParamId;
+
+    freqRange = CalvexaParamsManager::getRangeForParam (freqParamId, false);
+    gainRange = CalvexaParamsManager::getRangeForParam (gainParamId, false);
+    freqLimits = {freqRange.start, juce::jmax (freqRange.start, freqRange.end)};
+    gainLimits = kind.levelLimits;
+}
+
+PassiveFilterHandle::~PassiveFilterHandle()
+{
+    for (auto id : pointerValues)
+        paramsManager.removeNonAutomatableParamListener (this, id);
+}
+
+void PassiveFilterHandle::updateListeners (bool add)
+{
+    for (auto id : pointerValues)
+    {
+        if (add)
+            paramsManager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue);
+        else
+            paramsManager.removeNonAutomatableParamListener (this, id);
+    }
+}
+
+//==============================================================================
+void PassiveFilterHandle::setHandleFreq (const float& value)
+{
+    if (value == lastParamFreq)
+        return;
+
+    lastParamFreq = value;
+
+    if (isDraggingNode)
+        return;
+
+    handleFreq = value;
+    updateHandlePosition();
+}
+
+void PassiveFilterHandle::setHandleGain (const float& value)
+{
+    if (value == handleGain || isDraggingNode)
+        return;
+
+    handleGain = value;
+    updateHandlePosition();
+}
+
+void PassiveFilterHandle::recallPositionForAllParams (const float& freq, const float& gain, const float&)
+{
+    handleFreq = lastParamFreq = freq;
+    handleGain = gain;
+    updateHandlePosition();
+}
+
+//==============================================================================
+float PassiveFilterHandle::currentValue (int id) const
+{
+    return paramsManager.getParamValue (id);
+}
+
+void PassiveFilterHandle::readCurrentValues()
+{
+    handleFreq = currentValue (freqParamId);
+    handleGain = currentValue (gainParamId);
+}
+
+void PassiveFilterHandle::snapValues()
+{
+    handleFreq = snapped (freqRange, handleFreq);
+    handleGain = snapped (gainRange, handleGain);
+}
+
+juce::var PassiveFilterHandle::makeDragArray() const
+{
+    return juce::Array<juce::var>{static_cast<int> (filterId), static_cast<double> (handleFreq), static_cast<double> (handleGain)};
+}
+
+void PassiveFilterHandle::publish()
+{
+    paramsManager.setNonAutomatableParamValue (this, naHandleXyqDrag, makeDragArray());
+}
+
+void PassiveFilterHandle::openGesturesAndPublish()
+{
+    beginOwnGestures ({freqParamId, gainParamId, curvParamId});
+    publish();
+}
+
+void PassiveFilterHandle::armAudition()
+{
+    if (static_cast<bool> (paramsManager.getNonAutomatableParamValue (naAuditingOption)) && ! isTimerRunning())
+        startTimer (auditionDelayMilliseconds);
+}
+
+void PassiveFilterHandle::timerCallback()
+{
+    stopTimer();
+    startFilterAudition (kind.audition);
+}
+
+//==============================================================================
+void PassiveFilterHandle::onDragStartCallback()
+{
+    readCurrentValues();
+    openGesturesAndPublish();
+    updateHandlePosition();
+    armAudition();
+}
+
+void PassiveFilterHandle::onDragEndCallback()
+{
+    mouseTarget = nullptr;
+    snapValues();
+    publish();
+    endOwnGestures();
+    updateHandlePosition();
+    stopTimer();
+    stopFilterAudition();
+}
+
+void PassiveFilterHandle::performDragStart (const juce::MouseEvent& e)
+{
+    if (mouseTarget != nullptr)
+    {
+        isDraggingNode = false;
+        mouseTarget->mouseDown (e);
+        return;
+    }
+
+    onDragStartCallback();
+    isDraggingNode = true;
+}
+
+void PassiveFilterHandle::performDragging (const juce::Point<float>& centre, const juce::MouseEvent& e)
+{
+    if (mouseTarget != nullptr)
+    {
+        mouseTarget->mouseDrag (e);
+        return;
+    }
+
+    if (! lockFrequency)
+        handleFreq = passive_knob_laws::frequencyForX (centre.x, chartFreqRange, chartWidth, freqLimits);
+
+    if (! lockGain)
+        handleGain = knobForLevel (passive_knob_laws::levelForY (centre.y, chartGainRange, chartHeight, gainLimits));
+
+    publish();
+    updateHandlePosition();
+}
+
+void PassiveFilterHandle::performDragEnd (const juce::MouseEvent& e)
+{
+    if (mouseTarget != nullptr)
+        mouseTarget->mouseUp (e);
+
+    onDragEndCallback();
+}
+
+void PassiveFilterHandle::doubleClicked (const juce::MouseEvent&)
+{
+    // The four controls share the section's bypass: this toggles the whole section.
+    const auto bypassed = std::nearbyint (paramsManager.getParamValue (toggleParamId)) != 0.0f;
+    paramsManager.beginParamGesture (nullptr, toggleParamId);
+    paramsManager.setParamValue (nullptr, toggleParamId, bypassed ? 0.0f : 1.0f);
+    paramsManager.endParamGesture (nullptr, toggleParamId);
+}
+
+void PassiveFilterHandle::updateHandlePosition()
+{
+    nodeBounds.setPosition (handlePoint.x - nodeBounds.getWidth() / 2.0f, handlePoint.y - nodeBounds.getHeight() / 2.0f);
+    nodeTransform = juce::AffineTransform::translation (nodeBounds.getX(), nodeBounds.getY());
+}
+
+//==============================================================================
+void PassiveFilterHandle::setDefaultSize (float width, float height)
+{
+    nodeBounds.setSize (width, height);
+    readOutGap = 5.0f * uiScale + 0.5f * height;
+
+    const auto outerWidth = 1.2f * uiScale;
+    const auto innerWidth = 0.48f * uiScale;
+    const auto outerInset = outerWidth / 2.0f;
+    const auto innerInset = (outerWidth + innerWidth) / 2.0f + outerInset;
+
+    outlinePath = diamond (width, height, 0.0f);
+    outerRingPath = strokeOutline (diamond (width, height, outerInset), outerWidth);
+    innerRingPath = strokeOutline (diamond (width, height, innerInset), innerWidth);
+
+    nodeImage = juce::ImageCache::getFromHashCode (kind.pictureKey);
+
+    if (nodeImage.isValid())
+        return;
+
+    // Rendered at twice the size, so that it stays sharp on dense displays.
+    juce::Image picture (juce::Image::ARGB, juce::roundToInt (2.0f * width), juce::roundToInt (2.0f * height), true);
+    {
+        juce::Graphics g (picture);
+        auto shape = outlinePath;
+        shape.applyTransform (juce::AffineTransform::scale (2.0f));
+        auto background = shape;
+
+        // The small lo cut diamond gets a dark border: its background shape reaches further out.
+        if (kind.pictureKey == loCutKind.pictureKey)
+            background.applyTransform (juce::AffineTransform::scale (1.2f, 1.2f, (float) picture.getWidth() / 2.0f, (float) picture.getHeight() / 2.0f));
+
+        g.setColour (Cvx_GUI::backgroundColour);
+        g.fillPath (background);
+        g.setColour (colour);
+        g.fillPath (shape);
+        juce::FigmaShadow{juce::Colours::white, 0, 0, 6, 1}.drawInnerShadowForPath (g, shape);
+    }
+
+    juce::ImageCache::addImageToCache (picture, kind.pictureKey);
+    nodeImage = picture;
+}
+
+//==============================================================================
+PassiveLoBoostFilterHandle::PassiveLoBoostFilterHandle (CalvexaParamsManager& m, juce::QvMouseWheelWaitableEvent* w,
+                                                        FilterHandleId id, int ch, juce::Colour c, juce::Point<float>& p)
+    : PassiveFilterHandle (m, w, id, ch, c, p, loBoostKind)
+{
+    hoverOffset = {0.0f, 5.0f};
+    defaultResizeImpl (0.0f);
+}
+
+float PassiveLoBoostFilterHandle::knobForLevel (float decibels) const noexcept
+{
+    return passive_knob_laws::loBoostKnobForLevel (decibels);
+}
+
+void PassiveLoBoostFilterHandle::openGesturesAndPublish()
+{
+    publish();
+    beginOwnGestures ({freqParamId, gainParamId});
+}
+
+//==============================================================================
+PassiveLoCutFilterHandle::PassiveLoCutFilterHandle (CalvexaParamsManager& m, juce::QvMouseWheelWaitableEvent* w,
+                                                    FilterHandleId id, int ch, juce::Colour c, juce::Point<float>& p)
+    : PassiveFilterHandle (m, w, id, ch, c, p, loCutKind)
+{
+    hoverOffset = {0.0f, -5.0f};
+    defaultResizeImpl (0.0f);
+}
+
+void PassiveLoCutFilterHandle::setDefaultSize (float width, float height)
+{
+    PassiveFilterHandle::setDefaultSize (width * 0.725f, height * 0.725f);
+}
+
+float PassiveLoCutFilterHandle::knobForLevel (float decibels) const noexcept
+{
+    return passive_knob_laws::loCutKnobForLevel (decibels);
+}
+
+void PassiveLoCutFilterHandle::openGesturesAndPublish()
+{
+    publish();
+    beginOwnGestures ({freqParamId, gainParamId});
+}
+
+//==============================================================================
+PassiveHiCutFilterHandle::PassiveHiCutFilterHandle (CalvexaParamsManager& m, juce::QvMouseWheelWaitableEvent* w,
+                                                    FilterHandleId id, int ch, juce::Colour c, juce::Point<float>& p)
+    : PassiveFilterHandle (m, w, id, ch, c, p, hiCutKind)
+{
+    defaultResizeImpl (0.0f);
+}
+
+float PassiveHiCutFilterHandle::knobForLevel (float decibels) const noexcept
+{
+    return passive_knob_laws::hiCutKnobForLevel (decibels);
+}
+
+//==============================================================================
+PassiveHiBoostFilterHandle::PassiveHiBoostFilterHandle (CalvexaParamsManager& m, juce::QvMouseWheelWaitableEvent* w,
+                                                        FilterHandleId id, int ch, juce::Colour c, juce::Point<float>& p)
+    : PassiveFilterHandle (m, w, id, ch, c, p, hiBoostKind)
+{
+    bandwidthRange = CalvexaParamsManager::getRangeForParam (curvParamId, false);
+    defaultResizeImpl (0.0f);
+
+    // A run of wheel steps is one gesture; a press held on the node ends it itself.
+    wheelGesture = std::make_unique<juce::QvMouseWheelWaitableEvent> (wheelGestureMilliseconds);
+    wheelGesture->onWheelStart = [this] { onDragStartCallback(); };
+    wheelGesture->onWheelEnd = [this]
+    {
+        if (! isMouseDown)
+            onDragEndCallback();
+    };
+}
+
+PassiveHiBoostFilterHandle::~PassiveHiBoostFilterHandle()
+{
+    wheelGesture.reset();
+}
+
+float PassiveHiBoostFilterHandle::knobForLevel (float decibels) const noexcept
+{
+    return passive_knob_laws::hiBoostKnobForLevel (decibels, handleCurv);
+}
+
+juce::var PassiveHiBoostFilterHandle::makeDragArray() const
+{
+    return juce::Array<juce::var>{static_cast<int> (filterId), static_cast<double> (handleFreq),
+                                  static_cast<double> (handleGain), static_cast<double> (handleCurv)};
+}
+
+void PassiveHiBoostFilterHandle::readCurrentValues()
+{
+    PassiveFilterHandle::readCurrentValues();
+    handleCurv = currentValue (curvParamId);
+}
+
+void PassiveHiBoostFilterHandle::snapValues()
+{
+    PassiveFilterHandle::snapValues();
+    handleCurv = snapped (bandwidthRange, handleCurv);
+}
+
+void PassiveHiBoostFilterHandle::setHandleCurv (const float& value)
+{
+    if (value == handleCurv || isWheelActive)
+        return;
+
+    handleCurv = wheelBandwidth = value;
+    updateHandlePosition();
+}
+
+void PassiveHiBoostFilterHandle::recallPositionForAllParams (const float& freq, const float& gain, const float& curv)
+{
+    handleCurv = curv;
+    PassiveFilterHandle::recallPositionForAllParams (freq, gain, curv);
+}
+
+void PassiveHiBoostFilterHandle::wheelMoved (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (isOverReadOut)
+        return;
+
+    if (panelWheelGesture != nullptr)
+        panelWheelGesture->registerWheelEvent();
+
+    isWheelActive = true;
+    const auto time = e.eventTime.toMilliseconds();
+
+    if (time == lastWheelTime)
+        return;
+
+    lastWheelTime = time;
+    auto delta = std::abs (wheel.deltaY) < std::abs (wheel.deltaX) ? wheel.deltaX : wheel.deltaY;
+
+    if (wheel.isReversed)
+        delta = -delta;
+
+    if (delta == 0.0f)
+        return;
+
+    wheelGesture->registerWheelEvent();
+
+    const auto q = juce::jlimit (0.1f, 10.0f, wheelBandwidth);
+    const auto position = juce::jlimit (0.0, 1.0, bandwidthRange.convertTo0to1 (q) + 0.15 * delta);
+    const auto step = juce::jmax (0.01f, std::abs (static_cast<float> (bandwidthRange.convertFrom0to1 (position)) - q));
+
+    wheelBandwidth = handleCurv = juce::jlimit (0.1f, 10.0f, delta > 0.0f ? q + step : q - step);
+    publish();
+    updateHandlePosition();
+}

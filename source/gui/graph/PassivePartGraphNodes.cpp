@@ -1,0 +1,480 @@
+#include "gui/graph/PassivePartGraphNodes.h"
+
+#include "gui/chart/PassiveFilterHandles.h"
+#include "gui/graph/CurvePaths.h"
+#include "gui/graph/PassiveCurvePoint.h"
+#include "gui/theme/Cvx_GUI.h"
+
+#include <cmath>
+
+using namespace ParamData;
+
+namespace
+{
+bool isOn (float value) noexcept
+{
+    return std::nearbyint (value) != 0.0f;
+}
+
+/** A knob position as the curve draws it: below 0 as 0, above 10 as 10. */
+float clampKnob (float value) noexcept
+{
+    return value < 0.0f ? 0.0f : juce::jmin (value, 10.0f);
+}
+
+/** Stores `value` and returns true when it differs from what was stored. */
+bool changeTo (float& stored, float value) noexcept
+{
+    if (stored == value)
+        return false;
+
+    stored = value;
+    return true;
+}
+
+int forChannel (int firstChannelId, int channel) noexcept
+{
+    return firstChannelId + (channel == 0 ? 0 : 1);
+}
+
+FilterHandleId filterFor (int firstChannelFilter, int channel) noexcept
+{
+    return static_cast<FilterHandleId> (channel == 0 ? firstChannelFilter : firstChannelFilter << secondChannelShift);
+}
+
+float element (const juce::Array<juce::var>& values, int index)
+{
+    return static_cast<float> (static_cast<double> (values.getReference (index)));
+}
+
+constexpr int pointerValues[] = {naSelectedChannel, naMouseOverEditor, naMouseOverFilter, naMouseDragFilter};
+} // namespace
+
+//==============================================================================
+PassivePartGraphNode::PassivePartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* wheel,
+                                            int channelIndex, juce::Colour curveColour, FilterHandleId id)
+    : CVX_GraphPartNode (curveColour, id)
+    , paramsManager (manager)
+    , panelWheel (wheel)
+    , channel (channelIndex)
+    , engageId (forChannel (idEngageL, channelIndex))
+    , passiveBypassId (forChannel (idPulBypassL, channelIndex))
+{
+}
+
+PassivePartGraphNode::~PassivePartGraphNode() = default;
+
+void PassivePartGraphNode::setGraphSize (int width, int height, bool recurse)
+{
+    CVX_GraphPartNode::setGraphSize (width, height, recurse);
+    resizeMagnitudeBlock (width);
+    omegaBlock.setSize (static_cast<size_t> (juce::jmax (0, width)) * sizeof (float), false);
+    curve_paths::reserveCurvePathSpace (curveInDecibels, width);
+    rebuildFrequencyGrid();
+    recalculatePath();
+}
+
+void PassivePartGraphNode::setChartFrequencyRange_Impl (juce::Range<float> range, bool recurse)
+{
+    CVX_GraphPartNode::setChartFrequencyRange_Impl (range, recurse);
+
+    if (getNumMagnitudes() > 0)
+    {
+        rebuildFrequencyGrid();
+        recalculatePath();
+    }
+}
+
+void PassivePartGraphNode::rebuildFrequencyGrid()
+{
+    setFrequencyGrid (graphData, getMagnitudes(), static_cast<float*> (omegaBlock.getData()), getNumMagnitudes(),
+                      chartFreqRange.getStart(), chartFreqRange.getEnd());
+}
+
+void PassivePartGraphNode::applyFilterToGraphData()
+{
+    const auto count = getNumMagnitudes();
+
+    if (count <= 0)
+        return;
+
+    juce::FloatVectorOperations::fill (getMagnitudes(), 1.0f, count);
+    applyPultecToGraphData (&graphData, model.elements);
+    convertMagnitudesToDecibels (graphData);
+}
+
+void PassivePartGraphNode::recalculateNodeHandle()
+{
+    const auto width = juce::jmin (graphWidth, getNumMagnitudes());
+    curve_paths::buildAreaPath (curveInDecibels, getMagnitudes(), width, {});
+    handlePoint = passive_curve_point::pointOnCurveForFreq (handleFrequency(), curveInDecibels, graphWidth, graphHeight, chartFreqRange)
+                      .transformedBy (dbToY);
+}
+
+//==============================================================================
+void PassivePartGraphNode::updateListenersImplementation (bool add)
+{
+    const auto selected = static_cast<int> (paramsManager.getNonAutomatableParamValue (naSelectedChannel));
+
+    if (add && selected == channel)
+    {
+        fetchRanges();
+        paramsManager.addParamListener (this, engageId, juce::QvParamsManager::sendInitialValue);
+
+        for (auto id : pointerValues)
+            paramsManager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue);
+
+        paramsManager.addParamListener (this, passiveBypassId, juce::QvParamsManager::sendInitialValue);
+
+        for (auto id : groupParamIds())
+            paramsManager.addParamListener (this, id, juce::QvParamsManager::sendInitialValue);
+
+        paramsManager.addNonAutomatableParamListener (this, naHandleXyqDrag, juce::QvParamsManager::noInitialValue);
+
+        if (handle != nullptr)
+            handle->updateListeners (true);
+
+        return;
+    }
+
+    paramsManager.removeParamListener (this, engageId);
+
+    for (auto id : pointerValues)
+        paramsManager.removeNonAutomatableParamListener (this, id);
+
+    paramsManager.removeParamListener (this, passiveBypassId);
+
+    for (auto id : groupParamIds())
+        paramsManager.removeParamListener (this, id);
+
+    paramsManager.removeNonAutomatableParamListener (this, naHandleXyqDrag);
+
+    if (handle != nullptr)
+        handle->updateListeners (false);
+}
+
+void PassivePartGraphNode::paramValueChanged (int id, float value)
+{
+    if (id == engageId)
+    {
+        channelEngaged = isOn (value);
+        updateEngaged();
+    }
+    else if (id == passiveBypassId && isSelected())
+    {
+        const auto bypassed = isOn (value);
+
+        if (bypassed == passiveBypassed)
+            return;
+
+        passiveBypassed = bypassed;
+        updateEngaged();
+    }
+}
+
+void PassivePartGraphNode::updateEngaged()
+{
+    // Both switches decide together: a bypassed section shows as bypassed in an
+    // engaged channel, whichever value arrived last.
+    const auto engaged = channelEngaged && ! passiveBypassed;
+
+    if (filterEnabled != engaged)
+    {
+        filterEnabled = engaged;
+        updateGraphAlphaColour();
+    }
+
+    if (handle != nullptr)
+    {
+        handle->isEngaged = engaged;
+        handle->updateGraphAlphaColour();
+    }
+}
+
+void PassivePartGraphNode::nonAutomatableParamValueChanged (int id, juce::var value)
+{
+    const auto namesThisFilter = [this, &value]
+    {
+        const auto v = static_cast<int> (value);
+        return v >= 0 && (v & static_cast<int> (filterId)) != 0;
+    };
+
+    switch (id)
+    {
+    case naSelectedChannel:
+        selectedChannel = static_cast<int> (value);
+        break;
+    case naMouseOverEditor:
+        mouseOverEditor = static_cast<bool> (value);
+        updateGraphAlphaColour();
+        break;
+    case naMouseOverFilter:
+        hovered = namesThisFilter();
+        updateGraphAlphaColour();
+        break;
+    case naMouseDragFilter:
+        dragged = namesThisFilter();
+        updateGraphAlphaColour();
+        break;
+    case naHandleXyqDrag:
+        if (const auto* values = value.getArray(); values != nullptr && ! values->isEmpty())
+            applyHandleDrag (static_cast<int> (values->getReference (0)), *values);
+        break;
+    default:
+        break;
+    }
+}
+
+//==============================================================================
+LoPairPartGraphNode::LoPairPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* wheel, int ch,
+                                          int firstChannelFilter, int firstChannelKnobId, int firstChannelPartner,
+                                          void (PultecStructCPP::*knobSetter) (float))
+    : PassivePartGraphNode (manager, wheel, ch, Cvx_GUI::filterPasColour, filterFor (firstChannelFilter, ch))
+    , knobId (forChannel (firstChannelKnobId, ch))
+    , loFreqId (forChannel (idPulLoFreqL, ch))
+    , partnerFilterId (filterFor (firstChannelPartner, ch))
+    , setKnob (knobSetter)
+{
+}
+
+void LoPairPartGraphNode::fetchRanges()
+{
+    loFreqRange = CalvexaParamsManager::getRangeForParam (loFreqId, false);
+}
+
+void LoPairPartGraphNode::recallAllParams()
+{
+    gain = paramsManager.getParamValue (knobId);
+    frequency = paramsManager.getParamValue (loFreqId);
+    (model.*setKnob) (gain);
+    model.setLoFreq (frequency);
+    recompute();
+
+    if (handle != nullptr)
+        handle->recallPositionForAllParams (frequency, gain, 0.0f);
+}
+
+void LoPairPartGraphNode::paramValueChanged (int id, float value)
+{
+    PassivePartGraphNode::paramValueChanged (id, value);
+
+    if (! isSelected())
+        return;
+
+    if (id == knobId && changeTo (gain, knobAsDrawn (value)))
+    {
+        (model.*setKnob) (gain);
+        recompute();
+        tellHandle (&ChartHandle::setHandleGain, gain);
+    }
+    else if (id == loFreqId && changeTo (frequency, value))
+    {
+        model.setLoFreq (frequency);
+        recompute();
+        tellHandle (&ChartHandle::setHandleFreq, frequency);
+    }
+}
+
+void LoPairPartGraphNode::applyHandleDrag (int draggedId, const juce::Array<juce::var>& values)
+{
+    if (values.size() != 3)
+        return;
+
+    if (draggedId == static_cast<int> (filterId))
+    {
+        frequency = element (values, 1);
+        gain = element (values, 2);
+        (model.*setKnob) (gain);
+        model.setLoFreq (frequency);
+        write (loFreqId, frequency);
+        write (knobId, gain);
+        recompute();
+        tellHandle (&ChartHandle::setHandleGain, gain);
+        tellHandle (&ChartHandle::setHandleFreq, frequency);
+    }
+    else if (draggedId == partnerFilterId)
+    {
+        // The other lo handle moves the shared frequency; its own node writes it.
+        frequency = static_cast<float> (loFreqRange.snapToLegalValue (element (values, 1)));
+        model.setLoFreq (frequency);
+        recompute();
+        tellHandle (&ChartHandle::setHandleFreq, frequency);
+    }
+}
+
+LoBoostPartGraphNode::LoBoostPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* wheel, int ch)
+    : LoPairPartGraphNode (manager, wheel, ch, filterLoBoostL, idPulLoBoostL, filterLoCutL, &PultecStructCPP::setLoBoostGain)
+{
+    defineHandle();
+}
+
+void LoBoostPartGraphNode::defineHandle()
+{
+    setHandle (std::make_unique<PassiveLoBoostFilterHandle> (paramsManager, panelWheel, filterId, channel, colour, handlePoint));
+}
+
+void LoBoostPartGraphNode::fetchRanges()
+{
+    LoPairPartGraphNode::fetchRanges();
+    loBoostRange = CalvexaParamsManager::getRangeForParam (knobId, false);
+}
+
+float LoBoostPartGraphNode::knobAsDrawn (float value) const
+{
+    return static_cast<float> (loBoostRange.snapToLegalValue (value));
+}
+
+LoCutPartGraphNode::LoCutPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* wheel, int ch)
+    : LoPairPartGraphNode (manager, wheel, ch, filterLoCutL, idPulLoCutL, filterLoBoostL, &PultecStructCPP::setLoCutGain)
+{
+    defineHandle();
+}
+
+void LoCutPartGraphNode::defineHandle()
+{
+    setHandle (std::make_unique<PassiveLoCutFilterHandle> (paramsManager, panelWheel, filterId, channel, colour, handlePoint));
+}
+
+float LoCutPartGraphNode::knobAsDrawn (float value) const
+{
+    return clampKnob (value);
+}
+
+//==============================================================================
+HiBoostPartGraphNode::HiBoostPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* wheel, int ch)
+    : PassivePartGraphNode (manager, wheel, ch, Cvx_GUI::filterPasColour, filterFor (filterHiBoostL, ch))
+    , hiBoostId (forChannel (idPulHiBoostL, ch))
+    , hiBoostFreqId (forChannel (idPulHiBoostFreqL, ch))
+    , bandwidthId (forChannel (idPulHiBoostBandwidthL, ch))
+{
+    defineHandle();
+}
+
+void HiBoostPartGraphNode::defineHandle()
+{
+    setHandle (std::make_unique<PassiveHiBoostFilterHandle> (paramsManager, panelWheel, filterId, channel, colour, handlePoint));
+}
+
+void HiBoostPartGraphNode::recallAllParams()
+{
+    gain = paramsManager.getParamValue (hiBoostId);
+    frequency = paramsManager.getParamValue (hiBoostFreqId);
+    bandwidth = paramsManager.getParamValue (bandwidthId);
+    model.setHiBoostGain (gain);
+    model.setHiBoostFreq (frequency);
+    model.setHiBoostQFac (bandwidth);
+    recompute();
+
+    if (handle != nullptr)
+        handle->recallPositionForAllParams (frequency, gain, bandwidth);
+}
+
+void HiBoostPartGraphNode::paramValueChanged (int id, float value)
+{
+    PassivePartGraphNode::paramValueChanged (id, value);
+
+    if (! isSelected())
+        return;
+
+    if (id == hiBoostId && changeTo (gain, clampKnob (value)))
+    {
+        model.setHiBoostGain (gain);
+        recompute();
+        tellHandle (&ChartHandle::setHandleGain, gain);
+    }
+    else if (id == bandwidthId && changeTo (bandwidth, clampKnob (value)))
+    {
+        model.setHiBoostQFac (bandwidth);
+        recompute();
+        tellHandle (&ChartHandle::setHandleCurv, bandwidth);
+    }
+    else if (id == hiBoostFreqId && changeTo (frequency, value))
+    {
+        model.setHiBoostFreq (frequency);
+        recompute();
+        tellHandle (&ChartHandle::setHandleFreq, frequency);
+    }
+}
+
+void HiBoostPartGraphNode::applyHandleDrag (int draggedId, const juce::Array<juce::var>& values)
+{
+    if (values.size() != 4 || draggedId != static_cast<int> (filterId))
+        return;
+
+    frequency = element (values, 1);
+    gain = element (values, 2);
+    bandwidth = element (values, 3);
+    model.setHiBoostFreq (frequency);
+    model.setHiBoostGain (gain);
+    model.setHiBoostQFac (bandwidth);
+    write (hiBoostId, gain);
+    write (hiBoostFreqId, frequency);
+    write (bandwidthId, bandwidth);
+    recompute();
+    tellHandle (&ChartHandle::setHandleGain, gain);
+    tellHandle (&ChartHandle::setHandleFreq, frequency);
+    tellHandle (&ChartHandle::setHandleCurv, bandwidth);
+}
+
+//==============================================================================
+HiCutPartGraphNode::HiCutPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* wheel, int ch)
+    : PassivePartGraphNode (manager, wheel, ch, Cvx_GUI::filterPasColour, filterFor (filterHiCutL, ch))
+    , hiCutId (forChannel (idPulHiCutL, ch))
+    , hiCutFreqId (forChannel (idPulHiCutFreqL, ch))
+{
+    defineHandle();
+}
+
+void HiCutPartGraphNode::defineHandle()
+{
+    setHandle (std::make_unique<PassiveHiCutFilterHandle> (paramsManager, panelWheel, filterId, channel, colour, handlePoint));
+}
+
+void HiCutPartGraphNode::recallAllParams()
+{
+    gain = paramsManager.getParamValue (hiCutId);
+    frequency = paramsManager.getParamValue (hiCutFreqId);
+    model.setHiCutGain (gain);
+    model.setHiCutFreq (frequency);
+    recompute();
+
+    if (handle != nullptr)
+        handle->recallPositionForAllParams (frequency, gain, 0.0f);
+}
+
+void HiCutPartGraphNode::paramValueChanged (int id, float value)
+{
+    PassivePartGraphNode::paramValueChanged (id, value);
+
+    if (! isSelected())
+        return;
+
+    if (id == hiCutId && changeTo (gain, clampKnob (value)))
+    {
+        model.setHiCutGain (gain);
+        recompute();
+        tellHandle (&ChartHandle::setHandleGain, gain);
+    }
+    else if (id == hiCutFreqId && changeTo (frequency, value))
+    {
+        model.setHiCutFreq (frequency);
+        recompute();
+        tellHandle (&ChartHandle::setHandleFreq, frequency);
+    }
+}
+
+void HiCutPartGraphNode::applyHandleDrag (int draggedId, const juce::Array<juce::var>& values)
+{
+    if (values.size() != 3 || draggedId != static_cast<int> (filterId))
+        return;
+
+    frequency = element (values, 1);
+    gain = element (values, 2);
+    model.setHiCutGain (gain);
+    model.setHiCutFreq (frequency);
+    write (hiCutId, gain);
+    write (hiCutFreqId, frequency);
+    recompute();
+    tellHandle (&ChartHandle::setHandleGain, gain);
+    tellHandle (&ChartHandle::setHandleFreq, frequency);
+}

@@ -1,0 +1,252 @@
+// The passive section's part nodes: curves from the passive model, the handle
+// on the curve, live drags written to the store, the lo pair's shared
+// frequency, what is drawn for values from elsewhere, and the engaged state.
+
+#include "gui/chart/ChartHandle.h"
+#include "gui/graph/PassivePartGraphNodes.h"
+
+#include <qv_test/TestPluginInstance.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using namespace ParamData;
+
+constexpr int width = 1038, height = 379;
+const juce::Range<float> frequencies (6.0f, 50000.0f), levels (-15.0f, 15.0f);
+
+struct PassiveNodes : ::testing::Test
+{
+    void SetUp() override
+    {
+        set (idEngageL, 1.0f);
+        set (idPulBypassL, 0.0f);
+        loBoost = place (std::make_unique<LoBoostPartGraphNode> (manager, nullptr, 0));
+        loCut = place (std::make_unique<LoCutPartGraphNode> (manager, nullptr, 0));
+        hiBoost = place (std::make_unique<HiBoostPartGraphNode> (manager, nullptr, 0));
+        hiCut = place (std::make_unique<HiCutPartGraphNode> (manager, nullptr, 0));
+    }
+
+    void TearDown() override
+    {
+        for (auto& n : nodes)
+            n->updateListeners (false);
+    }
+
+    /** Sized and registered as the chart builds and selects a channel's subtree. */
+    template <typename Node>
+    Node* place (std::unique_ptr<Node> node)
+    {
+        auto* raw = node.get();
+        raw->setChartFrequencyRange_Impl (frequencies, false);
+        raw->setChartGainRange_Impl (levels, false);
+        raw->setGraphSize (width, height, false);
+        raw->updateListeners (true);
+        raw->recallAllParams();
+        nodes.push_back (std::move (node));
+        return raw;
+    }
+
+    void set (int id, float v) { manager.setParamValue (nullptr, id, v); }
+    void drag (const juce::Array<juce::var>& values) { manager.setNonAutomatableParamValue (nullptr, naHandleXyqDrag, values); }
+
+    qv_test::TestPluginInstance instance;
+    CalvexaParamsManager& manager = instance.manager();
+    std::vector<std::unique_ptr<PassivePartGraphNode>> nodes;
+    LoBoostPartGraphNode* loBoost = nullptr;
+    LoCutPartGraphNode* loCut = nullptr;
+    HiBoostPartGraphNode* hiBoost = nullptr;
+    HiCutPartGraphNode* hiCut = nullptr;
+};
+
+/** The level of one group alone at a chart column, from a model of its own. */
+float levelAtColumn (int column, const std::function<void (PultecStructCPP&)>& setGroup)
+{
+    PultecStructCPP model;
+    setGroup (model);
+    const auto logStart = std::log10 (6.0f), logEnd = std::log10 (50000.0f);
+    float omega = twoPiFloat * std::pow (10.0f, logStart + (float) column * (logEnd - logStart) / (float) width);
+    float magnitude = 1.0f;
+    FilterGraphData data{6, 50000, 1, &magnitude, &omega};
+    applyPultecToGraphData (&data, model.elements);
+    return 20.0f * std::log10 (magnitude);
+}
+
+int columnOf (float hz)
+{
+    return juce::roundToInt ((float) width * std::log10 (hz / 6.0f) / std::log10 (50000.0f / 6.0f));
+}
+
+float rowOf (float decibels)
+{
+    return (float) height * (15.0f - decibels) / 30.0f;
+}
+
+TEST_F (PassiveNodes, eachHandleSitsOnItsOwnCurveAtItsFrequency)
+{
+    set (idPulLoBoostL, 7.0f);
+    set (idPulLoFreqL, 60.0f);
+    set (idPulLoCutL, 4.0f);
+    set (idPulHiBoostL, 6.0f);
+    set (idPulHiBoostFreqL, 8000.0f);
+    set (idPulHiBoostBandwidthL, 3.0f);
+    set (idPulHiCutL, 5.1f);
+    set (idPulHiCutFreqL, 10000.0f);
+
+    struct Case
+    {
+        const char* what;
+        PassivePartGraphNode* node;
+        float hz;
+        std::function<void (PultecStructCPP&)> group;
+    };
+
+    const Case cases[] = {
+        {"lo boost", loBoost, 60.0f, [] (PultecStructCPP& m) { m.setLoBoostGain (7.0f); m.setLoFreq (60.0f); }},
+        {"lo cut", loCut, 60.0f, [] (PultecStructCPP& m) { m.setLoCutGain (4.0f); m.setLoFreq (60.0f); }},
+        {"hi boost", hiBoost, 8000.0f, [] (PultecStructCPP& m) { m.setHiBoostGain (6.0f); m.setHiBoostFreq (8000.0f); m.setHiBoostQFac (3.0f); }},
+        {"hi cut", hiCut, 10000.0f, [] (PultecStructCPP& m) { m.setHiCutGain (5.1f); m.setHiCutFreq (10000.0f); }},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto column = columnOf (c.hz);
+        const auto expectedRow = rowOf (levelAtColumn (column, c.group));
+        EXPECT_FLOAT_EQ (c.node->handlePoint.x, (float) column) << c.what;
+        EXPECT_NEAR (c.node->handlePoint.y, expectedRow, 0.02f) << c.what;
+
+        // The handle is drawn centred on that point.
+        EXPECT_NEAR (c.node->getHandle()->nodeBounds.getCentreX(), (float) column, 1.0e-3f) << c.what;
+        EXPECT_NEAR (c.node->getHandle()->nodeBounds.getCentreY(), expectedRow, 0.02f) << c.what;
+    }
+
+    // The boosts sit above 0 dB, the cuts below it.
+    EXPECT_LT (loBoost->handlePoint.y, rowOf (0.0f));
+    EXPECT_LT (hiBoost->handlePoint.y, rowOf (0.0f));
+    EXPECT_GT (loCut->handlePoint.y, rowOf (0.0f));
+    EXPECT_GT (hiCut->handlePoint.y, rowOf (0.0f));
+}
+
+TEST_F (PassiveNodes, aLiveDragWritesEveryValueAndTheOtherLoNodeFollowsWithoutWriting)
+{
+    set (idPulLoCutL, 3.0f);
+    drag ({filterLoBoostL, 45.2, 7.04});
+
+    // The store snaps what the node writes unsnapped.
+    EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoFreqL), 60.0f);
+    EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoBoostL), 7.0f);
+    EXPECT_FLOAT_EQ (loBoost->frequency, 45.2f);
+    EXPECT_FLOAT_EQ (loBoost->gain, 7.04f);
+
+    // The lo cut takes the snapped frequency and keeps its own level.
+    EXPECT_FLOAT_EQ (loCut->frequency, 60.0f);
+    EXPECT_FLOAT_EQ (loCut->getHandle()->handleFreq, 60.0f);
+    EXPECT_FLOAT_EQ (loCut->getHandle()->handleGain, 3.0f);
+    EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoCutL), 3.0f);
+    EXPECT_FLOAT_EQ (loCut->handlePoint.x, (float) columnOf (60.0f));
+
+    // And the other way round.
+    drag ({filterLoCutL, 24.0, 3.5});
+    EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoFreqL), 20.0f);
+    EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoCutL), 3.5f);
+    EXPECT_FLOAT_EQ (loBoost->frequency, 20.0f);
+    EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoBoostL), 7.0f);
+
+    drag ({filterHiBoostL, 11800.0, 4.26, 2.04});
+    EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiBoostFreqL), 12000.0f);
+    EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiBoostL), 4.3f);
+    EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiBoostBandwidthL), 2.0f);
+
+    drag ({filterHiCutL, 16000.0, 5.0});
+    EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiCutFreqL), 20000.0f);
+    EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiCutL), 5.1f);
+}
+
+TEST_F (PassiveNodes, dragValuesOfTheWrongShapeOrForOtherFiltersAreIgnored)
+{
+    const auto before = manager.getParamValue (idPulHiBoostL);
+
+    for (const auto& value : {juce::var (3.0), juce::var (juce::Array<juce::var>{filterHiBoostL, 8000.0, 5.0}),
+                              juce::var (juce::Array<juce::var>{filterHiBoostR, 8000.0, 5.0, 3.0}),
+                              juce::var (juce::Array<juce::var>{filterEq2L, 8000.0, 5.0, 3.0}), juce::var (juce::Array<juce::var>{})})
+        manager.setNonAutomatableParamValue (nullptr, naHandleXyqDrag, value);
+
+    EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiBoostL), before);
+    EXPECT_FLOAT_EQ (hiBoost->gain, before);
+}
+
+TEST_F (PassiveNodes, valuesFromElsewhereAreDrawnWithinTheKnobsTravel)
+{
+    struct Case
+    {
+        const char* what;
+        PassivePartGraphNode* node;
+        int id;
+        float value, drawn;
+        float PultecStructCPP::*knob;
+    };
+
+    const Case cases[] = {
+        {"lo cut below 0", loCut, idPulLoCutL, -2.0f, 0.0f, &PultecStructCPP::loCutGain},
+        {"lo cut above 10", loCut, idPulLoCutL, 12.5f, 10.0f, &PultecStructCPP::loCutGain},
+        {"hi boost above 10", hiBoost, idPulHiBoostL, 11.0f, 10.0f, &PultecStructCPP::hiBoostGain},
+        {"bandwidth below 0", hiBoost, idPulHiBoostBandwidthL, -0.5f, 0.0f, &PultecStructCPP::hiBoostQFac},
+        {"hi cut above 10", hiCut, idPulHiCutL, 10.4f, 10.0f, &PultecStructCPP::hiCutGain},
+        {"lo boost off its steps", loBoost, idPulLoBoostL, 7.04f, 7.0f, &PultecStructCPP::loBoostGain},
+    };
+
+    for (const auto& c : cases)
+    {
+        c.node->paramValueChanged (c.id, c.value);
+        // The model keeps knob positions times ten.
+        EXPECT_NEAR (c.node->getModel().*c.knob, c.drawn * 10.0f, 1.0e-4f) << c.what;
+    }
+}
+
+TEST_F (PassiveNodes, theSectionShowsEngagedOnlyWhileTheChannelIsEngagedAndTheSectionIsNot)
+{
+    const auto engaged = [this]
+    {
+        for (auto& n : nodes)
+            if (n->filterEnabled != n->getHandle()->isEngaged)
+                ADD_FAILURE() << "node and handle disagree";
+
+        return hiCut->filterEnabled;
+    };
+
+    EXPECT_TRUE (engaged());
+    set (idPulBypassL, 1.0f);
+    EXPECT_FALSE (engaged());
+    set (idEngageL, 0.0f);
+    set (idPulBypassL, 0.0f);
+    EXPECT_FALSE (engaged()) << "a disengaged channel shows its passive section off";
+    set (idEngageL, 1.0f);
+    EXPECT_TRUE (engaged());
+
+    // Selected while the section is bypassed: shown bypassed from the start.
+    set (idPulBypassL, 1.0f);
+    auto fresh = std::make_unique<HiCutPartGraphNode> (manager, nullptr, 0);
+    fresh->updateListeners (true);
+    EXPECT_FALSE (fresh->filterEnabled);
+    EXPECT_FALSE (fresh->getHandle()->isEngaged);
+    fresh->updateListeners (false);
+}
+
+TEST_F (PassiveNodes, onlyTheSelectedChannelsNodesFollowTheStore)
+{
+    auto right = std::make_unique<HiBoostPartGraphNode> (manager, nullptr, 1);
+    right->updateListeners (true); // channel 0 is selected: nothing registered
+    set (idPulHiBoostR, 6.0f);
+    EXPECT_FLOAT_EQ (right->gain, -1.0f);
+
+    manager.setNonAutomatableParamValue (nullptr, naSelectedChannel, 1);
+    right->updateListeners (true);
+    EXPECT_FLOAT_EQ (right->gain, 6.0f);
+    EXPECT_EQ (right->getFilterId(), filterHiBoostR);
+    right->updateListeners (false);
+    manager.setNonAutomatableParamValue (nullptr, naSelectedChannel, 0);
+}
+} // namespace

@@ -1,0 +1,193 @@
+// The band box: layout, highlight from hover anywhere in the editor, controls
+// shown by mode, the passive section's hover and press ids, and leaving.
+
+#include "ParamsTestRig.h"
+
+#include "gui/params/FilterParamsBox.h"
+#include "gui/theme/Cvx_GUI.h"
+
+#include <qv_test/ImageChecks.h>
+
+namespace
+{
+using namespace params_test;
+
+struct Box : ParamsFixture
+{
+    std::unique_ptr<FilterParamsBox> make (int filterId, int channel, int width = 138)
+    {
+        auto box = std::make_unique<FilterParamsBox> (manager, filterId, channel);
+        box->setBounds (1, 1, width, 163);
+        box->setVisible (true);
+        return box;
+    }
+
+    /** What a highlighted box shows where no child draws: its colour over the background. */
+    static juce::Colour lit (juce::Colour colour, juce::uint8 alpha)
+    {
+        return Cvx_GUI::backgroundColour.overlaidWith (colour.withAlpha (alpha));
+    }
+};
+
+TEST_F (Box, layoutOfABandBox)
+{
+    auto box = make (filterEq1L, 0);
+
+    EXPECT_EQ (box->getOnOffButton().getBounds(), juce::Rectangle<int> (0, 0, 138, 41));
+    ASSERT_EQ (box->getSliders().size(), 3);
+    EXPECT_EQ (box->getSliders()[0]->getBounds(), juce::Rectangle<int> (0, 41, 138, 41));
+    EXPECT_EQ (box->getSliders()[1]->getBounds(), juce::Rectangle<int> (0, 82, 138, 41));
+    EXPECT_EQ (box->getSliders()[2]->getBounds(), juce::Rectangle<int> (0, 123, 138, 41));
+    EXPECT_EQ (box->getGainSlider(), box->getSliders()[2]);
+    EXPECT_EQ (box->getGainSlider()->getParamIndex(), (int)idEq1GainL);
+}
+
+TEST_F (Box, passiveSectionInThreeColumns)
+{
+    auto box = make (filterLoBoostR, 1, 415);
+    const auto& sliders = box->getSliders();
+    ASSERT_EQ (sliders.size(), 8);
+
+    const std::pair<int, juce::Rectangle<int>> expected[] = {
+        {idPulLoBoostR, {0, 41, 138, 41}},
+        {idPulLoCutR, {0, 82, 138, 41}},
+        {idPulLoFreqR, {0, 123, 138, 41}},
+        {idPulHiBoostR, {138, 41, 138, 41}},
+        {idPulHiBoostBandwidthR, {138, 82, 138, 41}},
+        {idPulHiBoostFreqR, {138, 123, 138, 41}},
+        {idPulHiCutR, {277, 41, 138, 41}},
+        {idPulHiCutFreqR, {277, 82, 138, 41}},
+    };
+
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ (sliders[i]->getParamIndex(), expected[i].first);
+        EXPECT_EQ (sliders[i]->getBounds(), expected[i].second) << i;
+    }
+
+    EXPECT_EQ (box->getGainSlider(), nullptr);
+}
+
+TEST_F (Box, lightsUpWhileItsFilterIsHoveredAnywhere)
+{
+    auto left = make (filterEq2L, 0);
+    auto right = make (filterEq2R, 1);
+    const auto pixel = [] (FilterParamsBox& b)
+    { return render (b).getPixelAt (2, 60); };
+    EXPECT_TRUE (gui_toolkit_test::coloursNear (pixel (*left), Cvx_GUI::backgroundColour));
+
+    setNa (naMouseOverFilter, (int)filterEq2L); // a bypassed node hovered on the chart
+    EXPECT_TRUE (left->isHighlighted());
+    EXPECT_FALSE (right->isHighlighted());
+    EXPECT_TRUE (gui_toolkit_test::coloursNear (pixel (*left), lit (Cvx_GUI::filterEq2Colour, 0x26), 2));
+
+    set (idEq2BypassL, 0.0f);
+    EXPECT_TRUE (gui_toolkit_test::coloursNear (pixel (*left), lit (Cvx_GUI::filterEq2Colour, 0x4c), 2));
+
+    for (auto other : {(int)filterEq3L, -1, (int)filterNone})
+    {
+        setNa (naMouseOverFilter, other);
+        EXPECT_FALSE (left->isHighlighted()) << other;
+    }
+
+    EXPECT_TRUE (gui_toolkit_test::coloursNear (pixel (*left), Cvx_GUI::backgroundColour));
+}
+
+TEST_F (Box, controlsFollowTheFilterMode)
+{
+    auto eq1 = make (filterEq1R, 1);
+    auto hpf = make (filterHpfL, 0);
+    auto* bandwidth = eq1->getSliderFor (idEq1BandwidthR);
+    auto* resonance = hpf->getSliderFor (idHpfResonanceL);
+    const auto frequencyBounds = eq1->getSliderFor (idEq1FreqR)->getBounds();
+
+    EXPECT_TRUE (bandwidth->isVisible());
+    set (idEq1ShelfEnableR, 1.0f);
+    EXPECT_FALSE (bandwidth->isVisible());
+    EXPECT_EQ (eq1->getSliderFor (idEq1FreqR)->getBounds(), frequencyBounds);
+    EXPECT_EQ (eq1->getGainSlider()->getBounds(), juce::Rectangle<int> (0, 123, 138, 41));
+    set (idEq1ShelfEnableL, 0.0f); // the other channel's switch
+    EXPECT_FALSE (bandwidth->isVisible());
+
+    set (idHpfResonantEnableL, 0.0f);
+    EXPECT_FALSE (resonance->isVisible());
+    set (idHpfResonantEnableL, 1.0f);
+    EXPECT_TRUE (resonance->isVisible());
+}
+
+TEST_F (Box, stripClickBypassesTheFilterInOneGesture)
+{
+    set (idEq2BypassR, 0.0f);
+    auto box = make (filterEq2R, 1);
+    EventLog log (manager, {naMouseOverFilter, naMouseDragFilter});
+
+    auto& strip = box->getOnOffButton();
+    enter (strip);
+    click (strip);
+
+    EXPECT_EQ (log.entries, (Strings{"na 10 = 8192", "begin 24", "na 11 = 8192", "end 24", "set 24 = 1"}));
+    EXPECT_EQ (log.sources.back(), &strip);
+    EXPECT_TRUE (box->isFilterBypassed());
+}
+
+TEST_F (Box, passiveStripReportsTheHoveredOrPressedPassiveFilter)
+{
+    for (const auto channel : {0, 1})
+    {
+        const auto shift = channel == 0 ? 0 : secondChannelShift;
+        auto box = make (filterLoBoostL << shift, channel, 415);
+        auto& strip = box->getOnOffButton();
+
+        // From the lo frequency slider (both lo bits) on to the strip, then a press.
+        enter (*box->getSliderFor (idPulLoFreqL + channel));
+        EXPECT_TRUE (box->isHighlighted());
+        EXPECT_EQ ((int)naValue (naMouseOverFilter), 0xC0 << shift);
+
+        enter (strip);
+        EXPECT_EQ ((int)naValue (naMouseOverFilter), 0xC0 << shift);
+        press (strip);
+        EXPECT_EQ ((int)naValue (naMouseDragFilter), 0xC0 << shift);
+        release (strip);
+
+        // A passive handle pressed on the chart since then wins for the press.
+        setNa (naMouseDragFilter, (int)filterHiCutL << shift);
+        press (strip);
+        EXPECT_EQ ((int)naValue (naMouseDragFilter), (int)filterHiCutL << shift);
+        release (strip);
+
+        // The other channel's passive filters do not light this box.
+        setNa (naMouseOverFilter, (int)filterHiBoostL << (secondChannelShift - shift));
+        EXPECT_FALSE (box->isHighlighted());
+    }
+}
+
+TEST_F (Box, leavingClearsTheHoverUnlessAPopUpMenuIsOpen)
+{
+    auto box = make (filterEq3L, 0);
+    PointerOnDesktop pointer (*box);
+
+    if (! pointer.isReady())
+        GTEST_SKIP() << "needs a display";
+
+    const auto overFrequency = box->getSliders()[0]->getBounds().getCentre().toFloat();
+    const auto overStrip = box->getOnOffButton().getBounds().getCentre().toFloat();
+
+    pointer.moveTo (overFrequency);
+    EXPECT_EQ ((int)naValue (naMouseOverFilter), (int)filterEq3L);
+    EXPECT_TRUE (box->isHighlighted());
+
+    pointer.moveTo (overStrip); // from child to child: hovered again at once
+    EXPECT_EQ ((int)naValue (naMouseOverFilter), (int)filterEq3L);
+
+    pointer.moveTo ({200.0f, 20.0f}); // out of the box
+    EXPECT_EQ ((int)naValue (naMouseOverFilter), -1);
+    EXPECT_FALSE (box->isHighlighted());
+
+    setNa (naPopupMenuOpened, true);
+    pointer.moveTo (overFrequency);
+    pointer.moveTo ({200.0f, 20.0f});
+    EXPECT_EQ ((int)naValue (naMouseOverFilter), (int)filterEq3L);
+    setNa (naPopupMenuOpened, false);
+}
+
+} // namespace

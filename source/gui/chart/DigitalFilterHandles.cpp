@@ -2,7 +2,7 @@
 
 #include "gui/chart/ChartPanel.h"
 #include "gui/chart/DigitalChartTextBoxes.h"
-#include "gui/theme/Cvx_GUI.h"
+#include "gui/chart/FilterColours.h"
 
 #include <cmath>
 
@@ -48,18 +48,7 @@ BandParams bandParams (ParametricEqNo band, int channel) noexcept
 
 juce::Colour bandColour (ParametricEqNo band) noexcept
 {
-    switch (band)
-    {
-    case parametricEq1:
-        return Cvx_GUI::filterEq1Colour;
-    case parametricEq2:
-        return Cvx_GUI::filterEq2Colour;
-    case parametricEq3:
-        return Cvx_GUI::filterEq3Colour;
-    case parametricEq4:
-    default:
-        return Cvx_GUI::filterEq4Colour;
-    }
+    return filterColourFor (filterEq1L << juce::jlimit (0, 3, static_cast<int> (band)));
 }
 
 float nextWheelBandwidth (float q, float delta) noexcept

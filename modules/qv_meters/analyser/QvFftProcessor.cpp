@@ -832,21 +832,8 @@ void QvFftProcessor::windowNewestFrame (int bus, int channel, float gain, bool a
     const auto oldest = historyWritePosition;
     const auto firstRun = size - oldest;
 
-    if (! addToInput && gain == 1.0f)
-    {
-        FloatVectorOperations::multiply (dest, source + oldest, window, firstRun);
-        FloatVectorOperations::multiply (dest + firstRun, source, window + firstRun, oldest);
-        return;
-    }
-
-    auto windowRun = [gain, addToInput] (float* d, const float* s, const float* w, int n)
-    {
-        for (int i = 0; i < n; ++i)
-            d[i] = (addToInput ? d[i] : 0.0f) + gain * s[i] * w[i];
-    };
-
-    windowRun (dest, source + oldest, window, firstRun);
-    windowRun (dest + firstRun, source, window + firstRun, oldest);
+    QvSpectrumMath::multiplyByWindow (dest, source + oldest, window, firstRun, gain, addToInput);
+    QvSpectrumMath::multiplyByWindow (dest + firstRun, source, window + firstRun, oldest, gain, addToInput);
 }
 
 void QvFftProcessor::transformInputToChartY (float* dest, const float* correctionDb, int correctionLength,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/chart/ChartHandle.h"
+#include "gui/chart/GainLock.h"
 
 /**
     What the three round handles (HPF, LPF, the parametric bands) share: the
@@ -19,8 +20,7 @@
 class RoundFilterHandle : public DigitalFilterHandle
 {
 public:
-    RoundFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
-                       ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour,
+    RoundFilterHandle (ChartPanel& panel, ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour,
                        juce::Point<float>& pointOnChart);
     ~RoundFilterHandle() override;
 
@@ -43,9 +43,6 @@ public:
     /** Forwards the release to the pressed read-out component (if any), then ends the drag. */
     void performDragEnd (const juce::MouseEvent& e) override;
 
-    /** Opens the editor of the value box under the pointer, else toggles the bypass in one gesture. */
-    void doubleClicked (const juce::MouseEvent& e) override;
-
     /** Centres the node on its point and places the read-out beside it. */
     void updateHandlePosition() override;
 
@@ -63,17 +60,8 @@ public:
     /** The gain at a chart y coordinate, limited to gainLimits. */
     float gainAtY (float y) const noexcept;
 
-    /** The value of "HANDLE XYQ DRAG" this handle publishes for its current values. */
-    virtual juce::var makeDragArray() const = 0;
-
-    /** Writes makeDragArray to "HANDLE XYQ DRAG", this handle as source. */
-    void publish();
-
-    /** With "AUDITING OPTION" on, starts the 200 ms audition delay unless it is running. */
-    void armAudition();
-
-    /** The read-out's bounds for a read-out of the given size (the rules of placeReadOut). */
-    juce::Rectangle<int> readOutBoundsFor (juce::Point<int> size, bool& below) const noexcept;
+    /** Publishes the handle's values as "HANDLE XYQ DRAG" for the part node. */
+    virtual void publish() = 0;
 
     juce::Point<float>& handlePoint;
 
@@ -96,14 +84,8 @@ protected:
     /** The band auditioned while this handle is dragged. */
     virtual ParamData::AuditionFilterId auditionId() const = 0;
 
-    /** True when the read-out may be placed below the node (bands); HPF and LPF keep it above. */
-    virtual bool readOutMayGoBelow() const noexcept { return false; }
-
-    /** The read-out component beside the node, nullptr while there is none. */
-    virtual juce::Component* getReadOutComponent() const { return nullptr; }
-
-    /** The read-out's value boxes in row order (frequency, then gain or third value). */
-    virtual juce::Array<juce::Label*> getReadOutValueBoxes() const { return {}; }
+    /** True when the read-out should go below the node (a band in the chart's lower half); HPF and LPF keep it above. */
+    virtual bool wantsReadOutBelow() const noexcept { return false; }
 
     /** Tells the read-out whether it sits below the node (its option pop-up then opens upwards). */
     virtual void setReadOutBelow (bool below) { juce::ignoreUnused (below); }
@@ -114,15 +96,12 @@ protected:
     /** The wheel's step direction: deltaY, or deltaX when that is larger; negated for a reversed wheel. */
     static float wheelDelta (const juce::MouseWheelDetails& wheel) noexcept;
 
-    /** Common start of a wheel step: false when it must be ignored (same time stamp or zero delta). */
-    bool acceptWheelEvent (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel, float& delta);
+    /** Common start of a wheel step: false when it must be ignored (over the read-out,
+        same time stamp, or zero delta, whose time is still taken). */
+    bool acceptWheelStep (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel, float& delta);
 
     /** Switches a two-state parameter within its own gesture, this handle as source. */
     void writeSwitch (int id, float value);
-
-    /** Creates the 1400 ms wheel-gesture detector; its end closes the gestures unless
-        endOnlyWhenReleased and the mouse button is held on this handle. */
-    void createWheelGesture (bool endOnlyWhenReleased);
 };
 
 //==============================================================================
@@ -135,8 +114,7 @@ protected:
 class HpfFilterHandle : public RoundFilterHandle
 {
 public:
-    HpfFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
-                     ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour,
+    HpfFilterHandle (ChartPanel& panel, ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour,
                      juce::Point<float>& pointOnChart);
 
     void setHandleGain (const float&) override {}
@@ -148,7 +126,7 @@ public:
     /** Steps the resonance by at least 0.1, switching resonant mode on first. */
     void wheelMoved (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
-    juce::var makeDragArray() const override;
+    void publish() override;
 
     juce::NormalisableRange<double> resonanceRange;
     const int resonantEnableParamId;
@@ -167,15 +145,14 @@ protected:
 class LpfFilterHandle : public RoundFilterHandle
 {
 public:
-    LpfFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
-                     ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour,
+    LpfFilterHandle (ChartPanel& panel, ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour,
                      juce::Point<float>& pointOnChart);
 
     void setHandleGain (const float&) override {}
     void setHandleCurv (const float&) override {}
     void recallPositionForAllParams (const float& freq, const float& gain, const float& curv) override;
 
-    juce::var makeDragArray() const override;
+    void publish() override;
 
 protected:
     std::vector<int> dragParamIds() const override { return {freqParamId}; }
@@ -188,11 +165,11 @@ protected:
     gain (within the gain lock's limits), the wheel the bandwidth (switching
     auto-Q off first; a shelf has no bandwidth and ignores the wheel).
 */
-class ParametricFilterHandle : public RoundFilterHandle
+class ParametricFilterHandle : public RoundFilterHandle,
+                               public gain_lock::Target
 {
 public:
-    ParametricFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
-                            ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour,
+    ParametricFilterHandle (ChartPanel& panel, ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour,
                             juce::Point<float>& pointOnChart, ParamData::ParametricEqNo band);
     ~ParametricFilterHandle() override;
 
@@ -213,7 +190,13 @@ public:
     /** Steps the bandwidth by about a factor of 10^(0.3 delta), at least 0.01, within 0.1 ... 10. */
     void wheelMoved (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
-    juce::var makeDragArray() const override;
+    void publish() override;
+
+    /** The handle's gain and the gain parameter's range, for the chart's gain lock. */
+    gain_lock::Control getGainLockControl() const override;
+
+    /** The gain range the gain lock allows; gain drags stay inside it. */
+    void setAllowedGainRange (juce::Range<float> allowed) override { gainLockLimits = allowed; }
 
     const ParamData::ParametricEqNo eqNo;
     juce::NormalisableRange<double> gainRange, bandwidthRange;
@@ -229,7 +212,7 @@ protected:
     void readCurrentValues() override;
     void snapValues() override;
     ParamData::AuditionFilterId auditionId() const override;
-    bool readOutMayGoBelow() const noexcept override { return true; }
+    bool wantsReadOutBelow() const noexcept override;
 
 private:
     void setListening (bool add);

@@ -1,5 +1,6 @@
 #include "gui/graph/DigitalPartGraphNodes.h"
 
+#include "gui/chart/ChartPanel.h"
 #include "gui/chart/DigitalFilterHandles.h"
 #include "gui/theme/Cvx_GUI.h"
 
@@ -42,11 +43,10 @@ BandParams bandParams (ParametricEqNo band, int channel) noexcept
 } // namespace
 
 //==============================================================================
-DigitalPartGraphNode::DigitalPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
-                                            int channelIndex, juce::Colour curveColour, FilterHandleId id)
+DigitalPartGraphNode::DigitalPartGraphNode (ChartPanel& panel, int channelIndex, juce::Colour curveColour, FilterHandleId id)
     : CVX_GraphPartNode (curveColour, id)
-    , paramsManager (manager)
-    , panelWheelGesture (panelWheel)
+    , chartPanel (panel)
+    , paramsManager (panel.getParamsManager())
     , channel (channelIndex)
 {
 }
@@ -239,8 +239,8 @@ void DigitalPartGraphNode::applyBypass (float value)
 }
 
 //==============================================================================
-HpfPartGraphNode::HpfPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel, int channelIndex)
-    : DigitalPartGraphNode (manager, panelWheel, channelIndex, Cvx_GUI::filterHpfColour, forChannel (filterHpfL, channelIndex))
+HpfPartGraphNode::HpfPartGraphNode (ChartPanel& panel, int channelIndex)
+    : DigitalPartGraphNode (panel, channelIndex, Cvx_GUI::filterHpfColour, forChannel (filterHpfL, channelIndex))
     , freqParamId (channelIndex == 0 ? idHpfFreqL : idHpfFreqR)
     , resonanceParamId (channelIndex == 0 ? idHpfResonanceL : idHpfResonanceR)
     , resonantEnableParamId (channelIndex == 0 ? idHpfResonantEnableL : idHpfResonantEnableR)
@@ -254,7 +254,7 @@ HpfPartGraphNode::HpfPartGraphNode (CalvexaParamsManager& manager, juce::QvMouse
 void HpfPartGraphNode::defineHandle()
 {
     setHandle (nullptr);
-    setHandle (std::make_unique<HpfFilterHandle> (paramsManager, panelWheelGesture, filterId, channel, colour, handlePoint));
+    setHandle (std::make_unique<HpfFilterHandle> (chartPanel, filterId, channel, colour, handlePoint));
 }
 
 std::vector<int> HpfPartGraphNode::listenedParams() const
@@ -352,8 +352,8 @@ void HpfPartGraphNode::applyLiveDrag (const juce::Array<juce::var>& values)
 }
 
 //==============================================================================
-LpfPartGraphNode::LpfPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel, int channelIndex)
-    : DigitalPartGraphNode (manager, panelWheel, channelIndex, Cvx_GUI::filterLpfColour, forChannel (filterLpfL, channelIndex))
+LpfPartGraphNode::LpfPartGraphNode (ChartPanel& panel, int channelIndex)
+    : DigitalPartGraphNode (panel, channelIndex, Cvx_GUI::filterLpfColour, forChannel (filterLpfL, channelIndex))
     , freqParamId (channelIndex == 0 ? idLpfFreqL : idLpfFreqR)
     , engageParamId (channelIndex == 0 ? idEngageL : idEngageR)
     , freqRange (CalvexaParamsManager::getRangeForParam (freqParamId, false))
@@ -365,7 +365,7 @@ LpfPartGraphNode::LpfPartGraphNode (CalvexaParamsManager& manager, juce::QvMouse
 void LpfPartGraphNode::defineHandle()
 {
     setHandle (nullptr);
-    setHandle (std::make_unique<LpfFilterHandle> (paramsManager, panelWheelGesture, filterId, channel, colour, handlePoint));
+    setHandle (std::make_unique<LpfFilterHandle> (chartPanel, filterId, channel, colour, handlePoint));
 }
 
 int LpfPartGraphNode::tableIndexFor (float hz)
@@ -447,9 +447,9 @@ void LpfPartGraphNode::applyLiveDrag (const juce::Array<juce::var>& values)
 }
 
 //==============================================================================
-ParametricPartGraphNode::ParametricPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
-                                                  int channelIndex, juce::Colour curveColour, ParametricEqNo band)
-    : DigitalPartGraphNode (manager, panelWheel, channelIndex, curveColour, bandParams (band, channelIndex).id)
+ParametricPartGraphNode::ParametricPartGraphNode (ChartPanel& panel, int channelIndex, juce::Colour curveColour,
+                                                  ParametricEqNo band)
+    : DigitalPartGraphNode (panel, channelIndex, curveColour, bandParams (band, channelIndex).id)
     , eqNo (band)
     , freqParamId (bandParams (band, channelIndex).freq)
     , gainParamId (bandParams (band, channelIndex).gain)
@@ -465,7 +465,7 @@ void ParametricPartGraphNode::defineHandle()
     setHandle (nullptr);
 
     if (filterId != filterNone)
-        setHandle (std::make_unique<ParametricFilterHandle> (paramsManager, panelWheelGesture, filterId, channel, colour, handlePoint, eqNo));
+        setHandle (std::make_unique<ParametricFilterHandle> (chartPanel, filterId, channel, colour, handlePoint, eqNo));
 }
 
 std::vector<int> ParametricPartGraphNode::listenedParams() const
@@ -504,7 +504,9 @@ void ParametricPartGraphNode::recallAllParams()
     frequency = readParam (freqParamId);
     gain = readParam (gainParamId);
     bandwidth = readParam (bandwidthParamId);
-    setParametricEqValues (&bell, frequency, gain, bandwidth);
+    shelfOn = shelfParamId >= 0 && isOn (readParam (shelfParamId));
+    // The shelves too: a recall before the listeners are registered leaves no change for them to hear.
+    updateModels();
     filterEnabled = ! bypassed;
     updateGraphAlphaColour();
     recalculatePath();

@@ -89,6 +89,12 @@ FilterParamsBox::FilterParamsBox (CalvexaParamsManager& m, int id, int channelIn
         slider->addMouseListener (this, true);
     }
 
+    if (autoQIndex >= 0)
+        buildAutoQToggle();
+
+    if (lockIndex >= 0)
+        buildLockToggle();
+
     registerListeners();
 }
 
@@ -99,6 +105,73 @@ FilterParamsBox::~FilterParamsBox()
 
     for (auto id : listenedParams)
         manager.removeParamListener (this, id);
+
+    if (lockIndex >= 0)
+        manager.removeParamListener (this, lockIndex);
+}
+
+void FilterParamsBox::buildAutoQToggle()
+{
+    autoQToggle = std::make_unique<AutoQToggle> (colour);
+    auto& toggle = *autoQToggle;
+    toggle.setHintParamId (manager, naAutomatableParamId, autoQIndex);
+    toggle.addMouseListener (this, true);
+    addAndMakeVisible (toggle);
+
+    // The gesture opens on press and closes on release, before the click writes.
+    toggle.onClick = [this, &toggle]
+    {
+        if (toggle.getToggleState() != isSwitchedOn (manager.getParamValue (autoQIndex)))
+            manager.setParamValue (asSource(), autoQIndex, toggle.getToggleState() ? 1.0f : 0.0f);
+
+        toggle.repaint();
+    };
+    toggle.onMouseDownFunc = [this]
+    {
+        manager.beginParamGesture (asSource(), autoQIndex);
+        manager.setNonAutomatableParamValue (nullptr, naMouseDragFilter, filterId);
+    };
+    toggle.onMouseEnterFunc = [this]
+    { manager.setNonAutomatableParamValue (nullptr, naMouseOverFilter, filterId); };
+    toggle.onMouseUpFunc = [this]
+    { manager.endParamGesture (asSource(), autoQIndex); };
+}
+
+void FilterParamsBox::buildLockToggle()
+{
+    // A child only while the channels are independent (see showLockToggle).
+    lockToggle = std::make_unique<EqLockToggle> (colour);
+    auto& toggle = *lockToggle;
+    toggle.setHintParamId (manager, naAutomatableParamId, lockIndex);
+    toggle.addMouseListener (this, true);
+
+    // One click, one gesture around its single write.
+    toggle.onClick = [this, &toggle]
+    {
+        if (toggle.getToggleState() != isSwitchedOn (manager.getParamValue (lockIndex)))
+        {
+            manager.beginParamGesture (asSource(), lockIndex);
+            manager.setParamValue (asSource(), lockIndex, toggle.getToggleState() ? 1.0f : 0.0f);
+            manager.endParamGesture (asSource(), lockIndex);
+        }
+
+        toggle.repaint();
+    };
+}
+
+void FilterParamsBox::showLockToggle (bool shouldBeShown)
+{
+    if (shouldBeShown)
+    {
+        addAndMakeVisible (*lockToggle);
+        manager.addParamListener (this, lockIndex, juce::QvParamsManager::sendInitialValue);
+    }
+    else
+    {
+        lockToggle->setVisible (false);
+        removeChildComponent (lockToggle.get());
+        manager.removeParamListener (this, lockIndex);
+    }
 }
 
 void FilterParamsBox::installOnOffActions()
@@ -245,6 +318,19 @@ void FilterParamsBox::resized()
         }
     }
 
+    if (lockToggle != nullptr)
+    {
+        const auto side = roundToIntSafe (strip / 1.5);
+        const auto margin = roundToIntSafe ((strip - side) * 0.5);
+        lockToggle->setBounds (margin, onOffButton->getY() + margin, side, side);
+    }
+
+    if (autoQToggle != nullptr)
+    {
+        const auto side = roundToIntSafe (h * 0.25 / 1.25);
+        autoQToggle->setBounds (w - side - 6, sliders[1]->getY() + roundToIntSafe ((strip - side) * 0.5), side, side);
+    }
+
     for (auto* slider : sliders)
         slider->resized();
 }
@@ -257,7 +343,45 @@ void FilterParamsBox::paramValueChanged (int id, float value)
     if (id == bypassIndex)
     {
         bypassed = on;
+
+        if (autoQToggle != nullptr)
+        {
+            autoQToggle->useFilterColour = ! bypassed;
+            autoQToggle->repaint();
+        }
+
+        if (lockToggle != nullptr)
+        {
+            lockToggle->useFilterColour = ! bypassed;
+            lockToggle->repaint();
+        }
+
         repaint();
+        return;
+    }
+
+    if (id == idEqMode && lockToggle != nullptr)
+    {
+        // Values other than the three modes leave the toggle as it is.
+        const auto mode = roundToIntSafe (value);
+
+        if (mode == 1 || mode == 2)
+            showLockToggle (true);
+        else if (mode == 0)
+            showLockToggle (false);
+
+        return;
+    }
+
+    if (id == lockIndex && lockToggle != nullptr)
+    {
+        lockToggle->setToggleState (on, juce::dontSendNotification);
+        return;
+    }
+
+    if (id == autoQIndex && autoQToggle != nullptr)
+    {
+        autoQToggle->setToggleState (on, juce::dontSendNotification);
         return;
     }
 
@@ -270,12 +394,12 @@ void FilterParamsBox::paramValueChanged (int id, float value)
 
     case idEq1ShelfEnableL:
     case idEq1ShelfEnableR:
-        showSliderFor (idEq1BandwidthL + channel, ! on);
+        showBellControls (idEq1BandwidthL + channel, ! on);
         break;
 
     case idEq4ShelfEnableL:
     case idEq4ShelfEnableR:
-        showSliderFor (idEq4BandwidthL + channel, ! on);
+        showBellControls (idEq4BandwidthL + channel, ! on);
         break;
 
     default:
@@ -287,6 +411,15 @@ void FilterParamsBox::showSliderFor (int paramIndex, bool shouldBeVisible)
 {
     if (auto* slider = getSliderFor (paramIndex))
         slider->setVisible (shouldBeVisible);
+}
+
+void FilterParamsBox::showBellControls (int bandwidthIndex, bool shouldBeVisible)
+{
+    // A shelf has no bandwidth, so neither its slider nor auto-Q applies.
+    showSliderFor (bandwidthIndex, shouldBeVisible);
+
+    if (autoQToggle != nullptr)
+        autoQToggle->setVisible (shouldBeVisible);
 }
 
 void FilterParamsBox::nonAutomatableParamValueChanged (int id, juce::var value)

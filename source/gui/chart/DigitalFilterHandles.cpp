@@ -445,7 +445,9 @@ void ParametricFilterHandle::publish()
 
 gain_lock::Control ParametricFilterHandle::getGainLockControl() const
 {
-    return {handleGain, gainRange.start, gainRange.end};
+    // From the store: the nodes of the channel not shown do not listen, so
+    // handleGain may be stale there.
+    return {currentValue (gainParamId), gainRange.start, gainRange.end};
 }
 
 bool ParametricFilterHandle::wantsReadOutBelow() const noexcept

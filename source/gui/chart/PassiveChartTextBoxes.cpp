@@ -22,7 +22,7 @@ const PassiveChartTextBox::Row loBoostRow{idPulLoFreqL, idPulLoBoostL, -1, 43, 5
 const PassiveChartTextBox::Row loCutRow{idPulLoFreqL, idPulLoCutL, -1, 44, 54};
 
 /** The lo frequency is shown to a tenth of a hertz, so it is on a step only to that precision. */
-constexpr float loStepsPerHertz = 10.0f;
+constexpr float loResolutionHz = 0.1f;
 } // namespace
 
 //==============================================================================
@@ -137,22 +137,6 @@ void PassiveChartTextBox::showBypassed (bool bypassed)
     repaint();
 }
 
-void PassiveChartTextBox::showMovingFrequency (float frequency, float stepsPerHertz)
-{
-    if (valueBoxes.isEmpty() || ranges.isEmpty())
-        return;
-
-    const auto snapped = static_cast<float> (ranges.getFirst()->snapToLegalValue (static_cast<double> (frequency)));
-    const auto onStep = std::nearbyint (frequency * stepsPerHertz) == std::nearbyint (snapped * stepsPerHertz);
-
-    auto& box = *valueBoxes.getFirst();
-    box.alphaMultiplier = onStep ? 1.0f : 0.75f;
-    box.updateColour();
-    box.setTextBoxFontItalic (! onStep);
-    box.showValue (freqToTextInterpolatedFunction (frequency, interpolationFlag), frequency);
-    box.repaint();
-}
-
 //==============================================================================
 void PassiveChartTextBox::resized()
 {
@@ -227,7 +211,7 @@ PassiveLobChartTextBox::PassiveLobChartTextBox (CalvexaParamsManager& m, int ch,
 
 void PassiveLobChartTextBox::setFrequencyTextBox (float frequency)
 {
-    showMovingFrequency (frequency, loStepsPerHertz);
+    showMovingFrequency (frequency, loResolutionHz);
 }
 
 PassiveLocChartTextBox::PassiveLocChartTextBox (CalvexaParamsManager& m, int ch, ChartHandle& h)
@@ -237,5 +221,5 @@ PassiveLocChartTextBox::PassiveLocChartTextBox (CalvexaParamsManager& m, int ch,
 
 void PassiveLocChartTextBox::setFrequencyTextBox (float frequency)
 {
-    showMovingFrequency (frequency, loStepsPerHertz);
+    showMovingFrequency (frequency, loResolutionHz);
 }

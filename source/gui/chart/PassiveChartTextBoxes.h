@@ -46,10 +46,6 @@ public:
 protected:
     PassiveChartTextBox (CalvexaParamsManager& manager, int channel, ChartHandle& handle, const Row& row);
 
-    /** Shows a moving frequency, upright and full-strength only when it and its
-        snapped step agree to 1 / stepsPerHertz hertz. */
-    void showMovingFrequency (float frequency, float stepsPerHertz);
-
 private:
     void addRow (int paramId, juce::Justification justification);
     void applyTypedText (HandleValueTextBox& box, int paramId, const juce::NormalisableRange<double>& range);

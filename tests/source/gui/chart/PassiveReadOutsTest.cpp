@@ -3,70 +3,23 @@
 // frequency during a drag, and following changes from elsewhere after it.
 // Every interaction test ends with all gesture depths back at 0.
 
-#include "gui/chart/PassiveChartTextBoxes.h"
-#include "gui/chart/PassiveFilterHandles.h"
-#include "gui/graph/PassivePartGraphNodes.h"
-
-#include <qv_test/GestureChecks.h>
-#include <qv_test/MessageLoop.h>
-#include <qv_test/TestMouse.h>
-#include <qv_test/TestPluginInstance.h>
-
-#include <gtest/gtest.h>
-
-#include <cmath>
+#include "PassiveSectionRig.h"
 
 namespace
 {
-using namespace ParamData;
+using namespace passive_test;
 
-constexpr int width = 1038, height = 379;
-
-float xOf (float hz)
-{
-    return (float) width * std::log10 (hz / 6.0f) / std::log10 (50000.0f / 6.0f);
-}
-
-struct PassiveReadOuts : ::testing::Test
+struct PassiveReadOuts : PassiveSectionRig
 {
     void SetUp() override
     {
-        instance.addListener (&hostSpy);
-        set (idEngageL, 1.0f);
-        set (idPulBypassL, 0.0f);
         set (idPulLoFreqL, 60.0f);
         set (idPulHiBoostFreqL, 8000.0f);
         set (idPulHiBoostL, 7.0f);
         set (idPulHiBoostBandwidthL, 3.0f);
-        loBoost = place (std::make_unique<LoBoostPartGraphNode> (manager, nullptr, 0));
-        loCut = place (std::make_unique<LoCutPartGraphNode> (manager, nullptr, 0));
-        hiBoost = place (std::make_unique<HiBoostPartGraphNode> (manager, nullptr, 0));
-        hiCut = place (std::make_unique<HiCutPartGraphNode> (manager, nullptr, 0));
+        PassiveSectionRig::SetUp();
     }
 
-    void TearDown() override
-    {
-        for (auto& n : nodes)
-            n->updateListeners (false);
-
-        instance.removeListener (&hostSpy);
-    }
-
-    template <typename Node>
-    Node* place (std::unique_ptr<Node> node)
-    {
-        auto* raw = node.get();
-        raw->setChartFrequencyRange_Impl ({6.0f, 50000.0f}, false);
-        raw->setChartGainRange_Impl ({-15.0f, 15.0f}, false);
-        raw->setGraphSize (width, height, false);
-        raw->updateListeners (true);
-        raw->recallAllParams();
-        nodes.push_back (std::move (node));
-        return raw;
-    }
-
-    static PassiveFilterHandle& handleOf (PassivePartGraphNode* node) { return *static_cast<PassiveFilterHandle*> (node->getHandle()); }
-    static PassiveChartTextBox& readOutOf (PassivePartGraphNode* node) { return *static_cast<PassiveChartTextBox*> (node->getHandle()->getReadOut()); }
     static juce::String text (PassivePartGraphNode* node, int row) { return readOutOf (node).valueBoxes[row]->getText(); }
 
     /** Types into a value box as the label's editor hands the text over. */
@@ -74,25 +27,6 @@ struct PassiveReadOuts : ::testing::Test
     {
         readOutOf (node).valueBoxes[row]->setText (typed, juce::sendNotificationSync);
     }
-
-    void expectBalanced()
-    {
-        qv_test::drainMessageQueue(); // the stereo linker's copies to the other channel
-        EXPECT_TRUE (qv_test::allGestureDepthsZero (manager));
-        hostSpy.expectMatched();
-    }
-
-    void set (int id, float v) { manager.setParamValue (nullptr, id, v); }
-
-    qv_test::TestPluginInstance instance;
-    CalvexaParamsManager& manager = instance.manager();
-    qv_test::HostGestureSpy hostSpy;
-    juce::Component chart;
-    std::vector<std::unique_ptr<PassivePartGraphNode>> nodes;
-    LoBoostPartGraphNode* loBoost = nullptr;
-    LoCutPartGraphNode* loCut = nullptr;
-    HiBoostPartGraphNode* hiBoost = nullptr;
-    HiCutPartGraphNode* hiCut = nullptr;
 };
 
 TEST_F (PassiveReadOuts, showEveryValueAsThePanelNamesIt)

@@ -68,7 +68,7 @@ bool QvFftPlanner::hasRequest() const
 void QvFftPlanner::startIfNeeded()
 {
     if (! isThreadRunning())
-        startThread (Thread::Priority::low);
+        startThread (Thread::Priority::normal);
 }
 
 void QvFftPlanner::run()

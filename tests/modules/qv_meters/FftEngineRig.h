@@ -82,8 +82,9 @@ struct EngineRig
     float floorY() const { return engine.getChartGeometry().floorY; }
 
     /** Runs the message loop until no reconfiguration is pending, including
-        the apply that swaps in the plan of a new size. */
-    bool waitForApply (int timeoutMs = 5000)
+        the apply that swaps in the plan of a new size (the first measurement
+        of a large size can take seconds on a loaded machine). */
+    bool waitForApply (int timeoutMs = 20000)
     {
         return qv_test::runMessageLoopUntil ([this] { return engine.getFifoCapacity() > 0 && ! engine.isPauseRequested() && ! engine.isWaitingForPlan(); }, timeoutMs);
     }

@@ -1,6 +1,7 @@
 #include "Gallery.h"
 
 #include "gui/params/FilterOnOffButton.h"
+#include "gui/params/FilterParamsBox.h"
 #include "gui/params/ParamsPanelView.h"
 #include "gui/params/Sliders.h"
 #include "gui/theme/Cvx_GUI.h"
@@ -182,4 +183,40 @@ QV_GALLERY_EXHIBIT (band_controls_panel)
     manager.setNonAutomatableParamValue (nullptr, naMouseOverFilter, (int)filterHiCutR);
     sheet.newRow();
     sheet.add ("right channel, hi cut hovered on the chart", 1250, 165, onBackground (panel), Cvx_GUI::backgroundColour);
+}
+
+QV_GALLERY_EXHIBIT (band_params_box)
+{
+    CalvexaParamsManager manager;
+    const auto set = [&manager] (int id, float v)
+    { manager.setParamValue (nullptr, id, v); };
+    const auto add = [&sheet] (const juce::String& caption, FilterParamsBox& box)
+    { sheet.add (caption, box.getWidth(), box.getHeight(), onBackground (box), Cvx_GUI::backgroundColour); };
+
+    set (idEqMode, 1.0f);
+    set (idEq1BypassL, 0.0f);
+    set (idEq1Lock, 1.0f);
+    set (idEq1AutoQL, 1.0f);
+    FilterParamsBox eq1 (manager, filterEq1L, 0);
+    eq1.setSize (138, 163);
+    add ("EQ1, M/S, locked, auto-Q", eq1);
+
+    set (idEq1AutoQL, 0.0f);
+    set (idEq1Lock, 0.0f);
+    add ("auto-Q off, unlocked", eq1);
+
+    set (idEq1BypassL, 1.0f);
+    add ("bypassed", eq1);
+
+    set (idEq1BypassL, 0.0f);
+    manager.setNonAutomatableParamValue (nullptr, naMouseOverFilter, (int)filterEq1L);
+    add ("hovered", eq1);
+    manager.setNonAutomatableParamValue (nullptr, naMouseOverFilter, -1);
+
+    set (idHpfBypassL, 0.0f);
+    FilterParamsBox hpf (manager, filterHpfL, 0);
+    hpf.setSize (138, 163);
+    hpf.getOptionPopUp()->setVisible (true);
+    hpf.getOptionPopUp()->setAlpha (1.0f);
+    add ("HPF, option pop-up open", hpf);
 }

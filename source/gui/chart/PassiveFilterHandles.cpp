@@ -47,10 +47,10 @@ juce::Path strokeOutline (const juce::Path& path, float thickness)
     return outline;
 }
 
-const PassiveFilterHandle::Kind loBoostKind{idPulLoFreqL, idPulLoBoostL, -1, {0.0, 15.0}, auditionLoBoost, 33, true};
-const PassiveFilterHandle::Kind loCutKind{idPulLoFreqL, idPulLoCutL, -1, {-20.0, 0.0}, auditionLoCut, 34, false};
-const PassiveFilterHandle::Kind hiBoostKind{idPulHiBoostFreqL, idPulHiBoostL, idPulHiBoostBandwidthL, {0.0, 20.0}, auditionHiBoost, 35, true};
-const PassiveFilterHandle::Kind hiCutKind{idPulHiCutFreqL, idPulHiCutL, -1, {-15.0, 0.0}, auditionHiCut, 36, false};
+const PassiveFilterHandle::Kind loBoostKind{idPulLoFreqL, idPulLoBoostL, -1, {0.0, 15.0}, auditionLoBoost, 33, true, 0};
+const PassiveFilterHandle::Kind loCutKind{idPulLoFreqL, idPulLoCutL, -1, {-20.0, 0.0}, auditionLoCut, 34, false, 10};
+const PassiveFilterHandle::Kind hiBoostKind{idPulHiBoostFreqL, idPulHiBoostL, idPulHiBoostBandwidthL, {0.0, 20.0}, auditionHiBoost, 35, true, 0};
+const PassiveFilterHandle::Kind hiCutKind{idPulHiCutFreqL, idPulHiCutL, -1, {-15.0, 0.0}, auditionHiCut, 36, false, 0};
 } // namespace
 
 //==============================================================================
@@ -238,6 +238,25 @@ void PassiveFilterHandle::updateHandlePosition()
 {
     nodeBounds.setPosition (handlePoint.x - nodeBounds.getWidth() / 2.0f, handlePoint.y - nodeBounds.getHeight() / 2.0f);
     nodeTransform = juce::AffineTransform::translation (nodeBounds.getX(), nodeBounds.getY());
+
+    if (readOut != nullptr)
+        readOut->setTopLeftPosition (readOutPositionFor ({readOut->getWidth(), readOut->getHeight()}));
+}
+
+juce::Point<int> PassiveFilterHandle::readOutPositionFor (juce::Point<int> size) const noexcept
+{
+    const auto limit = [] (int v, int low, int high) { return v < low ? low : juce::jmin (v, high); };
+    const auto w = size.x, h = size.y;
+    const auto x = limit (juce::roundToInt (handlePoint.x - static_cast<float> (w) / 2.0f), readOutArea.getX(),
+                          readOutArea.getX() + readOutArea.getWidth() - w - kind.readOutMargin);
+
+    const auto above = juce::roundToInt (handlePoint.y - readOutGap - static_cast<float> (h));
+    const auto below = juce::roundToInt (handlePoint.y + readOutGap);
+    const auto bottom = readOutArea.getY() + readOutArea.getHeight() - h;
+    const auto y = kind.readOutAbove ? (readOutArea.getY() < above ? above : below)
+                                     : (below < bottom ? below : above);
+
+    return {x, limit (y, readOutArea.getY(), bottom - kind.readOutMargin)};
 }
 
 //==============================================================================

@@ -32,6 +32,7 @@ public:
         ParamData::AuditionFilterId audition;
         juce::int64 pictureKey;
         bool readOutAbove;
+        int readOutMargin; ///< kept clear at the read-out area's right and bottom edges
     };
 
     PassiveFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
@@ -67,8 +68,14 @@ public:
     /** Frequency from x, knob position from y by the control's law (each unless locked); publishes. */
     void performDragging (const juce::Point<float>& centre, const juce::MouseEvent& e) override;
 
-    /** Centres the node on its point. */
+    /** Centres the node on its point and puts the read-out beside it. */
     void updateHandlePosition() override;
+
+    /** Where a read-out of the given size goes: the boosts' above the node, the cuts'
+        below it (so the lo pair's two read-outs stay apart), each moving to the other
+        side when there is no room, and kept inside readOutArea (the lo cut's a
+        further 10 pixels from its right and bottom edges). */
+    juce::Point<int> readOutPositionFor (juce::Point<int> size) const noexcept;
 
     /** A press on a read-out component goes to it; otherwise a node drag starts. */
     void performDragStart (const juce::MouseEvent& e) override;

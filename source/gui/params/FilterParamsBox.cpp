@@ -52,6 +52,13 @@ const BoxContent& contentFor (int filterId, int channel)
 
 int forChannel (int leftIndex, int channel) { return leftIndex < 0 ? -1 : leftIndex + channel; }
 
+/** The HPF, EQ1 and EQ4 have variants, chosen in their option pop-up. */
+bool hasOptionPopUp (int filterId, int channel)
+{
+    const auto leftId = contentFor (filterId, channel).leftFilterId;
+    return leftId == filterHpfL || leftId == filterEq1L || leftId == filterEq4L;
+}
+
 bool isSwitchedOn (float value) { return roundToIntSafe (value) != 0; }
 
 constexpr int sliderColumnsAtMost = 3;
@@ -78,6 +85,9 @@ FilterParamsBox::FilterParamsBox (CalvexaParamsManager& m, int id, int channelIn
     if (autoQIndex >= 0)
         gainSlider = sliders[2];
 
+    if (hasOptionPopUp (filterId, channel))
+        optionPopUp = std::make_unique<FilterSettingsPanel> (manager, filterId, colour);
+
     onOffButton = std::make_unique<FilterOnOffButton> (manager, filterId, colour);
     addAndMakeVisible (*onOffButton);
     onOffButton->addMouseListener (this, true);
@@ -89,7 +99,23 @@ FilterParamsBox::FilterParamsBox (CalvexaParamsManager& m, int id, int channelIn
         slider->addMouseListener (this, true);
     }
 
+    if (optionPopUp != nullptr)
+        buildPopUpButton();
+
+    if (autoQIndex >= 0)
+        buildAutoQToggle();
+
+    if (lockIndex >= 0)
+        buildLockToggle();
+
     registerListeners();
+
+    if (optionPopUp != nullptr)
+    {
+        // Hidden until its button fades it in; above the box's other children.
+        addChildComponent (*optionPopUp);
+        optionPopUp->setAlwaysOnTop (true);
+    }
 }
 
 FilterParamsBox::~FilterParamsBox()
@@ -99,6 +125,89 @@ FilterParamsBox::~FilterParamsBox()
 
     for (auto id : listenedParams)
         manager.removeParamListener (this, id);
+
+    if (lockIndex >= 0)
+        manager.removeParamListener (this, lockIndex);
+}
+
+void FilterParamsBox::buildPopUpButton()
+{
+    popUpButton = std::make_unique<PopUpFilterSettingsButton> (*optionPopUp);
+    popUpButton->colour = colour;
+    addAndMakeVisible (*popUpButton);
+    popUpButton->addMouseListener (this, false);
+    optionPopUp->addMouseListener (this, false);
+}
+
+void FilterParamsBox::buildAutoQToggle()
+{
+    autoQToggle = std::make_unique<AutoQToggle> (colour);
+    auto& toggle = *autoQToggle;
+    toggle.setHintParamId (manager, naAutomatableParamId, autoQIndex);
+    toggle.addMouseListener (this, true);
+    addAndMakeVisible (toggle);
+
+    // The gesture opens on press and closes on release, before the click writes.
+    toggle.onClick = [this, &toggle]
+    {
+        if (toggle.getToggleState() != isSwitchedOn (manager.getParamValue (autoQIndex)))
+            manager.setParamValue (asSource(), autoQIndex, toggle.getToggleState() ? 1.0f : 0.0f);
+
+        toggle.repaint();
+    };
+    toggle.onMouseDownFunc = [this]
+    {
+        manager.beginParamGesture (asSource(), autoQIndex);
+        manager.setNonAutomatableParamValue (nullptr, naMouseDragFilter, filterId);
+    };
+    toggle.onMouseEnterFunc = [this]
+    { manager.setNonAutomatableParamValue (nullptr, naMouseOverFilter, filterId); };
+    toggle.onMouseUpFunc = [this]
+    { manager.endParamGesture (asSource(), autoQIndex); };
+}
+
+void FilterParamsBox::buildLockToggle()
+{
+    // A child only while the channels are independent (see showLockToggle).
+    lockToggle = std::make_unique<EqLockToggle> (colour);
+    auto& toggle = *lockToggle;
+    toggle.setHintParamId (manager, naAutomatableParamId, lockIndex);
+    toggle.addMouseListener (this, true);
+
+    // One click, one gesture around its single write.
+    toggle.onClick = [this, &toggle]
+    {
+        if (toggle.getToggleState() != isSwitchedOn (manager.getParamValue (lockIndex)))
+        {
+            manager.beginParamGesture (asSource(), lockIndex);
+            manager.setParamValue (asSource(), lockIndex, toggle.getToggleState() ? 1.0f : 0.0f);
+            manager.endParamGesture (asSource(), lockIndex);
+        }
+
+        toggle.repaint();
+    };
+}
+
+void FilterParamsBox::showLockToggle (bool shouldBeShown)
+{
+    if (shouldBeShown)
+    {
+        addAndMakeVisible (*lockToggle);
+        manager.addParamListener (this, lockIndex, juce::QvParamsManager::sendInitialValue);
+    }
+    else
+    {
+        lockToggle->setVisible (false);
+        removeChildComponent (lockToggle.get());
+        manager.removeParamListener (this, lockIndex);
+    }
+}
+
+void FilterParamsBox::hideOptionPopUp()
+{
+    // Through its animator, as it hides itself: a fade-in still running is
+    // turned round instead of leaving the animator and the panel at odds.
+    optionPopUp->fadeOut();
 }
 
 void FilterParamsBox::installOnOffActions()
@@ -196,14 +305,33 @@ int FilterParamsBox::hoverId() const noexcept
 }
 
 //==============================================================================
-void FilterParamsBox::mouseExit (const juce::MouseEvent&)
+void FilterParamsBox::mouseExit (const juce::MouseEvent& e)
 {
-    // Runs for the children's exits too; a pop-up menu somewhere keeps the hover.
+    // Runs for the children's exits too.
+    if (optionPopUp != nullptr && optionPopUp->isVisible())
+    {
+        const auto position = e.getEventRelativeTo (this).position;
+
+        if (getLocalBounds().toFloat().contains (position))
+            return;
+
+        hideOptionPopUp();
+    }
+
+    // A pop-up menu somewhere keeps the hover.
     if (! (bool)manager.getNonAutomatableParamValue (naPopupMenuOpened))
         manager.setNonAutomatableParamValue (nullptr, naMouseOverFilter, -1);
 }
 
-void FilterParamsBox::mouseDown (const juce::MouseEvent&) {}
+void FilterParamsBox::mouseDown (const juce::MouseEvent& e)
+{
+    // Runs for the children's presses too: one outside the open pop-up closes it.
+    if (optionPopUp == nullptr || ! optionPopUp->isVisible())
+        return;
+
+    if (! optionPopUp->getBounds().toFloat().contains (e.getEventRelativeTo (this).position))
+        hideOptionPopUp();
+}
 
 void FilterParamsBox::paint (juce::Graphics& g)
 {
@@ -245,6 +373,27 @@ void FilterParamsBox::resized()
         }
     }
 
+    if (lockToggle != nullptr)
+    {
+        const auto side = roundToIntSafe (strip / 1.5);
+        const auto margin = roundToIntSafe ((strip - side) * 0.5);
+        lockToggle->setBounds (margin, onOffButton->getY() + margin, side, side);
+    }
+
+    if (popUpButton != nullptr)
+    {
+        const auto side = roundToIntSafe (strip * 0.5);
+        const auto margin = roundToIntSafe ((strip - side) * 0.5);
+        popUpButton->setBounds (w - side - margin, margin, side, side);
+        optionPopUp->setBounds (8, popUpButton->getBottom() + 8, w - 16, FilterSettingsPanel::rowHeight * optionPopUp->getNumRows());
+    }
+
+    if (autoQToggle != nullptr)
+    {
+        const auto side = roundToIntSafe (h * 0.25 / 1.25);
+        autoQToggle->setBounds (w - side - 6, sliders[1]->getY() + roundToIntSafe ((strip - side) * 0.5), side, side);
+    }
+
     for (auto* slider : sliders)
         slider->resized();
 }
@@ -257,7 +406,45 @@ void FilterParamsBox::paramValueChanged (int id, float value)
     if (id == bypassIndex)
     {
         bypassed = on;
+
+        if (autoQToggle != nullptr)
+        {
+            autoQToggle->useFilterColour = ! bypassed;
+            autoQToggle->repaint();
+        }
+
+        if (lockToggle != nullptr)
+        {
+            lockToggle->useFilterColour = ! bypassed;
+            lockToggle->repaint();
+        }
+
         repaint();
+        return;
+    }
+
+    if (id == idEqMode && lockToggle != nullptr)
+    {
+        // Values other than the three modes leave the toggle as it is.
+        const auto mode = roundToIntSafe (value);
+
+        if (mode == 1 || mode == 2)
+            showLockToggle (true);
+        else if (mode == 0)
+            showLockToggle (false);
+
+        return;
+    }
+
+    if (id == lockIndex && lockToggle != nullptr)
+    {
+        lockToggle->setToggleState (on, juce::dontSendNotification);
+        return;
+    }
+
+    if (id == autoQIndex && autoQToggle != nullptr)
+    {
+        autoQToggle->setToggleState (on, juce::dontSendNotification);
         return;
     }
 
@@ -270,12 +457,12 @@ void FilterParamsBox::paramValueChanged (int id, float value)
 
     case idEq1ShelfEnableL:
     case idEq1ShelfEnableR:
-        showSliderFor (idEq1BandwidthL + channel, ! on);
+        showBellControls (idEq1BandwidthL + channel, ! on);
         break;
 
     case idEq4ShelfEnableL:
     case idEq4ShelfEnableR:
-        showSliderFor (idEq4BandwidthL + channel, ! on);
+        showBellControls (idEq4BandwidthL + channel, ! on);
         break;
 
     default:
@@ -287,6 +474,15 @@ void FilterParamsBox::showSliderFor (int paramIndex, bool shouldBeVisible)
 {
     if (auto* slider = getSliderFor (paramIndex))
         slider->setVisible (shouldBeVisible);
+}
+
+void FilterParamsBox::showBellControls (int bandwidthIndex, bool shouldBeVisible)
+{
+    // A shelf has no bandwidth, so neither its slider nor auto-Q applies.
+    showSliderFor (bandwidthIndex, shouldBeVisible);
+
+    if (autoQToggle != nullptr)
+        autoQToggle->setVisible (shouldBeVisible);
 }
 
 void FilterParamsBox::nonAutomatableParamValueChanged (int id, juce::var value)

@@ -95,11 +95,14 @@ TEST (PluginInstance, parkedDeviceSelectorIsResentOnceToTheFirstEditor)
     menu.wanted = Ids::qvCalvexa::showDeviceSelector;
 
     std::unique_ptr<juce::AudioProcessorEditor> first (instance.createEditor());
-    instance.addCommandListener (&menu);
     EXPECT_EQ (instance.parkedCommand, nullptr);
     EXPECT_EQ (instance.getNumOpenEditors(), 1);
 
     std::unique_ptr<juce::AudioProcessorEditor> second (instance.createEditor());
+
+    // The newest listener is offered a command first: the counter stands in
+    // for the editors' menu bars, which would otherwise open the selector.
+    instance.addCommandListener (&menu);
     qv_test::drainMessageQueue();
     EXPECT_EQ (menu.taken, 1);
 

@@ -3,7 +3,8 @@
 // gestures, the value-editor guard, the pointer-state values and the gain lock.
 
 #include "gui/chart/ChartPanel.h"
-#include "gui/chart/ChartStandIns.h"
+#include "ChartStandIns.h"
+#include "gui/chart/DigitalFilterHandles.h"
 
 #include <qv_test/GestureChecks.h>
 #include <qv_test/ManualFrameClock.h>
@@ -531,5 +532,31 @@ TEST_F (Panel, ALockedGainDragStopsAtTheLimit)
     release (400, 0);
     EXPECT_FLOAT_EQ (manager.getParamValue (idEq1GainL), -1.5f);
     expectGesturesClosed();
+}
+TEST (PanelWithProductNodes, GainLockUsesTheGainsOfBothChannels)
+{
+    // The right channel's nodes do not listen while the left is shown, so its
+    // handle's own gain is stale: the lock must take the gains from the store.
+    qv_test::TestPluginInstance instance;
+    auto& manager = instance.manager();
+    qv_test::GestureSpy spy (manager);
+    qv_test::ManualFrameClock clock;
+    ChartPanel panel (manager, {}, clock);
+    panel.setBounds (0, 0, 1038, 379);
+
+    manager.setParamValue (nullptr, idEqMode, 1.0f);
+    manager.setParamValue (nullptr, idEq1GainL, -12.0f);
+    manager.setParamValue (nullptr, idEq1GainR, 3.0f);
+    manager.setParamValue (nullptr, idEq1Lock, 1.0f);
+
+    auto& left = dynamic_cast<ParametricFilterHandle&> (*panel.findPartNode (filterEq1L)->getHandle());
+    auto& right = dynamic_cast<ParametricFilterHandle&> (*panel.findPartNode (filterEq1R)->getHandle());
+    EXPECT_EQ (left.gainLockLimits, juce::Range<float> (-15.0f, -1.5f));
+    EXPECT_EQ (right.gainLockLimits, juce::Range<float> (1.5f, 15.0f));
+
+    manager.setParamValue (nullptr, idEqMode, 0.0f);
+    EXPECT_EQ (left.gainLockLimits, juce::Range<float> (-15.0f, 15.0f));
+    qv_test::drainMessageQueue();
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
 } // namespace

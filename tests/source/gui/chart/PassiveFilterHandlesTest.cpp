@@ -395,3 +395,45 @@ TEST (PassiveHandlePictures, diamondsShareOnePicturePerControlAndTheLoCutsIsSmal
     EXPECT_LT (border.getBrightness(), 0.2f);
 }
 } // namespace
+
+namespace
+{
+TEST (PassiveReadOutPlace, boostsAboveCutsBelowEachMovingAsideWhenThereIsNoRoom)
+{
+    qv_test::TestPluginInstance instance;
+    auto& manager = instance.manager();
+    juce::Point<float> point;
+
+    PassiveLoBoostFilterHandle loBoost (manager, nullptr, filterLoBoostL, 0, Cvx_GUI::filterPasColour, point);
+    PassiveLoCutFilterHandle loCut (manager, nullptr, filterLoCutL, 0, Cvx_GUI::filterPasColour, point);
+    PassiveHiBoostFilterHandle hiBoost (manager, nullptr, filterHiBoostL, 0, Cvx_GUI::filterPasColour, point);
+    PassiveHiCutFilterHandle hiCut (manager, nullptr, filterHiCutL, 0, Cvx_GUI::filterPasColour, point);
+
+    struct Case
+    {
+        const char* what;
+        PassiveFilterHandle& handle;
+        juce::Point<float> at;
+        juce::Point<int> size, expected;
+    };
+
+    // A 1038 x 379 chart: the read-outs stay within (45, 10, 983, 359).
+    const Case cases[] = {
+        {"hi boost above", hiBoost, {500.0f, 200.0f}, {94, 72}, {453, 113}},
+        {"hi boost at the top goes below", hiBoost, {500.0f, 50.0f}, {94, 72}, {453, 65}},
+        {"hi boost under the chart stays inside", hiBoost, {500.0f, 400.0f}, {94, 72}, {453, 297}},
+        {"hi cut below", hiCut, {500.0f, 200.0f}, {94, 48}, {453, 215}},
+        {"hi cut at the bottom goes above", hiCut, {500.0f, 330.0f}, {94, 48}, {453, 267}},
+        {"lo boost at the left edge", loBoost, {0.0f, 200.0f}, {94, 48}, {45, 137}},
+        {"lo cut below, 10 pixels from the right", loCut, {1030.0f, 200.0f}, {94, 48}, {924, 213}},
+        {"lo cut at the bottom goes above", loCut, {500.0f, 320.0f}, {94, 48}, {453, 259}},
+    };
+
+    for (const auto& c : cases)
+    {
+        c.handle.setChartSize (1038, 379);
+        point = c.at;
+        EXPECT_EQ (c.handle.readOutPositionFor (c.size), c.expected) << c.what;
+    }
+}
+} // namespace

@@ -190,4 +190,138 @@ TEST_F (Box, leavingClearsTheHoverUnlessAPopUpMenuIsOpen)
     setNa (naPopupMenuOpened, false);
 }
 
+TEST_F (Box, layoutOfTheStripControls)
+{
+    auto box = make (filterEq1L, 0);
+
+    set (idEqMode, 1.0f);
+    EXPECT_EQ (box->getLockToggle()->getBounds(), juce::Rectangle<int> (7, 7, 27, 27));
+    EXPECT_EQ (box->getPopUpButton()->getBounds(), juce::Rectangle<int> (108, 10, 20, 20));
+    EXPECT_EQ (box->getOptionPopUp()->getPosition(), juce::Point<int> (8, 38));
+    EXPECT_EQ (box->getOptionPopUp()->getWidth(), 122);
+    EXPECT_EQ (box->getOptionPopUp()->getHeight(), 32 * box->getOptionPopUp()->getNumRows());
+    EXPECT_EQ (box->getAutoQToggle()->getBounds(), juce::Rectangle<int> (99, 86, 33, 33));
+}
+
+TEST_F (Box, optionalControlsByFilter)
+{
+    struct Expected
+    {
+        int filterId, channel;
+        bool autoQ, lock, popUp;
+    };
+
+    for (const auto& e : {Expected{filterHpfR, 1, false, false, true}, Expected{filterLpfL, 0, false, false, false},
+                          Expected{filterEq1L, 0, true, true, true}, Expected{filterEq2R, 1, true, true, false},
+                          Expected{filterEq3L, 0, true, true, false}, Expected{filterEq4R, 1, true, true, true},
+                          Expected{filterLoBoostL, 0, false, false, false}})
+    {
+        auto box = make (e.filterId, e.channel);
+        EXPECT_EQ (box->getAutoQToggle() != nullptr, e.autoQ) << e.filterId;
+        EXPECT_EQ (box->getLockToggle() != nullptr, e.lock) << e.filterId;
+        EXPECT_EQ (box->getPopUpButton() != nullptr, e.popUp) << e.filterId;
+        EXPECT_EQ (box->getOptionPopUp() != nullptr, e.popUp) << e.filterId;
+
+        if (e.popUp)
+        {
+            EXPECT_FALSE (box->getOptionPopUp()->isVisible());
+        }
+    }
+}
+
+TEST_F (Box, lockToggleOnlyWhileTheChannelsAreIndependent)
+{
+    set (idEq2Lock, 1.0f);
+    auto box = make (filterEq2L, 0);
+    auto* lock = box->getLockToggle();
+    EXPECT_EQ (lock->getParentComponent(), nullptr); // STEREO
+
+    set (idEqMode, 2.0f); // DUAL MONO: shown with the lock's current state
+    EXPECT_EQ (lock->getParentComponent(), box.get());
+    EXPECT_TRUE (lock->isVisible());
+    EXPECT_TRUE (lock->getToggleState());
+
+    set (idEqMode, 0.0f);
+    EXPECT_EQ (lock->getParentComponent(), nullptr);
+    set (idEq2Lock, 0.0f); // not followed while hidden
+    EXPECT_TRUE (lock->getToggleState());
+
+    set (idEqMode, 1.0f);
+    EXPECT_FALSE (lock->getToggleState());
+}
+
+TEST_F (Box, lockClickHoldsItsOwnGestureAroundTheWrite)
+{
+    set (idEqMode, 1.0f);
+    auto box = make (filterEq3R, 1);
+    EventLog log (manager);
+
+    click (*box->getLockToggle());
+    EXPECT_EQ (log.about (idEq3Lock), (Strings{"begin 77", "set 77 = 1", "end 77"}));
+    click (*box->getLockToggle());
+    EXPECT_EQ (value (idEq3Lock), 0.0f);
+}
+
+TEST_F (Box, autoQClickWritesAfterTheGestureCloses)
+{
+    set (idEq4BypassL, 0.0f);
+    auto box = make (filterEq4L, 0);
+    auto& toggle = *box->getAutoQToggle();
+    EXPECT_TRUE (toggle.useFilterColour);
+    EventLog log (manager, {naMouseDragFilter});
+
+    click (toggle);
+    EXPECT_EQ (log.entries, (Strings{"begin 81", "na 11 = 32", "end 81", "set 81 = 1"}));
+    EXPECT_EQ (log.sources.back(), box.get());
+    EXPECT_TRUE (toggle.getToggleState());
+
+    set (idEq4AutoQL, 0.0f); // from outside: followed without a write
+    EXPECT_FALSE (toggle.getToggleState());
+
+    set (idEq4BypassL, 1.0f);
+    EXPECT_FALSE (toggle.useFilterColour);
+
+    set (idEq4ShelfEnableL, 1.0f); // a shelf: no bandwidth, no auto-Q
+    EXPECT_FALSE (toggle.isVisible());
+    EXPECT_FALSE (box->getSliderFor (idEq4BandwidthL)->isVisible());
+}
+
+TEST_F (Box, optionPopUpHidesWhenThePointerLeavesOrAPressLandsOutside)
+{
+    auto box = make (filterHpfL, 0);
+    PointerOnDesktop pointer (*box);
+
+    if (! pointer.isReady())
+        GTEST_SKIP() << "needs a display";
+
+    auto& popUp = *box->getOptionPopUp();
+    const auto open = [&]
+    {
+        pointer.clickAt (box->getPopUpButton()->getBounds().getCentre().toFloat());
+        EXPECT_TRUE (popUp.isVisible());
+    };
+
+    // The pop-up fades out over 200 ms once told to hide.
+    const auto hiddenSoon = [&]
+    {
+        qv_test::runMessageLoopFor (500);
+        return ! popUp.isVisible();
+    };
+
+    open();
+    pointer.moveTo ({3.0f, 150.0f}); // on a slider beside the pop-up: stays open
+    EXPECT_FALSE (hiddenSoon());
+    pointer.moveTo ({300.0f, 150.0f}); // out of the box
+    EXPECT_EQ ((int)naValue (naMouseOverFilter), -1);
+    EXPECT_TRUE (hiddenSoon());
+
+    open();
+    pointer.clickAt ({3.0f, 150.0f}); // a press on a slider, outside the pop-up
+    EXPECT_TRUE (hiddenSoon());
+
+    open(); // at once again, while its fade-in is still running
+    pointer.clickAt ({3.0f, 150.0f});
+    open();
+    EXPECT_FALSE (hiddenSoon());
+}
 } // namespace

@@ -1,4 +1,4 @@
-#include "gui/chart/ChartStandIns.h"
+#include "ChartStandIns.h"
 
 #include "gui/chart/ChartPanel.h"
 

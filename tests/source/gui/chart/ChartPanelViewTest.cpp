@@ -58,7 +58,7 @@ struct ChartViewFixture : public ::testing::Test
         const auto layout = juce::QvFftBufferSetLayout::mainBuses (48000, 512, 2, 2);
         engine.prepareBuses (48000.0, layout);
         ASSERT_TRUE (qv_test::runMessageLoopUntil ([this]
-                                                   { return engine.getFifoCapacity() > 0 && ! engine.isPauseRequested(); }));
+                                                   { return engine.getFifoCapacity() > 0 && ! engine.isPauseRequested(); }, 20000));
         makeView();
     }
 

@@ -183,3 +183,26 @@ TEST_F (PassiveOnPanel, aDragOnTheHiBoostsBandwidthBoxChangesOnlyTheBandwidthInB
     expectGesturesClosed();
 }
 } // namespace
+
+namespace
+{
+TEST_F (PassiveOnPanel, doubleClickingAValueBoxOpensItsEditorInsteadOfTogglingTheSection)
+{
+    auto& handle = *panel->findHandle (filterHiCutL);
+    auto* readOut = static_cast<PassiveChartTextBox*> (handle.getReadOut());
+    readOut->setVisible (true);
+    readOut->setAlpha (1.0f);
+    handle.updateHandlePosition();
+    auto& box = *readOut->valueBoxes[1];
+    const auto onBox = (box.getBounds() + readOut->getPosition()).getCentre().toFloat();
+
+    panel->mouseMove (event (centreOf (filterHiCutL)));
+    panel->mouseMove (event (onBox));
+    panel->mouseDoubleClick (event (onBox, {}, onBox, 2));
+
+    EXPECT_TRUE (box.isBeingEdited());
+    EXPECT_FLOAT_EQ (manager.getParamValue (idPulBypassL), 0.0f);
+    box.hideEditor (true);
+    expectGesturesClosed();
+}
+} // namespace

@@ -5,7 +5,7 @@
 
 #include "ReadOutTestRig.h"
 
-#include "gui/chart/ResonanceValueTextBox.h"
+#include "gui/chart/DigitalChartTextBoxes.h"
 
 #include <qv_test/MessageLoop.h>
 
@@ -409,9 +409,10 @@ TEST_F (Boxes, DraggingTheResonanceOfAFlatFilterMakesItResonantOnce)
     handle = std::make_unique<StandInHandle> (manager, filterHpfL);
     readOut = std::make_unique<TestReadOut> (manager, *handle, filterHpfL, std::vector<BoxSpec>{});
     auto& box = readOut->addValueBox (std::make_unique<ResonanceValueTextBox> (manager, idHpfResonanceL, *handle, idHpfFreqL, -1, idHpfResonanceL,
-                                                                               filterHpfL, idHpfResonantEnableL),
+                                                                               filterHpfL),
                                       juce::Justification::centred);
     auto& resonance = static_cast<ResonanceValueTextBox&> (box);
+    resonance.extraParamId = idHpfResonantEnableL;
     resonance.setBounds (24, 0, 70, 24);
     manager.setParamValue (nullptr, idHpfResonantEnableL, 0.0f);
     const auto start = on (0);
@@ -443,8 +444,9 @@ TEST_F (Boxes, DraggingTheBandwidthTurnsAutoQOffOncePerTimeItWasOn)
     readOut = std::make_unique<TestReadOut> (manager, *handle, filterEq2L, std::vector<BoxSpec>{});
     auto& bandwidth = static_cast<BandwidthValueTextBox&> (
         readOut->addValueBox (std::make_unique<BandwidthValueTextBox> (manager, idEq2BandwidthL, *handle, idEq2FreqL, idEq2GainL, idEq2BandwidthL,
-                                                                       filterEq2L, idEq2AutoQL),
+                                                                       filterEq2L),
                               juce::Justification::centred));
+    bandwidth.extraParamId = idEq2AutoQL;
     bandwidth.setBounds (24, 0, 70, 24);
     manager.setParamValue (nullptr, idEq2AutoQL, 1.0f);
     bandwidth.extraFlag = true; // as the read-out keeps it

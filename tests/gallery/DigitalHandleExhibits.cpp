@@ -21,10 +21,18 @@ void showPressed (CalvexaParamsManager& manager, ChartPanel& panel, int pressedF
     manager.setNonAutomatableParamValue (nullptr, naMouseOverEditor, true);
     manager.setNonAutomatableParamValue (nullptr, naMouseDragFilter, pressedFilter);
     panel.getGraphRoot().onAnimationEnd();
+
+    // Every digital read-out shown, as the handle's fade shows the pressed one.
+    for (auto id : {filterHpfL, filterEq1L, filterEq2L, filterEq3L, filterEq4L, filterLpfL})
+        if (auto* readOut = panel.findHandle (id)->getReadOut())
+        {
+            readOut->setVisible (true);
+            readOut->setAlpha (1.0f);
+        }
 }
 } // namespace
 
-// The HPF, the four bands and the LPF on the chart: all engaged with EQ2 dragged; then all bypassed with EQ3 dragged.
+// The HPF, the four bands and the LPF on the chart with their read-outs: all engaged with EQ2 dragged; then all bypassed with EQ3 dragged.
 QV_GALLERY_EXHIBIT (digital_handles)
 {
     CalvexaParamsManager manager;
@@ -41,7 +49,8 @@ QV_GALLERY_EXHIBIT (digital_handles)
     setParam (manager, idEq2BandwidthL, 0.8f);
     setParam (manager, idEq3GainL, 3.0f);
     setParam (manager, idEq4GainL, -4.0f);
-    setParam (manager, idLpfFreqL, 15000.0f);
+    setParam (manager, idLpfFreqL, 25000.0f);
+    setParam (manager, idEq3AutoQL, 1.0f);
 
     qv_test::ManualFrameClock clock;
     ChartPanel panel (manager, {}, clock);

@@ -212,4 +212,11 @@ QV_GALLERY_EXHIBIT (band_params_box)
     manager.setNonAutomatableParamValue (nullptr, naMouseOverFilter, (int)filterEq1L);
     add ("hovered", eq1);
     manager.setNonAutomatableParamValue (nullptr, naMouseOverFilter, -1);
+
+    set (idHpfBypassL, 0.0f);
+    FilterParamsBox hpf (manager, filterHpfL, 0);
+    hpf.setSize (138, 163);
+    hpf.getOptionPopUp()->setVisible (true);
+    hpf.getOptionPopUp()->setAlpha (1.0f);
+    add ("HPF, option pop-up open", hpf);
 }

@@ -148,12 +148,17 @@ juce::Component* ChartTextBox::mouseEntered (const juce::Point<int>& point)
 //==============================================================================
 void ChartTextBox::setFrequencyTextBox (float frequency)
 {
+    showMovingFrequency (frequency, 100.0f);
+}
+
+void ChartTextBox::showMovingFrequency (float frequency, float resolutionHz)
+{
     if (valueBoxes.isEmpty() || ranges.isEmpty())
         return;
 
     const auto& legal = *ranges.getFirst();
     const auto snapped = juce::jlimit (legal.start, legal.end, legal.snapToLegalValue ((double) frequency));
-    const auto onAStep = std::nearbyint (frequency / 100.0f) == std::nearbyint ((float) snapped / 100.0f);
+    const auto onAStep = std::nearbyint (frequency / resolutionHz) == std::nearbyint ((float) snapped / resolutionHz);
 
     auto& box = *valueBoxes.getFirst();
     box.alphaMultiplier = onAStep ? 1.0f : 0.75f;

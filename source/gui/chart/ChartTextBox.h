@@ -104,6 +104,10 @@ public:
     bool popUpAbove = false;
 
 protected:
+    /** Shows a moving frequency in the first box: upright and full-strength when it
+        and its legal step agree to resolutionHz (rounded), else italic and fainter. */
+    void showMovingFrequency (float frequency, float resolutionHz);
+
     /** Bounds of a child in the parent's coordinates. */
     juce::Rectangle<int> boundsInParent (const juce::Component& child) const { return child.getBounds() + getPosition(); }
 

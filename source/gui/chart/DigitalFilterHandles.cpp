@@ -1,6 +1,8 @@
 #include "gui/chart/DigitalFilterHandles.h"
 
 #include "gui/chart/ChartPanel.h"
+#include "gui/chart/DigitalChartTextBoxes.h"
+#include "gui/chart/FilterColours.h"
 
 #include <cmath>
 
@@ -26,27 +28,27 @@ float snapped (const juce::NormalisableRange<double>& range, float v)
     return static_cast<float> (range.snapToLegalValue (static_cast<double> (v)));
 }
 
-struct BandIds
-{
-    int bypass, freq, gain, bandwidth, autoQ, shelf;
-};
-
-BandIds bandIds (ParametricEqNo band, int channel) noexcept
-{
-    const auto c = channel == 0 ? 0 : 1;
-    const auto stride = idEq2BypassL - idEq1BypassL;
-    const auto first = idEq1BypassL + stride * static_cast<int> (band);
-    const std::array<int, 4> autoQ{idEq1AutoQL, idEq2AutoQL, idEq3AutoQL, idEq4AutoQL};
-    const auto shelf = band == parametricEq1 ? idEq1ShelfEnableL : (band == parametricEq4 ? idEq4ShelfEnableL : -1);
-    return {first + c, first + 2 + c, first + 4 + c, first + 6 + c, autoQ[(size_t)band] + c, shelf < 0 ? -1 : shelf + c};
-}
 } // namespace
 
 namespace digital_handle_ids
 {
-int firstChannelFilter (int filterId) noexcept
+BandParams bandParams (ParametricEqNo band, int channel) noexcept
 {
-    return (filterId & 0x3ff) != 0 ? (filterId & 0x3ff) : (filterId >> secondChannelShift) & 0x3ff;
+    if (! juce::isPositiveAndBelow (static_cast<int> (band), 4))
+        return {filterNone, numAutomatableParams, numAutomatableParams, numAutomatableParams, numAutomatableParams, -1, -1};
+
+    const auto c = channel == 0 ? 0 : 1;
+    const auto first = idEq1BypassL + (idEq2BypassL - idEq1BypassL) * static_cast<int> (band);
+    const std::array<int, 4> autoQ{idEq1AutoQL, idEq2AutoQL, idEq3AutoQL, idEq4AutoQL};
+    const auto shelf = band == parametricEq1 ? idEq1ShelfEnableL : (band == parametricEq4 ? idEq4ShelfEnableL : -1);
+    const auto id = filterEq1L << static_cast<int> (band);
+    return {static_cast<FilterHandleId> (c == 0 ? id : id << secondChannelShift),
+            first + c, first + 2 + c, first + 4 + c, first + 6 + c, autoQ[(size_t)band] + c, shelf < 0 ? -1 : shelf + c};
+}
+
+juce::Colour bandColour (ParametricEqNo band) noexcept
+{
+    return filterColourFor (filterEq1L << juce::jlimit (0, 3, static_cast<int> (band)));
 }
 
 float nextWheelBandwidth (float q, float delta) noexcept
@@ -207,7 +209,84 @@ void RoundFilterHandle::updateHandlePosition()
         return;
 
     placeReadOut (wantsReadOutBelow());
-    setReadOutBelow (static_cast<float> (readOut->getY()) > handlePoint.y);
+
+    // The option pop-up of a read-out below the node opens upwards.
+    if (auto* textBox = getTextBox())
+        textBox->popUpAbove = static_cast<float> (readOut->getY()) > handlePoint.y;
+}
+
+//==============================================================================
+void RoundFilterHandle::adoptReadOut (std::unique_ptr<DigitalChartTextBox> textBox, int rows)
+{
+    readOut = std::move (textBox);
+    readOutRows = rows;
+}
+
+DigitalChartTextBox* RoundFilterHandle::getTextBox() const noexcept
+{
+    return static_cast<DigitalChartTextBox*> (readOut.get());
+}
+
+ChartHandle::ReadOutHit RoundFilterHandle::hitTestReadOut (juce::Point<int> position)
+{
+    auto* textBox = getTextBox();
+
+    if (textBox == nullptr)
+        return ChartHandle::hitTestReadOut (position);
+
+    ReadOutHit hit;
+    hit.target = textBox->mouseEntered (position);
+    hit.inside = textBox->isVisible() && textBox->isOverReadOut;
+    hit.overButton = hit.inside && isOverEngageButton;
+    return hit;
+}
+
+bool RoundFilterHandle::isValueEditorOpen() const
+{
+    if (auto* textBox = getTextBox())
+        for (auto* box : textBox->valueBoxes)
+            if (box->isBeingEdited())
+                return true;
+
+    return false;
+}
+
+bool RoundFilterHandle::isEngageButton (const juce::Component* component) const
+{
+    auto* textBox = getTextBox();
+    return textBox != nullptr && component == &textBox->engageButton;
+}
+
+void RoundFilterHandle::forwardModifierKeys (const juce::ModifierKeys& modifiers)
+{
+    if (auto* textBox = getTextBox())
+        for (auto* box : textBox->valueBoxes)
+            if (box->isHovered)
+            {
+                box->modifierKeysChanged (modifiers);
+                return;
+            }
+}
+
+bool RoundFilterHandle::openValueEditorUnderPointer()
+{
+    auto* textBox = getTextBox();
+
+    if (textBox == nullptr || ! textBox->isVisible())
+        return false;
+
+    for (auto* box : textBox->valueBoxes)
+    {
+        if (! box->isVisible() || ! (box->getBounds() + textBox->getPosition()).contains (lastMousePosition))
+            continue;
+
+        if (box->isEnabled())
+            box->showEditor();
+
+        return true;
+    }
+
+    return false;
 }
 
 //==============================================================================
@@ -254,6 +333,14 @@ HpfFilterHandle::HpfFilterHandle (ChartPanel& panel, FilterHandleId id, int chan
     freqLimits = limitsOf (freqRange);
     gainLimits = {0.0, 0.0};
     makeWheelGesture();
+    adoptReadOut (std::make_unique<HpfChartTextBox> (paramsManager, channelIndex, *this), 2);
+}
+
+void HpfFilterHandle::setResonanceBoxEnabled (bool shouldBeEnabled)
+{
+    if (auto* textBox = static_cast<HpfChartTextBox*> (getTextBox()); textBox != nullptr && textBox->resonanceBox != nullptr)
+        if (textBox->resonanceBox->isEnabled() != shouldBeEnabled)
+            textBox->resonanceBox->setEnabled (shouldBeEnabled);
 }
 
 void HpfFilterHandle::setHandleCurv (const float& value)
@@ -308,6 +395,7 @@ LpfFilterHandle::LpfFilterHandle (ChartPanel& panel, FilterHandleId id, int chan
     freqRange = CalvexaParamsManager::getRangeForParam (freqParamId, false);
     freqLimits = limitsOf (freqRange);
     gainLimits = {0.0, 0.0};
+    adoptReadOut (std::make_unique<LpfChartTextBox> (paramsManager, channelIndex, *this), 1);
 }
 
 void LpfFilterHandle::recallPositionForAllParams (const float& freq, const float&, const float&)
@@ -326,10 +414,10 @@ ParametricFilterHandle::ParametricFilterHandle (ChartPanel& panel, FilterHandleI
                                                 juce::Colour filterColour, juce::Point<float>& pointOnChart, ParametricEqNo band)
     : RoundFilterHandle (panel, id, channelIndex, filterColour, pointOnChart)
     , eqNo (band)
-    , autoQParamId (bandIds (band, channelIndex).autoQ)
-    , shelfParamId (bandIds (band, channelIndex).shelf)
+    , autoQParamId (digital_handle_ids::bandParams (band, channelIndex).autoQ)
+    , shelfParamId (digital_handle_ids::bandParams (band, channelIndex).shelf)
 {
-    const auto ids = bandIds (band, channelIndex);
+    const auto ids = digital_handle_ids::bandParams (band, channelIndex);
     freqParamId = ids.freq;
     gainParamId = ids.gain;
     curvParamId = ids.bandwidth;
@@ -340,6 +428,7 @@ ParametricFilterHandle::ParametricFilterHandle (ChartPanel& panel, FilterHandleI
     gainLimits = limitsOf (gainRange);
     gainLockLimits = {static_cast<float> (gainLimits.getStart()), static_cast<float> (gainLimits.getEnd())};
     makeWheelGesture();
+    adoptReadOut (std::make_unique<ParametricChartTextBox> (paramsManager, channelIndex, band, *this), 3);
 }
 
 ParametricFilterHandle::~ParametricFilterHandle()

@@ -3,6 +3,11 @@
 #include "gui/chart/ChartHandle.h"
 #include "gui/chart/GainLock.h"
 
+class DigitalChartTextBox;
+class HpfChartTextBox;
+class LpfChartTextBox;
+class ParametricChartTextBox;
+
 /**
     What the three round handles (HPF, LPF, the parametric bands) share: the
     point their part node places them on, turning pointer positions into
@@ -49,6 +54,22 @@ public:
     /** Message thread: the audition delay has passed. */
     void timerCallback() override;
 
+    //==============================================================================
+    // The read-out, as the chart panel asks after it.
+
+    /** The read-out's hover test at a point of the chart; sets the lock and over flags. */
+    ReadOutHit hitTestReadOut (juce::Point<int> position) override;
+    bool isValueEditorOpen() const override;
+    bool isEngageButton (const juce::Component* component) const override;
+    void forwardModifierKeys (const juce::ModifierKeys& modifiers) override;
+
+    /** Opens the editor of the value box under the last pointer position (nothing for a
+        disabled box); false when no box is there, so a double-click toggles the bypass. */
+    bool openValueEditorUnderPointer() override;
+
+    /** The read-out as the digital read-out it is (null before it is made). */
+    DigitalChartTextBox* getTextBox() const noexcept;
+
     /** Forwards to the pressed read-out component, or sets the frequency from the
         centre's x (unless the pointer was over a gain or third-value box) and publishes. */
     void performDragging (const juce::Point<float>& centre, const juce::MouseEvent& e) override;
@@ -87,8 +108,8 @@ protected:
     /** True when the read-out should go below the node (a band in the chart's lower half); HPF and LPF keep it above. */
     virtual bool wantsReadOutBelow() const noexcept { return false; }
 
-    /** Tells the read-out whether it sits below the node (its option pop-up then opens upwards). */
-    virtual void setReadOutBelow (bool below) { juce::ignoreUnused (below); }
+    /** Makes the handle's read-out and tells the base how many rows it has. */
+    void adoptReadOut (std::unique_ptr<DigitalChartTextBox> textBox, int rows);
 
     /** The value of a parameter, 0 for an index outside the store. */
     float currentValue (int id) const;
@@ -137,7 +158,7 @@ protected:
     ParamData::AuditionFilterId auditionId() const override { return ParamData::auditionHpf; }
 
     /** Enables the read-out's resonance box exactly while resonant mode is on. */
-    virtual void setResonanceBoxEnabled (bool shouldBeEnabled) { juce::ignoreUnused (shouldBeEnabled); }
+    void setResonanceBoxEnabled (bool shouldBeEnabled);
 };
 
 //==============================================================================
@@ -221,8 +242,18 @@ private:
 //==============================================================================
 namespace digital_handle_ids
 {
-/** The first channel's filter id of a filter id of either channel. */
-int firstChannelFilter (int filterId) noexcept;
+/** A band's filter id and parameter indexes for one channel (shelf -1 for EQ2 and EQ3). A band
+    number outside 0 ... 3 gives no filter, the index past the store's table and no shelf or auto-Q. */
+struct BandParams
+{
+    ParamData::FilterHandleId filter;
+    int bypass, freq, gain, bandwidth, autoQ, shelf;
+};
+
+BandParams bandParams (ParamData::ParametricEqNo band, int channel) noexcept;
+
+/** The theme colour of a band. */
+juce::Colour bandColour (ParamData::ParametricEqNo band) noexcept;
 
 /** The bandwidth step of one wheel event from q (the rule of ParametricFilterHandle::wheelMoved). */
 float nextWheelBandwidth (float q, float delta) noexcept;

@@ -1,5 +1,6 @@
 #include "gui/chart/PassiveFilterHandles.h"
 
+#include "gui/chart/PassiveChartTextBoxes.h"
 #include "gui/chart/PassiveKnobLaws.h"
 #include "gui/theme/Cvx_GUI.h"
 #include "qv_gui/drawing/FigmaShadow.h"
@@ -179,6 +180,15 @@ void PassiveFilterHandle::onDragEndCallback()
 {
     mouseTarget = nullptr;
     snapValues();
+
+    // The drag is over: the read-out shows the snapped frequency plainly and
+    // follows the parameter again, whoever changes it next.
+    if (auto* box = getPassiveReadOut())
+    {
+        box->interpolationFlag = false;
+        box->setFrequencyTextBox (handleFreq);
+    }
+
     publish();
     endOwnGestures();
     updateHandlePosition();
@@ -196,6 +206,10 @@ void PassiveFilterHandle::performDragStart (const juce::MouseEvent& e)
     }
 
     onDragStartCallback();
+
+    if (auto* box = getPassiveReadOut())
+        box->interpolationFlag = true;
+
     isDraggingNode = true;
 }
 
@@ -213,6 +227,10 @@ void PassiveFilterHandle::performDragging (const juce::Point<float>& centre, con
     if (! lockGain)
         handleGain = knobForLevel (passive_knob_laws::levelForY (centre.y, chartGainRange, chartHeight, gainLimits));
 
+    // Shown also while the frequency is locked: the box keeps the drag's text style.
+    if (auto* box = getPassiveReadOut())
+        box->setFrequencyTextBox (handleFreq);
+
     publish();
     updateHandlePosition();
 }
@@ -223,15 +241,6 @@ void PassiveFilterHandle::performDragEnd (const juce::MouseEvent& e)
         mouseTarget->mouseUp (e);
 
     onDragEndCallback();
-}
-
-void PassiveFilterHandle::doubleClicked (const juce::MouseEvent&)
-{
-    // The four controls share the section's bypass: this toggles the whole section.
-    const auto bypassed = std::nearbyint (paramsManager.getParamValue (toggleParamId)) != 0.0f;
-    paramsManager.beginParamGesture (nullptr, toggleParamId);
-    paramsManager.setParamValue (nullptr, toggleParamId, bypassed ? 0.0f : 1.0f);
-    paramsManager.endParamGesture (nullptr, toggleParamId);
 }
 
 void PassiveFilterHandle::updateHandlePosition()
@@ -257,6 +266,81 @@ juce::Point<int> PassiveFilterHandle::readOutPositionFor (juce::Point<int> size)
                                      : (below < bottom ? below : above);
 
     return {x, limit (y, readOutArea.getY(), bottom - kind.readOutMargin)};
+}
+
+//==============================================================================
+void PassiveFilterHandle::attachReadOut (std::unique_ptr<PassiveChartTextBox> box)
+{
+    readOutRows = box->getNumRows();
+    readOut = std::move (box);
+}
+
+PassiveChartTextBox* PassiveFilterHandle::getPassiveReadOut() const noexcept
+{
+    return static_cast<PassiveChartTextBox*> (readOut.get());
+}
+
+ChartHandle::ReadOutHit PassiveFilterHandle::hitTestReadOut (juce::Point<int> position)
+{
+    auto* box = getPassiveReadOut();
+
+    if (box == nullptr)
+        return PultecHandle::hitTestReadOut (position);
+
+    ReadOutHit hit;
+    hit.target = box->mouseEntered (position);
+    hit.inside = box->isVisible() && box->getBounds().contains (position);
+    hit.overButton = hit.inside && box->isOverEngageButton;
+    return hit;
+}
+
+bool PassiveFilterHandle::isValueEditorOpen() const
+{
+    if (auto* box = getPassiveReadOut())
+        for (auto* value : box->valueBoxes)
+            if (value->isBeingEdited())
+                return true;
+
+    return false;
+}
+
+bool PassiveFilterHandle::isEngageButton (const juce::Component* component) const
+{
+    auto* box = getPassiveReadOut();
+    return box != nullptr && component == &box->engageButton;
+}
+
+juce::Label* PassiveFilterHandle::valueBoxUnderPointer() const
+{
+    auto* box = getPassiveReadOut();
+
+    if (box == nullptr || ! box->isVisible())
+        return nullptr;
+
+    for (auto* value : box->valueBoxes)
+        if (value->isVisible() && (value->getBounds() + box->getPosition()).contains (lastMousePosition))
+            return value;
+
+    return nullptr;
+}
+
+void PassiveFilterHandle::forwardModifierKeys (const juce::ModifierKeys& modifiers)
+{
+    if (auto* value = valueBoxUnderPointer())
+        value->modifierKeysChanged (modifiers);
+}
+
+bool PassiveFilterHandle::openValueEditorUnderPointer()
+{
+    auto* value = valueBoxUnderPointer();
+
+    if (value == nullptr)
+        return false;
+
+    if (value->isEnabled())
+        value->showEditor();
+
+    return true;
 }
 
 //==============================================================================
@@ -309,6 +393,7 @@ PassiveLoBoostFilterHandle::PassiveLoBoostFilterHandle (CalvexaParamsManager& m,
 {
     hoverOffset = {0.0f, 5.0f};
     defaultResizeImpl (0.0f);
+    attachReadOut (std::make_unique<PassiveLobChartTextBox> (m, ch, *this));
 }
 
 float PassiveLoBoostFilterHandle::knobForLevel (float decibels) const noexcept
@@ -329,6 +414,7 @@ PassiveLoCutFilterHandle::PassiveLoCutFilterHandle (CalvexaParamsManager& m, juc
 {
     hoverOffset = {0.0f, -5.0f};
     defaultResizeImpl (0.0f);
+    attachReadOut (std::make_unique<PassiveLocChartTextBox> (m, ch, *this));
 }
 
 void PassiveLoCutFilterHandle::setDefaultSize (float width, float height)
@@ -353,6 +439,7 @@ PassiveHiCutFilterHandle::PassiveHiCutFilterHandle (CalvexaParamsManager& m, juc
     : PassiveFilterHandle (m, w, id, ch, c, p, hiCutKind)
 {
     defaultResizeImpl (0.0f);
+    attachReadOut (std::make_unique<PassiveHicChartTextBox> (m, ch, *this));
 }
 
 float PassiveHiCutFilterHandle::knobForLevel (float decibels) const noexcept
@@ -367,6 +454,7 @@ PassiveHiBoostFilterHandle::PassiveHiBoostFilterHandle (CalvexaParamsManager& m,
 {
     bandwidthRange = CalvexaParamsManager::getRangeForParam (curvParamId, false);
     defaultResizeImpl (0.0f);
+    attachReadOut (std::make_unique<PassiveHibChartTextBox> (m, ch, *this));
 
     // A run of wheel steps is one gesture; a press held on the node ends it itself.
     wheelGesture = std::make_unique<juce::QvMouseWheelWaitableEvent> (wheelGestureMilliseconds);

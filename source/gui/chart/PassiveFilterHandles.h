@@ -2,6 +2,8 @@
 
 #include "gui/chart/ChartHandle.h"
 
+class PassiveChartTextBox;
+
 /**
     What the four handles of the passive section share.
 
@@ -83,11 +85,22 @@ public:
     /** Forwards the release to the pressed read-out component (if any), then ends the drag. */
     void performDragEnd (const juce::MouseEvent& e) override;
 
-    /** Toggles the passive section's bypass inside one gesture. */
-    void doubleClicked (const juce::MouseEvent& e) override;
-
     /** Message thread: the audition delay has passed. */
     void timerCallback() override;
+
+    //==============================================================================
+    /** The read-out's hit test at a chart position: its locks, hover and the component under the pointer. */
+    ReadOutHit hitTestReadOut (juce::Point<int> position) override;
+    bool isValueEditorOpen() const override;
+    bool isEngageButton (const juce::Component* component) const override;
+    void forwardModifierKeys (const juce::ModifierKeys& modifiers) override;
+
+    /** A double-click on a value box opens its editor (nothing for a disabled one);
+        elsewhere the base toggles the whole passive section's bypass. */
+    bool openValueEditorUnderPointer() override;
+
+    /** The read-out beside the node (null before it is made). */
+    PassiveChartTextBox* getPassiveReadOut() const noexcept;
 
     /** The knob position for a level in dB on the chart, by this control's law. */
     virtual float knobForLevel (float decibels) const noexcept = 0;
@@ -115,6 +128,12 @@ protected:
 
     /** With "AUDITING OPTION" on, starts the 200 ms audition delay unless it runs. */
     void armAudition();
+
+    /** Takes the read-out the concrete handle made for its control. */
+    void attachReadOut (std::unique_ptr<PassiveChartTextBox> box);
+
+    /** The value box under the last pointer position, null for none. */
+    juce::Label* valueBoxUnderPointer() const;
 
     float currentValue (int id) const;
 };

@@ -24,22 +24,6 @@ bool namesFilter (const juce::var& value, int filterId, bool negativeMeansNone) 
     return ! (negativeMeansNone && v < 0) && (v & filterId) != 0;
 }
 
-struct BandParams
-{
-    FilterHandleId id;
-    int bypass, freq, gain, bandwidth, shelf;
-};
-
-BandParams bandParams (ParametricEqNo band, int channel) noexcept
-{
-    if (! juce::isPositiveAndBelow (static_cast<int> (band), 4))
-        return {filterNone, numAutomatableParams, numAutomatableParams, numAutomatableParams, numAutomatableParams, -1};
-
-    const auto c = channel == 0 ? 0 : 1;
-    const auto first = idEq1BypassL + (idEq2BypassL - idEq1BypassL) * static_cast<int> (band);
-    const auto shelf = band == parametricEq1 ? idEq1ShelfEnableL + c : (band == parametricEq4 ? idEq4ShelfEnableL + c : -1);
-    return {forChannel (filterEq1L << static_cast<int> (band), c), first + c, first + 2 + c, first + 4 + c, first + 6 + c, shelf};
-}
 } // namespace
 
 //==============================================================================
@@ -449,14 +433,14 @@ void LpfPartGraphNode::applyLiveDrag (const juce::Array<juce::var>& values)
 //==============================================================================
 ParametricPartGraphNode::ParametricPartGraphNode (ChartPanel& panel, int channelIndex, juce::Colour curveColour,
                                                   ParametricEqNo band)
-    : DigitalPartGraphNode (panel, channelIndex, curveColour, bandParams (band, channelIndex).id)
+    : DigitalPartGraphNode (panel, channelIndex, curveColour, digital_handle_ids::bandParams (band, channelIndex).filter)
     , eqNo (band)
-    , freqParamId (bandParams (band, channelIndex).freq)
-    , gainParamId (bandParams (band, channelIndex).gain)
-    , bandwidthParamId (bandParams (band, channelIndex).bandwidth)
-    , shelfParamId (bandParams (band, channelIndex).shelf)
+    , freqParamId (digital_handle_ids::bandParams (band, channelIndex).freq)
+    , gainParamId (digital_handle_ids::bandParams (band, channelIndex).gain)
+    , bandwidthParamId (digital_handle_ids::bandParams (band, channelIndex).bandwidth)
+    , shelfParamId (digital_handle_ids::bandParams (band, channelIndex).shelf)
 {
-    bypassParamId = bandParams (band, channelIndex).bypass;
+    bypassParamId = digital_handle_ids::bandParams (band, channelIndex).bypass;
     defineHandle();
 }
 

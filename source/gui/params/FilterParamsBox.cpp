@@ -52,6 +52,13 @@ const BoxContent& contentFor (int filterId, int channel)
 
 int forChannel (int leftIndex, int channel) { return leftIndex < 0 ? -1 : leftIndex + channel; }
 
+/** The HPF, EQ1 and EQ4 have variants, chosen in their option pop-up. */
+bool hasOptionPopUp (int filterId, int channel)
+{
+    const auto leftId = contentFor (filterId, channel).leftFilterId;
+    return leftId == filterHpfL || leftId == filterEq1L || leftId == filterEq4L;
+}
+
 bool isSwitchedOn (float value) { return roundToIntSafe (value) != 0; }
 
 constexpr int sliderColumnsAtMost = 3;
@@ -78,6 +85,9 @@ FilterParamsBox::FilterParamsBox (CalvexaParamsManager& m, int id, int channelIn
     if (autoQIndex >= 0)
         gainSlider = sliders[2];
 
+    if (hasOptionPopUp (filterId, channel))
+        optionPopUp = std::make_unique<FilterSettingsPanel> (manager, filterId, colour);
+
     onOffButton = std::make_unique<FilterOnOffButton> (manager, filterId, colour);
     addAndMakeVisible (*onOffButton);
     onOffButton->addMouseListener (this, true);
@@ -89,6 +99,9 @@ FilterParamsBox::FilterParamsBox (CalvexaParamsManager& m, int id, int channelIn
         slider->addMouseListener (this, true);
     }
 
+    if (optionPopUp != nullptr)
+        buildPopUpButton();
+
     if (autoQIndex >= 0)
         buildAutoQToggle();
 
@@ -96,6 +109,13 @@ FilterParamsBox::FilterParamsBox (CalvexaParamsManager& m, int id, int channelIn
         buildLockToggle();
 
     registerListeners();
+
+    if (optionPopUp != nullptr)
+    {
+        // Hidden until its button fades it in; above the box's other children.
+        addChildComponent (*optionPopUp);
+        optionPopUp->setAlwaysOnTop (true);
+    }
 }
 
 FilterParamsBox::~FilterParamsBox()
@@ -108,6 +128,15 @@ FilterParamsBox::~FilterParamsBox()
 
     if (lockIndex >= 0)
         manager.removeParamListener (this, lockIndex);
+}
+
+void FilterParamsBox::buildPopUpButton()
+{
+    popUpButton = std::make_unique<PopUpFilterSettingsButton> (*optionPopUp);
+    popUpButton->colour = colour;
+    addAndMakeVisible (*popUpButton);
+    popUpButton->addMouseListener (this, false);
+    optionPopUp->addMouseListener (this, false);
 }
 
 void FilterParamsBox::buildAutoQToggle()
@@ -172,6 +201,13 @@ void FilterParamsBox::showLockToggle (bool shouldBeShown)
         removeChildComponent (lockToggle.get());
         manager.removeParamListener (this, lockIndex);
     }
+}
+
+void FilterParamsBox::hideOptionPopUp()
+{
+    // Through its animator, as it hides itself: a fade-in still running is
+    // turned round instead of leaving the animator and the panel at odds.
+    optionPopUp->fadeOut();
 }
 
 void FilterParamsBox::installOnOffActions()
@@ -269,14 +305,33 @@ int FilterParamsBox::hoverId() const noexcept
 }
 
 //==============================================================================
-void FilterParamsBox::mouseExit (const juce::MouseEvent&)
+void FilterParamsBox::mouseExit (const juce::MouseEvent& e)
 {
-    // Runs for the children's exits too; a pop-up menu somewhere keeps the hover.
+    // Runs for the children's exits too.
+    if (optionPopUp != nullptr && optionPopUp->isVisible())
+    {
+        const auto position = e.getEventRelativeTo (this).position;
+
+        if (getLocalBounds().toFloat().contains (position))
+            return;
+
+        hideOptionPopUp();
+    }
+
+    // A pop-up menu somewhere keeps the hover.
     if (! (bool)manager.getNonAutomatableParamValue (naPopupMenuOpened))
         manager.setNonAutomatableParamValue (nullptr, naMouseOverFilter, -1);
 }
 
-void FilterParamsBox::mouseDown (const juce::MouseEvent&) {}
+void FilterParamsBox::mouseDown (const juce::MouseEvent& e)
+{
+    // Runs for the children's presses too: one outside the open pop-up closes it.
+    if (optionPopUp == nullptr || ! optionPopUp->isVisible())
+        return;
+
+    if (! optionPopUp->getBounds().toFloat().contains (e.getEventRelativeTo (this).position))
+        hideOptionPopUp();
+}
 
 void FilterParamsBox::paint (juce::Graphics& g)
 {
@@ -323,6 +378,14 @@ void FilterParamsBox::resized()
         const auto side = roundToIntSafe (strip / 1.5);
         const auto margin = roundToIntSafe ((strip - side) * 0.5);
         lockToggle->setBounds (margin, onOffButton->getY() + margin, side, side);
+    }
+
+    if (popUpButton != nullptr)
+    {
+        const auto side = roundToIntSafe (strip * 0.5);
+        const auto margin = roundToIntSafe ((strip - side) * 0.5);
+        popUpButton->setBounds (w - side - margin, margin, side, side);
+        optionPopUp->setBounds (8, popUpButton->getBottom() + 8, w - 16, FilterSettingsPanel::rowHeight * optionPopUp->getNumRows());
     }
 
     if (autoQToggle != nullptr)

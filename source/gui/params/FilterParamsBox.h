@@ -1,6 +1,8 @@
 #pragma once
 
 #include "gui/chart/BandToggles.h"
+#include "gui/chart/FilterSettingsPanel.h"
+#include "gui/chart/PopUpFilterSettingsButton.h"
 #include "gui/params/FilterOnOffButton.h"
 #include "gui/params/Sliders.h"
 
@@ -58,6 +60,8 @@ public:
     /** The optional controls; nullptr where the filter has none. */
     AutoQToggle* getAutoQToggle() const noexcept { return autoQToggle.get(); }
     EqLockToggle* getLockToggle() const noexcept { return lockToggle.get(); }
+    PopUpFilterSettingsButton* getPopUpButton() const noexcept { return popUpButton.get(); }
+    FilterSettingsPanel* getOptionPopUp() const noexcept { return optionPopUp.get(); }
 
 private:
     bool isPassive() const noexcept { return passiveChannel != 0; }
@@ -67,7 +71,9 @@ private:
     void installOnOffActions();
     void buildAutoQToggle();
     void buildLockToggle();
+    void buildPopUpButton();
     void showLockToggle (bool shouldBeShown);
+    void hideOptionPopUp();
     AutomatableParamListener* asSource() noexcept { return this; }
     void registerListeners();
     void setHovered (bool shouldBeHovered);
@@ -85,6 +91,8 @@ private:
     juce::OwnedArray<ParamSlider> sliders;
     std::unique_ptr<AutoQToggle> autoQToggle;
     std::unique_ptr<EqLockToggle> lockToggle;
+    std::unique_ptr<PopUpFilterSettingsButton> popUpButton;
+    std::unique_ptr<FilterSettingsPanel> optionPopUp;
     ParamSlider* gainSlider = nullptr;
     juce::Colour colour;
     bool hovered = false;

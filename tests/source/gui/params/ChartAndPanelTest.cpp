@@ -6,6 +6,9 @@
 
 #include "gui/chart/ChartPanel.h"
 #include "gui/params/ParamsPanelView.h"
+#include "gui/theme/Cvx_GUI.h"
+
+#include <qv_test/ImageChecks.h>
 
 namespace
 {
@@ -15,6 +18,7 @@ struct ChartAndPanel : ParamsFixture
 {
     ChartAndPanel()
     {
+        chart.getGraphRoot().setChartFrequencyRange_Impl ({6.0f, 50000.0f}, true);
         chart.setBounds (120, 115, 1038, 379);
         panel.setBounds (0, 541, 1250, 165);
     }
@@ -53,4 +57,36 @@ TEST_F (ChartAndPanel, typedLoFrequencyIsWrittenByThePassiveNode)
     EXPECT_EQ (value (idPulLoFreqL), 60.0f);
     EXPECT_EQ (label.getText(), "60 Hz");
 }
+TEST_F (ChartAndPanel, hoveringABandOnTheChartLightsItsBox)
+{
+    set (idEqMode, 2.0f);
+    setNa (naSelectedChannel, 1);
+    auto& eq3 = *panel.getBox (1, 3);
+    const auto centre = chart.findPartNode (filterEq3R)->getHandle()->nodeBounds.getCentre();
+    const auto at = [this] (juce::Point<float> p)
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &chart,
+                                 &chart, juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 0, false);
+    };
+
+    chart.mouseEnter (at (centre));
+    chart.mouseMove (at (centre));
+    EXPECT_EQ ((int)naValue (naMouseOverFilter), (int)filterEq3R);
+    EXPECT_TRUE (eq3.isHighlighted());
+    EXPECT_FALSE (panel.getBox (0, 3)->isHighlighted());
+
+    // Bypassed, the box is lit at 0x26; the strip leaves out its own tint.
+    juce::Image image (juce::Image::ARGB, eq3.getWidth(), eq3.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        eq3.paintEntireComponent (g, false);
+    }
+    const auto lit = Cvx_GUI::backgroundColour.overlaidWith (Cvx_GUI::filterEq3Colour.withAlpha ((juce::uint8)0x26));
+    EXPECT_TRUE (gui_toolkit_test::coloursNear (image.getPixelAt (2, 60), lit, 2));
+    EXPECT_TRUE (gui_toolkit_test::coloursNear (image.getPixelAt (2, 20), lit, 2));
+
+    chart.mouseExit (at ({-50.0f, -50.0f}));
+    EXPECT_FALSE (eq3.isHighlighted());
+}
+
 } // namespace

@@ -196,6 +196,10 @@ TEST_F (Box, layoutOfTheStripControls)
 
     set (idEqMode, 1.0f);
     EXPECT_EQ (box->getLockToggle()->getBounds(), juce::Rectangle<int> (7, 7, 27, 27));
+    EXPECT_EQ (box->getPopUpButton()->getBounds(), juce::Rectangle<int> (108, 10, 20, 20));
+    EXPECT_EQ (box->getOptionPopUp()->getPosition(), juce::Point<int> (8, 38));
+    EXPECT_EQ (box->getOptionPopUp()->getWidth(), 122);
+    EXPECT_EQ (box->getOptionPopUp()->getHeight(), 32 * box->getOptionPopUp()->getNumRows());
     EXPECT_EQ (box->getAutoQToggle()->getBounds(), juce::Rectangle<int> (99, 86, 33, 33));
 }
 
@@ -215,6 +219,13 @@ TEST_F (Box, optionalControlsByFilter)
         auto box = make (e.filterId, e.channel);
         EXPECT_EQ (box->getAutoQToggle() != nullptr, e.autoQ) << e.filterId;
         EXPECT_EQ (box->getLockToggle() != nullptr, e.lock) << e.filterId;
+        EXPECT_EQ (box->getPopUpButton() != nullptr, e.popUp) << e.filterId;
+        EXPECT_EQ (box->getOptionPopUp() != nullptr, e.popUp) << e.filterId;
+
+        if (e.popUp)
+        {
+            EXPECT_FALSE (box->getOptionPopUp()->isVisible());
+        }
     }
 }
 
@@ -275,4 +286,42 @@ TEST_F (Box, autoQClickWritesAfterTheGestureCloses)
     EXPECT_FALSE (box->getSliderFor (idEq4BandwidthL)->isVisible());
 }
 
+TEST_F (Box, optionPopUpHidesWhenThePointerLeavesOrAPressLandsOutside)
+{
+    auto box = make (filterHpfL, 0);
+    PointerOnDesktop pointer (*box);
+
+    if (! pointer.isReady())
+        GTEST_SKIP() << "needs a display";
+
+    auto& popUp = *box->getOptionPopUp();
+    const auto open = [&]
+    {
+        pointer.clickAt (box->getPopUpButton()->getBounds().getCentre().toFloat());
+        EXPECT_TRUE (popUp.isVisible());
+    };
+
+    // The pop-up fades out over 200 ms once told to hide.
+    const auto hiddenSoon = [&]
+    {
+        qv_test::runMessageLoopFor (500);
+        return ! popUp.isVisible();
+    };
+
+    open();
+    pointer.moveTo ({3.0f, 150.0f}); // on a slider beside the pop-up: stays open
+    EXPECT_FALSE (hiddenSoon());
+    pointer.moveTo ({300.0f, 150.0f}); // out of the box
+    EXPECT_EQ ((int)naValue (naMouseOverFilter), -1);
+    EXPECT_TRUE (hiddenSoon());
+
+    open();
+    pointer.clickAt ({3.0f, 150.0f}); // a press on a slider, outside the pop-up
+    EXPECT_TRUE (hiddenSoon());
+
+    open(); // at once again, while its fade-in is still running
+    pointer.clickAt ({3.0f, 150.0f});
+    open();
+    EXPECT_FALSE (hiddenSoon());
+}
 } // namespace

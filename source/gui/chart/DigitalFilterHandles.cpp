@@ -539,6 +539,14 @@ gain_lock::Control ParametricFilterHandle::getGainLockControl() const
     return {currentValue (gainParamId), gainRange.start, gainRange.end};
 }
 
+void ParametricFilterHandle::setAllowedGainRange (juce::Range<float> allowed)
+{
+    gainLockLimits = allowed;
+
+    if (auto* textBox = getTextBox(); textBox != nullptr && textBox->valueBoxes.size() > 1)
+        textBox->valueBoxes[1]->valueRange = allowed;
+}
+
 bool ParametricFilterHandle::wantsReadOutBelow() const noexcept
 {
     return juce::roundToInt (handlePoint.y) > juce::roundToInt (static_cast<float> (chartHeight) * 0.5f);

@@ -216,8 +216,8 @@ public:
     /** The handle's gain and the gain parameter's range, for the chart's gain lock. */
     gain_lock::Control getGainLockControl() const override;
 
-    /** The gain range the gain lock allows; gain drags stay inside it. */
-    void setAllowedGainRange (juce::Range<float> allowed) override { gainLockLimits = allowed; }
+    /** The gain range the gain lock allows: gain drags, and gains typed or dragged in the read-out's gain box, stay inside it. */
+    void setAllowedGainRange (juce::Range<float> allowed) override;
 
     const ParamData::ParametricEqNo eqNo;
     juce::NormalisableRange<double> gainRange, bandwidthRange;

@@ -16,11 +16,15 @@ CalvexaView::CalvexaView (CalvexaPluginInstance& processor, CalvexaParamsManager
     chartArea = std::make_unique<ChartPanelView> (processor.getAudioPath().getFftEngine(), manager, frameClock);
     addAndMakeVisible (*chartArea);
 
+    bandControls = std::make_unique<ParamsPanelView> (manager);
+    addAndMakeVisible (*bandControls);
+
     setOpaque (true);
 }
 
 CalvexaView::~CalvexaView()
 {
+    bandControls.reset();
     chartArea.reset();
     header.reset();
 }
@@ -35,4 +39,5 @@ void CalvexaView::resized()
     const auto w = getWidth(), h = getHeight();
     header->setBounds (0, 0, w, headerHeight);
     chartArea->setBounds (0, headerHeight, w, h - headerHeight - bandControlsHeight);
+    bandControls->setBounds (bandControlsBounds (getLocalBounds()));
 }

@@ -2,6 +2,7 @@
 
 #include "gui/chart/ChartPanelView.h"
 #include "gui/editor/HeaderPanelView.h"
+#include "gui/params/ParamsPanelView.h"
 
 #include <memory>
 
@@ -30,6 +31,7 @@ public:
 
     HeaderPanelView& getHeader() noexcept { return *header; }
     ChartPanelView& getChartArea() noexcept { return *chartArea; }
+    ParamsPanelView& getBandControls() noexcept { return *bandControls; }
 
     static constexpr int designWidth = 1250;
     static constexpr int designHeight = 706;
@@ -46,8 +48,7 @@ private:
     CalvexaParamsManager& manager;
     std::unique_ptr<HeaderPanelView> header;
     std::unique_ptr<ChartPanelView> chartArea;
-    // The band controls (ParamsPanelView) come here, built after the chart
-    // area and placed at bandControlsBounds().
+    std::unique_ptr<ParamsPanelView> bandControls;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CalvexaView)
 };

@@ -228,7 +228,7 @@ TEST_F (ReadOuts, BandTypedEntry)
                       {idEq3BandwidthL, "wide", false, 1.2f, "1.2"}});
 
     // The gain lock narrows what a typed gain may reach.
-    eq3.valueBoxes[1]->valueRange = {-3.0f, 15.0f};
+    static_cast<ParametricFilterHandle&> (eq3.handle).setAllowedGainRange ({-3.0f, 15.0f});
     checkTypedEntry (*this, eq3, {{idEq3GainL, "-8", true, -3.0f, "-3.0"}});
 
     // EQ1 and EQ2 show whole hertz.
@@ -418,5 +418,63 @@ TEST_F (ReadOuts, DoubleClickOnABoxOpensItsEditorAndOnTheNodeTogglesTheBypass)
     h.doubleClicked (event (h.handlePoint, 2));
     EXPECT_NE (manager.getParamValue (idEq2BypassL), bypass);
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
+}
+TEST_F (ReadOuts, DraggingTheThirdValueBoxSwitchesItsModeOnce)
+{
+    set (idEq2AutoQL, 1.0f);
+    auto& hpf = *hpfNode().getRoundHandle();
+    auto& band = *bandNode (parametricEq2).getRoundHandle();
+    auto& hpfReadOut = readOutOf<HpfChartTextBox> (hpfNode());
+    auto& bandReadOut = readOutOf<ParametricChartTextBox> (bandNode (parametricEq2));
+    showAt (hpfReadOut, {200, 100});
+    showAt (bandReadOut, {500, 100});
+    WriteRecorder writes (manager, {idHpfResonantEnableL, idEq2AutoQL});
+
+    struct Case
+    {
+        RoundFilterHandle* handle;
+        HandleValueTextBox* box;
+        int switchId;
+        float switched;
+    };
+
+    // The resonance box is disabled while the filter is flat, but a forwarded drag still reaches it.
+    for (auto c : {Case{&hpf, hpfReadOut.resonanceBox, idHpfResonantEnableL, 1.0f}, Case{&band, bandReadOut.bandwidthBox, idEq2AutoQL, 0.0f}})
+    {
+        const auto at = c.box->getBounds().getCentre() + c.box->getParentComponent()->getPosition();
+        c.handle->lastMousePosition = at;
+        c.handle->mouseTarget = c.handle->hitTestReadOut (at).target;
+        ASSERT_EQ (c.handle->mouseTarget, c.box);
+
+        press (*c.handle, at.toFloat());
+
+        for (int dy = 10; dy <= 40; dy += 10)
+            move (*c.handle, at.toFloat() - juce::Point<float> (0.0f, (float)dy));
+
+        release (*c.handle, at.toFloat() - juce::Point<float> (0.0f, 40.0f));
+        EXPECT_EQ (writes.count (c.switchId), 1);
+        EXPECT_FLOAT_EQ (manager.getParamValue (c.switchId), c.switched);
+    }
+
+    EXPECT_GT (manager.getParamValue (idHpfResonanceL), 0.0f);
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
+}
+
+TEST_F (ReadOuts, TheOptionButtonOpensItsPanelThroughTheHandle)
+{
+    auto& node = hpfNode();
+    auto& h = *node.getRoundHandle();
+    auto& r = readOutOf<HpfChartTextBox> (node);
+    showAt (r, {200, 100});
+    const auto button = centreOf (r, *r.popUpButton);
+
+    clickThroughHandle (h, button, button);
+    EXPECT_TRUE (r.settingsPanel->isVisible());
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
+
+    // A hidden read-out hides the panel at once.
+    r.setVisible (false);
+    r.mouseEntered (button);
+    EXPECT_FALSE (r.settingsPanel->isVisible());
 }
 } // namespace

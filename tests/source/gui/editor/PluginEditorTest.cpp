@@ -196,12 +196,14 @@ TEST_F (EditorFixture, mainViewHoldsHeaderChartAreaAndBandControlsPlace)
     EXPECT_TRUE (view.isOpaque());
     EXPECT_EQ (view.getHeader().getBounds(), juce::Rectangle<int> (0, 0, 1250, 100));
     EXPECT_EQ (view.getChartArea().getBounds(), juce::Rectangle<int> (0, 100, 1250, 441)) << "rows 100 to 540";
-    EXPECT_EQ (CalvexaView::bandControlsBounds (view.getLocalBounds()), juce::Rectangle<int> (0, 541, 1250, 165));
+    EXPECT_EQ (view.getBandControls().getBounds(), juce::Rectangle<int> (0, 541, 1250, 165)) << "rows 541 to 705";
+    EXPECT_TRUE (view.getBandControls().isOpaque());
 
-    // Built and stacked header first, chart area above it.
-    ASSERT_GE (view.getNumChildComponents(), 2);
+    // Built and stacked in this order: header, chart area, band controls.
+    ASSERT_EQ (view.getNumChildComponents(), 3);
     EXPECT_EQ (view.getChildComponent (0), &view.getHeader());
     EXPECT_EQ (view.getChildComponent (1), &view.getChartArea());
+    EXPECT_EQ (view.getChildComponent (2), &view.getBandControls());
 
     // The analyser stays hidden while it is off and draws behind the grid.
     auto& chart = view.getChartArea();
@@ -212,6 +214,15 @@ TEST_F (EditorFixture, mainViewHoldsHeaderChartAreaAndBandControlsPlace)
     EXPECT_TRUE (chart.getAnalyserView().isVisible());
     EXPECT_EQ (chart.getAnalyserView().getBuilder().minFrequency, 6.0f);
     EXPECT_EQ (chart.getAnalyserView().getBuilder().maxFrequency, 50000.0f);
+
+    // The curves span the same axis, down to the audition overlays.
+    auto& root = chart.getChartPanel().getGraphRoot();
+    EXPECT_EQ (root.getChartFrequencyRange(), juce::Range<float> (6.0f, 50000.0f));
+    ASSERT_GT (root.getNumChildNodes(), 0);
+    for (int i = 0; i < root.getNumChildNodes(); ++i)
+        EXPECT_EQ (root.getChildNode (i)->getChartFrequencyRange(), juce::Range<float> (6.0f, 50000.0f));
+    for (auto& overlay : chart.getChartPanel().getAuditionNodes())
+        EXPECT_EQ (overlay->getChartFrequencyRange(), juce::Range<float> (6.0f, 50000.0f));
 }
 
 TEST_F (EditorFixture, theStripStandsForTheSnapshotParameter)

@@ -94,14 +94,13 @@ struct PassiveChart
     {
         clock.stepFrames (20, 16);
         sheet.add (caption, chartWidth, chartHeight, [this] (juce::Graphics& g) {
-            g.fillAll (Cvx_GUI::backgroundColour);
-            g.setColour (Cvx_GUI::labelColour.withAlpha (0.25f));
+                       g.fillAll (Cvx_GUI::backgroundColour);
+                       g.setColour (Cvx_GUI::labelColour.withAlpha (0.25f));
 
-            for (int row = 0; row <= 10; ++row) // a 3 dB grid at +-15 dB
-                g.drawHorizontalLine (juce::roundToInt ((float) row * chartHeight / 10.0f), 0.0f, (float) chartWidth);
+                       for (int row = 0; row <= 10; ++row) // a 3 dB grid at +-15 dB
+                           g.drawHorizontalLine (juce::roundToInt ((float) row * chartHeight / 10.0f), 0.0f, (float) chartWidth);
 
-            root.paintEntireComponent (g, false);
-        });
+                       root.paintEntireComponent (g, false); });
     }
 
     qv_test::ManualFrameClock clock;
@@ -185,16 +184,15 @@ QV_GALLERY_EXHIBIT (passive_handles)
 
         sheet.add (
             juce::String (state.caption) + ": lo boost, lo cut, hi boost, hi cut", 640, 160, [&] (juce::Graphics& g) {
-                float left = 0.0f;
+                       float left = 0.0f;
 
-                for (auto* h : std::initializer_list<PassiveFilterHandle*> { &loBoost, &loCut, &hiBoost, &hiCut })
-                {
-                    juce::Graphics::ScopedSaveState saved (g);
-                    g.addTransform (juce::AffineTransform::scale (4.0f).translated (left, 0.0f));
-                    h->paintHandle (g);
-                    left += 160.0f;
-                }
-            },
+                       for (auto* h : std::initializer_list<PassiveFilterHandle*>{&loBoost, &loCut, &hiBoost, &hiCut})
+                       {
+                           juce::Graphics::ScopedSaveState saved (g);
+                           g.addTransform (juce::AffineTransform::scale (4.0f).translated (left, 0.0f));
+                           h->paintHandle (g);
+                           left += 160.0f;
+                       } },
             Cvx_GUI::backgroundColour);
         sheet.newRow();
     }

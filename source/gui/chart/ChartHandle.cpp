@@ -164,13 +164,68 @@ void ChartHandle::doubleClicked (const juce::MouseEvent&)
 }
 
 //==============================================================================
+bool ChartHandle::isValueEditorOpen() const
+{
+    if (readOut != nullptr)
+        for (auto* box : readOut->valueBoxes)
+            if (box->isBeingEdited())
+                return true;
+
+    return false;
+}
+
 ChartHandle::ReadOutHit ChartHandle::hitTestReadOut (juce::Point<int> position)
 {
-    lockFrequency = lockGain = isOverReadOut = isOverEngageButton = false;
+    if (readOut == nullptr)
+    {
+        lockFrequency = lockGain = isOverReadOut = isOverEngageButton = false;
+        return {};
+    }
 
     ReadOutHit hit;
-    hit.inside = readOut != nullptr && readOut->isVisible() && readOut->getBounds().contains (position);
+    hit.target = readOut->mouseEntered (position);
+    hit.inside = readOut->isVisible() && readOut->isOverReadOut;
+    hit.overButton = hit.inside && isOverEngageButton;
     return hit;
+}
+
+bool ChartHandle::isEngageButton (const juce::Component* component) const
+{
+    return readOut != nullptr && component == &readOut->engageButton;
+}
+
+void ChartHandle::forwardModifierKeys (const juce::ModifierKeys& modifiers)
+{
+    if (readOut == nullptr)
+        return;
+
+    for (auto* box : readOut->valueBoxes)
+    {
+        if (box->isHovered)
+        {
+            box->modifierKeysChanged (modifiers);
+            return;
+        }
+    }
+}
+
+bool ChartHandle::openValueEditorUnderPointer()
+{
+    if (readOut == nullptr || ! readOut->isVisible())
+        return false;
+
+    for (auto* box : readOut->valueBoxes)
+    {
+        if (! box->isVisible() || ! (box->getBounds() + readOut->getPosition()).contains (lastMousePosition))
+            continue;
+
+        if (box->isEnabled())
+            box->showEditor();
+
+        return true;
+    }
+
+    return false;
 }
 
 void ChartHandle::placeReadOut (bool below)

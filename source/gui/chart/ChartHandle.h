@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/chart/ChartTextBox.h"
 #include "parameters/ParamsManager.h"
 #include "qv_gui/animation/QvVBlankComponentAnimator.h"
 #include "qv_gui/mouse/QvMouseWheelWaitableEvent.h"
@@ -98,11 +99,11 @@ public:
     // What the chart panel asks of the handle's read-out. Without a read-out the
     // answers are "nothing there".
 
-    /** The read-out component (a hidden child of the chart's graph root), null for none. */
-    juce::Component* getReadOut() const noexcept { return readOut.get(); }
+    /** The read-out (a hidden child of the chart's graph root), null for none. */
+    ChartTextBox* getReadOut() const noexcept { return readOut.get(); }
 
     /** True while a value box of the read-out has its text editor open. */
-    virtual bool isValueEditorOpen() const { return false; }
+    virtual bool isValueEditorOpen() const;
 
     /** What lies under a pointer position (chart coordinates) in the read-out. */
     struct ReadOutHit
@@ -112,21 +113,19 @@ public:
         bool overButton = false;           ///< the pointer is over the read-out's engage button
     };
 
-    /** Hit-tests the read-out and updates the lock and over flags it decides. */
+    /** Hit-tests the read-out (ChartTextBox::mouseEntered), which also sets the
+        handle's lock and over flags. */
     virtual ReadOutHit hitTestReadOut (juce::Point<int> position);
 
     /** True when the component is the read-out's engage button. */
-    virtual bool isEngageButton (const juce::Component* component) const
-    {
-        juce::ignoreUnused (component);
-        return false;
-    }
+    virtual bool isEngageButton (const juce::Component* component) const;
 
-    /** Passes new modifier keys to the first value box under the pointer. */
-    virtual void forwardModifierKeys (const juce::ModifierKeys& modifiers) { juce::ignoreUnused (modifiers); }
+    /** Passes new modifier keys to the first hovered value box. */
+    virtual void forwardModifierKeys (const juce::ModifierKeys& modifiers);
 
-    /** Opens the text editor of the value box under the pointer; false when there is none. */
-    virtual bool openValueEditorUnderPointer() { return false; }
+    /** Opens the text editor of the value box under lastMousePosition (when the box
+        is enabled); false when no box is there. */
+    virtual bool openValueEditorUnderPointer();
 
     /** True while the read-out's fade runs. */
     bool isReadOutFading() const { return readOutAnimator.getNumRunningAnimations() > 0; }
@@ -245,7 +244,7 @@ public:
     juce::Point<int> lastMousePosition;
 
     /** The filter's read-out; its rows set its height in setChartSize. */
-    std::unique_ptr<juce::Component> readOut;
+    std::unique_ptr<ChartTextBox> readOut;
     int readOutRows = 0;
 
     /** Fades the read-out; declared after it, so it goes first. */

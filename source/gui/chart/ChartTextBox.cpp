@@ -146,6 +146,51 @@ juce::Component* ChartTextBox::mouseEntered (const juce::Point<int>& point)
 }
 
 //==============================================================================
+ChartHandle::ReadOutHit ChartTextBox::hitTest (juce::Point<int> point)
+{
+    ChartHandle::ReadOutHit hit;
+    hit.target = mouseEntered (point);
+    hit.inside = isVisible() && isOverReadOut;
+    hit.overButton = isVisible() && isOverEngageButton;
+    return hit;
+}
+
+bool ChartTextBox::isValueEditorOpen() const
+{
+    for (auto* box : valueBoxes)
+        if (box->isBeingEdited())
+            return true;
+
+    return false;
+}
+
+bool ChartTextBox::openValueEditorAt (juce::Point<int> point)
+{
+    for (auto* box : valueBoxes)
+    {
+        if (box->isVisible() && box->isEnabled() && boundsInParent (*box).contains (point))
+        {
+            box->showEditor();
+            return true;
+        }
+    }
+
+    return false;
+}
+
+void ChartTextBox::forwardModifierKeys (const juce::ModifierKeys& modifiers)
+{
+    for (auto* box : valueBoxes)
+    {
+        if (box->isHovered)
+        {
+            box->modifierKeysChanged (modifiers);
+            return;
+        }
+    }
+}
+
+//==============================================================================
 void ChartTextBox::setFrequencyTextBox (float frequency)
 {
     showMovingFrequency (frequency, 100.0f);

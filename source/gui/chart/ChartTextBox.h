@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/chart/ChartHandle.h"
 #include "gui/chart/FilterEngageButton.h"
 #include "gui/chart/HandleValueTextBox.h"
 #include "parameters/ParamsManager.h"
@@ -8,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-class ChartHandle;
 class ChartPopUpFilterSettingsButton;
 class FilterSettingsPanel;
 
@@ -83,6 +83,27 @@ public:
 
     /** The engage button's hover, with the hint called when it changes. */
     void setEngageButtonHovered (bool hovered);
+
+    //==============================================================================
+    // Answers to the chart panel's questions about the read-out, for the
+    // handle's read-out hooks (a handle whose read-out is a ChartTextBox
+    // forwards each hook to the function of the same purpose).
+
+    /** mouseEntered, reported as the handle's hit: the target, whether the
+        point is inside the read-out and whether it is on the engage button. */
+    ChartHandle::ReadOutHit hitTest (juce::Point<int> point);
+
+    /** True while a value box has its text editor open. */
+    bool isValueEditorOpen() const;
+
+    /** Opens the editor of the enabled, visible value box under a point of the
+        chart; false when there is none. */
+    bool openValueEditorAt (juce::Point<int> point);
+
+    /** Gives changed modifier keys to the hovered value box (Shift mid-drag). */
+    void forwardModifierKeys (const juce::ModifierKeys& modifiers);
+
+    bool isEngageButton (const juce::Component* component) const noexcept { return component == &engageButton; }
 
     //==============================================================================
     CalvexaParamsManager& paramsManager;

@@ -47,6 +47,17 @@ void FilterSettingsPanel::ItemButton::resized()
     iconPath = CvxLafHelpers::getFilterIcon (iconType, true);
     iconPath.applyTransform (juce::AffineTransform::scale (0.8f));
 
+    // The high-shelf icon is drawn at negative coordinates: put it where its
+    // mirror image, the low shelf, sits, so that it lands inside the row.
+    if (iconType == highShelf)
+    {
+        auto lowShelfIcon = CvxLafHelpers::getFilterIcon (lowShelf, true);
+        lowShelfIcon.applyTransform (juce::AffineTransform::scale (0.8f));
+        const auto from = iconPath.getBounds().getTopLeft();
+        const auto to = lowShelfIcon.getBounds().getTopLeft();
+        iconPath.applyTransform (juce::AffineTransform::translation (to.x - from.x, to.y - from.y));
+    }
+
     const auto label = iconType == 0 || iconType == 4 ? "12" : (iconType == 1 || iconType == 5 ? "24" : "");
 
     if (*label != 0)

@@ -276,8 +276,7 @@ void HandleValueTextBox::mouseDown (const juce::MouseEvent& e)
     if (! std::exchange (dragGestureOpen, true))
         paramsManager.beginParamGesture (nullptr, paramId);
 
-    if (static_cast<bool> (paramsManager.getNonAutomatableParamValue (naAuditingOption)) && ! handle.isTimerRunning())
-        handle.startTimer (200);
+    handle.armAuditionTimer();
 
     // The other values may have moved since the pointer entered (automation, the
     // unit): publishing stale ones would set them back.

@@ -16,7 +16,7 @@ namespace
     };
 
     /** The powers are single-precision products, the sum is double, in the
-    calibration's own order (highest terms first, the constant last). */
+        calibration's own order (highest terms first, the constant last). */
     double evaluate (const Quintic& q, float x1, float x2, float x3, float x4, float x5) noexcept
     {
         return (q.c1 * x1 + (q.c2 * x2 + (q.c3 * x3 + (q.c5 * x5 + q.c4 * x4)))) + q.c0;

@@ -258,7 +258,7 @@ struct ReadOutRoundHandle : RoundHandle
     ReadOutRoundHandle (CalvexaParamsManager& m, int id, int rows)
         : RoundHandle (m, id)
     {
-        readOut = std::make_unique<juce::Component>();
+        readOut = std::make_unique<ChartTextBox> (m, channel, *this);
         readOutRows = rows;
     }
 

@@ -17,40 +17,32 @@ namespace
 {
 using namespace ParamData;
 
-/** A stand-in handle with a read-out of an engage button above one value box. */
+/** A stand-in handle with a read-out of an engage button above the frequency box. */
 struct ReadOutHandle : StandInHandle
 {
     ReadOutHandle (ChartPanel& panel, FilterHandleId id, int channelIndex)
         : StandInHandle (panel, id, channelIndex, juce::Colours::orange)
     {
-        readOut = std::make_unique<juce::Component>();
+        auto& manager = panel.getParamsManager();
+        readOut = std::make_unique<ChartTextBox> (manager, channelIndex, *this);
+        readOut->bypassParamId = bypassParamId;
+        readOut->addValueBox (std::make_unique<HandleValueTextBox> (manager, freqParamId, *this, freqParamId, gainParamId,
+                                                                    curvParamId, id),
+                              juce::Justification::centred);
+        readOut->showEngageButton (juce::Colours::orange);
         readOut->setSize (94, 48);
-        readOut->addAndMakeVisible (engage);
-        readOut->addAndMakeVisible (box);
-        engage.setBounds (0, 0, 94, 16);
-        box.setBounds (0, 16, 94, 32);
-        box.setEditable (false, true);
+        readOut->engageButton.setBounds (0, 0, 94, 16);
+        box().setBounds (0, 16, 94, 32);
         readOutRows = 2;
     }
 
-    ReadOutHit hitTestReadOut (juce::Point<int> position) override
+    HandleValueTextBox& box() const { return *readOut->valueBoxes.getFirst(); }
+
+    void forwardModifierKeys (const juce::ModifierKeys& modifiers) override
     {
-        auto hit = StandInHandle::hitTestReadOut (position);
-
-        if (! hit.inside)
-            return hit;
-
-        const auto local = position - readOut->getPosition();
-        hit.overButton = isOverEngageButton = engage.getBounds().contains (local);
-        isOverReadOut = hit.overButton || box.getBounds().contains (local);
-        hit.target = hit.overButton ? static_cast<juce::Component*> (&engage)
-                                    : (isOverReadOut ? static_cast<juce::Component*> (&box) : nullptr);
-        return hit;
+        ++modifierChanges;
+        StandInHandle::forwardModifierKeys (modifiers);
     }
-
-    bool isValueEditorOpen() const override { return box.isBeingEdited(); }
-    bool isEngageButton (const juce::Component* c) const override { return c == &engage; }
-    void forwardModifierKeys (const juce::ModifierKeys&) override { ++modifierChanges; }
 
     /** Shows the read-out with its engage button across (x, y) and the box below it. */
     void showReadOutAt (int x, int y)
@@ -60,9 +52,6 @@ struct ReadOutHandle : StandInHandle
     }
 
     int modifierChanges = 0;
-
-    juce::Component engage;
-    juce::Label box;
 };
 
 /** The product's part nodes, with read-outs on the EQ2 handles. */
@@ -325,7 +314,7 @@ TEST_F (Panel, ADragStartedOnTheReadOutsEngageButtonDoesNotEngage)
 
     move (500, 185);
     ASSERT_EQ (na (naMouseOverFilter), filterEq2L);
-    ASSERT_EQ (h.mouseTarget, &h.engage);
+    ASSERT_EQ (h.mouseTarget, &h.readOut->engageButton);
     press (500, 185);
     drag (520, 185);
     release (520, 185);
@@ -409,7 +398,7 @@ TEST_F (Panel, AnOpenValueEditorBlocksAllButTheCursor)
     move (300, 250);
     ASSERT_EQ (na (naMouseOverFilter), filterEq2L);
 
-    h.box.showEditor();
+    h.box().showEditor();
     ASSERT_TRUE (h.isValueEditorOpen());
     const auto pressedBefore = na (naMouseDragFilter);
     const auto bandwidthBefore = manager.getParamValue (idEq3BandwidthL);
@@ -428,7 +417,7 @@ TEST_F (Panel, AnOpenValueEditorBlocksAllButTheCursor)
     ASSERT_NE (cursor, nullptr);
     EXPECT_DOUBLE_EQ (static_cast<double> ((*cursor)[0]), 710.0); // drags still publish the cursor
 
-    h.box.hideEditor (true);
+    h.box().hideEditor (true);
     move (700, 200);
     EXPECT_EQ (na (naMouseOverFilter), filterEq3L);
     expectGesturesClosed();

@@ -244,3 +244,38 @@ TEST_F (Eq2ReadOut, PaintsTheBackgroundOfTheFilterState)
     readOut.backgroundImages[0] = {};
     EXPECT_EQ (pixelAt (90, 70).getAlpha(), 0) << "no image, nothing drawn";
 }
+
+TEST_F (Eq2ReadOut, AnswersTheChartPanelsQuestionsForItsHandle)
+{
+    showChartOnDisplay();
+    readOut.setVisible (true); // a read-out hides itself whenever its hierarchy changes
+
+    const auto onEngage = readOut.hitTest ({ 210, 110 });
+    EXPECT_EQ (onEngage.target, &readOut.engageButton);
+    EXPECT_TRUE (onEngage.inside && onEngage.overButton);
+    EXPECT_TRUE (readOut.isEngageButton (onEngage.target));
+
+    const auto onBandwidth = readOut.hitTest ({ 250, 150 });
+    EXPECT_EQ (onBandwidth.target, &box (2));
+    EXPECT_TRUE (onBandwidth.inside);
+    EXPECT_FALSE (onBandwidth.overButton || readOut.isEngageButton (onBandwidth.target));
+
+    // Shift pressed over the hovered box reaches that box only.
+    readOut.forwardModifierKeys (juce::ModifierKeys::shiftModifier);
+    EXPECT_TRUE (box (2).skipNextDrag);
+    EXPECT_FALSE (box (0).skipNextDrag);
+
+    // Double-click: a disabled box (bandwidth under auto-Q) opens nothing.
+    box (2).setEnabled (false);
+    EXPECT_FALSE (readOut.openValueEditorAt ({ 250, 150 }));
+    EXPECT_FALSE (readOut.openValueEditorAt ({ 205, 150 })) << "no box there";
+    EXPECT_FALSE (readOut.isValueEditorOpen());
+    EXPECT_TRUE (readOut.openValueEditorAt ({ 250, 130 }));
+    EXPECT_TRUE (box (1).isBeingEdited());
+    EXPECT_TRUE (readOut.isValueEditorOpen());
+    box (1).hideEditor (true);
+
+    readOut.setVisible (false);
+    const auto hidden = readOut.hitTest ({ 250, 150 });
+    EXPECT_TRUE (hidden.target == nullptr && ! hidden.inside && ! hidden.overButton);
+}

@@ -478,4 +478,33 @@ TEST_F (ReadOuts, TheOptionButtonOpensItsPanelThroughTheHandle)
     r.mouseEntered (button);
     EXPECT_FALSE (r.settingsPanel->isVisible());
 }
+TEST_F (ReadOuts, ReadOutButtonsClickedWithTheChartPanelsMouse)
+{
+    set (idEq2BypassL, 0.0f);
+    auto& node = bandNode (parametricEq2);
+    auto& r = readOutOf<ParametricChartTextBox> (node);
+    auto& p = chartPanel();
+    showAt (r, { 400, 60 });
+
+    auto at = [&p] (juce::Point<int> pos, juce::ModifierKeys mods) {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos.toFloat(), mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 &p, &p, now, pos.toFloat(), now, 1, false);
+    };
+
+    auto click = [&] (juce::Point<int> pos) {
+        p.mouseMove (at (pos, {}));
+        p.mouseDown (at (pos, toolkit2_test::leftButton));
+        p.mouseUp (at (pos, {}));
+    };
+
+    click (centreOf (r, r.autoQ));
+    EXPECT_FLOAT_EQ (manager.getParamValue (idEq2AutoQL), 1.0f);
+    click (centreOf (r, r.engageButton));
+    EXPECT_FLOAT_EQ (manager.getParamValue (idEq2BypassL), 1.0f);
+    click (centreOf (r, r.engageButton));
+    EXPECT_FLOAT_EQ (manager.getParamValue (idEq2BypassL), 0.0f);
+    EXPECT_FLOAT_EQ (manager.getParamValue (idEq2GainL), 0.0f); // the node did not move
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
+}
 } // namespace

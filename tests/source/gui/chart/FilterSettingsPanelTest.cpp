@@ -411,3 +411,14 @@ TEST_F (ButtonRig, TheBandButtonOpensThePanelAndLooksPressedWhileAMenuIsOpen)
     EXPECT_TRUE (panel->isVisible());
     EXPECT_FLOAT_EQ (panel->getAlpha(), 1.0f);
 }
+
+TEST_F (PanelRig, EveryRowIconLiesInsideItsRow)
+{
+    for (auto type : { filterHpfL, filterEq1L, filterEq4L })
+    {
+        auto& p = make (type);
+
+        for (auto* row : p.items)
+            EXPECT_TRUE (row->getLocalBounds().toFloat().contains (row->iconPath.getBounds())) << row->getButtonText() << " of " << type;
+    }
+}

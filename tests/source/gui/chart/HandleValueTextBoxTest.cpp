@@ -5,6 +5,8 @@
 
 #include "ReadOutTestRig.h"
 
+#include "gui/chart/DigitalChartTextBoxes.h"
+
 #include <qv_test/MessageLoop.h>
 
 using namespace readout_test;
@@ -401,4 +403,68 @@ TEST_F (Eq2Boxes, EscapeDiscardsTheTyping)
     qv_test::drainMessageQueue();
     EXPECT_TRUE (published (manager).empty());
     EXPECT_EQ (box (1).getText(), "shown");
+}
+
+//==============================================================================
+TEST_F (Boxes, DraggingTheResonanceOfAFlatFilterMakesItResonantOnce)
+{
+    handle = std::make_unique<StandInHandle> (manager, filterHpfL);
+    readOut = std::make_unique<TestReadOut> (manager, *handle, filterHpfL, std::vector<BoxSpec> {});
+    auto& box = readOut->addValueBox (std::make_unique<ResonanceValueTextBox> (manager, idHpfResonanceL, *handle, idHpfFreqL, -1, idHpfResonanceL,
+                                                                               filterHpfL),
+                                      juce::Justification::centred);
+    auto& resonance = static_cast<ResonanceValueTextBox&> (box);
+    resonance.extraParamId = idHpfResonantEnableL;
+    resonance.setBounds (24, 0, 70, 24);
+    manager.setParamValue (nullptr, idHpfResonantEnableL, 0.0f);
+    const auto start = on (0);
+
+    for (int drag = 0; drag < 2; ++drag)
+    {
+        press (resonance, start);
+        dragTo (resonance, start.translated (0, -10.0f), start);
+        dragTo (resonance, start.translated (0, -20.0f), start);
+        release (resonance, start);
+    }
+
+    EXPECT_FLOAT_EQ (manager.getParamValue (idHpfResonantEnableL), 1.0f);
+    EXPECT_EQ (spy.getBegins (idHpfResonantEnableL), 1) << "only the first drag after it was off";
+
+    // The read-out reports the switch off again (the option pop-up, the host): the next drag turns it on.
+    manager.setParamValue (nullptr, idHpfResonantEnableL, 0.0f);
+    resonance.extraFlag = false;
+    press (resonance, start);
+    dragTo (resonance, start.translated (0, -5.0f), start);
+    release (resonance, start);
+    EXPECT_FLOAT_EQ (manager.getParamValue (idHpfResonantEnableL), 1.0f);
+    EXPECT_EQ (spy.getBegins (idHpfResonantEnableL), 2);
+}
+
+TEST_F (Boxes, DraggingTheBandwidthTurnsAutoQOffOncePerTimeItWasOn)
+{
+    handle = std::make_unique<StandInHandle> (manager, filterEq2L);
+    readOut = std::make_unique<TestReadOut> (manager, *handle, filterEq2L, std::vector<BoxSpec> {});
+    auto& bandwidth = static_cast<BandwidthValueTextBox&> (
+        readOut->addValueBox (std::make_unique<BandwidthValueTextBox> (manager, idEq2BandwidthL, *handle, idEq2FreqL, idEq2GainL, idEq2BandwidthL,
+                                                                       filterEq2L),
+                              juce::Justification::centred));
+    bandwidth.extraParamId = idEq2AutoQL;
+    bandwidth.setBounds (24, 0, 70, 24);
+    manager.setParamValue (nullptr, idEq2AutoQL, 1.0f);
+    bandwidth.extraFlag = true; // as the read-out keeps it
+    const auto start = on (0);
+
+    press (bandwidth, start);
+    dragTo (bandwidth, start.translated (0, -10.0f), start);
+    dragTo (bandwidth, start.translated (0, -20.0f), start);
+    release (bandwidth, start);
+
+    EXPECT_FLOAT_EQ (manager.getParamValue (idEq2AutoQL), 0.0f);
+    EXPECT_EQ (spy.getBegins (idEq2AutoQL), 1);
+    EXPECT_FALSE (bandwidth.extraFlag);
+
+    press (bandwidth, start);
+    dragTo (bandwidth, start.translated (0, -30.0f), start);
+    release (bandwidth, start);
+    EXPECT_EQ (spy.getBegins (idEq2AutoQL), 1) << "already off: nothing more";
 }

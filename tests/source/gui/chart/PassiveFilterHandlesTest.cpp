@@ -37,11 +37,10 @@ TEST_F (PassiveHandles, aDragTurnsTheHeightIntoTheKnobPositionOfEachControlsLaw)
     for (const auto& c : cases)
     {
         dragTo (c.node, { xOf (c.hz), yOf (c.decibels) }, [&] {
-            const auto held = published();
-            EXPECT_EQ ((int) held[0], (int) c.node->getFilterId()) << c.what;
-            EXPECT_NEAR ((double) held[1], c.hz, c.hz * 1.0e-4) << c.what;
-            EXPECT_NEAR ((double) held[2], c.published, 2.0e-4) << c.what;
-        });
+                    const auto held = published();
+                    EXPECT_EQ ((int) held[0], (int) c.node->getFilterId()) << c.what;
+                    EXPECT_NEAR ((double) held[1], c.hz, c.hz * 1.0e-4) << c.what;
+                    EXPECT_NEAR ((double) held[2], c.published, 2.0e-4) << c.what; });
 
         EXPECT_FLOAT_EQ (manager.getParamValue (c.freqId), c.hz) << c.what;
         EXPECT_FLOAT_EQ (manager.getParamValue (c.knobId), c.stored) << c.what;
@@ -73,9 +72,8 @@ TEST_F (PassiveHandles, theHiBoostsHeightMeansMoreBoostAtWiderBandwidths)
 TEST_F (PassiveHandles, draggingFarOutsideTheChartStopsAtTheRangeEnds)
 {
     dragTo (loBoost, { -500.0f, -500.0f }, [this] {
-        EXPECT_NEAR ((double) published()[1], 20.0, 1.0e-4);
-        EXPECT_NEAR ((double) published()[2], 10.6112499, 2.0e-4) << "the 15 dB limit, published past 10";
-    });
+                EXPECT_NEAR ((double) published()[1], 20.0, 1.0e-4);
+                EXPECT_NEAR ((double) published()[2], 10.6112499, 2.0e-4) << "the 15 dB limit, published past 10"; });
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoFreqL), 20.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoBoostL), 10.0f);
 
@@ -91,9 +89,7 @@ TEST_F (PassiveHandles, draggingOneLoHandleMovesTheOtherSidewaysOnly)
     set (idPulLoCutL, 4.0f);
     const auto cutRowBefore = loCut->handlePoint.y;
 
-    dragTo (loBoost, { xOf (100.0f), yOf (8.0f) }, [this] {
-        EXPECT_FLOAT_EQ (handleOf (loCut).handleFreq, 100.0f) << "follows while held";
-    });
+    dragTo (loBoost, { xOf (100.0f), yOf (8.0f) }, [this] { EXPECT_FLOAT_EQ (handleOf (loCut).handleFreq, 100.0f) << "follows while held"; });
 
     EXPECT_FLOAT_EQ (handleOf (loCut).handleGain, 4.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoCutL), 4.0f);
@@ -140,9 +136,7 @@ TEST_F (PassiveHandles, doubleClickingAnyHandleTogglesTheWholeSection)
 TEST_F (PassiveHandles, theAuditionStartsAfterTheDelayAndStopsAtTheDragsEnd)
 {
     manager.setNonAutomatableParamValue (nullptr, naAuditingOption, true);
-    dragTo (hiBoost, { xOf (8000.0f), yOf (5.0f) }, [this] {
-        EXPECT_TRUE (qv_test::runMessageLoopUntil ([this] { return (int) manager.getNonAutomatableParamValue (naFilterAuditionLeft) == auditionHiBoost; }));
-    });
+    dragTo (hiBoost, { xOf (8000.0f), yOf (5.0f) }, [this] { EXPECT_TRUE (qv_test::runMessageLoopUntil ([this] { return (int) manager.getNonAutomatableParamValue (naFilterAuditionLeft) == auditionHiBoost; })); });
 
     EXPECT_EQ ((int) manager.getNonAutomatableParamValue (naFilterAuditionLeft), 0);
     EXPECT_EQ ((int) manager.getNonAutomatableParamValue (naFilterAuditionRight), 0);
@@ -207,7 +201,8 @@ TEST_F (HiBoostWheel, stepsTheBandwidthWithinItsEndsAndEndsOneGestureOnce)
     EXPECT_GE (panelStarts, 1) << "the chart panel's detector hears the hi boost's wheel";
 
     EXPECT_EQ (hostSpy.begins (idPulHiBoostBandwidthL), 1) << "one gesture for the whole run";
-    EXPECT_TRUE (qv_test::runMessageLoopUntil ([this] { return ! wheelGestureRunning(); }, 3000));
+    EXPECT_TRUE (qv_test::runMessageLoopUntil ([this] { return ! wheelGestureRunning(); },
+                                               3000));
     qv_test::runMessageLoopFor (50);
     EXPECT_EQ (hostSpy.ends (idPulHiBoostBandwidthL), 1);
     EXPECT_EQ (hostSpy.begins (idPulHiBoostL), 1);
@@ -229,7 +224,8 @@ TEST_F (HiBoostWheel, aStepOfAtLeastOneHundredthAndNothingForRepeatsOrZero)
     EXPECT_FLOAT_EQ (h.handleCurv, before);
     EXPECT_EQ (h.lastWheelTime, time);
 
-    EXPECT_TRUE (qv_test::runMessageLoopUntil ([this] { return ! wheelGestureRunning(); }, 3000));
+    EXPECT_TRUE (qv_test::runMessageLoopUntil ([this] { return ! wheelGestureRunning(); },
+                                               3000));
     expectBalanced();
 }
 
@@ -253,7 +249,8 @@ TEST_F (HiBoostWheel, aPressHeldWhenTheWheelStopsClosesTheGesturesOnceAtRelease)
     h.isMouseDown = true;
     h.performDragStart (e);
 
-    EXPECT_TRUE (qv_test::runMessageLoopUntil ([this] { return ! wheelGestureRunning(); }, 3000));
+    EXPECT_TRUE (qv_test::runMessageLoopUntil ([this] { return ! wheelGestureRunning(); },
+                                               3000));
     EXPECT_EQ (manager.getGestureDepth (idPulHiBoostBandwidthL), 2) << "the held press keeps the gestures open";
 
     h.isMouseDown = false;

@@ -4,8 +4,8 @@
 // hi-boost wheel steps ends its gestures once.
 
 #include "gui/chart/ChartPanel.h"
-#include "gui/chart/PassiveChartTextBoxes.h"
 #include "gui/chart/ChartPartFactory.h"
+#include "gui/chart/PassiveChartTextBoxes.h"
 #include "gui/chart/PassiveKnobLaws.h"
 #include "gui/graph/PassivePartGraphNodes.h"
 
@@ -145,7 +145,8 @@ TEST_F (PassiveOnPanel, aRunOfHiBoostWheelStepsEndsItsGesturesOnce)
     EXPECT_EQ (hostSpy.begins (idPulHiBoostBandwidthL), 1);
 
     auto* own = panel->findHandle (filterHiBoostL)->wheelGesture.get();
-    EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return ! own->isTimerRunning() && ! panel->getWheelEvent().isTimerRunning(); }, 3000));
+    EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return ! own->isTimerRunning() && ! panel->getWheelEvent().isTimerRunning(); },
+                                               3000));
     qv_test::runMessageLoopFor (50);
     EXPECT_EQ (hostSpy.ends (idPulHiBoostBandwidthL), 1);
     expectGesturesClosed();
@@ -180,6 +181,29 @@ TEST_F (PassiveOnPanel, aDragOnTheHiBoostsBandwidthBoxChangesOnlyTheBandwidthInB
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiBoostL), 3.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiBoostFreqL), 8000.0f);
     EXPECT_EQ (hostSpy.begins (idPulHiBoostBandwidthL), 1);
+    expectGesturesClosed();
+}
+} // namespace
+
+namespace
+{
+TEST_F (PassiveOnPanel, doubleClickingAValueBoxOpensItsEditorInsteadOfTogglingTheSection)
+{
+    auto& handle = *panel->findHandle (filterHiCutL);
+    auto* readOut = static_cast<PassiveChartTextBox*> (handle.getReadOut());
+    readOut->setVisible (true);
+    readOut->setAlpha (1.0f);
+    handle.updateHandlePosition();
+    auto& box = *readOut->valueBoxes[1];
+    const auto onBox = (box.getBounds() + readOut->getPosition()).getCentre().toFloat();
+
+    panel->mouseMove (event (centreOf (filterHiCutL)));
+    panel->mouseMove (event (onBox));
+    panel->mouseDoubleClick (event (onBox, {}, onBox, 2));
+
+    EXPECT_TRUE (box.isBeingEdited());
+    EXPECT_FLOAT_EQ (manager.getParamValue (idPulBypassL), 0.0f);
+    box.hideEditor (true);
     expectGesturesClosed();
 }
 } // namespace

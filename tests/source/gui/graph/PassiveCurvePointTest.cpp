@@ -1,7 +1,7 @@
 // Where a passive handle sits on its curve.
 
-#include "gui/graph/CurvePaths.h"
 #include "gui/graph/PassiveCurvePoint.h"
+#include "gui/graph/CurvePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -101,8 +101,7 @@ struct PassiveChart
                        for (int row = 0; row <= 10; ++row) // a 3 dB grid at +-15 dB
                            g.drawHorizontalLine (juce::roundToInt ((float) row * chartHeight / 10.0f), 0.0f, (float) chartWidth);
 
-                       root.paintEntireComponent (g, false);
-                   });
+                       root.paintEntireComponent (g, false); });
     }
 
     qv_test::ManualFrameClock clock;
@@ -119,7 +118,7 @@ QV_GALLERY_EXHIBIT (passive_section)
         PassiveChart chart;
         chart.setNa (naMouseOverEditor, true);
         chart.show (sheet, "pointer over the editor");
-        chart.setNa (naMouseOverFilter, (int) filterHiBoostL);
+        chart.setNa (naMouseOverFilter, (int)filterHiBoostL);
         chart.show (sheet, "hi boost hovered");
     }
 
@@ -128,7 +127,7 @@ QV_GALLERY_EXHIBIT (passive_section)
     {
         PassiveChart chart;
         chart.setNa (naMouseOverEditor, true);
-        chart.setNa (naMouseDragFilter, (int) filterLoCutL);
+        chart.setNa (naMouseDragFilter, (int)filterLoCutL);
         chart.show (sheet, "lo cut dragged (rings)");
         chart.set (idPulBypassL, 1.0f);
         chart.show (sheet, "passive section bypassed");
@@ -184,8 +183,9 @@ QV_GALLERY_EXHIBIT (passive_handles)
             h->updateHandlePosition();
         }
 
-        sheet.add (juce::String (state.caption) + ": lo boost, lo cut, hi boost, hi cut", 640, 160, [&] (juce::Graphics& g)
-                   {
+        sheet.add (
+            juce::String (state.caption) + ": lo boost, lo cut, hi boost, hi cut", 640, 160, [&] (juce::Graphics& g)
+            {
                        float left = 0.0f;
 
                        for (auto* h : std::initializer_list<PassiveFilterHandle*>{&loBoost, &loCut, &hiBoost, &hiCut})
@@ -194,9 +194,8 @@ QV_GALLERY_EXHIBIT (passive_handles)
                            g.addTransform (juce::AffineTransform::scale (4.0f).translated (left, 0.0f));
                            h->paintHandle (g);
                            left += 160.0f;
-                       }
-                   },
-                   Cvx_GUI::backgroundColour);
+                       } },
+            Cvx_GUI::backgroundColour);
         sheet.newRow();
     }
 }

@@ -80,7 +80,8 @@ void PassiveChartTextBox::addRow (int paramId, juce::Justification justification
                                                                    curvParamId, static_cast<FilterHandleId> (handle.filterId)),
                              justification);
     const auto& range = *ranges.getLast();
-    box.onTextChange = [this, &box, paramId, &range] { applyTypedText (box, paramId, range); };
+    box.onTextChange = [this, &box, paramId, &range]
+    { applyTypedText (box, paramId, range); };
 }
 
 //==============================================================================

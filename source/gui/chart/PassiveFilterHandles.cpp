@@ -254,7 +254,8 @@ void PassiveFilterHandle::updateHandlePosition()
 
 juce::Point<int> PassiveFilterHandle::readOutPositionFor (juce::Point<int> size) const noexcept
 {
-    const auto limit = [] (int v, int low, int high) { return v < low ? low : juce::jmin (v, high); };
+    const auto limit = [] (int v, int low, int high)
+    { return v < low ? low : juce::jmin (v, high); };
     const auto w = size.x, h = size.y;
     const auto x = limit (juce::roundToInt (handlePoint.x - static_cast<float> (w) / 2.0f), readOutArea.getX(),
                           readOutArea.getX() + readOutArea.getWidth() - w - kind.readOutMargin);
@@ -373,7 +374,7 @@ void PassiveFilterHandle::setDefaultSize (float width, float height)
 
         // The small lo cut diamond gets a dark border: its background shape reaches further out.
         if (kind.pictureKey == loCutKind.pictureKey)
-            background.applyTransform (juce::AffineTransform::scale (1.2f, 1.2f, (float) picture.getWidth() / 2.0f, (float) picture.getHeight() / 2.0f));
+            background.applyTransform (juce::AffineTransform::scale (1.2f, 1.2f, (float)picture.getWidth() / 2.0f, (float)picture.getHeight() / 2.0f));
 
         g.setColour (Cvx_GUI::backgroundColour);
         g.fillPath (background);
@@ -458,7 +459,8 @@ PassiveHiBoostFilterHandle::PassiveHiBoostFilterHandle (CalvexaParamsManager& m,
 
     // A run of wheel steps is one gesture; a press held on the node ends it itself.
     wheelGesture = std::make_unique<juce::QvMouseWheelWaitableEvent> (wheelGestureMilliseconds);
-    wheelGesture->onWheelStart = [this] { onDragStartCallback(); };
+    wheelGesture->onWheelStart = [this]
+    { onDragStartCallback(); };
     wheelGesture->onWheelEnd = [this]
     {
         if (! isMouseDown)

@@ -6,36 +6,36 @@ namespace passive_knob_laws
 {
 namespace
 {
-/** The single-precision 0.1 widened to double, as the unit's calibration scales by it. */
-constexpr double tenthAsFloat = static_cast<double> (0.1f);
+    /** The single-precision 0.1 widened to double, as the unit's calibration scales by it. */
+    constexpr double tenthAsFloat = static_cast<double> (0.1f);
 
-/** Coefficients of one piece of a knob law, c[k] multiplying x^k. */
-struct Quintic
-{
-    double c0, c1, c2, c3, c4, c5;
-};
+    /** Coefficients of one piece of a knob law, c[k] multiplying x^k. */
+    struct Quintic
+    {
+        double c0, c1, c2, c3, c4, c5;
+    };
 
-/** The powers are single-precision products, the sum is double, in the
-    calibration's own order (highest terms first, the constant last). */
-double evaluate (const Quintic& q, float x1, float x2, float x3, float x4, float x5) noexcept
-{
-    return (q.c1 * x1 + (q.c2 * x2 + (q.c3 * x3 + (q.c5 * x5 + q.c4 * x4)))) + q.c0;
-}
+    /** The powers are single-precision products, the sum is double, in the
+        calibration's own order (highest terms first, the constant last). */
+    double evaluate (const Quintic& q, float x1, float x2, float x3, float x4, float x5) noexcept
+    {
+        return (q.c1 * x1 + (q.c2 * x2 + (q.c3 * x3 + (q.c5 * x5 + q.c4 * x4)))) + q.c0;
+    }
 
-float limitTo (float value, juce::Range<double> limits) noexcept
-{
-    const auto v = static_cast<double> (value);
+    float limitTo (float value, juce::Range<double> limits) noexcept
+    {
+        const auto v = static_cast<double> (value);
 
-    if (v < limits.getStart())
-        return static_cast<float> (limits.getStart());
+        if (v < limits.getStart())
+            return static_cast<float> (limits.getStart());
 
-    return static_cast<float> (juce::jmin (v, limits.getEnd()));
-}
+        return static_cast<float> (juce::jmin (v, limits.getEnd()));
+    }
 
-constexpr Quintic loBoostLow{-0.0659709, 2.77105, 0.197506, 0.018768, -0.00231583, 0.000270344};
-constexpr Quintic loBoostHigh{-4967.06, 2041.49, -330.733, 26.7611, -1.08019, 0.0174244};
-constexpr Quintic loCutLow{0.153589, 3.39323, 0.276758, -0.00760372, 0.00198664, -0.0000522798};
-constexpr Quintic loCutHigh{1121.87, -385.29, 55.5949, -3.94324, 0.138451, -0.00192271};
+    constexpr Quintic loBoostLow{-0.0659709, 2.77105, 0.197506, 0.018768, -0.00231583, 0.000270344};
+    constexpr Quintic loBoostHigh{-4967.06, 2041.49, -330.733, 26.7611, -1.08019, 0.0174244};
+    constexpr Quintic loCutLow{0.153589, 3.39323, 0.276758, -0.00760372, 0.00198664, -0.0000522798};
+    constexpr Quintic loCutHigh{1121.87, -385.29, 55.5949, -3.94324, 0.138451, -0.00192271};
 } // namespace
 
 float frequencyForX (float x, juce::Range<float> range, int width, juce::Range<double> limits) noexcept

@@ -10,10 +10,10 @@ namespace passive_read_out
 {
 namespace
 {
-juce::String oneDecimal (float value)
-{
-    return juce::String (value, 1);
-}
+    juce::String oneDecimal (float value)
+    {
+        return juce::String (value, 1);
+    }
 } // namespace
 
 juce::String knobText (float value)

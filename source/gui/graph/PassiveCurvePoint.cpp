@@ -7,8 +7,7 @@ namespace passive_curve_point
 juce::Point<float> pointOnCurveForFreq (float frequency, const juce::Path& curve, int width, int height,
                                         juce::Range<float> range)
 {
-    const auto column = static_cast<float> (juce::roundToInt (static_cast<float> (width) * std::log10 (frequency / range.getStart())
-                                                              / std::log10 (range.getEnd() / range.getStart())));
+    const auto column = static_cast<float> (juce::roundToInt (static_cast<float> (width) * std::log10 (frequency / range.getStart()) / std::log10 (range.getEnd() / range.getStart())));
     const juce::Line<float> vertical (column, -200.0f, column, static_cast<float> (height) + 200.0f);
 
     juce::Point<float> crossing;

@@ -41,12 +41,11 @@ TEST_F (PassiveHandles, aDragTurnsTheHeightIntoTheKnobPositionOfEachControlsLaw)
                     const auto held = published();
                     EXPECT_EQ ((int) held[0], (int) c.node->getFilterId()) << c.what;
                     EXPECT_NEAR ((double) held[1], c.hz, c.hz * 1.0e-4) << c.what;
-                    EXPECT_NEAR ((double) held[2], c.published, 2.0e-4) << c.what;
-                });
+                    EXPECT_NEAR ((double) held[2], c.published, 2.0e-4) << c.what; });
 
         EXPECT_FLOAT_EQ (manager.getParamValue (c.freqId), c.hz) << c.what;
         EXPECT_FLOAT_EQ (manager.getParamValue (c.knobId), c.stored) << c.what;
-        EXPECT_NEAR ((double) published()[2], c.stored, 1.0e-6) << c.what << ": the last array carries snapped values";
+        EXPECT_NEAR ((double)published()[2], c.stored, 1.0e-6) << c.what << ": the last array carries snapped values";
         EXPECT_EQ (hostSpy.begins (c.knobId), hostSpy.ends (c.knobId)) << c.what;
         EXPECT_GE (hostSpy.begins (c.knobId), 1) << c.what;
         expectBalanced();
@@ -76,8 +75,7 @@ TEST_F (PassiveHandles, draggingFarOutsideTheChartStopsAtTheRangeEnds)
     dragTo (loBoost, {-500.0f, -500.0f}, [this]
             {
                 EXPECT_NEAR ((double) published()[1], 20.0, 1.0e-4);
-                EXPECT_NEAR ((double) published()[2], 10.6112499, 2.0e-4) << "the 15 dB limit, published past 10";
-            });
+                EXPECT_NEAR ((double) published()[2], 10.6112499, 2.0e-4) << "the 15 dB limit, published past 10"; });
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoFreqL), 20.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoBoostL), 10.0f);
 
@@ -94,13 +92,11 @@ TEST_F (PassiveHandles, draggingOneLoHandleMovesTheOtherSidewaysOnly)
     const auto cutRowBefore = loCut->handlePoint.y;
 
     dragTo (loBoost, {xOf (100.0f), yOf (8.0f)}, [this]
-            {
-                EXPECT_FLOAT_EQ (handleOf (loCut).handleFreq, 100.0f) << "follows while held";
-            });
+            { EXPECT_FLOAT_EQ (handleOf (loCut).handleFreq, 100.0f) << "follows while held"; });
 
     EXPECT_FLOAT_EQ (handleOf (loCut).handleGain, 4.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoCutL), 4.0f);
-    EXPECT_NEAR (loCut->getHandle()->nodeBounds.getCentreX(), (float) juce::roundToInt (xOf (100.0f)), 1.0e-3f);
+    EXPECT_NEAR (loCut->getHandle()->nodeBounds.getCentreX(), (float)juce::roundToInt (xOf (100.0f)), 1.0e-3f);
     EXPECT_NE (loCut->handlePoint.y, cutRowBefore) << "the cut's curve is drawn at the new frequency";
     expectBalanced();
 }
@@ -144,13 +140,11 @@ TEST_F (PassiveHandles, theAuditionStartsAfterTheDelayAndStopsAtTheDragsEnd)
 {
     manager.setNonAutomatableParamValue (nullptr, naAuditingOption, true);
     dragTo (hiBoost, {xOf (8000.0f), yOf (5.0f)}, [this]
-            {
-                EXPECT_TRUE (qv_test::runMessageLoopUntil ([this]
-                                                           { return (int) manager.getNonAutomatableParamValue (naFilterAuditionLeft) == auditionHiBoost; }));
-            });
+            { EXPECT_TRUE (qv_test::runMessageLoopUntil ([this]
+                                                         { return (int)manager.getNonAutomatableParamValue (naFilterAuditionLeft) == auditionHiBoost; })); });
 
-    EXPECT_EQ ((int) manager.getNonAutomatableParamValue (naFilterAuditionLeft), 0);
-    EXPECT_EQ ((int) manager.getNonAutomatableParamValue (naFilterAuditionRight), 0);
+    EXPECT_EQ ((int)manager.getNonAutomatableParamValue (naFilterAuditionLeft), 0);
+    EXPECT_EQ ((int)manager.getNonAutomatableParamValue (naFilterAuditionRight), 0);
     expectBalanced();
 }
 
@@ -160,7 +154,8 @@ struct HiBoostWheel : PassiveHandles
     void SetUp() override
     {
         PassiveHandles::SetUp();
-        panelWheel.onWheelStart = [this] { ++panelStarts; };
+        panelWheel.onWheelStart = [this]
+        { ++panelStarts; };
     }
 
     void TearDown() override
@@ -207,12 +202,14 @@ TEST_F (HiBoostWheel, stepsTheBandwidthWithinItsEndsAndEndsOneGestureOnce)
     for (int i = 0; i < 60; ++i)
         wheel (-1.0f);
 
-    EXPECT_NEAR ((double) published()[3], 0.1, 1.0e-6) << "never below 0.1";
+    EXPECT_NEAR ((double)published()[3], 0.1, 1.0e-6) << "never below 0.1";
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiBoostBandwidthL), 0.1f);
     EXPECT_GE (panelStarts, 1) << "the chart panel's detector hears the hi boost's wheel";
 
     EXPECT_EQ (hostSpy.begins (idPulHiBoostBandwidthL), 1) << "one gesture for the whole run";
-    EXPECT_TRUE (qv_test::runMessageLoopUntil ([this] { return ! wheelGestureRunning(); }, 3000));
+    EXPECT_TRUE (qv_test::runMessageLoopUntil ([this]
+                                               { return ! wheelGestureRunning(); },
+                                               3000));
     qv_test::runMessageLoopFor (50);
     EXPECT_EQ (hostSpy.ends (idPulHiBoostBandwidthL), 1);
     EXPECT_EQ (hostSpy.begins (idPulHiBoostL), 1);
@@ -234,7 +231,9 @@ TEST_F (HiBoostWheel, aStepOfAtLeastOneHundredthAndNothingForRepeatsOrZero)
     EXPECT_FLOAT_EQ (h.handleCurv, before);
     EXPECT_EQ (h.lastWheelTime, time);
 
-    EXPECT_TRUE (qv_test::runMessageLoopUntil ([this] { return ! wheelGestureRunning(); }, 3000));
+    EXPECT_TRUE (qv_test::runMessageLoopUntil ([this]
+                                               { return ! wheelGestureRunning(); },
+                                               3000));
     expectBalanced();
 }
 
@@ -258,7 +257,9 @@ TEST_F (HiBoostWheel, aPressHeldWhenTheWheelStopsClosesTheGesturesOnceAtRelease)
     h.isMouseDown = true;
     h.performDragStart (e);
 
-    EXPECT_TRUE (qv_test::runMessageLoopUntil ([this] { return ! wheelGestureRunning(); }, 3000));
+    EXPECT_TRUE (qv_test::runMessageLoopUntil ([this]
+                                               { return ! wheelGestureRunning(); },
+                                               3000));
     EXPECT_EQ (manager.getGestureDepth (idPulHiBoostBandwidthL), 2) << "the held press keeps the gestures open";
 
     h.isMouseDown = false;

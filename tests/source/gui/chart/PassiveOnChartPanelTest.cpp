@@ -4,8 +4,8 @@
 // hi-boost wheel steps ends its gestures once.
 
 #include "gui/chart/ChartPanel.h"
-#include "gui/chart/PassiveChartTextBoxes.h"
 #include "gui/chart/ChartPartFactory.h"
+#include "gui/chart/PassiveChartTextBoxes.h"
 #include "gui/chart/PassiveKnobLaws.h"
 #include "gui/graph/PassivePartGraphNodes.h"
 
@@ -99,7 +99,7 @@ TEST_F (PassiveOnPanel, theProductsPassiveNodesAndHandlesAreOnTheChart)
 
 TEST_F (PassiveOnPanel, draggingTheHiBoostUpWritesMoreBoostInsideOneGesture)
 {
-    const auto rowOfTenDecibels = (float) height * (15.0f - 10.0f) / 30.0f;
+    const auto rowOfTenDecibels = (float)height * (15.0f - 10.0f) / 30.0f;
     dragHandle (filterHiBoostL, {0.0f, rowOfTenDecibels - centreOf (filterHiBoostL).y});
 
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiBoostL), 7.6f);
@@ -111,10 +111,10 @@ TEST_F (PassiveOnPanel, draggingTheHiBoostUpWritesMoreBoostInsideOneGesture)
 TEST_F (PassiveOnPanel, draggingTheLoCutSidewaysMovesTheLoBoostAlong)
 {
     const auto to = width * std::log10 (100.0f / 6.0f) / std::log10 (50000.0f / 6.0f);
-    dragHandle (filterLoCutL, {(float) to - centreOf (filterLoCutL).x, 0.0f});
+    dragHandle (filterLoCutL, {(float)to - centreOf (filterLoCutL).x, 0.0f});
 
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoFreqL), 100.0f);
-    EXPECT_NEAR (centreOf (filterLoBoostL).x, (float) juce::roundToInt (to), 1.0e-3f);
+    EXPECT_NEAR (centreOf (filterLoBoostL).x, (float)juce::roundToInt (to), 1.0e-3f);
     expectGesturesClosed();
 }
 
@@ -145,7 +145,9 @@ TEST_F (PassiveOnPanel, aRunOfHiBoostWheelStepsEndsItsGesturesOnce)
     EXPECT_EQ (hostSpy.begins (idPulHiBoostBandwidthL), 1);
 
     auto* own = panel->findHandle (filterHiBoostL)->wheelGesture.get();
-    EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return ! own->isTimerRunning() && ! panel->getWheelEvent().isTimerRunning(); }, 3000));
+    EXPECT_TRUE (qv_test::runMessageLoopUntil ([&]
+                                               { return ! own->isTimerRunning() && ! panel->getWheelEvent().isTimerRunning(); },
+                                               3000));
     qv_test::runMessageLoopFor (50);
     EXPECT_EQ (hostSpy.ends (idPulHiBoostBandwidthL), 1);
     expectGesturesClosed();
@@ -180,6 +182,29 @@ TEST_F (PassiveOnPanel, aDragOnTheHiBoostsBandwidthBoxChangesOnlyTheBandwidthInB
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiBoostL), 3.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiBoostFreqL), 8000.0f);
     EXPECT_EQ (hostSpy.begins (idPulHiBoostBandwidthL), 1);
+    expectGesturesClosed();
+}
+} // namespace
+
+namespace
+{
+TEST_F (PassiveOnPanel, doubleClickingAValueBoxOpensItsEditorInsteadOfTogglingTheSection)
+{
+    auto& handle = *panel->findHandle (filterHiCutL);
+    auto* readOut = static_cast<PassiveChartTextBox*> (handle.getReadOut());
+    readOut->setVisible (true);
+    readOut->setAlpha (1.0f);
+    handle.updateHandlePosition();
+    auto& box = *readOut->valueBoxes[1];
+    const auto onBox = (box.getBounds() + readOut->getPosition()).getCentre().toFloat();
+
+    panel->mouseMove (event (centreOf (filterHiCutL)));
+    panel->mouseMove (event (onBox));
+    panel->mouseDoubleClick (event (onBox, {}, onBox, 2));
+
+    EXPECT_TRUE (box.isBeingEdited());
+    EXPECT_FLOAT_EQ (manager.getParamValue (idPulBypassL), 0.0f);
+    box.hideEditor (true);
     expectGesturesClosed();
 }
 } // namespace

@@ -19,7 +19,7 @@ float levelAtColumn (int column, const std::function<void (PultecStructCPP&)>& s
     PultecStructCPP model;
     setGroup (model);
     const auto logStart = std::log10 (6.0f), logEnd = std::log10 (50000.0f);
-    float omega = twoPiFloat * std::pow (10.0f, logStart + (float) column * (logEnd - logStart) / (float) width);
+    float omega = twoPiFloat * std::pow (10.0f, logStart + (float)column * (logEnd - logStart) / (float)width);
     float magnitude = 1.0f;
     FilterGraphData data{6, 50000, 1, &magnitude, &omega};
     applyPultecToGraphData (&data, model.elements);
@@ -28,7 +28,7 @@ float levelAtColumn (int column, const std::function<void (PultecStructCPP&)>& s
 
 int columnOf (float hz)
 {
-    return juce::roundToInt ((float) width * std::log10 (hz / 6.0f) / std::log10 (50000.0f / 6.0f));
+    return juce::roundToInt ((float)width * std::log10 (hz / 6.0f) / std::log10 (50000.0f / 6.0f));
 }
 
 TEST_F (PassiveNodes, eachHandleSitsOnItsOwnCurveAtItsFrequency)
@@ -51,21 +51,25 @@ TEST_F (PassiveNodes, eachHandleSitsOnItsOwnCurveAtItsFrequency)
     };
 
     const Case cases[] = {
-        {"lo boost", loBoost, 60.0f, [] (PultecStructCPP& m) { m.setLoBoostGain (7.0f); m.setLoFreq (60.0f); }},
-        {"lo cut", loCut, 60.0f, [] (PultecStructCPP& m) { m.setLoCutGain (4.0f); m.setLoFreq (60.0f); }},
-        {"hi boost", hiBoost, 8000.0f, [] (PultecStructCPP& m) { m.setHiBoostGain (6.0f); m.setHiBoostFreq (8000.0f); m.setHiBoostQFac (3.0f); }},
-        {"hi cut", hiCut, 10000.0f, [] (PultecStructCPP& m) { m.setHiCutGain (5.1f); m.setHiCutFreq (10000.0f); }},
+        {"lo boost", loBoost, 60.0f, [] (PultecStructCPP& m)
+         { m.setLoBoostGain (7.0f); m.setLoFreq (60.0f); }},
+        {"lo cut", loCut, 60.0f, [] (PultecStructCPP& m)
+         { m.setLoCutGain (4.0f); m.setLoFreq (60.0f); }},
+        {"hi boost", hiBoost, 8000.0f, [] (PultecStructCPP& m)
+         { m.setHiBoostGain (6.0f); m.setHiBoostFreq (8000.0f); m.setHiBoostQFac (3.0f); }},
+        {"hi cut", hiCut, 10000.0f, [] (PultecStructCPP& m)
+         { m.setHiCutGain (5.1f); m.setHiCutFreq (10000.0f); }},
     };
 
     for (const auto& c : cases)
     {
         const auto column = columnOf (c.hz);
         const auto expectedRow = yOf (levelAtColumn (column, c.group));
-        EXPECT_FLOAT_EQ (c.node->handlePoint.x, (float) column) << c.what;
+        EXPECT_FLOAT_EQ (c.node->handlePoint.x, (float)column) << c.what;
         EXPECT_NEAR (c.node->handlePoint.y, expectedRow, 0.02f) << c.what;
 
         // The handle is drawn centred on that point.
-        EXPECT_NEAR (c.node->getHandle()->nodeBounds.getCentreX(), (float) column, 1.0e-3f) << c.what;
+        EXPECT_NEAR (c.node->getHandle()->nodeBounds.getCentreX(), (float)column, 1.0e-3f) << c.what;
         EXPECT_NEAR (c.node->getHandle()->nodeBounds.getCentreY(), expectedRow, 0.02f) << c.what;
     }
 
@@ -92,7 +96,7 @@ TEST_F (PassiveNodes, aLiveDragWritesEveryValueAndTheOtherLoNodeFollowsWithoutWr
     EXPECT_FLOAT_EQ (loCut->getHandle()->handleFreq, 60.0f);
     EXPECT_FLOAT_EQ (loCut->getHandle()->handleGain, 3.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoCutL), 3.0f);
-    EXPECT_FLOAT_EQ (loCut->handlePoint.x, (float) columnOf (60.0f));
+    EXPECT_FLOAT_EQ (loCut->handlePoint.x, (float)columnOf (60.0f));
 
     // And the other way round.
     drag ({filterLoCutL, 24.0, 3.5});

@@ -1,6 +1,7 @@
 #include "gui/chart/ChartHandle.h"
 
 #include "gui/chart/ChartPanel.h"
+#include "gui/chart/ChartTextBox.h"
 #include "gui/theme/Cvx_GUI.h"
 #include "qv_gui/drawing/FigmaShadow.h"
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "gui/chart/ChartTextBox.h"
 #include "parameters/ParamsManager.h"
 #include "qv_gui/animation/QvVBlankComponentAnimator.h"
 #include "qv_gui/mouse/QvMouseWheelWaitableEvent.h"
@@ -8,6 +7,7 @@
 #include <vector>
 
 class ChartPanel;
+class ChartTextBox;
 
 /**
     The draggable node of one filter of one channel on the response chart.

@@ -1,6 +1,7 @@
 #include "gui/chart/ChartPanel.h"
 
 #include "gui/chart/ChartPartFactory.h"
+#include "gui/chart/ChartTextBox.h"
 
 #include <cmath>
 #include <limits>

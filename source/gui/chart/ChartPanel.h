@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/chart/ChartHandle.h"
+#include "gui/chart/ChartTextBox.h"
 #include "gui/chart/GainLock.h"
 #include "gui/graph/AuditionGraphNode.h"
 #include "gui/graph/GraphRootComponent.h"

@@ -2,6 +2,7 @@
 // shared image cache, the audition writes and the gestures a handle opens.
 
 #include "gui/chart/ChartHandle.h"
+#include "gui/chart/ChartTextBox.h"
 #include "gui/theme/Cvx_GUI.h"
 
 #include <qv_test/GestureChecks.h>

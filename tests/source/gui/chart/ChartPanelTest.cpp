@@ -4,6 +4,7 @@
 
 #include "gui/chart/ChartPanel.h"
 #include "ChartStandIns.h"
+#include "gui/chart/ChartTextBox.h"
 #include "gui/chart/DigitalFilterHandles.h"
 
 #include <qv_test/GestureChecks.h>

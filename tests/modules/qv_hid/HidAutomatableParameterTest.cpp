@@ -1,5 +1,5 @@
 #include "qv_hid/parameters/HidAutomatableParameter.h"
-#include "ParamStoreFixture.h"
+#include <qv_test/ParamStoreFixture.h>
 
 #include <qv_test/HidTestAccess.h>
 #include <qv_test/MessageLoop.h>

@@ -1,4 +1,4 @@
-#include "ParamStoreFixture.h"
+#include <qv_test/ParamStoreFixture.h>
 #include "hardware/link/HidBridge.h"
 
 #include <qv_test/HidTestAccess.h>

@@ -98,3 +98,52 @@ static void BM_BareFftwMeasuredTransform (benchmark::State& state)
     fftwf_free (input);
 }
 BENCHMARK (BM_BareFftwMeasuredTransform)->Arg (4096)->Arg (8192)->Arg (16384);
+
+namespace
+{
+std::vector<float> benchmarkNoise (size_t n)
+{
+    juce::Random random (2);
+    std::vector<float> values (n);
+
+    for (auto& v : values)
+        v = random.nextFloat() - 0.5f;
+
+    return values;
+}
+} // namespace
+
+/** The frame's fixed costs beside the transform, each on its own: the window
+    pass (the history's two runs, split in the middle) ... */
+static void BM_FrameWindowPass (benchmark::State& state)
+{
+    const auto size = (int) state.range (0);
+    const auto history = benchmarkNoise ((size_t) size);
+    const auto window = benchmarkNoise ((size_t) size);
+    std::vector<float> input ((size_t) size);
+    const auto half = size / 2;
+
+    for (auto _ : state)
+    {
+        juce::QvSpectrumMath::multiplyByWindow (input.data(), history.data() + half, window.data(), size - half, 1.0f, false);
+        juce::QvSpectrumMath::multiplyByWindow (input.data() + size - half, history.data(), window.data() + size - half, half, 1.0f, false);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_FrameWindowPass)->Arg (4096)->Arg (16384);
+
+/** ... and the mapping of the N/2 bins onto chart y values. */
+static void BM_FrameChartMapping (benchmark::State& state)
+{
+    const auto size = (int) state.range (0);
+    const auto bins = benchmarkNoise ((size_t) size + 2);
+    std::vector<float> y ((size_t) size / 2);
+    juce::QvSpectrumMath::LevelMapping mapping { -90.0f, -4.0f, 400.0f, 400.0f };
+
+    for (auto _ : state)
+    {
+        juce::QvSpectrumMath::binsToChartY (bins.data(), y.data(), size / 2, nullptr, 0, mapping);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_FrameChartMapping)->Arg (4096)->Arg (16384);

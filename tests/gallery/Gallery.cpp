@@ -111,6 +111,11 @@ juce::Image Sheet::compose() const
     return sheet;
 }
 
+void Sheet::addPlainImage (const juce::String& name, juce::Image image)
+{
+    plainImages.push_back ({ name, std::move (image) });
+}
+
 //==============================================================================
 ScopedDefaultLookAndFeel::ScopedDefaultLookAndFeel (juce::LookAndFeel& laf)
     : previous (juce::LookAndFeel::getDefaultLookAndFeel())

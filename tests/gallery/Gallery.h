@@ -41,6 +41,18 @@ public:
     /** Starts a new row of tiles. */
     void newRow();
 
+    /** An image written as it is, at its own size and without a caption, to
+        "<name>.png" beside the sheet (for pictures used in documentation). */
+    void addPlainImage (const juce::String& name, juce::Image image);
+
+    struct PlainImage
+    {
+        juce::String name;
+        juce::Image image;
+    };
+
+    const std::vector<PlainImage>& getPlainImages() const { return plainImages; }
+
     bool isEmpty() const { return rows.empty(); }
 
     /** All tiles laid out in rows, each with its caption below it. */
@@ -58,6 +70,7 @@ private:
     void addTile (const juce::String& caption, juce::Image image);
 
     std::vector<std::vector<Tile>> rows;
+    std::vector<PlainImage> plainImages;
     bool startNewRow = true;
 };
 

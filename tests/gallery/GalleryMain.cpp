@@ -45,6 +45,22 @@ int main (int argc, char** argv)
             }
 
             std::cout << file.getFullPathName() << "\n";
+
+            for (const auto& plain : sheet.getPlainImages())
+            {
+                const auto plainFile = folder.getChildFile (plain.name + ".png");
+                plainFile.deleteFile();
+                juce::FileOutputStream plainOut (plainFile);
+
+                if (! plainOut.openedOk() || ! png.writeImageToStream (plain.image, plainOut))
+                {
+                    std::cerr << "FAILED " << plain.name << "\n";
+                    ++failures;
+                    continue;
+                }
+
+                std::cout << plainFile.getFullPathName() << "\n";
+            }
         }
     }
 

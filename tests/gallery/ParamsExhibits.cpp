@@ -1,6 +1,8 @@
 #include "Gallery.h"
 
 #include "gui/params/FilterOnOffButton.h"
+#include "gui/params/FilterParamsBox.h"
+#include "gui/params/ParamsPanelView.h"
 #include "gui/params/Sliders.h"
 #include "gui/theme/Cvx_GUI.h"
 #include "parameters/ParamsManager.h"
@@ -132,4 +134,83 @@ QV_GALLERY_EXHIBIT (band_param_slider)
     manager.setNonAutomatableParamValue (nullptr, naHandleXyqDrag, juce::Array<juce::var> { (int) filterHiBoostL, 6800.0, 0.0, 5.0 });
     add ("between steps, hovered", hiBoost);
     hiBoost.mouseExit (enterEvent (hiBoost));
+}
+
+QV_GALLERY_EXHIBIT (band_controls_panel)
+{
+    CalvexaParamsManager manager;
+    const auto set = [&manager] (int id, float v) { manager.setParamValue (nullptr, id, v); };
+
+    // Dual mono with settings that differ between the channels.
+    set (idEqMode, 2.0f);
+
+    for (auto bypass : { idHpfBypassL, idEq1BypassL, idEq2BypassL, idEq4BypassL, idPulBypassL, idLpfBypassL, idHpfBypassR,
+                         idEq2BypassR, idEq3BypassR, idPulBypassR })
+        set (bypass, 0.0f);
+
+    set (idHpfFreqL, 40.0f);
+    set (idHpfResonantEnableL, 1.0f);
+    set (idHpfResonanceL, 35.0f);
+    set (idEq1ShelfEnableL, 1.0f);
+    set (idEq1GainL, 3.5f);
+    set (idEq2GainL, -4.0f);
+    set (idEq2AutoQL, 1.0f);
+    set (idEq4GainL, 2.0f);
+    set (idPulLoBoostL, 4.0f);
+    set (idPulHiBoostL, 2.5f);
+    set (idLpfFreqL, 20000.0f);
+    set (idEq2GainR, 6.0f);
+    set (idEq3GainR, -2.5f);
+    set (idEq4ShelfEnableR, 1.0f);
+    set (idPulHiCutR, 3.0f);
+
+    ParamsPanelView panel (manager);
+    panel.setSize (1250, 165);
+
+    sheet.add ("left channel", 1250, 165, onBackground (panel), Cvx_GUI::backgroundColour);
+    sheet.newRow();
+
+    manager.setNonAutomatableParamValue (nullptr, naSelectedChannel, 1);
+    sheet.add ("right channel", 1250, 165, onBackground (panel), Cvx_GUI::backgroundColour);
+    sheet.newRow();
+
+    manager.setNonAutomatableParamValue (nullptr, naMouseOverFilter, (int) filterEq2R);
+    sheet.add ("right channel, EQ2 hovered on the chart", 1250, 165, onBackground (panel), Cvx_GUI::backgroundColour);
+    manager.setNonAutomatableParamValue (nullptr, naMouseOverFilter, (int) filterHiCutR);
+    sheet.newRow();
+    sheet.add ("right channel, hi cut hovered on the chart", 1250, 165, onBackground (panel), Cvx_GUI::backgroundColour);
+}
+
+QV_GALLERY_EXHIBIT (band_params_box)
+{
+    CalvexaParamsManager manager;
+    const auto set = [&manager] (int id, float v) { manager.setParamValue (nullptr, id, v); };
+    const auto add = [&sheet] (const juce::String& caption, FilterParamsBox& box) { sheet.add (caption, box.getWidth(), box.getHeight(), onBackground (box), Cvx_GUI::backgroundColour); };
+
+    set (idEqMode, 1.0f);
+    set (idEq1BypassL, 0.0f);
+    set (idEq1Lock, 1.0f);
+    set (idEq1AutoQL, 1.0f);
+    FilterParamsBox eq1 (manager, filterEq1L, 0);
+    eq1.setSize (138, 163);
+    add ("EQ1, M/S, locked, auto-Q", eq1);
+
+    set (idEq1AutoQL, 0.0f);
+    set (idEq1Lock, 0.0f);
+    add ("auto-Q off, unlocked", eq1);
+
+    set (idEq1BypassL, 1.0f);
+    add ("bypassed", eq1);
+
+    set (idEq1BypassL, 0.0f);
+    manager.setNonAutomatableParamValue (nullptr, naMouseOverFilter, (int) filterEq1L);
+    add ("hovered", eq1);
+    manager.setNonAutomatableParamValue (nullptr, naMouseOverFilter, -1);
+
+    set (idHpfBypassL, 0.0f);
+    FilterParamsBox hpf (manager, filterHpfL, 0);
+    hpf.setSize (138, 163);
+    hpf.getOptionPopUp()->setVisible (true);
+    hpf.getOptionPopUp()->setAlpha (1.0f);
+    add ("HPF, option pop-up open", hpf);
 }

@@ -1,6 +1,7 @@
 #include "Gallery.h"
 
 #include "../support/qv_test/ManualFrameClock.h"
+#include "gui/chart/PassiveChartTextBoxes.h"
 #include "gui/chart/PassiveFilterHandles.h"
 #include "gui/graph/GraphRootComponent.h"
 #include "gui/graph/PassivePartGraphNodes.h"
@@ -65,6 +66,27 @@ struct PassiveChart
             manager.removeParamListener (&root, id);
     }
 
+    /** Shows the read-outs of the first channel's passive handles on the chart. */
+    void showReadOuts()
+    {
+        auto* channel = dynamic_cast<ChannelGraphNode*> (root.getChildNode (0)->getChildNode (0));
+
+        for (const auto& [id, node] : channel->getPartNodes())
+        {
+            auto* readOut = node->getHandle()->getReadOut();
+            root.addAndMakeVisible (*readOut);
+            readOut->setVisible (true);
+            readOut->setAlpha (1.0f);
+            node->getHandle()->updateHandlePosition();
+        }
+    }
+
+    PassiveFilterHandle& handle (int id)
+    {
+        auto* channel = dynamic_cast<ChannelGraphNode*> (root.getChildNode (0)->getChildNode (0));
+        return *static_cast<PassiveFilterHandle*> (channel->getPartNodes().at (id)->getHandle());
+    }
+
     void set (int id, float value) { manager.setParamValue (nullptr, id, value); }
     void setNa (int id, const juce::var& value) { manager.setNonAutomatableParamValue (nullptr, id, value); }
 
@@ -109,6 +131,22 @@ QV_GALLERY_EXHIBIT (passive_section)
         chart.show (sheet, "lo cut dragged (rings)");
         chart.set (idPulBypassL, 1.0f);
         chart.show (sheet, "passive section bypassed");
+    }
+
+    sheet.newRow();
+
+    {
+        PassiveChart chart;
+        chart.setNa (naMouseOverEditor, true);
+        chart.showReadOuts();
+        chart.show (sheet, "read-outs: boosts above, cuts below");
+
+        chart.set (idPulHiBoostBandwidthL, 0.0f);
+        chart.set (idPulBypassL, 1.0f);
+        auto& lo = chart.handle (filterLoBoostL);
+        lo.getPassiveReadOut()->interpolationFlag = true;
+        lo.getPassiveReadOut()->setFrequencyTextBox (45.2f);
+        chart.show (sheet, "bypassed; bandwidth SHARP; lo frequency moving between steps");
     }
 }
 

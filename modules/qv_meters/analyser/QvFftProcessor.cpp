@@ -47,6 +47,7 @@ QvFftProcessor::QvFftProcessor()
     , newestSlot (&slotA)
     , guiSlot (&slotB)
 {
+    planner = std::make_unique<QvFftPlanner> ([this] { planFinished(); });
     setChartGeometry ({});
 }
 
@@ -64,6 +65,11 @@ QvFftProcessor::~QvFftProcessor()
         delete pendingPlots[bus].exchange (nullptr);
         plots[bus].reset();
     }
+
+    // Waits for a plan being made, if any; then no plan arrives any more.
+    planner.reset();
+    timerStarter.cancelPendingUpdate();
+    fft.reset();
 }
 
 //==============================================================================
@@ -170,14 +176,16 @@ void QvFftProcessor::timerCallback()
 
     stopTimer();
 
-    if (applyPendingLayout())
+    const auto layoutChanged = applyPendingLayout();
+
+    if (layoutChanged)
     {
         fftSizeChanged.store (true);
         routingModeChanged.store (true);
     }
 
     if (fftSizeChanged.exchange (false))
-        applyFftSize();
+        applyFftSize (layoutChanged);
 
     if (overlapChanged.exchange (false))
         applyOverlap();
@@ -232,7 +240,7 @@ bool QvFftProcessor::applyPendingLayout()
         {
             recalculateFlags[bus].store (true);
             prepareFlags[bus].store (false);
-            plots[bus]->prepareToPlot (sampleRate, requestedFftSize.load(), channelsOfBus ((int) bus));
+            plots[bus]->prepareToPlot (sampleRate, sizeForPlots(), channelsOfBus ((int) bus));
         }
 
         plotsChanged.store (true);
@@ -253,7 +261,7 @@ bool QvFftProcessor::applyPendingLayout()
         {
             plots[bus] = std::make_unique<QvDummyFilterSpectralPlot>();
             plots[bus]->plotIndex = (int) bus;
-            plots[bus]->prepareToPlot (sampleRate, requestedFftSize.load(), channelsOfBus ((int) bus));
+            plots[bus]->prepareToPlot (sampleRate, sizeForPlots(), channelsOfBus ((int) bus));
         }
     }
 
@@ -261,11 +269,13 @@ bool QvFftProcessor::applyPendingLayout()
     return true;
 }
 
-void QvFftProcessor::applyFftSize()
+void QvFftProcessor::applyFftSize (bool layoutChanged)
 {
-    // Only here, while every party is paused, is a plan made or destroyed.
-    fft.reset();
-    fft = std::make_unique<QvRealFft> (nearestPowerOfTwoOrder (requestedFftSize.load(), minFftOrder, maxFftOrder));
+    // Without a new plan the size in use stays, and so does everything sized
+    // by it, unless the layout changed; before the first plan nothing is sized.
+    if (! installPlanOfRequestedSize() && (fft == nullptr || ! layoutChanged))
+        return;
+
     const auto size = fft->getSize();
 
     for (int bus = 0; bus < busCount; ++bus)
@@ -283,6 +293,45 @@ void QvFftProcessor::applyFftSize()
     overlapChanged.store (true);
     windowTypeChanged.store (true);
     plotsChanged.store (true);
+}
+
+bool QvFftProcessor::installPlanOfRequestedSize()
+{
+    const auto order = nearestPowerOfTwoOrder (requestedFftSize.load(), minFftOrder, maxFftOrder);
+
+    if (fft != nullptr && fft->getSize() == (1 << order))
+    {
+        planner->withdrawRequest();
+        return false;
+    }
+
+    // Planning never runs here: the planner makes the plan on its own thread
+    // and calls planFinished(), whose apply lands here again and finds it.
+    auto plan = planner->takePlan (order);
+
+    if (plan == nullptr)
+        return false;
+
+    // Only here, while every party is paused, does the plan in use change;
+    // the old one is destroyed on the planning thread.
+    planner->retire (std::move (fft));
+    fft = std::move (plan);
+
+    // The first plan lets the FFT thread start, if it is to run.
+    onStateChanged.store (true);
+    return true;
+}
+
+void QvFftProcessor::planFinished()
+{
+    // Planning thread: the next apply takes the plan.
+    fftSizeChanged.store (true);
+    requestReconfiguration();
+}
+
+int QvFftProcessor::sizeForPlots() const noexcept
+{
+    return fft != nullptr ? fft->getSize() : requestedFftSize.load();
 }
 
 void QvFftProcessor::applyOverlap()
@@ -411,7 +460,7 @@ void QvFftProcessor::attachFftPathBuilder (QvFftChartBuilder* builder)
     }
 
     chartBuilder.store (builder);
-    prepareBuilder (*builder, requestedFftSize.load());
+    prepareBuilder (*builder, sizeForPlots());
     clearGuiStorage();
 
     if (requestedOn.load())
@@ -833,20 +882,8 @@ void QvFftProcessor::windowNewestFrame (int bus, int channel, float gain, bool a
     const auto oldest = historyWritePosition;
     const auto firstRun = size - oldest;
 
-    if (! addToInput && gain == 1.0f)
-    {
-        FloatVectorOperations::multiply (dest, source + oldest, window, firstRun);
-        FloatVectorOperations::multiply (dest + firstRun, source, window + firstRun, oldest);
-        return;
-    }
-
-    auto windowRun = [gain, addToInput] (float* d, const float* s, const float* w, int n) {
-        for (int i = 0; i < n; ++i)
-            d[i] = (addToInput ? d[i] : 0.0f) + gain * s[i] * w[i];
-    };
-
-    windowRun (dest, source + oldest, window, firstRun);
-    windowRun (dest + firstRun, source, window + firstRun, oldest);
+    QvSpectrumMath::multiplyByWindow (dest, source + oldest, window, firstRun, gain, addToInput);
+    QvSpectrumMath::multiplyByWindow (dest + firstRun, source, window + firstRun, oldest, gain, addToInput);
 }
 
 void QvFftProcessor::transformInputToChartY (float* dest, const float* correctionDb, int correctionLength,

@@ -2,6 +2,7 @@
 
 #include "qv_meters/analyser/QvFftBufferSetLayout.h"
 #include "qv_meters/analyser/QvFilterSpectralPlot.h"
+#include "qv_meters/analyser/QvFftPlanner.h"
 #include "qv_meters/analyser/QvRealFft.h"
 #include "qv_meters/analyser/QvRingIndex.h"
 #include "qv_meters/analyser/QvSpectrumMath.h"
@@ -46,6 +47,10 @@ struct QvFftChartGeometry
     copying it out of the history into the transform's input, transforms it
     with FFTW and maps each bin onto a chart y coordinate, into one of two
     output slots.
+
+    Transforms are planned on a planning thread (QvFftPlanner), never in the
+    apply: a new size keeps the previous one running (or, the first time,
+    nothing) until its plan is made, and the apply that follows swaps it in.
 
     Settings never change under a running thread. Every change is a request
     that raises a pause; the 100 ms timer on the message thread applies it
@@ -232,7 +237,12 @@ public:
     int getNumPlots() const noexcept { return numPlots; }
     const QvFftBufferSetLayout* getLayout() const noexcept { return layout.get(); }
     QvFilterSpectralPlot* getPlot (int bus) const noexcept;
+    /** The size of the transform in use: until the plan of a newly requested
+        size is made, the previous one (0 before the first). */
     int getFftSize() const noexcept { return fft != nullptr ? fft->getSize() : 0; }
+
+    /** Whether the plan of a requested size is still being made. */
+    bool isWaitingForPlan() const { return planner->hasRequest(); }
     int getOverlap() const noexcept { return overlap; }
     int getHop() const noexcept { return hop; }
     int getFifoCapacity() const noexcept { return ring != nullptr ? ring->getCapacity() : 0; }
@@ -285,7 +295,10 @@ private:
     bool allPartiesIdle() const noexcept;
     void startApplyTimer();
     bool applyPendingLayout();
-    void applyFftSize();
+    void applyFftSize (bool layoutChanged);
+    bool installPlanOfRequestedSize();
+    void planFinished();
+    int sizeForPlots() const noexcept;
     void applyOverlap();
     void applyWindow();
     void applyOnState();
@@ -339,6 +352,7 @@ private:
     std::array<std::atomic<bool>, maxBuses> busEnabled {};
     std::unique_ptr<QvRingIndex> ring;
     std::unique_ptr<QvRealFft> fft;
+    std::unique_ptr<QvFftPlanner> planner;
     std::vector<float> windowTable;
     std::vector<float> scaledWindow; // window x 2 / N
 

@@ -7,17 +7,13 @@
 namespace juce
 {
 
-namespace
-{
-    /** Held by everything in this library that creates or destroys an FFTW plan.
-    The library is linked statically and its symbols are kept private to the
+/** The library is linked statically and its symbols are kept private to the
     plug-in, so no other code in the host process shares its planner. */
-    std::mutex& plannerLock()
-    {
-        static std::mutex lock;
-        return lock;
-    }
-} // namespace
+std::mutex& QvRealFft::getPlannerLock() noexcept
+{
+    static std::mutex lock;
+    return lock;
+}
 
 struct QvRealFft::Plan
 {
@@ -33,7 +29,7 @@ QvRealFft::QvRealFft (int order)
 
     {
         // Measuring overwrites both buffers; they are cleared afterwards.
-        const std::lock_guard<std::mutex> lock (plannerLock());
+        const std::lock_guard<std::mutex> lock (getPlannerLock());
         plan->handle = fftwf_plan_dft_r2c_1d (size, input, reinterpret_cast<fftwf_complex*> (spectrum), FFTW_MEASURE);
     }
 
@@ -45,7 +41,7 @@ QvRealFft::QvRealFft (int order)
 QvRealFft::~QvRealFft()
 {
     {
-        const std::lock_guard<std::mutex> lock (plannerLock());
+        const std::lock_guard<std::mutex> lock (getPlannerLock());
 
         if (plan->handle != nullptr)
             fftwf_destroy_plan (plan->handle);

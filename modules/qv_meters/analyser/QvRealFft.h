@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <mutex>
+
 namespace juce
 {
 
@@ -17,8 +19,10 @@ namespace juce
     FFTW's planner is not thread-safe, so construction and destruction (which
     plan and destroy plans) take a lock that only planners hold, and must not
     happen on the audio thread; measuring a size for the first time in a
-    process takes a noticeable fraction of a second. perform() only executes
-    the plan: no lock, no allocation, and safe on any one thread at a time.
+    process takes a noticeable fraction of a second, so the analyser plans on
+    a thread of its own (QvFftPlanner). perform() only executes the plan: no
+    lock, no allocation, and safe on any one thread at a time, also while
+    another thread plans.
 */
 class QvRealFft
 {
@@ -38,6 +42,10 @@ public:
 
     /** Transforms getInput() into getSpectrum(). */
     void perform() noexcept;
+
+    /** The lock every creation and destruction of an FFTW plan in this
+        library holds, for as long as it plans. */
+    static std::mutex& getPlannerLock() noexcept;
 
 private:
     struct Plan;

@@ -56,25 +56,56 @@ namespace
         return exponent + f * (c1 + f * (c2 + f * (c3 + f * (c4 + f * (c5 + f * c6)))));
     }
 
-    /** The mapping folded into y = log2 (power) * a + b + correction * scale. A
-    silent bin's power of 0 reads as about -382 dB, far below any floor. */
+    /** The chart mapping of a bin's power, y = a log2 (power) + b + correction
+    scale, in a form that needs few vector operations per bin (the mapping
+    of every bin of a frame is the largest cost of a frame beside the
+    transform itself).
+
+    A float's bits, read as an integer i, are (E + 127) 2^23 + t for
+    power = 2^E (1 + t 2^-23), so log2 (power) = i 2^-23 - 127 + g (t), with
+    g (t) = log2 (1 + f) - f at f = t 2^-23. The first part is one integer
+    conversion and one multiply-add; g is a polynomial in the mantissa field
+    t (another conversion, exact below 2^24). The polynomial's error (1.5e-5),
+    the conversion's rounding of i (below 8e-6) and single-precision sums of
+    the integer part (about 127 a) keep the level within 2e-4 dB: far below
+    a pixel on any chart, but not a general-purpose logarithm.
+    A silent bin's power of 0 reads as about -382 dB, far below any floor. */
     struct Mapping
     {
+        // log2 (1 + f) = f (q0 + q1 f + q2 f^2 + q3 f^3 + q4 f^4) on [0, 1), least squares.
+        static constexpr double q[] = { 1.4419655659, -0.7096623342, 0.4175943146, -0.1962678863, 0.0463846405 };
+        static constexpr double mantissaScale = 1.0 / 8388608.0; // 2^-23
+
         explicit Mapping (const QvSpectrumMath::LevelMapping& m) noexcept
-            : a (decibelsPerPowerOctave * m.scale)
-            , b (m.offset - m.dbAtBottom * m.scale)
-            , scale (m.scale)
+            : scale (m.scale)
             , floorY (m.floorY)
         {
+            const auto a = (double) decibelsPerPowerOctave * (double) m.scale;
+            const auto b = (double) m.offset - (double) m.dbAtBottom * (double) m.scale;
+            bitsScale = (float) (a * mantissaScale);
+            bitsOffset = (float) (b - 127.0 * a);
+
+            // a g (t) = t (p0 + p1 t + ... + p4 t^4), with q0 - 1 taking out the f
+            // that the integer part already holds.
+            auto power = mantissaScale;
+
+            for (int j = 0; j < 5; ++j, power *= mantissaScale)
+                p[j] = (float) (a * (q[j] - (j == 0 ? 1.0 : 0.0)) * power);
         }
 
         float map (float power, float correction) const noexcept
         {
-            const auto y = log2OfPositive (power) * a + b + correction * scale;
+            int32_t bits;
+            std::memcpy (&bits, &power, sizeof (bits));
+            const auto t = (float) (bits & mantissaMask);
+            const auto polynomial = (((p[4] * t + p[3]) * t + p[2]) * t + p[1]) * t + p[0];
+            const auto offset = (float) bits * bitsScale + bitsOffset + correction * scale;
+            const auto y = t * polynomial + offset;
             return y < floorY ? y : floorY; // a NaN lands on the floor
         }
 
-        float a, b, scale, floorY;
+        float bitsScale = 0.0f, bitsOffset = 0.0f, scale, floorY;
+        float p[5] {};
     };
 
     void mapScalar (const float* bins, float* dest, int from, int to, const float* correction, const Mapping& m) noexcept
@@ -88,20 +119,6 @@ namespace
     }
 
 #if QV_SPECTRUM_SSE2
-    inline __m128 log2Sse (__m128 x) noexcept
-    {
-        const auto offsetBits = _mm_sub_epi32 (_mm_castps_si128 (x), _mm_set1_epi32 (sqrtHalfBits));
-        const auto exponent = _mm_cvtepi32_ps (_mm_srai_epi32 (offsetBits, 23));
-        const auto m = _mm_castsi128_ps (_mm_add_epi32 (_mm_and_si128 (offsetBits, _mm_set1_epi32 (mantissaMask)), _mm_set1_epi32 (sqrtHalfBits)));
-        const auto f = _mm_sub_ps (m, _mm_set1_ps (1.0f));
-        auto p = _mm_add_ps (_mm_set1_ps (c5), _mm_mul_ps (f, _mm_set1_ps (c6)));
-        p = _mm_add_ps (_mm_set1_ps (c4), _mm_mul_ps (f, p));
-        p = _mm_add_ps (_mm_set1_ps (c3), _mm_mul_ps (f, p));
-        p = _mm_add_ps (_mm_set1_ps (c2), _mm_mul_ps (f, p));
-        p = _mm_add_ps (_mm_set1_ps (c1), _mm_mul_ps (f, p));
-        return _mm_add_ps (exponent, _mm_mul_ps (f, p));
-    }
-
     /** Bins k ... k + 3 (reads 8 floats, writes 4 at dest + k). */
     inline void mapFourSse (const float* bins, float* dest, const float* correction, const Mapping& m) noexcept
     {
@@ -109,15 +126,21 @@ namespace
         const auto second = _mm_loadu_ps (bins + 4); // re2 im2 re3 im3
         const auto re = _mm_shuffle_ps (first, second, _MM_SHUFFLE (2, 0, 2, 0));
         const auto im = _mm_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 3, 1));
-        const auto power = _mm_add_ps (_mm_mul_ps (re, re), _mm_mul_ps (im, im));
+        const auto bits = _mm_castps_si128 (_mm_add_ps (_mm_mul_ps (re, re), _mm_mul_ps (im, im)));
 
-        auto y = _mm_add_ps (_mm_mul_ps (log2Sse (power), _mm_set1_ps (m.a)), _mm_set1_ps (m.b));
+        const auto t = _mm_cvtepi32_ps (_mm_and_si128 (bits, _mm_set1_epi32 (mantissaMask)));
+        auto polynomial = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (m.p[4]), t), _mm_set1_ps (m.p[3]));
+        polynomial = _mm_add_ps (_mm_mul_ps (polynomial, t), _mm_set1_ps (m.p[2]));
+        polynomial = _mm_add_ps (_mm_mul_ps (polynomial, t), _mm_set1_ps (m.p[1]));
+        polynomial = _mm_add_ps (_mm_mul_ps (polynomial, t), _mm_set1_ps (m.p[0]));
+
+        auto offset = _mm_add_ps (_mm_mul_ps (_mm_cvtepi32_ps (bits), _mm_set1_ps (m.bitsScale)), _mm_set1_ps (m.bitsOffset));
 
         if (correction != nullptr)
-            y = _mm_add_ps (y, _mm_mul_ps (_mm_loadu_ps (correction), _mm_set1_ps (m.scale)));
+            offset = _mm_add_ps (offset, _mm_mul_ps (_mm_loadu_ps (correction), _mm_set1_ps (m.scale)));
 
         // minps takes its second operand when either is NaN: NaN lands on the floor.
-        _mm_storeu_ps (dest, _mm_min_ps (y, _mm_set1_ps (m.floorY)));
+        _mm_storeu_ps (dest, _mm_min_ps (_mm_add_ps (_mm_mul_ps (t, polynomial), offset), _mm_set1_ps (m.floorY)));
     }
 
     int mapSse (const float* bins, float* dest, int from, int to, const float* correction, const Mapping& m) noexcept
@@ -134,26 +157,15 @@ namespace
 #endif
 
 #if QV_SPECTRUM_AVX2
-    __attribute__ ((target ("avx2,fma"))) inline __m256 log2Avx (__m256 x) noexcept
-    {
-        const auto offsetBits = _mm256_sub_epi32 (_mm256_castps_si256 (x), _mm256_set1_epi32 (sqrtHalfBits));
-        const auto exponent = _mm256_cvtepi32_ps (_mm256_srai_epi32 (offsetBits, 23));
-        const auto m = _mm256_castsi256_ps (_mm256_add_epi32 (_mm256_and_si256 (offsetBits, _mm256_set1_epi32 (mantissaMask)), _mm256_set1_epi32 (sqrtHalfBits)));
-        const auto f = _mm256_sub_ps (m, _mm256_set1_ps (1.0f));
-        auto p = _mm256_fmadd_ps (f, _mm256_set1_ps (c6), _mm256_set1_ps (c5));
-        p = _mm256_fmadd_ps (f, p, _mm256_set1_ps (c4));
-        p = _mm256_fmadd_ps (f, p, _mm256_set1_ps (c3));
-        p = _mm256_fmadd_ps (f, p, _mm256_set1_ps (c2));
-        p = _mm256_fmadd_ps (f, p, _mm256_set1_ps (c1));
-        return _mm256_fmadd_ps (f, p, exponent);
-    }
-
     __attribute__ ((target ("avx2,fma"))) int mapAvx2 (const float* bins, float* dest, int from, int to, const float* correction, const Mapping& m) noexcept
     {
-        const auto a = _mm256_set1_ps (m.a);
-        const auto b = _mm256_set1_ps (m.b);
+        const auto bitsScale = _mm256_set1_ps (m.bitsScale);
+        const auto bitsOffset = _mm256_set1_ps (m.bitsOffset);
+        const auto p0 = _mm256_set1_ps (m.p[0]), p1 = _mm256_set1_ps (m.p[1]), p2 = _mm256_set1_ps (m.p[2]);
+        const auto p3 = _mm256_set1_ps (m.p[3]), p4 = _mm256_set1_ps (m.p[4]);
         const auto scale = _mm256_set1_ps (m.scale);
         const auto floorY = _mm256_set1_ps (m.floorY);
+        const auto mask = _mm256_set1_epi32 (mantissaMask);
         int k = from;
 
         // Eight bins per step; in place as in the SSE2 path (k + 8 <= 2k once k >= 8,
@@ -166,14 +178,20 @@ namespace
             const auto re = _mm256_shuffle_ps (first, second, _MM_SHUFFLE (2, 0, 2, 0));
             const auto im = _mm256_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 3, 1));
             const auto lanePower = _mm256_fmadd_ps (re, re, _mm256_mul_ps (im, im)); // bins 0 1 4 5 | 2 3 6 7
-            const auto power = _mm256_castpd_ps (_mm256_permute4x64_pd (_mm256_castps_pd (lanePower), _MM_SHUFFLE (3, 1, 2, 0)));
+            const auto bits = _mm256_castpd_si256 (_mm256_permute4x64_pd (_mm256_castps_pd (lanePower), _MM_SHUFFLE (3, 1, 2, 0)));
 
-            auto y = _mm256_fmadd_ps (log2Avx (power), a, b);
+            const auto t = _mm256_cvtepi32_ps (_mm256_and_si256 (bits, mask));
+            auto polynomial = _mm256_fmadd_ps (p4, t, p3);
+            polynomial = _mm256_fmadd_ps (polynomial, t, p2);
+            polynomial = _mm256_fmadd_ps (polynomial, t, p1);
+            polynomial = _mm256_fmadd_ps (polynomial, t, p0);
+
+            auto offset = _mm256_fmadd_ps (_mm256_cvtepi32_ps (bits), bitsScale, bitsOffset);
 
             if (correction != nullptr)
-                y = _mm256_fmadd_ps (_mm256_loadu_ps (correction + k), scale, y);
+                offset = _mm256_fmadd_ps (_mm256_loadu_ps (correction + k), scale, offset);
 
-            _mm256_storeu_ps (dest + k, _mm256_min_ps (y, floorY));
+            _mm256_storeu_ps (dest + k, _mm256_min_ps (_mm256_fmadd_ps (t, polynomial, offset), floorY));
         }
 
         return k;
@@ -181,28 +199,148 @@ namespace
 
     bool cpuHasAvx2AndFma() noexcept
     {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+        static const auto hasBoth = [] {
+            __builtin_cpu_init();
+            return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+        }();
+
+        return hasBoth;
     }
 #endif
 
-    /** Maps bins [from, to), vectorised as far as the CPU allows. */
-    void mapRange (const float* bins, float* dest, int from, int to, const float* correction, const Mapping& m) noexcept
+    //==============================================================================
+    // The window pass: dest = gain * source * window (+ dest). Every path rounds
+    // exactly as the scalar loop does (a product, then a sum; no fused multiply-add),
+    // so the paths agree bit for bit.
+
+    int windowScalar (float* dest, const float* source, const float* window, int from, int to, float gain, bool accumulate) noexcept
+    {
+        for (int i = from; i < to; ++i)
+        {
+            const auto product = gain * source[i] * window[i];
+            dest[i] = accumulate ? dest[i] + product : product;
+        }
+
+        return to;
+    }
+
+#if QV_SPECTRUM_SSE2
+    int windowSse (float* dest, const float* source, const float* window, int from, int to, float gain, bool accumulate) noexcept
+    {
+        const auto g = _mm_set1_ps (gain);
+        int i = from;
+
+        for (; i + 4 <= to; i += 4)
+        {
+            auto product = _mm_mul_ps (_mm_mul_ps (g, _mm_loadu_ps (source + i)), _mm_loadu_ps (window + i));
+
+            if (accumulate)
+                product = _mm_add_ps (_mm_loadu_ps (dest + i), product);
+
+            _mm_storeu_ps (dest + i, product);
+        }
+
+        return i;
+    }
+#endif
+
+#if QV_SPECTRUM_AVX2
+    __attribute__ ((target ("avx2,fma"))) int windowAvx2 (float* dest, const float* source, const float* window, int from, int to, float gain, bool accumulate) noexcept
+    {
+        int i = from;
+
+        if (gain == 1.0f && ! accumulate)
+        {
+            // The frame's usual case: one multiply per sample, two vectors a step.
+            for (; i + 16 <= to; i += 16)
+            {
+                const auto a = _mm256_mul_ps (_mm256_loadu_ps (source + i), _mm256_loadu_ps (window + i));
+                const auto b = _mm256_mul_ps (_mm256_loadu_ps (source + i + 8), _mm256_loadu_ps (window + i + 8));
+                _mm256_storeu_ps (dest + i, a);
+                _mm256_storeu_ps (dest + i + 8, b);
+            }
+        }
+
+        const auto g = _mm256_set1_ps (gain);
+
+        for (; i + 8 <= to; i += 8)
+        {
+            auto product = _mm256_mul_ps (_mm256_mul_ps (g, _mm256_loadu_ps (source + i)), _mm256_loadu_ps (window + i));
+
+            if (accumulate)
+                product = _mm256_add_ps (_mm256_loadu_ps (dest + i), product);
+
+            _mm256_storeu_ps (dest + i, product);
+        }
+
+        return i;
+    }
+#endif
+
+    using Path = QvSpectrumMath::VectorPath;
+
+    bool cpuCanRun (Path path) noexcept
+    {
+        switch (path)
+        {
+        case Path::scalar: return true;
+        case Path::sse2: return QV_SPECTRUM_SSE2 != 0;
+        case Path::avx2:
+#if QV_SPECTRUM_AVX2
+            return cpuHasAvx2AndFma();
+#else
+            return false;
+#endif
+        }
+
+        return false;
+    }
+
+    Path bestPath() noexcept
+    {
+        static const auto best = cpuCanRun (Path::avx2) ? Path::avx2 : cpuCanRun (Path::sse2) ? Path::sse2
+                                                                                              : Path::scalar;
+        return best;
+    }
+
+    /** Maps bins [from, to) on the given path, the rest of a vector in scalar code. */
+    void mapRange (Path path, const float* bins, float* dest, int from, int to, const float* correction, const Mapping& m) noexcept
     {
         auto k = from;
 
 #if QV_SPECTRUM_AVX2
-        static const auto useAvx2 = cpuHasAvx2AndFma();
-
-        if (useAvx2)
+        if (path == Path::avx2)
             k = mapAvx2 (bins, dest, k, to, correction, m);
 #endif
 
 #if QV_SPECTRUM_SSE2
-        k = mapSse (bins, dest, k, to, correction, m);
+        if (path != Path::scalar)
+            k = mapSse (bins, dest, k, to, correction, m);
 #endif
 
         mapScalar (bins, dest, k, to, correction, m);
+    }
+
+    void windowRange (Path path, float* dest, const float* source, const float* window, int numValues, float gain, bool accumulate) noexcept
+    {
+        auto i = 0;
+
+#if QV_SPECTRUM_AVX2
+        if (path == Path::avx2)
+            i = windowAvx2 (dest, source, window, i, numValues, gain, accumulate);
+#endif
+
+#if QV_SPECTRUM_SSE2
+        if (path != Path::scalar)
+            i = windowSse (dest, source, window, i, numValues, gain, accumulate);
+#endif
+
+        windowScalar (dest, source, window, i, numValues, gain, accumulate);
+    }
+
+    Path runnable (Path path) noexcept
+    {
+        return cpuCanRun (path) ? path : Path::scalar;
     }
 } // namespace
 
@@ -224,11 +362,36 @@ void QvSpectrumMath::binsToChartY (const float* bins, float* dest, int numBins,
                                    const float* correctionDb, int correctionLength,
                                    const LevelMapping& mapping) noexcept
 {
+    binsToChartY (bestPath(), bins, dest, numBins, correctionDb, correctionLength, mapping);
+}
+
+void QvSpectrumMath::binsToChartY (VectorPath path, const float* bins, float* dest, int numBins,
+                                   const float* correctionDb, int correctionLength,
+                                   const LevelMapping& mapping) noexcept
+{
     const Mapping m (mapping);
     const auto corrected = correctionDb != nullptr ? jlimit (0, numBins, correctionLength) : 0;
+    path = runnable (path);
 
-    mapRange (bins, dest, 0, corrected, correctionDb, m);
-    mapRange (bins, dest, corrected, numBins, nullptr, m);
+    mapRange (path, bins, dest, 0, corrected, correctionDb, m);
+    mapRange (path, bins, dest, corrected, numBins, nullptr, m);
+}
+
+void QvSpectrumMath::multiplyByWindow (float* dest, const float* source, const float* window, int numValues,
+                                       float gain, bool accumulate) noexcept
+{
+    windowRange (bestPath(), dest, source, window, numValues, gain, accumulate);
+}
+
+void QvSpectrumMath::multiplyByWindow (VectorPath path, float* dest, const float* source, const float* window,
+                                       int numValues, float gain, bool accumulate) noexcept
+{
+    windowRange (runnable (path), dest, source, window, numValues, gain, accumulate);
+}
+
+bool QvSpectrumMath::isAvailable (VectorPath path) noexcept
+{
+    return cpuCanRun (path);
 }
 
 } // namespace juce

@@ -210,7 +210,9 @@ void ChartHandle::startDragGesture()
 
 void ChartHandle::endDragGesture()
 {
-    if (! dragGestureRunning)
+    // A handle may also have opened its gestures in its own callbacks; either way
+    // the end runs once, and a second end finds nothing left to close.
+    if (! dragGestureRunning && ! hasOpenGestures())
         return;
 
     dragGestureRunning = false;

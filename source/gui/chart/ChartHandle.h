@@ -145,7 +145,8 @@ public:
     /** Starts a drag: onDragStartCallback, then the audition delay. Nothing while one runs. */
     void startDragGesture();
 
-    /** Ends the drag: onDragEndCallback, then stops the audition. Nothing when none runs. */
+    /** Ends the drag: onDragEndCallback, then stops the audition. Nothing when no
+        drag runs and no gesture of the handle is open. */
     void endDragGesture();
 
     bool isDragGestureRunning() const noexcept { return dragGestureRunning; }

@@ -46,13 +46,16 @@ float numberOr (const juce::var& v, float fallback)
 
 ChartPanelView::ChartPanelView (juce::QvFftProcessor& engine, CalvexaParamsManager& m, juce::QvFrameClock* frameClock)
     : manager (m)
+    , chartPanel (m, {}, frameClock != nullptr ? *frameClock : juce::QvFrameClock::getDefault())
     , analyserView (engine, m, frameClock)
     , zoomButton (m)
 {
     setUpEdgeMask();
     analyserRuler = &analyserView.getRuller();
+    applyChartFrequencyRange();
 
     addAndMakeVisible (chartBackground);
+    addAndMakeVisible (chartPanel);
 
     for (const bool isOutput : { false, true })
         addAndMakeVisible (meterPanels.add (new IOMeterPanel (isOutput)));
@@ -104,6 +107,23 @@ void ChartPanelView::setUpEdgeMask()
     mask.topEnabled = mask.bottomEnabled = mask.leftEnabled = mask.rightEnabled = true;
 }
 
+void ChartPanelView::applyChartFrequencyRange()
+{
+    // The curves span the same 6 Hz to 50 kHz as the grid and the analyser.
+    const juce::Range<float> range (minFrequency, maxFrequency);
+    auto& root = chartPanel.getGraphRoot();
+    root.setChartFrequencyRange_Impl (range, false);
+
+    for (int i = 0; i < root.getNumChildNodes(); ++i)
+        root.getChildNode (i)->setChartFrequencyRange_Impl (range, true);
+
+    for (auto& overlay : chartPanel.getAuditionNodes())
+        overlay->setChartFrequencyRange_Impl (range, false);
+
+    if (! chartPanel.getLocalBounds().isEmpty())
+        chartPanel.resized();
+}
+
 void ChartPanelView::placeEdgeMask()
 {
     auto& mask = chartEdgeMask.getMask();
@@ -148,6 +168,7 @@ void ChartPanelView::resized()
 {
     chartBackground.setBounds (chartBackgroundBounds());
     meterPanels[0]->setBounds (0, 0, meterPanelWidth, designHeight);
+    chartPanel.setBounds (chartBounds());
     analyserView.setBounds (chartBounds());
     placeEdgeMask();
     meterPanels[1]->setBounds (designWidth - meterPanelWidth, 0, meterPanelWidth, designHeight);

@@ -2,6 +2,7 @@
 
 #include "gui/analyser/CvxFftAnalyserView.h"
 #include "gui/chart/ChartBackground.h"
+#include "gui/chart/ChartPanel.h"
 #include "gui/chart/IOMeterPanel.h"
 #include "gui/chart/ZoomButton.h"
 #include "qv_gui/drawing/QvGradientMaskComponent.h"
@@ -41,6 +42,11 @@ public:
     void resized() override;
     void nonAutomatableParamValueChanged (int id, juce::var value) override;
 
+    ChartPanel& getChartPanel() noexcept { return chartPanel; }
+
+    /** The chart's frequency axis, shared with the analyser. */
+    static constexpr float minFrequency = 6.0f, maxFrequency = 50000.0f;
+
     /** 0 the input panel, 1 the output panel. */
     IOMeterPanel& getMeterPanel (int index) noexcept { return *meterPanels[index]; }
     ChartBackground& getChartBackground() noexcept { return chartBackground; }
@@ -61,14 +67,14 @@ public:
 
 private:
     void setUpEdgeMask();
+    void applyChartFrequencyRange();
     void placeEdgeMask();
     void bringToFront (juce::Component& child);
     void listenToMeterValues (bool rms);
     void showMeterValue (int id, const juce::var& value);
 
     CalvexaParamsManager& manager;
-    // The interactive chart (ChartPanel) goes here, between the grid and the
-    // meters, at chartBounds().
+    ChartPanel chartPanel;
     juce::OwnedArray<IOMeterPanel> meterPanels;
     ChartBackground chartBackground;
     CvxFftAnalyserView analyserView;

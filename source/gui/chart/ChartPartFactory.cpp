@@ -1,7 +1,7 @@
 #include "gui/chart/ChartPartFactory.h"
 
 #include "gui/chart/ChartPanel.h"
-#include "gui/chart/ChartStandIns.h"
+#include "gui/graph/DigitalPartGraphNodes.h"
 #include "gui/graph/PassivePartGraphNodes.h"
 #include "gui/theme/Cvx_GUI.h"
 
@@ -9,11 +9,6 @@ using namespace ParamData;
 
 namespace
 {
-std::unique_ptr<CVX_GraphPartNode> standIn (ChartPanel& panel, int channel, FilterHandleId id, juce::Colour colour)
-{
-    return std::make_unique<StandInPartNode> (panel, channel, id, colour);
-}
-
 /** A passive node: its handle shares the panel's wheel-gesture detector. */
 template <typename Node>
 std::unique_ptr<CVX_GraphPartNode> passive (ChartPanel& panel, int channel)
@@ -28,17 +23,17 @@ std::unique_ptr<CVX_GraphPartNode> makeChartPartNode (ChartPanel& panel, int cha
 {
     const auto firstChannelId = channel == 0 ? static_cast<int> (id) : static_cast<int> (id) >> secondChannelShift;
 
-    // One case per filter, so that each kind's own node replaces its stand-in here.
+    // One case per filter: each kind's own node.
     switch (firstChannelId)
     {
     case filterEq1L:
-        return standIn (panel, channel, id, Cvx_GUI::filterEq1Colour);
+        return std::make_unique<ParametricPartGraphNode> (panel, channel, Cvx_GUI::filterEq1Colour, parametricEq1);
     case filterEq2L:
-        return standIn (panel, channel, id, Cvx_GUI::filterEq2Colour);
+        return std::make_unique<ParametricPartGraphNode> (panel, channel, Cvx_GUI::filterEq2Colour, parametricEq2);
     case filterEq3L:
-        return standIn (panel, channel, id, Cvx_GUI::filterEq3Colour);
+        return std::make_unique<ParametricPartGraphNode> (panel, channel, Cvx_GUI::filterEq3Colour, parametricEq3);
     case filterEq4L:
-        return standIn (panel, channel, id, Cvx_GUI::filterEq4Colour);
+        return std::make_unique<ParametricPartGraphNode> (panel, channel, Cvx_GUI::filterEq4Colour, parametricEq4);
     case filterLoBoostL:
         return passive<LoBoostPartGraphNode> (panel, channel);
     case filterLoCutL:
@@ -48,9 +43,9 @@ std::unique_ptr<CVX_GraphPartNode> makeChartPartNode (ChartPanel& panel, int cha
     case filterHiCutL:
         return passive<HiCutPartGraphNode> (panel, channel);
     case filterHpfL:
-        return standIn (panel, channel, id, Cvx_GUI::filterHpfColour);
+        return std::make_unique<HpfPartGraphNode> (panel, channel);
     case filterLpfL:
-        return standIn (panel, channel, id, Cvx_GUI::filterLpfColour);
+        return std::make_unique<LpfPartGraphNode> (panel, channel);
     default:
         return nullptr;
     }

@@ -8,6 +8,5 @@
 class ChartPanel;
 
 /** The product's part node, with its handle in place, of one filter of one
-    channel of the chart panel. Filters whose own node is not built yet get a
-    stand-in node (ChartStandIns.h). */
+    channel of the chart panel (nullptr for an id that names no filter). */
 std::unique_ptr<CVX_GraphPartNode> makeChartPartNode (ChartPanel& panel, int channel, ParamData::FilterHandleId id);

@@ -1,14 +1,15 @@
 #include "gui/chart/DigitalFilterHandles.h"
 
+#include "gui/chart/ChartPanel.h"
+#include "gui/chart/DigitalChartTextBoxes.h"
+#include "gui/chart/FilterColours.h"
+
 #include <cmath>
 
 using namespace ParamData;
 
 namespace
 {
-constexpr int wheelWaitMilliseconds = 1400;
-constexpr int auditionDelayMilliseconds = 200;
-
 constexpr std::array<int, 4> pointerValues { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naMouseOverChart };
 
 /** A double limited as the handles limit dragged values: below the start the start, else at most the end. */
@@ -27,27 +28,27 @@ float snapped (const juce::NormalisableRange<double>& range, float v)
     return static_cast<float> (range.snapToLegalValue (static_cast<double> (v)));
 }
 
-struct BandIds
-{
-    int bypass, freq, gain, bandwidth, autoQ, shelf;
-};
-
-BandIds bandIds (ParametricEqNo band, int channel) noexcept
-{
-    const auto c = channel == 0 ? 0 : 1;
-    const auto stride = idEq2BypassL - idEq1BypassL;
-    const auto first = idEq1BypassL + stride * static_cast<int> (band);
-    const std::array<int, 4> autoQ { idEq1AutoQL, idEq2AutoQL, idEq3AutoQL, idEq4AutoQL };
-    const auto shelf = band == parametricEq1 ? idEq1ShelfEnableL : (band == parametricEq4 ? idEq4ShelfEnableL : -1);
-    return { first + c, first + 2 + c, first + 4 + c, first + 6 + c, autoQ[(size_t) band] + c, shelf < 0 ? -1 : shelf + c };
-}
 } // namespace
 
 namespace digital_handle_ids
 {
-int firstChannelFilter (int filterId) noexcept
+BandParams bandParams (ParametricEqNo band, int channel) noexcept
 {
-    return (filterId & 0x3ff) != 0 ? (filterId & 0x3ff) : (filterId >> secondChannelShift) & 0x3ff;
+    if (! juce::isPositiveAndBelow (static_cast<int> (band), 4))
+        return { filterNone, numAutomatableParams, numAutomatableParams, numAutomatableParams, numAutomatableParams, -1, -1 };
+
+    const auto c = channel == 0 ? 0 : 1;
+    const auto first = idEq1BypassL + (idEq2BypassL - idEq1BypassL) * static_cast<int> (band);
+    const std::array<int, 4> autoQ { idEq1AutoQL, idEq2AutoQL, idEq3AutoQL, idEq4AutoQL };
+    const auto shelf = band == parametricEq1 ? idEq1ShelfEnableL : (band == parametricEq4 ? idEq4ShelfEnableL : -1);
+    const auto id = filterEq1L << static_cast<int> (band);
+    return { static_cast<FilterHandleId> (c == 0 ? id : id << secondChannelShift),
+             first + c, first + 2 + c, first + 4 + c, first + 6 + c, autoQ[(size_t) band] + c, shelf < 0 ? -1 : shelf + c };
+}
+
+juce::Colour bandColour (ParametricEqNo band) noexcept
+{
+    return filterColourFor (filterEq1L << juce::jlimit (0, 3, static_cast<int> (band)));
 }
 
 float nextWheelBandwidth (float q, float delta) noexcept
@@ -60,10 +61,9 @@ float nextWheelBandwidth (float q, float delta) noexcept
 } // namespace digital_handle_ids
 
 //==============================================================================
-RoundFilterHandle::RoundFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
-                                      FilterHandleId id, int channelIndex, juce::Colour filterColour,
+RoundFilterHandle::RoundFilterHandle (ChartPanel& panel, FilterHandleId id, int channelIndex, juce::Colour filterColour,
                                       juce::Point<float>& pointOnChart)
-    : DigitalFilterHandle (manager, panelWheel, id, channelIndex, filterColour)
+    : DigitalFilterHandle (panel, id, channelIndex, filterColour)
     , handlePoint (pointOnChart)
 {
     defaultResizeImpl (0.0f);
@@ -120,17 +120,6 @@ float RoundFilterHandle::gainAtY (float y) const noexcept
     return static_cast<float> (limitTo (gainLimits, static_cast<double> (g)));
 }
 
-void RoundFilterHandle::publish()
-{
-    paramsManager.setNonAutomatableParamValue (this, naHandleXyqDrag, makeDragArray());
-}
-
-void RoundFilterHandle::armAudition()
-{
-    if (static_cast<bool> (paramsManager.getNonAutomatableParamValue (naAuditingOption)) && ! isTimerRunning())
-        startTimer (auditionDelayMilliseconds);
-}
-
 void RoundFilterHandle::readCurrentValues()
 {
     handleFreq = currentValue (freqParamId);
@@ -178,7 +167,6 @@ void RoundFilterHandle::onDragStartCallback()
 
     publish();
     updateHandlePosition();
-    armAudition();
 }
 
 void RoundFilterHandle::onDragEndCallback()
@@ -188,8 +176,6 @@ void RoundFilterHandle::onDragEndCallback()
     publish();
     endOwnGestures();
     updateHandlePosition();
-    stopTimer();
-    stopFilterAudition();
 }
 
 void RoundFilterHandle::performDragStart (const juce::MouseEvent& e)
@@ -201,7 +187,7 @@ void RoundFilterHandle::performDragStart (const juce::MouseEvent& e)
         return;
     }
 
-    onDragStartCallback();
+    startDragGesture();
     isDraggingNode = true;
 }
 
@@ -210,75 +196,97 @@ void RoundFilterHandle::performDragEnd (const juce::MouseEvent& e)
     if (mouseTarget != nullptr)
         mouseTarget->mouseUp (e.getEventRelativeTo (mouseTarget));
 
-    onDragEndCallback();
-}
-
-void RoundFilterHandle::doubleClicked (const juce::MouseEvent& e)
-{
-    if (auto* component = getReadOutComponent())
-    {
-        const auto position = e.getPosition();
-
-        for (auto* box : getReadOutValueBoxes())
-        {
-            if (! box->getBounds().translated (component->getX(), component->getY()).contains (position))
-                continue;
-
-            if (box->isEnabled())
-                box->showEditor();
-
-            return;
-        }
-    }
-
-    const auto bypassed = juce::isPositiveAndBelow (bypassParamId, paramsManager.getNumAutomatableParams()) && std::nearbyint (paramsManager.getParamValue (bypassParamId)) != 0.0f;
-    paramsManager.beginParamGesture (nullptr, bypassParamId);
-    paramsManager.setParamValue (nullptr, bypassParamId, bypassed ? 0.0f : 1.0f);
-    paramsManager.endParamGesture (nullptr, bypassParamId);
+    endDragGesture();
 }
 
 //==============================================================================
-juce::Rectangle<int> RoundFilterHandle::readOutBoundsFor (juce::Point<int> size, bool& below) const noexcept
-{
-    const auto w = size.x, h = size.y;
-    auto x = juce::roundToInt (handlePoint.x - static_cast<float> (w) / 2.0f);
-    const auto xMax = readOutArea.getX() + readOutArea.getWidth() - w;
-    x = x < readOutArea.getX() ? readOutArea.getX() : juce::jmin (x, xMax);
-
-    const auto above = juce::roundToInt (handlePoint.y - readOutGap - static_cast<float> (h));
-    below = false;
-
-    if (! readOutMayGoBelow())
-        return { x, above, w, h };
-
-    const auto under = juce::roundToInt (handlePoint.y + readOutGap);
-    const auto top = readOutArea.getY();
-    const auto bottom = readOutArea.getY() + readOutArea.getHeight() - h;
-    below = juce::roundToInt (handlePoint.y) > juce::roundToInt (static_cast<float> (chartHeight) * 0.5f);
-
-    if (! below && above <= top)
-        below = true;
-    else if (below && under >= bottom)
-        below = false;
-
-    auto y = below ? under : above;
-    y = y < top ? top : juce::jmin (y, bottom);
-    return { x, y, w, h };
-}
-
 void RoundFilterHandle::updateHandlePosition()
 {
     nodeBounds.setCentre (handlePoint);
     nodeTransform = juce::AffineTransform::translation (nodeBounds.getX(), nodeBounds.getY());
 
-    if (auto* component = getReadOutComponent())
-    {
-        bool below = false;
-        component->setBounds (readOutBoundsFor ({ component->getWidth(), component->getHeight() }, below));
+    if (readOut == nullptr)
+        return;
 
-        if (readOutMayGoBelow())
-            setReadOutBelow (below);
+    placeReadOut (wantsReadOutBelow());
+
+    // The option pop-up of a read-out below the node opens upwards.
+    if (auto* textBox = getTextBox())
+        textBox->popUpAbove = static_cast<float> (readOut->getY()) > handlePoint.y;
+}
+
+//==============================================================================
+void RoundFilterHandle::adoptReadOut (std::unique_ptr<DigitalChartTextBox> textBox, int rows)
+{
+    readOut = std::move (textBox);
+    readOutRows = rows;
+}
+
+DigitalChartTextBox* RoundFilterHandle::getTextBox() const noexcept
+{
+    return static_cast<DigitalChartTextBox*> (readOut.get());
+}
+
+ChartHandle::ReadOutHit RoundFilterHandle::hitTestReadOut (juce::Point<int> position)
+{
+    auto* textBox = getTextBox();
+
+    if (textBox == nullptr)
+        return ChartHandle::hitTestReadOut (position);
+
+    ReadOutHit hit;
+    hit.target = textBox->mouseEntered (position);
+    hit.inside = textBox->isVisible() && textBox->isOverReadOut;
+    hit.overButton = hit.inside && isOverEngageButton;
+    return hit;
+}
+
+bool RoundFilterHandle::isValueEditorOpen() const
+{
+    if (auto* textBox = getTextBox())
+        for (auto* box : textBox->valueBoxes)
+            if (box->isBeingEdited())
+                return true;
+
+    return false;
+}
+
+bool RoundFilterHandle::isEngageButton (const juce::Component* component) const
+{
+    auto* textBox = getTextBox();
+    return textBox != nullptr && component == &textBox->engageButton;
+}
+
+void RoundFilterHandle::forwardModifierKeys (const juce::ModifierKeys& modifiers)
+{
+    if (auto* textBox = getTextBox())
+        for (auto* box : textBox->valueBoxes)
+            if (box->isHovered)
+            {
+                box->modifierKeysChanged (modifiers);
+                return;
+            }
+}
+
+bool RoundFilterHandle::openValueEditorUnderPointer()
+{
+    auto* textBox = getTextBox();
+
+    if (textBox == nullptr || ! textBox->isVisible())
+        return false;
+
+    for (auto* box : textBox->valueBoxes)
+    {
+        if (! box->isVisible() || ! (box->getBounds() + textBox->getPosition()).contains (lastMousePosition))
+            continue;
+
+        if (box->isEnabled())
+            box->showEditor();
+
+        return true;
     }
+
+    return false;
 }
 
 //==============================================================================
@@ -288,24 +296,21 @@ float RoundFilterHandle::wheelDelta (const juce::MouseWheelDetails& wheel) noexc
     return wheel.isReversed ? -delta : delta;
 }
 
-bool RoundFilterHandle::acceptWheelEvent (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel, float& delta)
+bool RoundFilterHandle::acceptWheelStep (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel, float& delta)
 {
-    isWheelActive = true;
-    const auto time = e.eventTime.toMilliseconds();
-
-    if (time == lastWheelTime)
-        return false;
-
-    lastWheelTime = time;
     delta = wheelDelta (wheel);
 
-    if (delta == 0.0f)
-        return false;
+    if (delta != 0.0f)
+        return acceptWheelEvent (e);
 
-    if (wheelGesture != nullptr)
-        wheelGesture->registerWheelEvent();
+    // A still wheel changes nothing, but its time stamp counts as seen.
+    if (! isOverReadOut)
+    {
+        isWheelActive = true;
+        lastWheelTime = e.eventTime.toMilliseconds();
+    }
 
-    return true;
+    return false;
 }
 
 void RoundFilterHandle::writeSwitch (int id, float value)
@@ -315,22 +320,10 @@ void RoundFilterHandle::writeSwitch (int id, float value)
     paramsManager.endParamGesture (this, id);
 }
 
-void RoundFilterHandle::createWheelGesture (bool endOnlyWhenReleased)
-{
-    wheelGesture = std::make_unique<juce::QvMouseWheelWaitableEvent> (wheelWaitMilliseconds);
-    wheelGesture->onWheelStart = [this] { onDragStartCallback(); };
-    wheelGesture->onWheelEnd = [this, endOnlyWhenReleased] {
-        // While the button is held on the handle, the drag's own end closes the gestures.
-        if (! (endOnlyWhenReleased && isMouseDown))
-            onDragEndCallback();
-    };
-}
-
 //==============================================================================
-HpfFilterHandle::HpfFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
-                                  FilterHandleId id, int channelIndex, juce::Colour filterColour,
+HpfFilterHandle::HpfFilterHandle (ChartPanel& panel, FilterHandleId id, int channelIndex, juce::Colour filterColour,
                                   juce::Point<float>& pointOnChart)
-    : RoundFilterHandle (manager, panelWheel, id, channelIndex, filterColour, pointOnChart)
+    : RoundFilterHandle (panel, id, channelIndex, filterColour, pointOnChart)
     , resonantEnableParamId (channelIndex == 0 ? idHpfResonantEnableL : idHpfResonantEnableR)
 {
     freqParamId = channelIndex == 0 ? idHpfFreqL : idHpfFreqR;
@@ -339,7 +332,15 @@ HpfFilterHandle::HpfFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWh
     resonanceRange = CalvexaParamsManager::getRangeForParam (curvParamId, false);
     freqLimits = limitsOf (freqRange);
     gainLimits = { 0.0, 0.0 };
-    createWheelGesture (false);
+    makeWheelGesture();
+    adoptReadOut (std::make_unique<HpfChartTextBox> (paramsManager, channelIndex, *this), 2);
+}
+
+void HpfFilterHandle::setResonanceBoxEnabled (bool shouldBeEnabled)
+{
+    if (auto* textBox = static_cast<HpfChartTextBox*> (getTextBox()); textBox != nullptr && textBox->resonanceBox != nullptr)
+        if (textBox->resonanceBox->isEnabled() != shouldBeEnabled)
+            textBox->resonanceBox->setEnabled (shouldBeEnabled);
 }
 
 void HpfFilterHandle::setHandleCurv (const float& value)
@@ -355,9 +356,9 @@ void HpfFilterHandle::recallPositionForAllParams (const float& freq, const float
     updateHandlePosition();
 }
 
-juce::var HpfFilterHandle::makeDragArray() const
+void HpfFilterHandle::publish()
 {
-    return juce::Array<juce::var> { static_cast<int> (filterId), static_cast<double> (handleFreq), 0.0 };
+    publishHandleDrag ({ static_cast<double> (handleFreq), 0.0 });
 }
 
 void HpfFilterHandle::wheelMoved (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -368,7 +369,7 @@ void HpfFilterHandle::wheelMoved (const juce::MouseEvent& e, const juce::MouseWh
     const auto resonance = currentValue (curvParamId);
     float delta = 0.0f;
 
-    if (! acceptWheelEvent (e, wheel, delta))
+    if (! acceptWheelStep (e, wheel, delta))
         return;
 
     // A flat filter has no resonance to step: the first wheel step makes it resonant.
@@ -386,15 +387,15 @@ void HpfFilterHandle::wheelMoved (const juce::MouseEvent& e, const juce::MouseWh
 }
 
 //==============================================================================
-LpfFilterHandle::LpfFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
-                                  FilterHandleId id, int channelIndex, juce::Colour filterColour,
+LpfFilterHandle::LpfFilterHandle (ChartPanel& panel, FilterHandleId id, int channelIndex, juce::Colour filterColour,
                                   juce::Point<float>& pointOnChart)
-    : RoundFilterHandle (manager, panelWheel, id, channelIndex, filterColour, pointOnChart)
+    : RoundFilterHandle (panel, id, channelIndex, filterColour, pointOnChart)
 {
     freqParamId = channelIndex == 0 ? idLpfFreqL : idLpfFreqR;
     freqRange = CalvexaParamsManager::getRangeForParam (freqParamId, false);
     freqLimits = limitsOf (freqRange);
     gainLimits = { 0.0, 0.0 };
+    adoptReadOut (std::make_unique<LpfChartTextBox> (paramsManager, channelIndex, *this), 1);
 }
 
 void LpfFilterHandle::recallPositionForAllParams (const float& freq, const float&, const float&)
@@ -403,21 +404,20 @@ void LpfFilterHandle::recallPositionForAllParams (const float& freq, const float
     updateHandlePosition();
 }
 
-juce::var LpfFilterHandle::makeDragArray() const
+void LpfFilterHandle::publish()
 {
-    return juce::Array<juce::var> { static_cast<int> (filterId), static_cast<double> (handleFreq) };
+    publishHandleDrag ({ static_cast<double> (handleFreq) });
 }
 
 //==============================================================================
-ParametricFilterHandle::ParametricFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
-                                                FilterHandleId id, int channelIndex, juce::Colour filterColour,
-                                                juce::Point<float>& pointOnChart, ParametricEqNo band)
-    : RoundFilterHandle (manager, panelWheel, id, channelIndex, filterColour, pointOnChart)
+ParametricFilterHandle::ParametricFilterHandle (ChartPanel& panel, FilterHandleId id, int channelIndex,
+                                                juce::Colour filterColour, juce::Point<float>& pointOnChart, ParametricEqNo band)
+    : RoundFilterHandle (panel, id, channelIndex, filterColour, pointOnChart)
     , eqNo (band)
-    , autoQParamId (bandIds (band, channelIndex).autoQ)
-    , shelfParamId (bandIds (band, channelIndex).shelf)
+    , autoQParamId (digital_handle_ids::bandParams (band, channelIndex).autoQ)
+    , shelfParamId (digital_handle_ids::bandParams (band, channelIndex).shelf)
 {
-    const auto ids = bandIds (band, channelIndex);
+    const auto ids = digital_handle_ids::bandParams (band, channelIndex);
     freqParamId = ids.freq;
     gainParamId = ids.gain;
     curvParamId = ids.bandwidth;
@@ -427,7 +427,8 @@ ParametricFilterHandle::ParametricFilterHandle (CalvexaParamsManager& manager, j
     freqLimits = limitsOf (freqRange);
     gainLimits = limitsOf (gainRange);
     gainLockLimits = { static_cast<float> (gainLimits.getStart()), static_cast<float> (gainLimits.getEnd()) };
-    createWheelGesture (true);
+    makeWheelGesture();
+    adoptReadOut (std::make_unique<ParametricChartTextBox> (paramsManager, channelIndex, band, *this), 3);
 }
 
 ParametricFilterHandle::~ParametricFilterHandle()
@@ -526,10 +527,29 @@ AuditionFilterId ParametricFilterHandle::auditionId() const
     }
 }
 
-juce::var ParametricFilterHandle::makeDragArray() const
+void ParametricFilterHandle::publish()
 {
-    return juce::Array<juce::var> { static_cast<int> (filterId), static_cast<double> (handleFreq),
-                                    static_cast<double> (handleGain), static_cast<double> (handleCurv) };
+    publishHandleDrag ({ static_cast<double> (handleFreq), static_cast<double> (handleGain), static_cast<double> (handleCurv) });
+}
+
+gain_lock::Control ParametricFilterHandle::getGainLockControl() const
+{
+    // From the store: the nodes of the channel not shown do not listen, so
+    // handleGain may be stale there.
+    return { currentValue (gainParamId), gainRange.start, gainRange.end };
+}
+
+void ParametricFilterHandle::setAllowedGainRange (juce::Range<float> allowed)
+{
+    gainLockLimits = allowed;
+
+    if (auto* textBox = getTextBox(); textBox != nullptr && textBox->valueBoxes.size() > 1)
+        textBox->valueBoxes[1]->valueRange = allowed;
+}
+
+bool ParametricFilterHandle::wantsReadOutBelow() const noexcept
+{
+    return juce::roundToInt (handlePoint.y) > juce::roundToInt (static_cast<float> (chartHeight) * 0.5f);
 }
 
 void ParametricFilterHandle::performDragging (const juce::Point<float>& centre, const juce::MouseEvent& e)
@@ -543,11 +563,10 @@ void ParametricFilterHandle::performDragging (const juce::Point<float>& centre, 
     if (! lockGain)
         handleGain = gainLockLimits.clipValue (gainAtY (centre.y));
 
+    // Publishing also re-arms the audition delay: the timer stops when it fires,
+    // so during a long drag the band is auditioned again.
     publish();
     updateHandlePosition();
-
-    // The timer stops when it fires: a long drag re-arms it, so the band is auditioned again.
-    armAudition();
 }
 
 void ParametricFilterHandle::wheelMoved (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -557,7 +576,7 @@ void ParametricFilterHandle::wheelMoved (const juce::MouseEvent& e, const juce::
 
     float delta = 0.0f;
 
-    if (! acceptWheelEvent (e, wheel, delta))
+    if (! acceptWheelStep (e, wheel, delta))
         return;
 
     if (autoQEnabled)

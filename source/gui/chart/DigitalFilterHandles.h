@@ -1,6 +1,12 @@
 #pragma once
 
 #include "gui/chart/ChartHandle.h"
+#include "gui/chart/GainLock.h"
+
+class DigitalChartTextBox;
+class HpfChartTextBox;
+class LpfChartTextBox;
+class ParametricChartTextBox;
 
 /**
     What the three round handles (HPF, LPF, the parametric bands) share: the
@@ -19,8 +25,7 @@
 class RoundFilterHandle : public DigitalFilterHandle
 {
 public:
-    RoundFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
-                       ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour,
+    RoundFilterHandle (ChartPanel& panel, ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour,
                        juce::Point<float>& pointOnChart);
     ~RoundFilterHandle() override;
 
@@ -43,14 +48,27 @@ public:
     /** Forwards the release to the pressed read-out component (if any), then ends the drag. */
     void performDragEnd (const juce::MouseEvent& e) override;
 
-    /** Opens the editor of the value box under the pointer, else toggles the bypass in one gesture. */
-    void doubleClicked (const juce::MouseEvent& e) override;
-
     /** Centres the node on its point and places the read-out beside it. */
     void updateHandlePosition() override;
 
     /** Message thread: the audition delay has passed. */
     void timerCallback() override;
+
+    //==============================================================================
+    // The read-out, as the chart panel asks after it.
+
+    /** The read-out's hover test at a point of the chart; sets the lock and over flags. */
+    ReadOutHit hitTestReadOut (juce::Point<int> position) override;
+    bool isValueEditorOpen() const override;
+    bool isEngageButton (const juce::Component* component) const override;
+    void forwardModifierKeys (const juce::ModifierKeys& modifiers) override;
+
+    /** Opens the editor of the value box under the last pointer position (nothing for a
+        disabled box); false when no box is there, so a double-click toggles the bypass. */
+    bool openValueEditorUnderPointer() override;
+
+    /** The read-out as the digital read-out it is (null before it is made). */
+    DigitalChartTextBox* getTextBox() const noexcept;
 
     /** Forwards to the pressed read-out component, or sets the frequency from the
         centre's x (unless the pointer was over a gain or third-value box) and publishes. */
@@ -63,17 +81,8 @@ public:
     /** The gain at a chart y coordinate, limited to gainLimits. */
     float gainAtY (float y) const noexcept;
 
-    /** The value of "HANDLE XYQ DRAG" this handle publishes for its current values. */
-    virtual juce::var makeDragArray() const = 0;
-
-    /** Writes makeDragArray to "HANDLE XYQ DRAG", this handle as source. */
-    void publish();
-
-    /** With "AUDITING OPTION" on, starts the 200 ms audition delay unless it is running. */
-    void armAudition();
-
-    /** The read-out's bounds for a read-out of the given size (the rules of placeReadOut). */
-    juce::Rectangle<int> readOutBoundsFor (juce::Point<int> size, bool& below) const noexcept;
+    /** Publishes the handle's values as "HANDLE XYQ DRAG" for the part node. */
+    virtual void publish() = 0;
 
     juce::Point<float>& handlePoint;
 
@@ -96,17 +105,11 @@ protected:
     /** The band auditioned while this handle is dragged. */
     virtual ParamData::AuditionFilterId auditionId() const = 0;
 
-    /** True when the read-out may be placed below the node (bands); HPF and LPF keep it above. */
-    virtual bool readOutMayGoBelow() const noexcept { return false; }
+    /** True when the read-out should go below the node (a band in the chart's lower half); HPF and LPF keep it above. */
+    virtual bool wantsReadOutBelow() const noexcept { return false; }
 
-    /** The read-out component beside the node, nullptr while there is none. */
-    virtual juce::Component* getReadOutComponent() const { return nullptr; }
-
-    /** The read-out's value boxes in row order (frequency, then gain or third value). */
-    virtual juce::Array<juce::Label*> getReadOutValueBoxes() const { return {}; }
-
-    /** Tells the read-out whether it sits below the node (its option pop-up then opens upwards). */
-    virtual void setReadOutBelow (bool below) { juce::ignoreUnused (below); }
+    /** Makes the handle's read-out and tells the base how many rows it has. */
+    void adoptReadOut (std::unique_ptr<DigitalChartTextBox> textBox, int rows);
 
     /** The value of a parameter, 0 for an index outside the store. */
     float currentValue (int id) const;
@@ -114,15 +117,12 @@ protected:
     /** The wheel's step direction: deltaY, or deltaX when that is larger; negated for a reversed wheel. */
     static float wheelDelta (const juce::MouseWheelDetails& wheel) noexcept;
 
-    /** Common start of a wheel step: false when it must be ignored (same time stamp or zero delta). */
-    bool acceptWheelEvent (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel, float& delta);
+    /** Common start of a wheel step: false when it must be ignored (over the read-out,
+        same time stamp, or zero delta, whose time is still taken). */
+    bool acceptWheelStep (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel, float& delta);
 
     /** Switches a two-state parameter within its own gesture, this handle as source. */
     void writeSwitch (int id, float value);
-
-    /** Creates the 1400 ms wheel-gesture detector; its end closes the gestures unless
-        endOnlyWhenReleased and the mouse button is held on this handle. */
-    void createWheelGesture (bool endOnlyWhenReleased);
 };
 
 //==============================================================================
@@ -135,8 +135,7 @@ protected:
 class HpfFilterHandle : public RoundFilterHandle
 {
 public:
-    HpfFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
-                     ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour,
+    HpfFilterHandle (ChartPanel& panel, ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour,
                      juce::Point<float>& pointOnChart);
 
     void setHandleGain (const float&) override {}
@@ -148,7 +147,7 @@ public:
     /** Steps the resonance by at least 0.1, switching resonant mode on first. */
     void wheelMoved (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
-    juce::var makeDragArray() const override;
+    void publish() override;
 
     juce::NormalisableRange<double> resonanceRange;
     const int resonantEnableParamId;
@@ -159,7 +158,7 @@ protected:
     ParamData::AuditionFilterId auditionId() const override { return ParamData::auditionHpf; }
 
     /** Enables the read-out's resonance box exactly while resonant mode is on. */
-    virtual void setResonanceBoxEnabled (bool shouldBeEnabled) { juce::ignoreUnused (shouldBeEnabled); }
+    void setResonanceBoxEnabled (bool shouldBeEnabled);
 };
 
 //==============================================================================
@@ -167,15 +166,14 @@ protected:
 class LpfFilterHandle : public RoundFilterHandle
 {
 public:
-    LpfFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
-                     ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour,
+    LpfFilterHandle (ChartPanel& panel, ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour,
                      juce::Point<float>& pointOnChart);
 
     void setHandleGain (const float&) override {}
     void setHandleCurv (const float&) override {}
     void recallPositionForAllParams (const float& freq, const float& gain, const float& curv) override;
 
-    juce::var makeDragArray() const override;
+    void publish() override;
 
 protected:
     std::vector<int> dragParamIds() const override { return { freqParamId }; }
@@ -188,11 +186,11 @@ protected:
     gain (within the gain lock's limits), the wheel the bandwidth (switching
     auto-Q off first; a shelf has no bandwidth and ignores the wheel).
 */
-class ParametricFilterHandle : public RoundFilterHandle
+class ParametricFilterHandle : public RoundFilterHandle,
+                               public gain_lock::Target
 {
 public:
-    ParametricFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
-                            ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour,
+    ParametricFilterHandle (ChartPanel& panel, ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour,
                             juce::Point<float>& pointOnChart, ParamData::ParametricEqNo band);
     ~ParametricFilterHandle() override;
 
@@ -213,7 +211,13 @@ public:
     /** Steps the bandwidth by about a factor of 10^(0.3 delta), at least 0.01, within 0.1 ... 10. */
     void wheelMoved (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
-    juce::var makeDragArray() const override;
+    void publish() override;
+
+    /** The handle's gain and the gain parameter's range, for the chart's gain lock. */
+    gain_lock::Control getGainLockControl() const override;
+
+    /** The gain range the gain lock allows: gain drags, and gains typed or dragged in the read-out's gain box, stay inside it. */
+    void setAllowedGainRange (juce::Range<float> allowed) override;
 
     const ParamData::ParametricEqNo eqNo;
     juce::NormalisableRange<double> gainRange, bandwidthRange;
@@ -229,7 +233,7 @@ protected:
     void readCurrentValues() override;
     void snapValues() override;
     ParamData::AuditionFilterId auditionId() const override;
-    bool readOutMayGoBelow() const noexcept override { return true; }
+    bool wantsReadOutBelow() const noexcept override;
 
 private:
     void setListening (bool add);
@@ -238,8 +242,18 @@ private:
 //==============================================================================
 namespace digital_handle_ids
 {
-/** The first channel's filter id of a filter id of either channel. */
-int firstChannelFilter (int filterId) noexcept;
+/** A band's filter id and parameter indexes for one channel (shelf -1 for EQ2 and EQ3). A band
+    number outside 0 ... 3 gives no filter, the index past the store's table and no shelf or auto-Q. */
+struct BandParams
+{
+    ParamData::FilterHandleId filter;
+    int bypass, freq, gain, bandwidth, autoQ, shelf;
+};
+
+BandParams bandParams (ParamData::ParametricEqNo band, int channel) noexcept;
+
+/** The theme colour of a band. */
+juce::Colour bandColour (ParamData::ParametricEqNo band) noexcept;
 
 /** The bandwidth step of one wheel event from q (the rule of ParametricFilterHandle::wheelMoved). */
 float nextWheelBandwidth (float q, float delta) noexcept;

@@ -1,5 +1,6 @@
 #include "gui/chart/PassiveFilterHandles.h"
 
+#include "gui/chart/PassiveChartTextBoxes.h"
 #include "gui/chart/PassiveKnobLaws.h"
 #include "gui/theme/Cvx_GUI.h"
 #include "qv_gui/drawing/FigmaShadow.h"
@@ -47,10 +48,10 @@ juce::Path strokeOutline (const juce::Path& path, float thickness)
     return outline;
 }
 
-const PassiveFilterHandle::Kind loBoostKind { idPulLoFreqL, idPulLoBoostL, -1, { 0.0, 15.0 }, auditionLoBoost, 33, true };
-const PassiveFilterHandle::Kind loCutKind { idPulLoFreqL, idPulLoCutL, -1, { -20.0, 0.0 }, auditionLoCut, 34, false };
-const PassiveFilterHandle::Kind hiBoostKind { idPulHiBoostFreqL, idPulHiBoostL, idPulHiBoostBandwidthL, { 0.0, 20.0 }, auditionHiBoost, 35, true };
-const PassiveFilterHandle::Kind hiCutKind { idPulHiCutFreqL, idPulHiCutL, -1, { -15.0, 0.0 }, auditionHiCut, 36, false };
+const PassiveFilterHandle::Kind loBoostKind { idPulLoFreqL, idPulLoBoostL, -1, { 0.0, 15.0 }, auditionLoBoost, 33, true, 0 };
+const PassiveFilterHandle::Kind loCutKind { idPulLoFreqL, idPulLoCutL, -1, { -20.0, 0.0 }, auditionLoCut, 34, false, 10 };
+const PassiveFilterHandle::Kind hiBoostKind { idPulHiBoostFreqL, idPulHiBoostL, idPulHiBoostBandwidthL, { 0.0, 20.0 }, auditionHiBoost, 35, true, 0 };
+const PassiveFilterHandle::Kind hiCutKind { idPulHiCutFreqL, idPulHiCutL, -1, { -15.0, 0.0 }, auditionHiCut, 36, false, 0 };
 } // namespace
 
 //==============================================================================
@@ -179,6 +180,15 @@ void PassiveFilterHandle::onDragEndCallback()
 {
     mouseTarget = nullptr;
     snapValues();
+
+    // The drag is over: the read-out shows the snapped frequency plainly and
+    // follows the parameter again, whoever changes it next.
+    if (auto* box = getPassiveReadOut())
+    {
+        box->interpolationFlag = false;
+        box->setFrequencyTextBox (handleFreq);
+    }
+
     publish();
     endOwnGestures();
     updateHandlePosition();
@@ -196,6 +206,10 @@ void PassiveFilterHandle::performDragStart (const juce::MouseEvent& e)
     }
 
     onDragStartCallback();
+
+    if (auto* box = getPassiveReadOut())
+        box->interpolationFlag = true;
+
     isDraggingNode = true;
 }
 
@@ -213,6 +227,10 @@ void PassiveFilterHandle::performDragging (const juce::Point<float>& centre, con
     if (! lockGain)
         handleGain = knobForLevel (passive_knob_laws::levelForY (centre.y, chartGainRange, chartHeight, gainLimits));
 
+    // Shown also while the frequency is locked: the box keeps the drag's text style.
+    if (auto* box = getPassiveReadOut())
+        box->setFrequencyTextBox (handleFreq);
+
     publish();
     updateHandlePosition();
 }
@@ -225,19 +243,104 @@ void PassiveFilterHandle::performDragEnd (const juce::MouseEvent& e)
     onDragEndCallback();
 }
 
-void PassiveFilterHandle::doubleClicked (const juce::MouseEvent&)
-{
-    // The four controls share the section's bypass: this toggles the whole section.
-    const auto bypassed = std::nearbyint (paramsManager.getParamValue (toggleParamId)) != 0.0f;
-    paramsManager.beginParamGesture (nullptr, toggleParamId);
-    paramsManager.setParamValue (nullptr, toggleParamId, bypassed ? 0.0f : 1.0f);
-    paramsManager.endParamGesture (nullptr, toggleParamId);
-}
-
 void PassiveFilterHandle::updateHandlePosition()
 {
     nodeBounds.setPosition (handlePoint.x - nodeBounds.getWidth() / 2.0f, handlePoint.y - nodeBounds.getHeight() / 2.0f);
     nodeTransform = juce::AffineTransform::translation (nodeBounds.getX(), nodeBounds.getY());
+
+    if (readOut != nullptr)
+        readOut->setTopLeftPosition (readOutPositionFor ({ readOut->getWidth(), readOut->getHeight() }));
+}
+
+juce::Point<int> PassiveFilterHandle::readOutPositionFor (juce::Point<int> size) const noexcept
+{
+    const auto limit = [] (int v, int low, int high) { return v < low ? low : juce::jmin (v, high); };
+    const auto w = size.x, h = size.y;
+    const auto x = limit (juce::roundToInt (handlePoint.x - static_cast<float> (w) / 2.0f), readOutArea.getX(),
+                          readOutArea.getX() + readOutArea.getWidth() - w - kind.readOutMargin);
+
+    const auto above = juce::roundToInt (handlePoint.y - readOutGap - static_cast<float> (h));
+    const auto below = juce::roundToInt (handlePoint.y + readOutGap);
+    const auto bottom = readOutArea.getY() + readOutArea.getHeight() - h;
+    const auto y = kind.readOutAbove ? (readOutArea.getY() < above ? above : below)
+                                     : (below < bottom ? below : above);
+
+    return { x, limit (y, readOutArea.getY(), bottom - kind.readOutMargin) };
+}
+
+//==============================================================================
+void PassiveFilterHandle::attachReadOut (std::unique_ptr<PassiveChartTextBox> box)
+{
+    readOutRows = box->getNumRows();
+    readOut = std::move (box);
+}
+
+PassiveChartTextBox* PassiveFilterHandle::getPassiveReadOut() const noexcept
+{
+    return static_cast<PassiveChartTextBox*> (readOut.get());
+}
+
+ChartHandle::ReadOutHit PassiveFilterHandle::hitTestReadOut (juce::Point<int> position)
+{
+    auto* box = getPassiveReadOut();
+
+    if (box == nullptr)
+        return PultecHandle::hitTestReadOut (position);
+
+    ReadOutHit hit;
+    hit.target = box->mouseEntered (position);
+    hit.inside = box->isVisible() && box->getBounds().contains (position);
+    hit.overButton = hit.inside && box->isOverEngageButton;
+    return hit;
+}
+
+bool PassiveFilterHandle::isValueEditorOpen() const
+{
+    if (auto* box = getPassiveReadOut())
+        for (auto* value : box->valueBoxes)
+            if (value->isBeingEdited())
+                return true;
+
+    return false;
+}
+
+bool PassiveFilterHandle::isEngageButton (const juce::Component* component) const
+{
+    auto* box = getPassiveReadOut();
+    return box != nullptr && component == &box->engageButton;
+}
+
+juce::Label* PassiveFilterHandle::valueBoxUnderPointer() const
+{
+    auto* box = getPassiveReadOut();
+
+    if (box == nullptr || ! box->isVisible())
+        return nullptr;
+
+    for (auto* value : box->valueBoxes)
+        if (value->isVisible() && (value->getBounds() + box->getPosition()).contains (lastMousePosition))
+            return value;
+
+    return nullptr;
+}
+
+void PassiveFilterHandle::forwardModifierKeys (const juce::ModifierKeys& modifiers)
+{
+    if (auto* value = valueBoxUnderPointer())
+        value->modifierKeysChanged (modifiers);
+}
+
+bool PassiveFilterHandle::openValueEditorUnderPointer()
+{
+    auto* value = valueBoxUnderPointer();
+
+    if (value == nullptr)
+        return false;
+
+    if (value->isEnabled())
+        value->showEditor();
+
+    return true;
 }
 
 //==============================================================================
@@ -290,6 +393,7 @@ PassiveLoBoostFilterHandle::PassiveLoBoostFilterHandle (CalvexaParamsManager& m,
 {
     hoverOffset = { 0.0f, 5.0f };
     defaultResizeImpl (0.0f);
+    attachReadOut (std::make_unique<PassiveLobChartTextBox> (m, ch, *this));
 }
 
 float PassiveLoBoostFilterHandle::knobForLevel (float decibels) const noexcept
@@ -310,6 +414,7 @@ PassiveLoCutFilterHandle::PassiveLoCutFilterHandle (CalvexaParamsManager& m, juc
 {
     hoverOffset = { 0.0f, -5.0f };
     defaultResizeImpl (0.0f);
+    attachReadOut (std::make_unique<PassiveLocChartTextBox> (m, ch, *this));
 }
 
 void PassiveLoCutFilterHandle::setDefaultSize (float width, float height)
@@ -334,6 +439,7 @@ PassiveHiCutFilterHandle::PassiveHiCutFilterHandle (CalvexaParamsManager& m, juc
     : PassiveFilterHandle (m, w, id, ch, c, p, hiCutKind)
 {
     defaultResizeImpl (0.0f);
+    attachReadOut (std::make_unique<PassiveHicChartTextBox> (m, ch, *this));
 }
 
 float PassiveHiCutFilterHandle::knobForLevel (float decibels) const noexcept
@@ -348,6 +454,7 @@ PassiveHiBoostFilterHandle::PassiveHiBoostFilterHandle (CalvexaParamsManager& m,
 {
     bandwidthRange = CalvexaParamsManager::getRangeForParam (curvParamId, false);
     defaultResizeImpl (0.0f);
+    attachReadOut (std::make_unique<PassiveHibChartTextBox> (m, ch, *this));
 
     // A run of wheel steps is one gesture; a press held on the node ends it itself.
     wheelGesture = std::make_unique<juce::QvMouseWheelWaitableEvent> (wheelGestureMilliseconds);

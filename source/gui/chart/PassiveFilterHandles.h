@@ -2,6 +2,8 @@
 
 #include "gui/chart/ChartHandle.h"
 
+class PassiveChartTextBox;
+
 /**
     What the four handles of the passive section share.
 
@@ -32,6 +34,7 @@ public:
         ParamData::AuditionFilterId audition;
         juce::int64 pictureKey;
         bool readOutAbove;
+        int readOutMargin; ///< kept clear at the read-out area's right and bottom edges
     };
 
     PassiveFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
@@ -67,8 +70,14 @@ public:
     /** Frequency from x, knob position from y by the control's law (each unless locked); publishes. */
     void performDragging (const juce::Point<float>& centre, const juce::MouseEvent& e) override;
 
-    /** Centres the node on its point. */
+    /** Centres the node on its point and puts the read-out beside it. */
     void updateHandlePosition() override;
+
+    /** Where a read-out of the given size goes: the boosts' above the node, the cuts'
+        below it (so the lo pair's two read-outs stay apart), each moving to the other
+        side when there is no room, and kept inside readOutArea (the lo cut's a
+        further 10 pixels from its right and bottom edges). */
+    juce::Point<int> readOutPositionFor (juce::Point<int> size) const noexcept;
 
     /** A press on a read-out component goes to it; otherwise a node drag starts. */
     void performDragStart (const juce::MouseEvent& e) override;
@@ -76,11 +85,22 @@ public:
     /** Forwards the release to the pressed read-out component (if any), then ends the drag. */
     void performDragEnd (const juce::MouseEvent& e) override;
 
-    /** Toggles the passive section's bypass inside one gesture. */
-    void doubleClicked (const juce::MouseEvent& e) override;
-
     /** Message thread: the audition delay has passed. */
     void timerCallback() override;
+
+    //==============================================================================
+    /** The read-out's hit test at a chart position: its locks, hover and the component under the pointer. */
+    ReadOutHit hitTestReadOut (juce::Point<int> position) override;
+    bool isValueEditorOpen() const override;
+    bool isEngageButton (const juce::Component* component) const override;
+    void forwardModifierKeys (const juce::ModifierKeys& modifiers) override;
+
+    /** A double-click on a value box opens its editor (nothing for a disabled one);
+        elsewhere the base toggles the whole passive section's bypass. */
+    bool openValueEditorUnderPointer() override;
+
+    /** The read-out beside the node (null before it is made). */
+    PassiveChartTextBox* getPassiveReadOut() const noexcept;
 
     /** The knob position for a level in dB on the chart, by this control's law. */
     virtual float knobForLevel (float decibels) const noexcept = 0;
@@ -108,6 +128,12 @@ protected:
 
     /** With "AUDITING OPTION" on, starts the 200 ms audition delay unless it runs. */
     void armAudition();
+
+    /** Takes the read-out the concrete handle made for its control. */
+    void attachReadOut (std::unique_ptr<PassiveChartTextBox> box);
+
+    /** The value box under the last pointer position, null for none. */
+    juce::Label* valueBoxUnderPointer() const;
 
     float currentValue (int id) const;
 };

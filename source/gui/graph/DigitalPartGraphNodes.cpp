@@ -1,5 +1,6 @@
 #include "gui/graph/DigitalPartGraphNodes.h"
 
+#include "gui/chart/ChartPanel.h"
 #include "gui/chart/DigitalFilterHandles.h"
 #include "gui/theme/Cvx_GUI.h"
 
@@ -23,30 +24,13 @@ bool namesFilter (const juce::var& value, int filterId, bool negativeMeansNone) 
     return ! (negativeMeansNone && v < 0) && (v & filterId) != 0;
 }
 
-struct BandParams
-{
-    FilterHandleId id;
-    int bypass, freq, gain, bandwidth, shelf;
-};
-
-BandParams bandParams (ParametricEqNo band, int channel) noexcept
-{
-    if (! juce::isPositiveAndBelow (static_cast<int> (band), 4))
-        return { filterNone, numAutomatableParams, numAutomatableParams, numAutomatableParams, numAutomatableParams, -1 };
-
-    const auto c = channel == 0 ? 0 : 1;
-    const auto first = idEq1BypassL + (idEq2BypassL - idEq1BypassL) * static_cast<int> (band);
-    const auto shelf = band == parametricEq1 ? idEq1ShelfEnableL + c : (band == parametricEq4 ? idEq4ShelfEnableL + c : -1);
-    return { forChannel (filterEq1L << static_cast<int> (band), c), first + c, first + 2 + c, first + 4 + c, first + 6 + c, shelf };
-}
 } // namespace
 
 //==============================================================================
-DigitalPartGraphNode::DigitalPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
-                                            int channelIndex, juce::Colour curveColour, FilterHandleId id)
+DigitalPartGraphNode::DigitalPartGraphNode (ChartPanel& panel, int channelIndex, juce::Colour curveColour, FilterHandleId id)
     : CVX_GraphPartNode (curveColour, id)
-    , paramsManager (manager)
-    , panelWheelGesture (panelWheel)
+    , chartPanel (panel)
+    , paramsManager (panel.getParamsManager())
     , channel (channelIndex)
 {
 }
@@ -239,8 +223,8 @@ void DigitalPartGraphNode::applyBypass (float value)
 }
 
 //==============================================================================
-HpfPartGraphNode::HpfPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel, int channelIndex)
-    : DigitalPartGraphNode (manager, panelWheel, channelIndex, Cvx_GUI::filterHpfColour, forChannel (filterHpfL, channelIndex))
+HpfPartGraphNode::HpfPartGraphNode (ChartPanel& panel, int channelIndex)
+    : DigitalPartGraphNode (panel, channelIndex, Cvx_GUI::filterHpfColour, forChannel (filterHpfL, channelIndex))
     , freqParamId (channelIndex == 0 ? idHpfFreqL : idHpfFreqR)
     , resonanceParamId (channelIndex == 0 ? idHpfResonanceL : idHpfResonanceR)
     , resonantEnableParamId (channelIndex == 0 ? idHpfResonantEnableL : idHpfResonantEnableR)
@@ -254,7 +238,7 @@ HpfPartGraphNode::HpfPartGraphNode (CalvexaParamsManager& manager, juce::QvMouse
 void HpfPartGraphNode::defineHandle()
 {
     setHandle (nullptr);
-    setHandle (std::make_unique<HpfFilterHandle> (paramsManager, panelWheelGesture, filterId, channel, colour, handlePoint));
+    setHandle (std::make_unique<HpfFilterHandle> (chartPanel, filterId, channel, colour, handlePoint));
 }
 
 std::vector<int> HpfPartGraphNode::listenedParams() const
@@ -352,8 +336,8 @@ void HpfPartGraphNode::applyLiveDrag (const juce::Array<juce::var>& values)
 }
 
 //==============================================================================
-LpfPartGraphNode::LpfPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel, int channelIndex)
-    : DigitalPartGraphNode (manager, panelWheel, channelIndex, Cvx_GUI::filterLpfColour, forChannel (filterLpfL, channelIndex))
+LpfPartGraphNode::LpfPartGraphNode (ChartPanel& panel, int channelIndex)
+    : DigitalPartGraphNode (panel, channelIndex, Cvx_GUI::filterLpfColour, forChannel (filterLpfL, channelIndex))
     , freqParamId (channelIndex == 0 ? idLpfFreqL : idLpfFreqR)
     , engageParamId (channelIndex == 0 ? idEngageL : idEngageR)
     , freqRange (CalvexaParamsManager::getRangeForParam (freqParamId, false))
@@ -365,7 +349,7 @@ LpfPartGraphNode::LpfPartGraphNode (CalvexaParamsManager& manager, juce::QvMouse
 void LpfPartGraphNode::defineHandle()
 {
     setHandle (nullptr);
-    setHandle (std::make_unique<LpfFilterHandle> (paramsManager, panelWheelGesture, filterId, channel, colour, handlePoint));
+    setHandle (std::make_unique<LpfFilterHandle> (chartPanel, filterId, channel, colour, handlePoint));
 }
 
 int LpfPartGraphNode::tableIndexFor (float hz)
@@ -447,16 +431,16 @@ void LpfPartGraphNode::applyLiveDrag (const juce::Array<juce::var>& values)
 }
 
 //==============================================================================
-ParametricPartGraphNode::ParametricPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
-                                                  int channelIndex, juce::Colour curveColour, ParametricEqNo band)
-    : DigitalPartGraphNode (manager, panelWheel, channelIndex, curveColour, bandParams (band, channelIndex).id)
+ParametricPartGraphNode::ParametricPartGraphNode (ChartPanel& panel, int channelIndex, juce::Colour curveColour,
+                                                  ParametricEqNo band)
+    : DigitalPartGraphNode (panel, channelIndex, curveColour, digital_handle_ids::bandParams (band, channelIndex).filter)
     , eqNo (band)
-    , freqParamId (bandParams (band, channelIndex).freq)
-    , gainParamId (bandParams (band, channelIndex).gain)
-    , bandwidthParamId (bandParams (band, channelIndex).bandwidth)
-    , shelfParamId (bandParams (band, channelIndex).shelf)
+    , freqParamId (digital_handle_ids::bandParams (band, channelIndex).freq)
+    , gainParamId (digital_handle_ids::bandParams (band, channelIndex).gain)
+    , bandwidthParamId (digital_handle_ids::bandParams (band, channelIndex).bandwidth)
+    , shelfParamId (digital_handle_ids::bandParams (band, channelIndex).shelf)
 {
-    bypassParamId = bandParams (band, channelIndex).bypass;
+    bypassParamId = digital_handle_ids::bandParams (band, channelIndex).bypass;
     defineHandle();
 }
 
@@ -465,7 +449,7 @@ void ParametricPartGraphNode::defineHandle()
     setHandle (nullptr);
 
     if (filterId != filterNone)
-        setHandle (std::make_unique<ParametricFilterHandle> (paramsManager, panelWheelGesture, filterId, channel, colour, handlePoint, eqNo));
+        setHandle (std::make_unique<ParametricFilterHandle> (chartPanel, filterId, channel, colour, handlePoint, eqNo));
 }
 
 std::vector<int> ParametricPartGraphNode::listenedParams() const
@@ -504,7 +488,9 @@ void ParametricPartGraphNode::recallAllParams()
     frequency = readParam (freqParamId);
     gain = readParam (gainParamId);
     bandwidth = readParam (bandwidthParamId);
-    setParametricEqValues (&bell, frequency, gain, bandwidth);
+    shelfOn = shelfParamId >= 0 && isOn (readParam (shelfParamId));
+    // The shelves too: a recall before the listeners are registered leaves no change for them to hear.
+    updateModels();
     filterEnabled = ! bypassed;
     updateGraphAlphaColour();
     recalculatePath();

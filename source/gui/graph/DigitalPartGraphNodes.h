@@ -3,8 +3,8 @@
 #include "curves/CppDrawFunctions.h"
 #include "gui/graph/GraphPaintNodes.h"
 #include "parameters/ParamsManager.h"
-#include "qv_gui/mouse/QvMouseWheelWaitableEvent.h"
 
+class ChartPanel;
 class RoundFilterHandle;
 
 /**
@@ -25,8 +25,7 @@ class DigitalPartGraphNode : public CVX_GraphPartNode,
                              public juce::QvParamsManager::NonAutomatableParamListener
 {
 public:
-    DigitalPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
-                          int channelIndex, juce::Colour curveColour, ParamData::FilterHandleId id);
+    DigitalPartGraphNode (ChartPanel& panel, int channelIndex, juce::Colour curveColour, ParamData::FilterHandleId id);
     ~DigitalPartGraphNode() override;
 
     /** The base's size, the handle's chart size, then the sample buffers and grid; redraws. */
@@ -86,8 +85,8 @@ protected:
     /** Sets the handle's engaged flag and recomputes its alphas. */
     void setHandleEngaged (bool engaged);
 
+    ChartPanel& chartPanel;
     CalvexaParamsManager& paramsManager;
-    juce::QvMouseWheelWaitableEvent* const panelWheelGesture;
     const int channel;
     int bypassParamId = -1;
     int selectedChannel = 0;
@@ -108,7 +107,7 @@ private:
 class HpfPartGraphNode : public DigitalPartGraphNode
 {
 public:
-    HpfPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel, int channelIndex);
+    HpfPartGraphNode (ChartPanel& panel, int channelIndex);
 
     void defineHandle() override;
     void recallAllParams() override;
@@ -135,7 +134,7 @@ private:
 class LpfPartGraphNode : public DigitalPartGraphNode
 {
 public:
-    LpfPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel, int channelIndex);
+    LpfPartGraphNode (ChartPanel& panel, int channelIndex);
 
     void defineHandle() override;
     void recallAllParams() override;
@@ -168,8 +167,7 @@ private:
 class ParametricPartGraphNode : public DigitalPartGraphNode
 {
 public:
-    ParametricPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
-                             int channelIndex, juce::Colour curveColour, ParamData::ParametricEqNo band);
+    ParametricPartGraphNode (ChartPanel& panel, int channelIndex, juce::Colour curveColour, ParamData::ParametricEqNo band);
 
     void defineHandle() override;
     void recallAllParams() override;

@@ -48,7 +48,8 @@ TEST_F (WheelGestureTest, burstEveryHundredMillisecondsGivesOneStartAndOneLateEn
         qv_test::runMessageLoopFor (100);
     }
 
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return ends > 0; }, 3000));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return ends > 0; },
+                                               3000));
     EXPECT_EQ (starts, 1);
     EXPECT_EQ (ends, 1);
     EXPECT_GE (endedAt - lastEvent, 480u);

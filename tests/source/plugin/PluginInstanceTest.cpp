@@ -102,11 +102,14 @@ TEST (PluginInstance, parkedDeviceSelectorIsResentOnceToTheFirstEditor)
     menu.wanted = Ids::qvCalvexa::showDeviceSelector;
 
     std::unique_ptr<juce::AudioProcessorEditor> first (instance.createEditor());
-    instance.addCommandListener (&menu);
     EXPECT_FALSE (Access::hasParkedCommand (instance));
     EXPECT_EQ (instance.getNumOpenEditors(), 1);
 
     std::unique_ptr<juce::AudioProcessorEditor> second (instance.createEditor());
+
+    // The newest listener is offered a command first: the counter stands in
+    // for the editors' menu bars, which would otherwise open the selector.
+    instance.addCommandListener (&menu);
     qv_test::drainMessageQueue();
     EXPECT_EQ (menu.taken, 1);
 
@@ -216,7 +219,7 @@ TEST (PluginInstance, auditionsABandThroughItsProcessBlockAndFeedsTheAnalyserBot
         // The analyser's first apply only now: its ring then holds blocks
         // from after the audition has settled.
         if (index == settled)
-            ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return engine.getFifoCapacity() > 0 && ! engine.isPauseRequested(); }));
+            ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return engine.getFifoCapacity() > 0 && ! engine.isPauseRequested(); }, 20000));
 
         for (int channel = 0; channel < 2; ++channel)
             for (int i = 0; i < block; ++i)

@@ -147,7 +147,7 @@ TEST_P (AudioPathSignal, passesThroughBitExactAndFeedsTheAnalyserTheSameBlockTwi
     Rig rig (rate(), block());
     auto& engine = rig.path.getFftEngine();
     engine.requestAnalyserOn (true);
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return engine.getFifoCapacity() > 0 && ! engine.isPauseRequested(); }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return engine.getFifoCapacity() > 0 && ! engine.isPauseRequested(); }, 20000));
 
     const Signal input { noise (block(), 1), noise (block(), 2) };
     const auto output = rig.process (input);
@@ -398,7 +398,7 @@ TEST (AudioPath, duringAnAuditionTheAnalyserGetsTheBlockAsItCameInAndAsItLeaves)
         // Past the glides and cross-fades; the engine is still waiting for
         // its first apply, so none of this reaches the ring.
         rig.process ({ noise (24000, 1), noise (24000, 2) });
-        ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return engine.getFifoCapacity() > 0 && ! engine.isPauseRequested(); }));
+        ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return engine.getFifoCapacity() > 0 && ! engine.isPauseRequested(); }, 20000));
         ASSERT_EQ (engine.getNumQueuedSamples(), 0);
 
         const Signal input { noise (block, 3), noise (block, 4) };

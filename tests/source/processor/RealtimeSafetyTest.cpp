@@ -224,7 +224,7 @@ TEST (AudioCallbackRealtime, allocatesNothingAndTakesNoLockWhileFeedingTheAnalys
 {
     Rig rig;
     auto& engine = rig.path.getFftEngine();
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return engine.getFifoCapacity() > 0 && ! engine.isPauseRequested(); }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return engine.getFifoCapacity() > 0 && ! engine.isPauseRequested(); }, 20000));
 
     // Every kind of work the callback does: pass-through, a mid/side audition
     // starting (filter transitions, matrix cross-fade, channel copy), a band
@@ -274,7 +274,7 @@ TEST (AudioCallbackRealtime, whileTheAnalyserIsPausedTheCallbackTakesNoLockAtAll
 {
     Rig rig;
     auto& engine = rig.path.getFftEngine();
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return engine.getFifoCapacity() > 0 && ! engine.isPauseRequested(); }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return engine.getFifoCapacity() > 0 && ! engine.isPauseRequested(); }, 20000));
 
     engine.requestOverlap (4);
     ASSERT_TRUE (engine.isPauseRequested());

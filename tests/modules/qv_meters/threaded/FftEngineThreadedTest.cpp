@@ -156,7 +156,7 @@ TEST (FftEngineThreaded, settingsChangeSafelyWhileAudioAndTheFftThreadRun)
     rig.engine.requestFftSize (1024);
     rig.engine.requestOverlap (2);
 
-    EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { pump.refresh(); return ! rig.engine.isPauseRequested(); }, 3000));
+    EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { pump.refresh(); return ! rig.engine.isPauseRequested() && ! rig.engine.isWaitingForPlan(); }, 20000));
     const auto framesBefore = pump.frames;
     EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { pump.refresh(); return pump.frames > framesBefore + 3; }, 3000));
     EXPECT_EQ (rig.engine.getFftSize(), 1024);

@@ -22,7 +22,7 @@ struct ViewFixture : public ::testing::Test
     {
         const auto layout = juce::QvFftBufferSetLayout::mainBuses (48000, 512, 2, 2);
         engine.prepareBuses (48000.0, layout);
-        EXPECT_TRUE (qv_test::runMessageLoopUntil ([this] { return engine.getFifoCapacity() > 0 && ! engine.isPauseRequested(); }));
+        EXPECT_TRUE (qv_test::runMessageLoopUntil ([this] { return engine.getFifoCapacity() > 0 && ! engine.isPauseRequested(); }, 20000));
 
         view = std::make_unique<CvxFftAnalyserView> (engine, manager(), &clock);
         view->setBounds (120, 15, 1038, 379);

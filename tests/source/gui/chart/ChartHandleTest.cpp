@@ -5,10 +5,12 @@
 #include "gui/theme/Cvx_GUI.h"
 
 #include <qv_test/GestureChecks.h>
+#include <qv_test/ManualFrameClock.h>
 #include <qv_test/TestPluginInstance.h>
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 
 namespace
@@ -248,5 +250,202 @@ TEST_F (Handle, PaintsTheNodeAndTheRingsWhileDragged)
     h.onAnimationEnd();
     auto dragged = render();
     EXPECT_GT (dragged.getPixelAt (50, 44).getBrightness(), 0.8f) << "the white outer ring";
+}
+//==============================================================================
+/** A round handle with a plain read-out of the given number of rows. */
+struct ReadOutRoundHandle : RoundHandle
+{
+    ReadOutRoundHandle (CalvexaParamsManager& m, int id, int rows)
+        : RoundHandle (m, id)
+    {
+        readOut = std::make_unique<juce::Component>();
+        readOutRows = rows;
+    }
+
+    void onDragStartCallback() override
+    {
+        ++starts;
+        beginOwnGestures ({ idEq2FreqL });
+    }
+
+    void onDragEndCallback() override
+    {
+        ++ends;
+        endOwnGestures();
+    }
+
+    void timerCallback() override
+    {
+        stopTimer();
+        startFilterAudition (auditionEq2);
+    }
+
+    int starts = 0, ends = 0;
+};
+
+TEST_F (Handle, ReadOutSizeFollowsItsRows)
+{
+    for (const auto& [rows, height] : { std::pair { 1, 32 }, std::pair { 2, 48 }, std::pair { 3, 72 } })
+    {
+        ReadOutRoundHandle h (manager, filterEq2L, rows);
+        h.readOut->setTopLeftPosition (7, 9);
+        h.setChartSize (1038, 379);
+        EXPECT_EQ (h.readOut->getBounds(), juce::Rectangle<int> (7, 9, 94, height)) << rows << " rows";
+        EXPECT_EQ (h.readOutArea, juce::Rectangle<int> (45, 10, 983, 359));
+    }
+}
+
+struct PlacementCase
+{
+    const char* name;
+    juce::Point<float> centre;
+    bool below;
+    juce::Point<int> expected;
+};
+
+class ReadOutPlacement : public Handle,
+                         public ::testing::WithParamInterface<PlacementCase>
+{
+};
+
+TEST_P (ReadOutPlacement, StaysBesideTheNodeInsideTheArea)
+{
+    ReadOutRoundHandle h (manager, filterEq2L, 2); // 94 x 48, node 12.5 px: gap 12.5
+    h.setChartSize (1038, 379);                    // area x 45 ... 1028, y 10 ... 369
+    h.nodeBounds.setCentre (GetParam().centre);
+    h.placeReadOut (GetParam().below);
+    EXPECT_EQ (h.readOut->getPosition(), GetParam().expected) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, ReadOutPlacement,
+    ::testing::Values (PlacementCase { "above", { 500, 200 }, false, { 453, 140 } },
+                       PlacementCase { "below", { 500, 200 }, true, { 453, 212 } },
+                       PlacementCase { "no room above: below", { 500, 60 }, false, { 453, 72 } },
+                       PlacementCase { "no room below: above", { 500, 330 }, true, { 453, 270 } },
+                       PlacementCase { "left edge", { 30, 200 }, false, { 45, 140 } },
+                       PlacementCase { "right edge", { 1030, 200 }, false, { 934, 140 } },
+                       // Half a pixel rounds to the even neighbour: 500.5 - 47 = 453.5 -> 454.
+                       PlacementCase { "half pixel", { 500.5f, 200 }, false, { 454, 140 } }),
+    [] (const ::testing::TestParamInfo<PlacementCase>& caseInfo) {
+        std::string name = caseInfo.param.name;
+
+        for (auto& c : name)
+            if (! std::isalnum (static_cast<unsigned char> (c)))
+                c = '_';
+
+        return name;
+    });
+
+TEST_F (Handle, ReadOutFadesInWhilePressedAndOverTheChart)
+{
+    qv_test::ManualFrameClock clock;
+    auto* previous = juce::QvFrameClock::setDefault (&clock);
+    {
+        ReadOutRoundHandle h (manager, filterEq2R, 1);
+        juce::Component chart;
+        chart.setVisible (true);
+        chart.addChildComponent (*h.readOut);
+        for (auto id : { naMouseDragFilter, naMouseOverChart })
+            manager.addNonAutomatableParamListener (&h, id, juce::QvParamsManager::sendInitialValue);
+
+        setNa (naMouseOverChart, true);
+        setNa (naMouseDragFilter, (int) (filterEq2R | filterEq3R)); // a bit test, not an equality
+        EXPECT_TRUE (h.readOut->isVisible());
+
+        for (int i = 0; i < 20; ++i)
+            clock.step (20);
+        EXPECT_FLOAT_EQ (h.readOut->getAlpha(), 1.0f);
+
+        // Leaving the chart fades it out, though the pressed value still names the filter.
+        setNa (naMouseOverChart, false);
+        EXPECT_TRUE (h.isReadOutFading());
+        for (int i = 0; i < 20; ++i)
+            clock.step (20);
+        EXPECT_FLOAT_EQ (h.readOut->getAlpha(), 0.0f);
+
+        for (auto id : { naMouseDragFilter, naMouseOverChart })
+            manager.removeNonAutomatableParamListener (&h, id);
+    }
+    juce::QvFrameClock::setDefault (previous);
+}
+
+TEST_F (Handle, ADragStartsAndEndsOnceWhoeverEndsIt)
+{
+    qv_test::GestureSpy spy (manager);
+    ReadOutRoundHandle h (manager, filterEq2L, 1);
+    manager.setNonAutomatableParamValue (nullptr, naAuditingOption, true);
+
+    h.startDragGesture();
+    h.startDragGesture(); // a wheel gesture starting during a press
+    EXPECT_EQ (h.starts, 1);
+    EXPECT_TRUE (h.isTimerRunning());
+    EXPECT_EQ (h.getTimerInterval(), 200);
+
+    h.endDragGesture();
+    h.endDragGesture(); // the panel's wheel end after the handle's own
+    EXPECT_EQ (h.ends, 1);
+    EXPECT_FALSE (h.isTimerRunning());
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
+}
+
+TEST_F (Handle, PublishesTheDragArrayWithItsFilterFirst)
+{
+    RoundHandle h (manager, filterEq3R);
+    h.publishHandleDrag ({ 1000.0, -3.5, 1.2 });
+    const auto* drag = manager.getNonAutomatableParamValue (naHandleXyqDrag).getArray();
+    ASSERT_NE (drag, nullptr);
+    ASSERT_EQ (drag->size(), 4);
+    EXPECT_TRUE ((*drag)[0].isInt());
+    EXPECT_EQ (static_cast<int> ((*drag)[0]), filterEq3R);
+    EXPECT_DOUBLE_EQ (static_cast<double> ((*drag)[2]), -3.5);
+    EXPECT_FALSE (h.isTimerRunning()); // no drag runs: nothing to audition
+}
+
+TEST_F (Handle, WheelGestureOpensOneDragAndRepeatedTimeStampsAreDropped)
+{
+    qv_test::GestureSpy spy (manager);
+    ReadOutRoundHandle h (manager, filterEq2L, 1);
+    h.makeWheelGesture();
+    const auto at = [] (juce::int64 ms) {
+        const juce::Time t (ms);
+        auto source = juce::Desktop::getInstance().getMainMouseSource();
+        return juce::MouseEvent (source, {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, nullptr, nullptr, t, {}, t, 1, false);
+    };
+
+    EXPECT_TRUE (h.acceptWheelEvent (at (100)));
+    EXPECT_FALSE (h.acceptWheelEvent (at (100)));
+    EXPECT_TRUE (h.acceptWheelEvent (at (101)));
+    EXPECT_EQ (h.starts, 1);
+    EXPECT_EQ (h.wheelGesture->getTimerInterval(), 700);
+
+    // With the button held, the press owns the drag: the wheel's end leaves it open.
+    h.isMouseDown = true;
+    h.wheelGesture->endGestureNow();
+    EXPECT_EQ (h.ends, 0);
+    h.isMouseDown = false;
+    h.endDragGesture();
+
+    h.isOverReadOut = true;
+    EXPECT_FALSE (h.acceptWheelEvent (at (200)));
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
+}
+
+TEST_F (Handle, DoubleClickTogglesTheBypassInOneGesture)
+{
+    qv_test::GestureSpy spy (manager);
+    RoundHandle h (manager, filterEq2L);
+    h.toggleParamId = h.bypassParamId;
+    manager.setParamValue (nullptr, idEq2BypassL, 1.0f);
+
+    const auto e = juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f,
+                                     0.0f, nullptr, nullptr, juce::Time(), {}, juce::Time(), 2, false);
+    h.doubleClicked (e);
+    EXPECT_EQ (manager.getParamValue (idEq2BypassL), 0.0f);
+    EXPECT_FALSE (h.isBypassed);
+    h.doubleClicked (e);
+    EXPECT_EQ (manager.getParamValue (idEq2BypassL), 1.0f);
+    EXPECT_EQ (spy.getBegins (idEq2BypassL), 2);
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
 } // namespace

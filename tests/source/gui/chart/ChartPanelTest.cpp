@@ -3,7 +3,8 @@
 // gestures, the value-editor guard, the pointer-state values and the gain lock.
 
 #include "gui/chart/ChartPanel.h"
-#include "gui/chart/ChartStandIns.h"
+#include "ChartStandIns.h"
+#include "gui/chart/DigitalFilterHandles.h"
 
 #include <qv_test/GestureChecks.h>
 #include <qv_test/ManualFrameClock.h>
@@ -49,6 +50,16 @@ struct ReadOutHandle : StandInHandle
 
     bool isValueEditorOpen() const override { return box.isBeingEdited(); }
     bool isEngageButton (const juce::Component* c) const override { return c == &engage; }
+    void forwardModifierKeys (const juce::ModifierKeys&) override { ++modifierChanges; }
+
+    /** Shows the read-out with its engage button across (x, y) and the box below it. */
+    void showReadOutAt (int x, int y)
+    {
+        readOut->setTopLeftPosition (x, y);
+        readOut->setVisible (true);
+    }
+
+    int modifierChanges = 0;
 
     juce::Component engage;
     juce::Label box;
@@ -78,6 +89,7 @@ struct Panel : ::testing::Test
 
     ~Panel() override
     {
+        qv_test::drainMessageQueue();
         panel.reset();
         instance.removeListener (&hostSpy);
     }
@@ -124,8 +136,10 @@ struct Panel : ::testing::Test
     int na (int id) const { return static_cast<int> (manager.getNonAutomatableParamValue (id)); }
     void set (int id, float value) { manager.setParamValue (nullptr, id, value); }
 
+    /** Delivers what the channel linker queued, then checks every gesture closed. */
     void expectGesturesClosed()
     {
+        qv_test::drainMessageQueue();
         EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
         hostSpy.expectMatched();
     }
@@ -194,6 +208,7 @@ TEST_P (PanelHover, PicksTheNearestHandleWithinItsRadius)
     EXPECT_EQ (na (naMouseOverFilter), GetParam().expected) << GetParam().name;
     EXPECT_EQ (panel->getHoveredFilterId(), GetParam().expected);
     EXPECT_EQ (panel->getHoveredHandle(), GetParam().expected == filterNone ? nullptr : &handle (GetParam().expected));
+    expectGesturesClosed();
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -274,5 +289,272 @@ TEST_F (Panel, EnterAndExitPublishThePointerState)
     EXPECT_EQ (na (naMouseOverFilter), filterNone);
     EXPECT_EQ (panel->getHoveredHandle(), nullptr);
     expectGesturesClosed();
+}
+//==============================================================================
+TEST_F (Panel, FirstDragOfABypassedBandEngagesItOnce)
+{
+    clearChart();
+    set (idEq3BypassL, 1.0f);
+    place (filterEq3L, 500, 200);
+    move (500, 200);
+
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        press (500, 200);
+        drag (520, 190);
+        drag (540, 180);
+        release (540, 180);
+        move (handle (filterEq3L).nodeBounds.getCentreX(), handle (filterEq3L).nodeBounds.getCentreY());
+    }
+
+    EXPECT_EQ (manager.getParamValue (idEq3BypassL), 0.0f);
+    EXPECT_FALSE (handle (filterEq3L).isBypassed);
+    EXPECT_EQ (spy.getBegins (idEq3BypassL), 1);
+    EXPECT_EQ (hostSpy.begins (idEq3BypassL), 1);
+    EXPECT_GT (spy.getBegins (idEq3FreqL), 1); // both drags moved the band
+    expectGesturesClosed();
+}
+
+TEST_F (Panel, ADragStartedOnTheReadOutsEngageButtonDoesNotEngage)
+{
+    clearChart();
+    set (idEq2BypassL, 1.0f);
+    place (filterEq2L, 500, 250);
+    auto& h = static_cast<ReadOutHandle&> (handle (filterEq2L));
+    h.showReadOutAt (453, 180); // engage button over y 180-195, box over 196-227
+
+    move (500, 185);
+    ASSERT_EQ (na (naMouseOverFilter), filterEq2L);
+    ASSERT_EQ (h.mouseTarget, &h.engage);
+    press (500, 185);
+    drag (520, 185);
+    release (520, 185);
+    EXPECT_EQ (manager.getParamValue (idEq2BypassL), 1.0f);
+    EXPECT_EQ (spy.getBegins (idEq2BypassL), 0);
+
+    // From the node the same band is engaged.
+    h.readOut->setVisible (false);
+    move (500, 250);
+    move (500, 250);
+    ASSERT_EQ (h.mouseTarget, nullptr);
+    press (500, 250);
+    drag (510, 240);
+    release (510, 240);
+    EXPECT_EQ (manager.getParamValue (idEq2BypassL), 0.0f);
+    expectGesturesClosed();
+}
+
+TEST_F (Panel, AWheelGestureBlocksClicksAndAMoveToAnotherPixelEndsItOnce)
+{
+    clearChart();
+    place (filterHiBoostL, 600, 200);
+    move (600, 200);
+    const auto bandwidthBefore = manager.getParamValue (idPulHiBoostBandwidthL);
+
+    wheel (600, 200, 1000);
+    EXPECT_TRUE (panel->isWheelGestureActive());
+    EXPECT_NE (manager.getParamValue (idPulHiBoostBandwidthL), bandwidthBefore);
+    EXPECT_EQ (manager.getGestureDepth (idPulHiBoostBandwidthL), 1);
+    EXPECT_FALSE (handle (filterHiBoostL).isWheelActive); // the panel clears it after the call
+
+    const auto pressedBefore = na (naMouseDragFilter);
+    press (600, 200);
+    EXPECT_EQ (na (naMouseDragFilter), pressedBefore);
+    EXPECT_FALSE (handle (filterHiBoostL).isMouseDown);
+    release (600, 200);
+
+    move (600, 200); // the same pixel: the gesture goes on
+    EXPECT_TRUE (panel->isWheelGestureActive());
+
+    move (601, 200);
+    EXPECT_FALSE (panel->isWheelGestureActive());
+    EXPECT_EQ (manager.getGestureDepth (idPulHiBoostBandwidthL), 0);
+
+    // The handle's own detector ends later; the gestures are not closed again.
+    handle (filterHiBoostL).wheelGesture->endGestureNow();
+    EXPECT_EQ (spy.getBegins (idPulHiBoostBandwidthL), 1);
+    EXPECT_EQ (spy.getEnds (idPulHiBoostBandwidthL), 1);
+    expectGesturesClosed();
+}
+
+TEST_F (Panel, AWheelEventWithARepeatedTimeStampMovesOnce)
+{
+    clearChart();
+    place (filterEq1L, 400, 200);
+    move (400, 200);
+    const auto start = manager.getParamValue (idEq1BandwidthL);
+
+    wheel (400, 200, 5000);
+    const auto once = manager.getParamValue (idEq1BandwidthL);
+    wheel (400, 200, 5000);
+    EXPECT_NE (once, start);
+    EXPECT_EQ (manager.getParamValue (idEq1BandwidthL), once);
+
+    wheel (400, 200, 5001);
+    EXPECT_NE (manager.getParamValue (idEq1BandwidthL), once);
+    EXPECT_FALSE (panel->isWheelGestureActive()); // only the hi boost drives the panel's detector
+
+    handle (filterEq1L).wheelGesture->endGestureNow();
+    EXPECT_EQ (spy.getBegins (idEq1BandwidthL), 1);
+    expectGesturesClosed();
+}
+
+TEST_F (Panel, AnOpenValueEditorBlocksAllButTheCursor)
+{
+    clearChart();
+    place (filterEq2L, 300, 250);
+    place (filterEq3L, 700, 200);
+    auto& h = static_cast<ReadOutHandle&> (handle (filterEq2L));
+    h.showReadOutAt (253, 180);
+    move (300, 250);
+    ASSERT_EQ (na (naMouseOverFilter), filterEq2L);
+
+    h.box.showEditor();
+    ASSERT_TRUE (h.isValueEditorOpen());
+    const auto pressedBefore = na (naMouseDragFilter);
+    const auto bandwidthBefore = manager.getParamValue (idEq3BandwidthL);
+
+    move (700, 200);
+    EXPECT_EQ (na (naMouseOverFilter), filterEq2L);
+    press (700, 200);
+    EXPECT_EQ (na (naMouseDragFilter), pressedBefore);
+    drag (710, 200);
+    wheel (710, 200, 7000);
+    release (710, 200);
+    EXPECT_EQ (manager.getParamValue (idEq3BandwidthL), bandwidthBefore);
+    EXPECT_EQ (spy.getBegins (idEq2FreqL), 0);
+
+    const auto* cursor = manager.getNonAutomatableParamValue (naChartCursorXyCoord).getArray();
+    ASSERT_NE (cursor, nullptr);
+    EXPECT_DOUBLE_EQ (static_cast<double> ((*cursor)[0]), 710.0); // drags still publish the cursor
+
+    h.box.hideEditor (true);
+    move (700, 200);
+    EXPECT_EQ (na (naMouseOverFilter), filterEq3L);
+    expectGesturesClosed();
+}
+
+TEST_F (Panel, ModifierKeysGoToTheHoveredHandlesReadOutOnly)
+{
+    clearChart();
+    place (filterEq2L, 300, 250);
+    auto& h = static_cast<ReadOutHandle&> (handle (filterEq2L));
+
+    panel->modifierKeysChanged (juce::ModifierKeys::shiftModifier); // nothing hovered yet
+    move (300, 250);
+    panel->modifierKeysChanged (juce::ModifierKeys::shiftModifier);
+    EXPECT_EQ (h.modifierChanges, 1);
+    expectGesturesClosed();
+}
+
+TEST_F (Panel, DoubleClickTogglesTheBypassUnlessOverTheEngageButton)
+{
+    clearChart();
+    set (idEq2BypassL, 0.0f);
+    place (filterEq2L, 300, 250);
+    auto& h = static_cast<ReadOutHandle&> (handle (filterEq2L));
+    move (300, 250);
+
+    panel->mouseDoubleClick (event ({ 300, 250 }, {}, { 300, 250 }, 2));
+    EXPECT_EQ (manager.getParamValue (idEq2BypassL), 1.0f);
+    EXPECT_TRUE (h.isBypassed);
+
+    h.showReadOutAt (253, 100);
+    move (300, 105);
+    ASSERT_TRUE (h.isOverEngageButton);
+    panel->mouseDoubleClick (event ({ 300, 105 }, {}, { 300, 105 }, 2));
+    EXPECT_EQ (manager.getParamValue (idEq2BypassL), 1.0f);
+    EXPECT_EQ (spy.getBegins (idEq2BypassL), 1);
+    expectGesturesClosed();
+}
+
+TEST_F (Panel, DraggingArmsTheAuditionAfter200MsAndReleaseStopsIt)
+{
+    clearChart();
+    set (idEqMode, 0.0f);
+    set (idEq3BypassL, 0.0f);
+    manager.setNonAutomatableParamValue (nullptr, naAuditingOption, true);
+    place (filterEq3L, 500, 200);
+    move (500, 200);
+    press (500, 200);
+    drag (510, 200);
+
+    EXPECT_EQ (na (naFilterAuditionLeft), 0);
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([this] { return na (naFilterAuditionLeft) == auditionEq3; },
+                                               2000));
+    EXPECT_EQ (na (naFilterAuditionRight), auditionEq3); // STEREO: both channels
+
+    release (510, 200);
+    EXPECT_EQ (na (naFilterAuditionLeft), 0);
+    EXPECT_EQ (na (naFilterAuditionRight), 0);
+    expectGesturesClosed();
+}
+
+TEST_F (Panel, GainLockActsOutsideStereoOnly)
+{
+    auto& left = dynamic_cast<StandInHandle&> (handle (filterEq1L));
+    auto& right = dynamic_cast<StandInHandle&> (handle (filterEq1R));
+    set (idEqMode, 0.0f);
+    set (idEq1GainL, -12.0f);
+    set (idEq1GainR, 3.0f);
+    set (idEq1Lock, 1.0f);
+    EXPECT_EQ (left.allowedGainRange, juce::Range<float> (-15.0f, 15.0f));
+    EXPECT_EQ (right.allowedGainRange, juce::Range<float> (-15.0f, 15.0f));
+
+    // Steps 15 and 155 are 140 apart.
+    set (idEqMode, 1.0f);
+    EXPECT_EQ (left.allowedGainRange, juce::Range<float> (-15.0f, -1.5f));
+    EXPECT_EQ (right.allowedGainRange, juce::Range<float> (1.5f, 15.0f));
+
+    // Other bands stay free; unlocking restores the full range.
+    EXPECT_EQ (dynamic_cast<StandInHandle&> (handle (filterEq2L)).allowedGainRange, juce::Range<float> (-15.0f, 15.0f));
+    set (idEq1Lock, 0.0f);
+    EXPECT_EQ (left.allowedGainRange, juce::Range<float> (-15.0f, 15.0f));
+    EXPECT_EQ (right.allowedGainRange, juce::Range<float> (-15.0f, 15.0f));
+    expectGesturesClosed();
+}
+
+TEST_F (Panel, ALockedGainDragStopsAtTheLimit)
+{
+    clearChart();
+    set (idEqMode, 1.0f);
+    set (idEq1BypassL, 0.0f);
+    set (idEq1GainL, -12.0f);
+    set (idEq1GainR, 3.0f);
+    set (idEq1Lock, 1.0f);
+    place (filterEq1L, 400, 300);
+
+    move (400, 300);
+    press (400, 300);
+    drag (400, 0); // far above the -1.5 dB limit
+    release (400, 0);
+    EXPECT_FLOAT_EQ (manager.getParamValue (idEq1GainL), -1.5f);
+    expectGesturesClosed();
+}
+TEST (PanelWithProductNodes, GainLockUsesTheGainsOfBothChannels)
+{
+    // The right channel's nodes do not listen while the left is shown, so its
+    // handle's own gain is stale: the lock must take the gains from the store.
+    qv_test::TestPluginInstance instance;
+    auto& manager = instance.manager();
+    qv_test::GestureSpy spy (manager);
+    qv_test::ManualFrameClock clock;
+    ChartPanel panel (manager, {}, clock);
+    panel.setBounds (0, 0, 1038, 379);
+
+    manager.setParamValue (nullptr, idEqMode, 1.0f);
+    manager.setParamValue (nullptr, idEq1GainL, -12.0f);
+    manager.setParamValue (nullptr, idEq1GainR, 3.0f);
+    manager.setParamValue (nullptr, idEq1Lock, 1.0f);
+
+    auto& left = dynamic_cast<ParametricFilterHandle&> (*panel.findPartNode (filterEq1L)->getHandle());
+    auto& right = dynamic_cast<ParametricFilterHandle&> (*panel.findPartNode (filterEq1R)->getHandle());
+    EXPECT_EQ (left.gainLockLimits, juce::Range<float> (-15.0f, -1.5f));
+    EXPECT_EQ (right.gainLockLimits, juce::Range<float> (1.5f, 15.0f));
+
+    manager.setParamValue (nullptr, idEqMode, 0.0f);
+    EXPECT_EQ (left.gainLockLimits, juce::Range<float> (-15.0f, 15.0f));
+    qv_test::drainMessageQueue();
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
 } // namespace

@@ -57,7 +57,7 @@ struct ChartViewFixture : public ::testing::Test
     {
         const auto layout = juce::QvFftBufferSetLayout::mainBuses (48000, 512, 2, 2);
         engine.prepareBuses (48000.0, layout);
-        ASSERT_TRUE (qv_test::runMessageLoopUntil ([this] { return engine.getFifoCapacity() > 0 && ! engine.isPauseRequested(); }));
+        ASSERT_TRUE (qv_test::runMessageLoopUntil ([this] { return engine.getFifoCapacity() > 0 && ! engine.isPauseRequested(); }, 20000));
         makeView();
     }
 
@@ -95,6 +95,7 @@ TEST_F (ChartViewFixture, childrenLieInTheirPlacesFromTheAnalyserAtTheBackToTheZ
     const std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> backToFront {
         { &v.getAnalyserView(), { 120, 15, 1038, 379 } },
         { &v.getChartBackground(), { 78, 0, 1095, 418 } },
+        { &v.getChartPanel(), { 120, 15, 1038, 379 } },
         { &v.getMeterPanel (0), { 0, 0, 78, 432 } },
         { &v.getMeterPanel (1), { 1173, 0, 78, 432 } },
         { &v.getChartEdgeMask(), { 120, 15, 1038, 379 } },
@@ -113,8 +114,8 @@ TEST_F (ChartViewFixture, childrenLieInTheirPlacesFromTheAnalyserAtTheBackToTheZ
     EXPECT_EQ (v.getZoomButton().getName(), "Zoom Button");
 
     // The mask is only a look: the chart below it gets the mouse, the zoom button its own.
-    EXPECT_NE (v.getComponentAt (600, 200), &v.getChartEdgeMask());
-    EXPECT_NE (v.getComponentAt (125, 20), &v.getChartEdgeMask());
+    EXPECT_EQ (v.getComponentAt (600, 200), &v.getChartPanel());
+    EXPECT_EQ (v.getComponentAt (125, 20), &v.getChartPanel());
     EXPECT_EQ (v.getComponentAt (100, 390), &v.getZoomButton());
 
     // The edges fade over 15 units into the background colour.

@@ -16,8 +16,7 @@ using DigitalHandles = Rig;
 TEST_F (DigitalHandles, BandDragMapsPositionToFrequencyAndGainAndSnapsOnlyAtRelease)
 {
     set (idEq2BypassL, 0.0f);
-    ParametricPartGraphNode node (manager, nullptr, 0, Cvx_GUI::filterEq2Colour, parametricEq2);
-    place (node);
+    auto& node = bandNode (parametricEq2, 0);
     auto& handle = *node.getRoundHandle();
     DragRecorder published (manager);
 
@@ -51,12 +50,9 @@ TEST_F (DigitalHandles, BandDragMapsPositionToFrequencyAndGainAndSnapsOnlyAtRele
 
 TEST_F (DigitalHandles, DraggingFarOutsideStopsAtTheParameterLimits)
 {
-    ParametricPartGraphNode band (manager, nullptr, 0, Cvx_GUI::filterEq3Colour, parametricEq3);
-    HpfPartGraphNode hpf (manager, nullptr, 0);
-    LpfPartGraphNode lpf (manager, nullptr, 0);
-
-    for (DigitalPartGraphNode* node : { (DigitalPartGraphNode*) &band, (DigitalPartGraphNode*) &hpf, (DigitalPartGraphNode*) &lpf })
-        place (*node);
+    auto& band = bandNode (parametricEq3, 0);
+    auto& hpf = hpfNode (0);
+    auto& lpf = lpfNode (0);
 
     DragRecorder published (manager);
 
@@ -89,8 +85,7 @@ TEST_F (DigitalHandles, DraggingFarOutsideStopsAtTheParameterLimits)
 
 TEST_F (DigitalHandles, ADragOverAValueBoxKeepsTheOtherAxis)
 {
-    ParametricPartGraphNode node (manager, nullptr, 0, Cvx_GUI::filterEq1Colour, parametricEq1);
-    place (node);
+    auto& node = bandNode (parametricEq1, 0);
     auto& handle = *node.getRoundHandle();
     DragRecorder published (manager);
 
@@ -111,8 +106,7 @@ TEST_F (DigitalHandles, ADragOverAValueBoxKeepsTheOtherAxis)
 
 TEST_F (DigitalHandles, HpfWritesOnlyWhenTheDragReachesANewTableStep)
 {
-    HpfPartGraphNode node (manager, nullptr, 0);
-    place (node);
+    auto& node = hpfNode (0);
     auto& handle = *node.getRoundHandle();
     WriteRecorder writes (manager, { idHpfFreqL });
 
@@ -131,8 +125,7 @@ TEST_F (DigitalHandles, HpfWritesOnlyWhenTheDragReachesANewTableStep)
 
 TEST_F (DigitalHandles, LpfWritesTheRawFrequencyOncePerKilohertzStep)
 {
-    LpfPartGraphNode node (manager, nullptr, 0);
-    place (node);
+    auto& node = lpfNode (0);
     auto& handle = *node.getRoundHandle();
     WriteRecorder writes (manager, { idLpfFreqL });
 
@@ -151,8 +144,7 @@ TEST_F (DigitalHandles, LpfWritesTheRawFrequencyOncePerKilohertzStep)
 
 TEST_F (DigitalHandles, BandWritesGainBandwidthAndFrequencyOnEveryMove)
 {
-    ParametricPartGraphNode node (manager, nullptr, 0, Cvx_GUI::filterEq2Colour, parametricEq2);
-    place (node);
+    auto& node = bandNode (parametricEq2, 0);
     auto& handle = *node.getRoundHandle();
     WriteRecorder writes (manager, { idEq2FreqL, idEq2GainL, idEq2BandwidthL });
 
@@ -176,8 +168,7 @@ TEST_F (DigitalHandles, WheelStepsResonanceAfterSwitchingResonantModeOnFirst)
     // The defaults: 24 dB/oct and resonant mode off. The slope must not read as resonant.
     ASSERT_FLOAT_EQ (manager.getParamValue (idHpfSlopeL), 1.0f);
     ASSERT_FLOAT_EQ (manager.getParamValue (idHpfResonantEnableL), 0.0f);
-    HpfPartGraphNode node (manager, nullptr, 0);
-    place (node);
+    auto& node = hpfNode (0);
     auto& handle = *static_cast<HpfFilterHandle*> (node.getRoundHandle());
     EXPECT_FALSE (handle.resonantEnabled);
 
@@ -200,8 +191,7 @@ TEST_F (DigitalHandles, WheelStepsResonanceAfterSwitchingResonantModeOnFirst)
 
 TEST_F (DigitalHandles, SlopeChangesDoNotMarkTheHpfResonant)
 {
-    HpfPartGraphNode node (manager, nullptr, 0);
-    place (node);
+    auto& node = hpfNode (0);
     auto& handle = *static_cast<HpfFilterHandle*> (node.getRoundHandle());
 
     set (idHpfSlopeL, 0.0f);
@@ -218,8 +208,7 @@ TEST_F (DigitalHandles, SlopeChangesDoNotMarkTheHpfResonant)
 
 TEST_F (DigitalHandles, WheelEventsThatMustNotStep)
 {
-    ParametricPartGraphNode node (manager, nullptr, 0, Cvx_GUI::filterEq2Colour, parametricEq2);
-    place (node);
+    auto& node = bandNode (parametricEq2, 0);
     auto& handle = *node.getRoundHandle();
     WriteRecorder writes (manager, { idEq2BandwidthL });
 
@@ -254,8 +243,7 @@ TEST_F (DigitalHandles, HorizontalAndReversedWheelsStepLikeVerticalOnes)
     for (auto c : { Case { 0.3f, 0.0f, false, true }, Case { 0.0f, 0.3f, false, true }, Case { 0.1f, -0.3f, false, false }, Case { 0.3f, 0.0f, true, false } })
     {
         set (idEq2BandwidthL, 1.6f);
-        ParametricPartGraphNode node (manager, nullptr, 0, Cvx_GUI::filterEq2Colour, parametricEq2);
-        place (node);
+        auto& node = bandNode (parametricEq2, 0);
         wheel (*node.getRoundHandle(), c.deltaY, c.deltaX, c.reversed);
         const auto q = manager.getParamValue (idEq2BandwidthL);
         EXPECT_EQ (q > 1.6f, c.up) << c.deltaY << " " << c.deltaX << " " << c.reversed;
@@ -269,8 +257,7 @@ TEST_F (DigitalHandles, HorizontalAndReversedWheelsStepLikeVerticalOnes)
 TEST_F (DigitalHandles, BandWheelSwitchesAutoQOffFirstAndStaysWithinItsRange)
 {
     set (idEq3AutoQL, 1.0f);
-    ParametricPartGraphNode node (manager, nullptr, 0, Cvx_GUI::filterEq3Colour, parametricEq3);
-    place (node);
+    auto& node = bandNode (parametricEq3, 0);
     auto& handle = *static_cast<ParametricFilterHandle*> (node.getRoundHandle());
     WriteRecorder writes (manager, { idEq3AutoQL });
 
@@ -301,8 +288,7 @@ TEST_F (DigitalHandles, BandWheelSwitchesAutoQOffFirstAndStaysWithinItsRange)
 TEST_F (DigitalHandles, AShelfIgnoresTheWheel)
 {
     set (idEq4ShelfEnableL, 1.0f);
-    ParametricPartGraphNode node (manager, nullptr, 0, Cvx_GUI::filterEq4Colour, parametricEq4);
-    place (node);
+    auto& node = bandNode (parametricEq4, 0);
     WriteRecorder writes (manager, { idEq4BandwidthL, idEq4AutoQL });
     wheel (*node.getRoundHandle(), 1.0f);
     EXPECT_TRUE (writes.writes.empty());
@@ -312,10 +298,8 @@ TEST_F (DigitalHandles, AShelfIgnoresTheWheel)
 
 TEST_F (DigitalHandles, WheelEndWhileTheButtonIsHeldLeavesTheGesturesToTheDrag)
 {
-    HpfPartGraphNode hpf (manager, nullptr, 0);
-    ParametricPartGraphNode band (manager, nullptr, 0, Cvx_GUI::filterEq1Colour, parametricEq1);
-    place (hpf);
-    place (band);
+    auto& hpf = hpfNode (0);
+    auto& band = bandNode (parametricEq1, 0);
 
     for (auto* handle : { hpf.getRoundHandle(), band.getRoundHandle() })
     {
@@ -332,8 +316,7 @@ TEST_F (DigitalHandles, WheelEndWhileTheButtonIsHeldLeavesTheGesturesToTheDrag)
 
 TEST_F (DigitalHandles, DoubleClickOutsideTheBoxesTogglesTheBypassInOneGesture)
 {
-    LpfPartGraphNode node (manager, nullptr, 0);
-    place (node);
+    auto& node = lpfNode (0);
     auto& handle = *node.getRoundHandle();
     ASSERT_FLOAT_EQ (manager.getParamValue (idLpfBypassL), 1.0f);
 
@@ -347,9 +330,8 @@ TEST_F (DigitalHandles, DoubleClickOutsideTheBoxesTogglesTheBypassInOneGesture)
 
 TEST_F (DigitalHandles, AuditionFollowsTheOptionAndTheShelf)
 {
-    ParametricPartGraphNode eq1 (manager, nullptr, 1, Cvx_GUI::filterEq1Colour, parametricEq1);
+    auto& eq1 = bandNode (parametricEq1, 1);
     setNa (naSelectedChannel, 1);
-    place (eq1);
     auto& handle = *eq1.getRoundHandle();
     DragRecorder recorded (manager);
 
@@ -384,35 +366,29 @@ TEST_F (DigitalHandles, AuditionFollowsTheOptionAndTheShelf)
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
 
-TEST_F (DigitalHandles, ReadOutBoundsStayInsideTheArea)
+TEST_F (DigitalHandles, ThePanelDragsABandHandleWithRealMouseEvents)
 {
-    ParametricPartGraphNode band (manager, nullptr, 0, Cvx_GUI::filterEq2Colour, parametricEq2);
-    HpfPartGraphNode hpf (manager, nullptr, 0);
-    place (band);
-    place (hpf);
-    auto& b = *band.getRoundHandle();
-    auto& h = *hpf.getRoundHandle();
-    const juce::Point<int> size (94, 72);
-    bool below = false;
+    set (idEq2BypassL, 0.0f);
+    auto& node = bandNode (parametricEq2);
+    auto& p = chartPanel();
+    const auto from = node.getRoundHandle()->nodeBounds.getCentre();
+    const auto to = from + juce::Point<float> (60.0f, -40.0f);
 
-    struct Case
-    {
-        juce::Point<float> at;
-        juce::Rectangle<int> expected;
-        bool below;
+    auto at = [&p] (juce::Point<float> pos, juce::ModifierKeys mods, juce::Point<float> down) {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 &p, &p, now, down, now, 1, pos != down);
     };
 
-    // readOutArea is (45, 10, 983, 359); readOutGap 12.5.
-    for (auto c : { Case { { 500.0f, 150.2f }, { 453, 66, 94, 72 }, false }, Case { { 500.0f, 250.3f }, { 453, 263, 94, 72 }, true },
-                    Case { { 10.0f, 40.2f }, { 45, 53, 94, 72 }, true }, Case { { 1030.0f, 360.2f }, { 934, 276, 94, 72 }, false } })
-    {
-        b.handlePoint = c.at;
-        EXPECT_EQ (b.readOutBoundsFor (size, below), c.expected) << c.at.toString();
-        EXPECT_EQ (below, c.below) << c.at.toString();
-    }
+    p.mouseMove (at (from, {}, from));
+    p.mouseDown (at (from, toolkit2_test::leftButton, from));
+    p.mouseDrag (at (to, toolkit2_test::leftButton, from));
+    p.mouseUp (at (to, {}, from));
 
-    h.handlePoint = { 500.0f, 5.2f }; // the pass filters stay above, unlimited
-    EXPECT_EQ (h.readOutBoundsFor ({ 94, 48 }, below), juce::Rectangle<int> (453, -55, 94, 48));
-    EXPECT_FALSE (below);
+    const auto expectedGain = CalvexaParamsManager::getRangeForParam (idEq2GainL, false).snapToLegalValue (15.0 - 30.0 * to.y / chartHeight);
+    EXPECT_NEAR (manager.getParamValue (idEq2GainL), expectedGain, 1.0e-4);
+    EXPECT_GT (manager.getParamValue (idEq2FreqL), 537.0f);
+    EXPECT_FALSE (node.getRoundHandle()->isDraggingNode);
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
 } // namespace

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "gui/chart/ChartPanel.h"
 #include "gui/chart/DigitalFilterHandles.h"
 #include "gui/graph/DigitalPartGraphNodes.h"
 #include "gui/theme/Cvx_GUI.h"
 
 #include <qv_test/GestureChecks.h>
+#include <qv_test/ManualFrameClock.h>
 #include <qv_test/TestMouse.h>
 #include <qv_test/TestPluginInstance.h>
 
@@ -13,9 +15,10 @@
 #include <vector>
 
 /*
-    A chart of 1038 x 379 pixels (6 Hz ... 50 kHz, -15 ... +15 dB) with real
-    part nodes and their handles, driven as the chart panel drives them, and
-    recorders of what reaches the parameter store.
+    The chart panel at 1038 x 379 pixels (6 Hz ... 50 kHz, -15 ... +15 dB) with
+    the product's part nodes and handles, built when a test first asks for a
+    node (so values stored before that arrive through the recall), handles
+    driven as the panel drives them, and recorders of what reaches the store.
 */
 namespace digital_handle_test
 {
@@ -108,6 +111,38 @@ struct Rig : ::testing::Test
 {
     Rig() { chart.setSize (chartWidth, chartHeight); }
 
+    ~Rig() override { panel.reset(); }
+
+    ChartPanel& chartPanel()
+    {
+        if (panel == nullptr)
+        {
+            panel = std::make_unique<ChartPanel> (manager, ChartPanel::PartNodeFactory {}, clock);
+            panel->getGraphRoot().setChartFrequencyRange_Impl ({ 6.0f, 50000.0f }, true);
+            panel->setVisible (true);
+            panel->setBounds (0, 0, chartWidth, chartHeight);
+        }
+
+        return *panel;
+    }
+
+    template <typename Node>
+    Node& node (int filterId)
+    {
+        auto* n = dynamic_cast<Node*> (chartPanel().findPartNode (filterId));
+        EXPECT_NE (n, nullptr) << filterId;
+        return *n;
+    }
+
+    HpfPartGraphNode& hpfNode (int channel = 0) { return node<HpfPartGraphNode> (channel == 0 ? filterHpfL : filterHpfR); }
+    LpfPartGraphNode& lpfNode (int channel = 0) { return node<LpfPartGraphNode> (channel == 0 ? filterLpfL : filterLpfR); }
+
+    ParametricPartGraphNode& bandNode (ParametricEqNo band, int channel = 0)
+    {
+        const auto id = filterEq1L << static_cast<int> (band);
+        return node<ParametricPartGraphNode> (channel == 0 ? id : id << secondChannelShift);
+    }
+
     void set (int id, float v)
     {
         manager.beginParamGesture (nullptr, id);
@@ -116,16 +151,6 @@ struct Rig : ::testing::Test
     }
 
     void setNa (int id, const juce::var& v) { manager.setNonAutomatableParamValue (nullptr, id, v); }
-
-    /** Sizes the node as the chart does and makes it listen (its channel selected). */
-    void place (DigitalPartGraphNode& node)
-    {
-        node.setChartFrequencyRange_Impl ({ 6.0f, 50000.0f }, false);
-        node.setChartGainRange_Impl ({ -15.0f, 15.0f }, false);
-        node.setGraphSize (chartWidth, chartHeight, false);
-        node.updateListeners (true);
-        node.recallAllParams();
-    }
 
     juce::MouseEvent event (juce::Point<float> p, int clicks = 1)
     {
@@ -162,7 +187,7 @@ struct Rig : ::testing::Test
     void wheel (ChartHandle& h, float deltaY, float deltaX = 0.0f, bool reversed = false, juce::int64 time = -1)
     {
         juce::MouseWheelDetails w { deltaX, deltaY, reversed, false, false };
-        const auto stamp = juce::Time (time >= 0 ? time : ++clock);
+        const auto stamp = juce::Time (time >= 0 ? time : ++wheelClock);
         juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                             &chart, &chart, stamp, {}, stamp, 1, false);
         h.wheelMoved (e, w);
@@ -185,7 +210,9 @@ struct Rig : ::testing::Test
     qv_test::TestPluginInstance instance;
     CalvexaParamsManager& manager = instance.manager();
     qv_test::GestureSpy spy { manager };
+    qv_test::ManualFrameClock clock;
+    std::unique_ptr<ChartPanel> panel;
     juce::Component chart;
-    juce::int64 clock = 1000;
+    juce::int64 wheelClock = 1000;
 };
 } // namespace digital_handle_test

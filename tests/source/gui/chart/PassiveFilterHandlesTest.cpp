@@ -3,113 +3,15 @@
 // the lo pair's shared frequency, the hi boost's wheel and double-clicks.
 // Every interaction test ends with all gesture depths back at 0.
 
-#include "gui/chart/PassiveFilterHandles.h"
-#include "gui/chart/PassiveKnobLaws.h"
-#include "gui/graph/PassivePartGraphNodes.h"
+#include "PassiveSectionRig.h"
+
 #include "gui/theme/Cvx_GUI.h"
-
-#include <qv_test/GestureChecks.h>
-#include <qv_test/MessageLoop.h>
-#include <qv_test/TestMouse.h>
-#include <qv_test/TestPluginInstance.h>
-
-#include <gtest/gtest.h>
-
-#include <cmath>
 
 namespace
 {
-using namespace ParamData;
+using namespace passive_test;
 
-constexpr int width = 1038, height = 379;
-const juce::Range<float> frequencies (6.0f, 50000.0f), levels (-15.0f, 15.0f);
-
-float xOf (float hz)
-{
-    return (float) width * std::log10 (hz / 6.0f) / std::log10 (50000.0f / 6.0f);
-}
-
-float yOf (float decibels)
-{
-    return (float) height * (15.0f - decibels) / 30.0f;
-}
-
-struct PassiveHandles : ::testing::Test
-{
-    void SetUp() override
-    {
-        instance.addListener (&hostSpy);
-        set (idEngageL, 1.0f);
-        set (idPulBypassL, 0.0f);
-        loBoost = place (std::make_unique<LoBoostPartGraphNode> (manager, &panelWheel, 0));
-        loCut = place (std::make_unique<LoCutPartGraphNode> (manager, &panelWheel, 0));
-        hiBoost = place (std::make_unique<HiBoostPartGraphNode> (manager, &panelWheel, 0));
-        hiCut = place (std::make_unique<HiCutPartGraphNode> (manager, &panelWheel, 0));
-    }
-
-    void TearDown() override
-    {
-        for (auto& n : nodes)
-            n->updateListeners (false);
-
-        instance.removeListener (&hostSpy);
-    }
-
-    template <typename Node>
-    Node* place (std::unique_ptr<Node> node)
-    {
-        auto* raw = node.get();
-        raw->setChartFrequencyRange_Impl (frequencies, false);
-        raw->setChartGainRange_Impl (levels, false);
-        raw->setGraphSize (width, height, false);
-        raw->updateListeners (true);
-        raw->recallAllParams();
-        nodes.push_back (std::move (node));
-        return raw;
-    }
-
-    static PassiveFilterHandle& handleOf (PassivePartGraphNode* node) { return *static_cast<PassiveFilterHandle*> (node->getHandle()); }
-
-    /** Press on the handle, move its centre to `to`, take a look, release. */
-    void dragTo (PassivePartGraphNode* node, juce::Point<float> to, const std::function<void()>& whileHeld = {})
-    {
-        auto& h = handleOf (node);
-        const auto e = toolkit2_test::mouseEvent (chart, to, toolkit2_test::leftButton);
-        h.isMouseDown = true;
-        h.performDragStart (e);
-        h.performDragging (to, e);
-
-        if (whileHeld)
-            whileHeld();
-
-        h.isMouseDown = false;
-        h.performDragEnd (e);
-        h.isDraggingNode = false;
-    }
-
-    juce::Array<juce::var> published() const { return *manager.getNonAutomatableParamValue (naHandleXyqDrag).getArray(); }
-
-    /** After the stereo linker's queued copies to the other channel have arrived too. */
-    void expectBalanced()
-    {
-        qv_test::drainMessageQueue();
-        EXPECT_TRUE (qv_test::allGestureDepthsZero (manager));
-        hostSpy.expectMatched();
-    }
-
-    void set (int id, float v) { manager.setParamValue (nullptr, id, v); }
-
-    qv_test::TestPluginInstance instance;
-    CalvexaParamsManager& manager = instance.manager();
-    qv_test::HostGestureSpy hostSpy;
-    juce::QvMouseWheelWaitableEvent panelWheel { 1000 };
-    juce::Component chart;
-    std::vector<std::unique_ptr<PassivePartGraphNode>> nodes;
-    LoBoostPartGraphNode* loBoost = nullptr;
-    LoCutPartGraphNode* loCut = nullptr;
-    HiBoostPartGraphNode* hiBoost = nullptr;
-    HiCutPartGraphNode* hiCut = nullptr;
-};
+using PassiveHandles = PassiveSectionRig;
 
 //==============================================================================
 TEST_F (PassiveHandles, aDragTurnsTheHeightIntoTheKnobPositionOfEachControlsLaw)
@@ -388,5 +290,47 @@ TEST (PassiveHandlePictures, diamondsShareOnePicturePerControlAndTheLoCutsIsSmal
     const auto border = loCut.nodeImage.getPixelAt (1, 12);
     EXPECT_GT (border.getAlpha(), 200);
     EXPECT_LT (border.getBrightness(), 0.2f);
+}
+} // namespace
+
+namespace
+{
+TEST (PassiveReadOutPlace, boostsAboveCutsBelowEachMovingAsideWhenThereIsNoRoom)
+{
+    qv_test::TestPluginInstance instance;
+    auto& manager = instance.manager();
+    juce::Point<float> point;
+
+    PassiveLoBoostFilterHandle loBoost (manager, nullptr, filterLoBoostL, 0, Cvx_GUI::filterPasColour, point);
+    PassiveLoCutFilterHandle loCut (manager, nullptr, filterLoCutL, 0, Cvx_GUI::filterPasColour, point);
+    PassiveHiBoostFilterHandle hiBoost (manager, nullptr, filterHiBoostL, 0, Cvx_GUI::filterPasColour, point);
+    PassiveHiCutFilterHandle hiCut (manager, nullptr, filterHiCutL, 0, Cvx_GUI::filterPasColour, point);
+
+    struct Case
+    {
+        const char* what;
+        PassiveFilterHandle& handle;
+        juce::Point<float> at;
+        juce::Point<int> size, expected;
+    };
+
+    // A 1038 x 379 chart: the read-outs stay within (45, 10, 983, 359).
+    const Case cases[] = {
+        { "hi boost above", hiBoost, { 500.0f, 200.0f }, { 94, 72 }, { 453, 113 } },
+        { "hi boost at the top goes below", hiBoost, { 500.0f, 50.0f }, { 94, 72 }, { 453, 65 } },
+        { "hi boost under the chart stays inside", hiBoost, { 500.0f, 400.0f }, { 94, 72 }, { 453, 297 } },
+        { "hi cut below", hiCut, { 500.0f, 200.0f }, { 94, 48 }, { 453, 215 } },
+        { "hi cut at the bottom goes above", hiCut, { 500.0f, 330.0f }, { 94, 48 }, { 453, 267 } },
+        { "lo boost at the left edge", loBoost, { 0.0f, 200.0f }, { 94, 48 }, { 45, 137 } },
+        { "lo cut below, 10 pixels from the right", loCut, { 1030.0f, 200.0f }, { 94, 48 }, { 924, 213 } },
+        { "lo cut at the bottom goes above", loCut, { 500.0f, 320.0f }, { 94, 48 }, { 453, 259 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        c.handle.setChartSize (1038, 379);
+        point = c.at;
+        EXPECT_EQ (c.handle.readOutPositionFor (c.size), c.expected) << c.what;
+    }
 }
 } // namespace

@@ -4,6 +4,7 @@
 // hi-boost wheel steps ends its gestures once.
 
 #include "gui/chart/ChartPanel.h"
+#include "gui/chart/PassiveChartTextBoxes.h"
 #include "gui/chart/ChartPartFactory.h"
 #include "gui/chart/PassiveKnobLaws.h"
 #include "gui/graph/PassivePartGraphNodes.h"
@@ -147,6 +148,38 @@ TEST_F (PassiveOnPanel, aRunOfHiBoostWheelStepsEndsItsGesturesOnce)
     EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return ! own->isTimerRunning() && ! panel->getWheelEvent().isTimerRunning(); }, 3000));
     qv_test::runMessageLoopFor (50);
     EXPECT_EQ (hostSpy.ends (idPulHiBoostBandwidthL), 1);
+    expectGesturesClosed();
+}
+} // namespace
+
+namespace
+{
+TEST_F (PassiveOnPanel, aDragOnTheHiBoostsBandwidthBoxChangesOnlyTheBandwidthInBalancedGestures)
+{
+    set (idPulHiBoostBandwidthL, 5.0f);
+    auto& handle = *panel->findHandle (filterHiBoostL);
+    auto* readOut = handle.getReadOut();
+    ASSERT_NE (readOut, nullptr);
+    ASSERT_EQ (readOut->getParentComponent(), &panel->getGraphRoot());
+
+    // Shown as while the handle was last pressed, then the pointer is put on the bandwidth box.
+    readOut->setVisible (true);
+    readOut->setAlpha (1.0f);
+    handle.updateHandlePosition();
+    const auto& box = *static_cast<PassiveChartTextBox*> (readOut)->valueBoxes[2];
+    const auto onBox = (box.getBounds() + readOut->getPosition()).getCentre().toFloat();
+    panel->mouseMove (event (centreOf (filterHiBoostL)));
+    panel->mouseMove (event (onBox));
+    ASSERT_EQ (handle.mouseTarget, &box);
+
+    panel->mouseDown (event (onBox, juce::ModifierKeys::leftButtonModifier, onBox));
+    panel->mouseDrag (event (onBox - juce::Point<float> (0.0f, 40.0f), juce::ModifierKeys::leftButtonModifier, onBox));
+    panel->mouseUp (event (onBox - juce::Point<float> (0.0f, 40.0f), {}, onBox));
+
+    EXPECT_GT (manager.getParamValue (idPulHiBoostBandwidthL), 5.0f);
+    EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiBoostL), 3.0f);
+    EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiBoostFreqL), 8000.0f);
+    EXPECT_EQ (hostSpy.begins (idPulHiBoostBandwidthL), 1);
     expectGesturesClosed();
 }
 } // namespace

@@ -15,8 +15,7 @@ using DigitalPartNodes = Rig;
 TEST_F (DigitalPartNodes, NodesOfTheOtherChannelIgnoreChangesUntilSelectedAgain)
 {
     set (idEq2BypassL, 0.0f);
-    ParametricPartGraphNode node (manager, nullptr, 0, Cvx_GUI::filterEq2Colour, parametricEq2);
-    place (node);
+    auto& node = bandNode (parametricEq2, 0);
     EXPECT_TRUE (node.filterEnabled);
 
     setNa (naSelectedChannel, 1);
@@ -39,8 +38,7 @@ TEST_F (DigitalPartNodes, TheLowPassShowsBypassedWhileItsChannelIsDisengaged)
 {
     set (idLpfBypassL, 0.0f);
     set (idEngageL, 0.0f);
-    LpfPartGraphNode node (manager, nullptr, 0);
-    place (node);
+    auto& node = lpfNode (0);
     EXPECT_TRUE (node.filterEnabled); // a recall looks at the bypass alone
 
     set (idLpfBypassL, 1.0f);
@@ -58,13 +56,10 @@ TEST_F (DigitalPartNodes, TheLowPassShowsBypassedWhileItsChannelIsDisengaged)
 
 TEST_F (DigitalPartNodes, OnlyTheOuterBandsBecomeShelvesAndAShelfIgnoresTheBandwidth)
 {
-    ParametricPartGraphNode eq1 (manager, nullptr, 0, Cvx_GUI::filterEq1Colour, parametricEq1);
-    ParametricPartGraphNode eq2 (manager, nullptr, 0, Cvx_GUI::filterEq2Colour, parametricEq2);
-    ParametricPartGraphNode eq3 (manager, nullptr, 0, Cvx_GUI::filterEq3Colour, parametricEq3);
-    ParametricPartGraphNode eq4 (manager, nullptr, 0, Cvx_GUI::filterEq4Colour, parametricEq4);
-
-    for (auto* n : { &eq1, &eq2, &eq3, &eq4 })
-        place (*n);
+    auto& eq1 = bandNode (parametricEq1, 0);
+    auto& eq2 = bandNode (parametricEq2, 0);
+    auto& eq3 = bandNode (parametricEq3, 0);
+    auto& eq4 = bandNode (parametricEq4, 0);
 
     EXPECT_EQ (eq2.shelfParamId, -1);
     EXPECT_EQ (eq3.shelfParamId, -1);
@@ -86,12 +81,21 @@ TEST_F (DigitalPartNodes, OnlyTheOuterBandsBecomeShelvesAndAShelfIgnoresTheBandw
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
 
+TEST_F (DigitalPartNodes, ARecalledShelfDrawsItsShelf)
+{
+    // Values stored before the node is built arrive through the recall, not as changes.
+    set (idEq1GainL, 6.0f);
+    set (idEq1ShelfEnableL, 1.0f);
+    auto& eq1 = bandNode (parametricEq1, 0);
+    ASSERT_TRUE (eq1.isShelf());
+    // The low shelf lifts the left end of the curve by the gain: 6 dB is 38 px above the 0 dB row.
+    EXPECT_LT (eq1.getPathA().getBounds().getY(), yOf (0.0f) - 30.0f);
+}
+
 TEST_F (DigitalPartNodes, PointerValuesNamingTheFilterAmongOthersMarkIt)
 {
-    HpfPartGraphNode hpf (manager, nullptr, 0);
-    ParametricPartGraphNode eq3 (manager, nullptr, 0, Cvx_GUI::filterEq3Colour, parametricEq3);
-    place (hpf);
-    place (eq3);
+    auto& hpf = hpfNode (0);
+    auto& eq3 = bandNode (parametricEq3, 0);
 
     setNa (naMouseOverFilter, filterHpfL | filterEq3L);
     EXPECT_TRUE (hpf.hovered);
@@ -106,8 +110,7 @@ TEST_F (DigitalPartNodes, PointerValuesNamingTheFilterAmongOthersMarkIt)
 
 TEST_F (DigitalPartNodes, DragArraysOfOtherFiltersOrShapesDoNothing)
 {
-    ParametricPartGraphNode eq2 (manager, nullptr, 0, Cvx_GUI::filterEq2Colour, parametricEq2);
-    place (eq2);
+    bandNode (parametricEq2, 0);
     WriteRecorder writes (manager, { idEq2FreqL, idEq2GainL, idEq2BandwidthL });
 
     for (const auto& value : { juce::var (3.0), juce::var (juce::Array<juce::var> { filterEq2L, 700.0, 3.0 }),
@@ -124,10 +127,8 @@ TEST_F (DigitalPartNodes, TheHandlePointSitsAtTheFilterOnTheChart)
 {
     set (idEq2FreqL, 1000.0f);
     set (idEq2GainL, -6.0f);
-    ParametricPartGraphNode eq2 (manager, nullptr, 0, Cvx_GUI::filterEq2Colour, parametricEq2);
-    HpfPartGraphNode hpf (manager, nullptr, 0);
-    place (eq2);
-    place (hpf);
+    auto& eq2 = bandNode (parametricEq2, 0);
+    auto& hpf = hpfNode (0);
 
     EXPECT_FLOAT_EQ (eq2.getHandlePoint().x, (float) juce::roundToInt (xOf (manager.getParamValue (idEq2FreqL))));
     EXPECT_NEAR (eq2.getHandlePoint().y, yOf (-6.0f), 1.0e-3);

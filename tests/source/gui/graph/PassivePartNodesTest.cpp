@@ -2,64 +2,15 @@
 // on the curve, live drags written to the store, the lo pair's shared
 // frequency, what is drawn for values from elsewhere, and the engaged state.
 
-#include "gui/chart/ChartHandle.h"
-#include "gui/graph/PassivePartGraphNodes.h"
-
-#include <qv_test/TestPluginInstance.h>
-
-#include <gtest/gtest.h>
-
-#include <cmath>
+#include "../chart/PassiveSectionRig.h"
 
 namespace
 {
-using namespace ParamData;
+using namespace passive_test;
 
-constexpr int width = 1038, height = 379;
-const juce::Range<float> frequencies (6.0f, 50000.0f), levels (-15.0f, 15.0f);
-
-struct PassiveNodes : ::testing::Test
+struct PassiveNodes : PassiveSectionRig
 {
-    void SetUp() override
-    {
-        set (idEngageL, 1.0f);
-        set (idPulBypassL, 0.0f);
-        loBoost = place (std::make_unique<LoBoostPartGraphNode> (manager, nullptr, 0));
-        loCut = place (std::make_unique<LoCutPartGraphNode> (manager, nullptr, 0));
-        hiBoost = place (std::make_unique<HiBoostPartGraphNode> (manager, nullptr, 0));
-        hiCut = place (std::make_unique<HiCutPartGraphNode> (manager, nullptr, 0));
-    }
-
-    void TearDown() override
-    {
-        for (auto& n : nodes)
-            n->updateListeners (false);
-    }
-
-    /** Sized and registered as the chart builds and selects a channel's subtree. */
-    template <typename Node>
-    Node* place (std::unique_ptr<Node> node)
-    {
-        auto* raw = node.get();
-        raw->setChartFrequencyRange_Impl (frequencies, false);
-        raw->setChartGainRange_Impl (levels, false);
-        raw->setGraphSize (width, height, false);
-        raw->updateListeners (true);
-        raw->recallAllParams();
-        nodes.push_back (std::move (node));
-        return raw;
-    }
-
-    void set (int id, float v) { manager.setParamValue (nullptr, id, v); }
     void drag (const juce::Array<juce::var>& values) { manager.setNonAutomatableParamValue (nullptr, naHandleXyqDrag, values); }
-
-    qv_test::TestPluginInstance instance;
-    CalvexaParamsManager& manager = instance.manager();
-    std::vector<std::unique_ptr<PassivePartGraphNode>> nodes;
-    LoBoostPartGraphNode* loBoost = nullptr;
-    LoCutPartGraphNode* loCut = nullptr;
-    HiBoostPartGraphNode* hiBoost = nullptr;
-    HiCutPartGraphNode* hiCut = nullptr;
 };
 
 /** The level of one group alone at a chart column, from a model of its own. */
@@ -78,11 +29,6 @@ float levelAtColumn (int column, const std::function<void (PultecStructCPP&)>& s
 int columnOf (float hz)
 {
     return juce::roundToInt ((float) width * std::log10 (hz / 6.0f) / std::log10 (50000.0f / 6.0f));
-}
-
-float rowOf (float decibels)
-{
-    return (float) height * (15.0f - decibels) / 30.0f;
 }
 
 TEST_F (PassiveNodes, eachHandleSitsOnItsOwnCurveAtItsFrequency)
@@ -114,7 +60,7 @@ TEST_F (PassiveNodes, eachHandleSitsOnItsOwnCurveAtItsFrequency)
     for (const auto& c : cases)
     {
         const auto column = columnOf (c.hz);
-        const auto expectedRow = rowOf (levelAtColumn (column, c.group));
+        const auto expectedRow = yOf (levelAtColumn (column, c.group));
         EXPECT_FLOAT_EQ (c.node->handlePoint.x, (float) column) << c.what;
         EXPECT_NEAR (c.node->handlePoint.y, expectedRow, 0.02f) << c.what;
 
@@ -124,10 +70,10 @@ TEST_F (PassiveNodes, eachHandleSitsOnItsOwnCurveAtItsFrequency)
     }
 
     // The boosts sit above 0 dB, the cuts below it.
-    EXPECT_LT (loBoost->handlePoint.y, rowOf (0.0f));
-    EXPECT_LT (hiBoost->handlePoint.y, rowOf (0.0f));
-    EXPECT_GT (loCut->handlePoint.y, rowOf (0.0f));
-    EXPECT_GT (hiCut->handlePoint.y, rowOf (0.0f));
+    EXPECT_LT (loBoost->handlePoint.y, yOf (0.0f));
+    EXPECT_LT (hiBoost->handlePoint.y, yOf (0.0f));
+    EXPECT_GT (loCut->handlePoint.y, yOf (0.0f));
+    EXPECT_GT (hiCut->handlePoint.y, yOf (0.0f));
 }
 
 TEST_F (PassiveNodes, aLiveDragWritesEveryValueAndTheOtherLoNodeFollowsWithoutWriting)

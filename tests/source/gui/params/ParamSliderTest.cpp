@@ -204,6 +204,27 @@ TEST_F (Slider, dragCoversTheWholeRangeIn250PixelsAndSnapsOnRelease)
     EXPECT_EQ (log.aboutInternal (naMouseDragFilter), (Strings { "na 11 = 8" }));
 }
 
+TEST_F (Slider, shiftDragMovesFinerThanAPlainDrag)
+{
+    set (idEq2GainL, 0.0f);
+    auto slider = make (idEq2GainL);
+
+    pressAt (*slider, shift);
+    dragUp (*slider, 20.0f, shift);
+    releaseAt (*slider, 20.0f);
+    const auto fine = value (idEq2GainL);
+
+    set (idEq2GainL, 0.0f);
+    pressAt (*slider);
+    dragUp (*slider, 20.0f);
+    releaseAt (*slider, 20.0f);
+    const auto plain = value (idEq2GainL); // 20 px of 250: 20 of the 250 table steps, 2.0 dB
+
+    EXPECT_FLOAT_EQ (plain, 2.0f);
+    EXPECT_GT (fine, 0.0f);
+    EXPECT_LT (fine, plain);
+}
+
 TEST_F (Slider, echoesDoNotMoveTheSliderWhileItIsHeld)
 {
     set (idEq3FreqL, 2018.0f);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <qv_test/DesktopWindows.h>
 #include <qv_test/GestureChecks.h>
 #include <qv_test/MessageLoop.h>
 #include <qv_test/TestPluginInstance.h>
@@ -158,6 +159,55 @@ inline juce::Image render (juce::Component& c)
     c.paintEntireComponent (g, false);
     return image;
 }
+
+//==============================================================================
+/** A component in a window of its own, moved over by a real pointer: events
+    go through the framework's dispatch, so enter and exit reach the component
+    under the pointer and every mouse listener, as in the editor. Needs a
+    display (Xvfb); check isReady() and skip without one. */
+class PointerOnDesktop
+{
+public:
+    explicit PointerOnDesktop (juce::Component& c)
+        : component (c)
+    {
+        if (! qv_test::prepareForDesktopWindows())
+            return;
+
+        component.addToDesktop (0);
+        component.setVisible (true);
+    }
+
+    ~PointerOnDesktop()
+    {
+        if (component.isOnDesktop())
+        {
+            moveTo ({ -1000.0f, -1000.0f }); // leave, so that nothing stays hovered
+            component.removeFromDesktop();
+        }
+    }
+
+    bool isReady() const { return component.getPeer() != nullptr; }
+
+    /** Moves the pointer to a point in the component's coordinates. */
+    void moveTo (juce::Point<float> position, juce::ModifierKeys mods = {})
+    {
+        if (auto* peer = component.getPeer())
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods,
+                                    juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
+    }
+
+    /** Presses and releases the left button at a point. */
+    void clickAt (juce::Point<float> position)
+    {
+        moveTo (position);
+        moveTo (position, leftButton);
+        moveTo (position);
+    }
+
+private:
+    juce::Component& component;
+};
 
 //==============================================================================
 /** The plug-in's store with a host attached; every test ends with all gestures closed. */

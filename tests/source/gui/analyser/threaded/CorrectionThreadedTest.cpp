@@ -29,7 +29,7 @@ TEST (CorrectionThreaded, ParameterWritesWhileTheFftThreadRecalculates)
 
     auto builder = std::make_unique<juce::QvFftChartBuilder> (engine);
     builder->setPlotArea ({ 0.0f, 0.0f, 1038.0f, 379.0f });
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return engine.isThreadRunning() && ! engine.isPauseRequested(); }, 5000));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return engine.isThreadRunning() && ! engine.isPauseRequested(); }, 20000));
 
     auto mirror = std::make_unique<CVX_FilterSpectralPlotMirror> (manager);
     const auto handOver = [&] {

@@ -1,4 +1,4 @@
-#include "gui/chart/ChartStandIns.h"
+#include "ChartStandIns.h"
 
 #include "gui/chart/ChartPanel.h"
 
@@ -274,7 +274,8 @@ void StandInHandle::timerCallback()
 
 gain_lock::Control StandInHandle::getGainLockControl() const
 {
-    return { handleGain, gainLimits.getStart(), gainLimits.getEnd() };
+    // From the store: a handle of the channel not shown does not hear its gain.
+    return { paramsManager.getParamValue (gainParamId), gainLimits.getStart(), gainLimits.getEnd() };
 }
 
 void StandInHandle::setAllowedGainRange (juce::Range<float> allowed)

@@ -5,7 +5,9 @@
 #include "gui/graph/GraphPaintNodes.h"
 
 /**
-    Plain part nodes and handles for filters whose own kinds are not built yet.
+    Plain part nodes and handles for the chart panel's tests: they let a test
+    place handles where it likes and give them a read-out of its own, apart
+    from what each filter's own handle does.
 
     A stand-in handle is a round node placed at its filter's frequency (and, for
     the four bands, its gain; the others sit on the 0 dB line). Dragging moves

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "gui/chart/FilterEngageButton.h"
+#include "gui/chart/HandleValueTextBox.h"
+#include "parameters/ParamsManager.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ChartHandle;
+class ChartPopUpFilterSettingsButton;
+class FilterSettingsPanel;
+
+/**
+    The floating read-out of a chart handle: the filter's value boxes, its
+    engage button and, for filters with variants, the button of the option
+    pop-up, over a background picture of the filter's engaged or bypassed look.
+
+    Neither the read-out nor its children take mouse clicks: the chart panel
+    asks mouseEntered which child is under the pointer, and the handle forwards
+    the panel's mouse events to that child. The handle fades the read-out in
+    and out.
+
+    The concrete read-outs derive from it: they lay out the boxes and buttons
+    and render the two backgrounds in resized, keep the texts, backgroundIndex
+    and the engage toggle in step in paramValueChanged, and install the engage
+    button's actions. The helpers below do the set-up every read-out shares:
+    addValueBox (a box with its range), showEngageButton and listenTo.
+
+    Message thread only.
+*/
+class ChartTextBox : public juce::Component,
+                     public juce::QvParamsManager::AutomatableParamListener
+{
+public:
+    ChartTextBox (CalvexaParamsManager& manager, int channelIndex, ChartHandle& owningHandle);
+    ~ChartTextBox() override;
+
+    //==============================================================================
+    /** The hit test, for a point in the coordinates of the read-out's parent
+        (the chart): sets the handle's lock and over flags, the boxes' hover
+        and dimming and the engage button's state. Returns the component that
+        takes the pointer's events directly (the engage button or the box of
+        the third value), or null. */
+    virtual juce::Component* mouseEntered (const juce::Point<int>& point);
+
+    /** Shows a frequency that is being moved in the first box: italic and
+        fainter while it lies between two legal steps. */
+    virtual void setFrequencyTextBox (float frequency);
+
+    /** Message thread: a watched parameter changed. Nothing in the base. */
+    void paramValueChanged (int id, float value) override { juce::ignoreUnused (id, value); }
+
+    /** Given a parent, the read-out hides itself and moves the option pop-up
+        into the same parent, on top, so that the read-out never clips it. */
+    void parentHierarchyChanged() override;
+
+    /** The background chosen by backgroundIndex, stretched over the read-out. */
+    void paint (juce::Graphics& g) override;
+
+    void resized() override {}
+
+    //==============================================================================
+    /** Adds a value box as the next row: text colour, transparent background,
+        editable by double-click only, the justification, this read-out as its
+        owner, and the legal (stepped) range of its parameter in `ranges`. */
+    HandleValueTextBox& addValueBox (std::unique_ptr<HandleValueTextBox> box, juce::Justification justification);
+
+    /** Makes the engage button visible on top of the boxes, drawn in the
+        filter's colour, publishing the bypass index as the hint while hovered. */
+    void showEngageButton (juce::Colour filterColour);
+
+    /** Registers the read-out for these parameters, delivering their current
+        values at once; the registrations end with the read-out. Call it from
+        the concrete read-out's constructor, so that its paramValueChanged
+        receives the values. */
+    void listenTo (std::initializer_list<int> ids);
+
+    /** Sets every box's dimming and recomputes its colour: with a hovered
+        box, the others are dimmed; else none is. */
+    void dimAllBut (const HandleValueTextBox* hovered);
+
+    /** The engage button's hover, with the hint called when it changes. */
+    void setEngageButtonHovered (bool hovered);
+
+    //==============================================================================
+    CalvexaParamsManager& paramsManager;
+    const int channel;
+    ChartHandle& handle;
+    std::unique_ptr<ChartPopUpFilterSettingsButton> popUpButton;
+    std::unique_ptr<FilterSettingsPanel> settingsPanel;
+    juce::Image backgroundImages[2];
+    int bypassParamId = -1, freqParamId = -1, gainParamId = -1, curvParamId = -1;
+    float uiScale = 1.25f;
+    juce::OwnedArray<HandleValueTextBox> valueBoxes;
+    FilterEngageButton engageButton;
+    bool isOverReadOut = false;
+    bool isOverEngageButton = false;
+    juce::uint8 backgroundIndex = 1; ///< 0 engaged, 1 bypassed
+    juce::OwnedArray<juce::NormalisableRange<double>> ranges;
+    std::function<juce::String (float, bool)> freqToTextInterpolatedFunction = [] (float, bool) { return juce::String(); };
+    bool interpolationFlag = false;
+    bool popUpAbove = false;
+
+protected:
+    /** Shows a moving frequency in the first box: upright and full-strength when it
+        and its legal step agree to resolutionHz (rounded), else italic and fainter. */
+    void showMovingFrequency (float frequency, float resolutionHz);
+
+    /** Bounds of a child in the parent's coordinates. */
+    juce::Rectangle<int> boundsInParent (const juce::Component& child) const { return child.getBounds() + getPosition(); }
+
+    /** Hidden read-out: every flag of the handle cleared, no box dimmed. */
+    void clearHover();
+
+private:
+    std::vector<int> watchedIds;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChartTextBox)
+};

@@ -1,0 +1,176 @@
+#pragma once
+
+#include "gui/chart/BandToggles.h"
+#include "gui/chart/ChartTextBox.h"
+#include "gui/theme/Cvx_LAF_Elements.h"
+
+#include <functional>
+
+/** The resonance box of the HPF read-out: its first drag while the filter is flat switches resonant mode on. */
+class ResonanceValueTextBox : public HandleValueTextBox
+{
+public:
+    using HandleValueTextBox::HandleValueTextBox;
+
+    /** The box's drag, then, once per time resonant mode was off, resonant enable on (no source). */
+    void mouseDrag (const juce::MouseEvent& e) override;
+
+    int extraParamId = -1;  ///< the HPF's resonant enable
+    bool extraFlag = false; ///< resonant mode is on (kept by the read-out)
+};
+
+/** The bandwidth box of a band's read-out: dragging it switches the band's auto-Q off. */
+class BandwidthValueTextBox : public HandleValueTextBox
+{
+public:
+    using HandleValueTextBox::HandleValueTextBox;
+
+    /** The box's drag, then, once per time auto-Q was on, auto-Q off (no source). */
+    void mouseDrag (const juce::MouseEvent& e) override;
+
+    int extraParamId = -1;  ///< the band's auto-Q
+    bool extraFlag = false; ///< auto-Q is on (kept by the read-out)
+};
+
+//==============================================================================
+/** The texts the digital read-outs show. "Whole" rounds to the nearest integer. */
+namespace digital_readout_text
+{
+juce::String hertz (float hz);          ///< whole, " Hz"
+juce::String percent (float value);     ///< whole, " %"
+juce::String wholeKilohertz (float hz); ///< hz / 1000 whole, " kHz"
+juce::String kilohertzShown (float hz); ///< (hz - 5) / 1000, two decimals, " kHz"
+juce::String kilohertzTyped (float hz); ///< hz / 1000, two decimals, " kHz"
+juce::String decibels (float db);       ///< one decimal, " dB"
+juce::String bandwidth (float q);       ///< one decimal, " BW"
+juce::String oneDecimal (float value);  ///< one decimal, no unit
+} // namespace digital_readout_text
+
+//==============================================================================
+/**
+    What the HPF, LPF and band read-outs share: the engage button's actions,
+    the cached background pictures, the hover test with the option button and
+    the AUTO-Q toggle between the engage button and the value boxes, and typed
+    entry.
+
+    Typed entry: the text is read as a number in the box's unit; an accepted
+    number is snapped to the parameter's legal values (and, for a gain, kept
+    within the gain lock's limits), shown and written inside one gesture with
+    the read-out as source. Anything else restores the text of the current
+    value and writes nothing.
+
+    Message thread only.
+*/
+class DigitalChartTextBox : public ChartTextBox
+{
+public:
+    DigitalChartTextBox (CalvexaParamsManager& manager, int channelIndex, ChartHandle& owningHandle, juce::Colour accentColour,
+                         int engagedImageKey, int bypassedImageKey);
+    ~DigitalChartTextBox() override;
+
+    /** The hover test: engage button, option button, AUTO-Q toggle, then the value boxes. */
+    juce::Component* mouseEntered (const juce::Point<int>& point) override;
+
+    /** How a typed text becomes a value and what the box shows after it. */
+    struct TypedEntry
+    {
+        juce::String unit;                             ///< the unit isFormattedToNumber reads
+        std::function<juce::String (float)> textAfter; ///< the box's text after the entry
+        bool wholeNumber = false;                      ///< the value is rounded to an integer before it is written
+        bool limitToBox = false;                       ///< the value stays within the box's (gain-lock) limits
+    };
+
+    /** Makes a box's typed text go through the given rule. */
+    void setTypedEntry (HandleValueTextBox& box, TypedEntry entry);
+
+    /** Applies the text now in a box as typed entry; true when it was accepted and written. */
+    bool applyTypedText (HandleValueTextBox& box, const TypedEntry& entry);
+
+    /** The bypass as engaged or bypassed: background, engage toggle (no notification), greyed texts. */
+    void showBypass (bool bypassed);
+
+    const juce::Colour accent;
+    const int engagedKey, bypassedKey;
+    ChartAutoQToggle* autoQToggle = nullptr; ///< the band read-outs' AUTO-Q toggle
+    bool hidePanelWithReadOut = true;        ///< a hidden read-out hides its option panel at once (else fades it)
+
+protected:
+    /** Lays the boxes out in rows right of a strip as wide as a row is high, and renders the backgrounds. */
+    void layOutRows (int rows);
+
+    /** Looks up both background pictures in the image cache, rendering them when either is missing. */
+    void renderBackgrounds();
+
+    /** Engage button: press opens a bypass gesture, the click writes, release closes it. */
+    void installEngageActions();
+
+    /** Called when a click changes the bypass (the band read-out's AUTO-Q toggle follows it). */
+    virtual void bypassChangedByClick (bool bypassed) { juce::ignoreUnused (bypassed); }
+
+    /** The current value of a parameter, 0 for an index outside the store. */
+    float currentValue (int id) const;
+
+private:
+    void unhoverButtons (juce::Component* except);
+    void takeButton (juce::Component& button);
+    bool autoQHintShown = false;
+};
+
+//==============================================================================
+/** The HPF read-out: frequency and resonance, the engage button and the slope/resonance option button. */
+class HpfChartTextBox : public DigitalChartTextBox
+{
+public:
+    HpfChartTextBox (CalvexaParamsManager& manager, int channelIndex, ChartHandle& owningHandle);
+    ~HpfChartTextBox() override;
+
+    void resized() override;
+    void paramValueChanged (int id, float value) override;
+
+    /** The option icon for a slope and a resonant-enable value: slope + 4 x resonant. */
+    static FilterIconType iconFor (float slope, float resonant) noexcept;
+
+    const int slopeParamId, resonantParamId;
+    ResonanceValueTextBox* resonanceBox = nullptr;
+};
+
+//==============================================================================
+/** The LPF read-out: the frequency in kilohertz and the engage button. */
+class LpfChartTextBox : public DigitalChartTextBox
+{
+public:
+    LpfChartTextBox (CalvexaParamsManager& manager, int channelIndex, ChartHandle& owningHandle);
+    ~LpfChartTextBox() override;
+
+    void resized() override;
+    void paramValueChanged (int id, float value) override;
+};
+
+//==============================================================================
+/**
+    A band's read-out: frequency, gain and bandwidth, the engage button, the
+    AUTO-Q toggle and, for EQ1 and EQ4, the bell/shelf option button. A shelf
+    hides the bandwidth box and the AUTO-Q toggle; auto-Q on disables the
+    bandwidth box.
+*/
+class ParametricChartTextBox : public DigitalChartTextBox
+{
+public:
+    ParametricChartTextBox (CalvexaParamsManager& manager, int channelIndex, ParamData::ParametricEqNo band,
+                            ChartHandle& owningHandle);
+    ~ParametricChartTextBox() override;
+
+    void resized() override;
+    void paramValueChanged (int id, float value) override;
+
+    const ParamData::ParametricEqNo eqNo;
+    const int autoQParamId, shelfParamId;
+    ChartAutoQToggle autoQ;
+    BandwidthValueTextBox* bandwidthBox = nullptr;
+
+protected:
+    void bypassChangedByClick (bool bypassed) override;
+
+private:
+    void autoQClicked();
+};

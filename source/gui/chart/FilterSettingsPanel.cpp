@@ -1,0 +1,274 @@
+#include "gui/chart/FilterSettingsPanel.h"
+
+#include "gui/theme/Cvx_GUI.h"
+#include "qv_gui/drawing/QvPathHelpers.h"
+
+#include <cmath>
+
+using namespace ParamData;
+
+namespace
+{
+/** Both channels' row parameters: the destructor leaves all of them. */
+constexpr int allRowParams[] = { idHpfSlopeL, idHpfSlopeR, idHpfResonantEnableL, idHpfResonantEnableR,
+                                 idEq1ShelfEnableL, idEq1ShelfEnableR, idEq4ShelfEnableL, idEq4ShelfEnableR };
+
+bool isOn (float value) noexcept
+{
+    return std::nearbyint (value) == 0.0f;
+}
+} // namespace
+
+//==============================================================================
+FilterSettingsPanel::ItemButton::ItemButton (const juce::String& label, FilterIconType icon, juce::Colour filterColour)
+    : iconType (icon)
+    , colour (filterColour)
+{
+    setButtonText (label);
+}
+
+void FilterSettingsPanel::ItemButton::mouseDown (const juce::MouseEvent& e)
+{
+    juce::ToggleButton::mouseDown (e);
+    onMouseDown();
+}
+
+void FilterSettingsPanel::ItemButton::mouseUp (const juce::MouseEvent& e)
+{
+    juce::Component::SafePointer<ItemButton> safeThis (this);
+    juce::ToggleButton::mouseUp (e);
+
+    if (safeThis != nullptr)
+        onMouseUp();
+}
+
+void FilterSettingsPanel::ItemButton::resized()
+{
+    iconPath = CvxLafHelpers::getFilterIcon (iconType, true);
+    iconPath.applyTransform (juce::AffineTransform::scale (0.8f));
+
+    const auto label = iconType == 0 || iconType == 4 ? "12" : (iconType == 1 || iconType == 5 ? "24" : "");
+
+    if (*label != 0)
+    {
+        const auto box = iconPath.getBounds();
+        juce::qv_path_helpers::addTextToPath (iconPath, Cvx_GUI::qv_latoBoltFont.withHeight (12.5f), label,
+                                              box.getX() + 2.5f, box.getY() + 2.5f, box.getWidth(), box.getHeight(),
+                                              juce::Justification::centred, 1, 1.0f, false);
+    }
+
+    iconPath.applyTransform (juce::AffineTransform::translation (5.0f, 6.25f));
+
+    juce::qv_path_helpers::addTextToPath (textPath, Cvx_GUI::qv_latoBoltFont.withHeight (15.0f), getButtonText(),
+                                          45.0f, 0.0f, (float) getWidth() - 45.0f, (float) getHeight(),
+                                          juce::Justification::centredLeft, 1, 1.0f, true);
+}
+
+void FilterSettingsPanel::ItemButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
+{
+    if (highlighted || down)
+        g.fillAll (juce::Colour (0x08ffffff));
+
+    const auto on = getToggleState();
+    const auto textColour = on ? juce::Colour (0xffa0a0a0) : juce::Colour ((highlighted || down) ? 0xbfa0a0a0 : 0x80a0a0a0);
+    g.setColour (textColour);
+    g.fillPath (textPath);
+    g.setColour (on ? colour : textColour);
+    g.fillPath (iconPath);
+}
+
+//==============================================================================
+FilterSettingsPanel::FilterSettingsPanel (CalvexaParamsManager& m, int type, juce::Colour filterColour)
+    : manager (m)
+    , filterType (type)
+    , colour (filterColour)
+{
+    prepareMenuButtons();
+}
+
+FilterSettingsPanel::~FilterSettingsPanel()
+{
+    for (auto id : allRowParams)
+        manager.removeParamListener (this, id);
+
+    // A press whose release never came (the panel goes with its read-out).
+    if (openGestureParam >= 0)
+        manager.endParamGesture (this, std::exchange (openGestureParam, -1));
+}
+
+void FilterSettingsPanel::prepareMenuButtons()
+{
+    const auto second = (filterType >> secondChannelShift) != 0 && (filterType & 0x3ff) == 0;
+    const auto pick = [second] (int left, int right) { return second ? right : left; };
+    const auto firstChannel = second ? filterType >> secondChannelShift : filterType;
+
+    switch (firstChannel)
+    {
+    case filterHpfL:
+    {
+        const auto slope = pick (idHpfSlopeL, idHpfSlopeR);
+        const auto resonant = pick (idHpfResonantEnableL, idHpfResonantEnableR);
+        addRow ({ "12 dB/oct", highPassGentle, slope, 0.0f, 10101 });
+        addRow ({ "24 dB/oct", highPassSteep, slope, 1.0f, 10101 });
+        addRow ({ "Flat", highPassGentleAlt, resonant, 0.0f, 20202 });
+        addRow ({ "Resonant", highPassSteepResonant, resonant, 1.0f, 20202 });
+        manager.addParamListener (this, slope, juce::QvParamsManager::sendInitialValue);
+        manager.addParamListener (this, resonant, juce::QvParamsManager::sendInitialValue);
+        hasSeparator = true;
+        break;
+    }
+
+    case filterEq1L:
+    {
+        const auto shelf = pick (idEq1ShelfEnableL, idEq1ShelfEnableR);
+        addRow ({ "Bell", bell, shelf, 0.0f, 30303 });
+        addRow ({ "Shelf", lowShelf, shelf, 1.0f, 30303 });
+        manager.addParamListener (this, shelf, juce::QvParamsManager::sendInitialValue);
+        break;
+    }
+
+    case filterEq4L:
+    {
+        const auto shelf = pick (idEq4ShelfEnableL, idEq4ShelfEnableR);
+        addRow ({ "Bell", bell, shelf, 0.0f, 40404 });
+        addRow ({ "Shelf", highShelf, shelf, 1.0f, 40404 });
+        manager.addParamListener (this, shelf, juce::QvParamsManager::sendInitialValue);
+        break;
+    }
+
+    default:
+        break;
+    }
+
+    for (auto* item : items)
+    {
+        addAndMakeVisible (*item);
+        item->addMouseListener (this, true);
+    }
+
+    setAlpha (0.0f);
+}
+
+void FilterSettingsPanel::addRow (const Row& row)
+{
+    auto* item = items.add (new ItemButton (row.text, row.icon, colour));
+    item->setHintParamId (manager, naAutomatableParamId, row.param);
+    item->setRadioGroupId (row.radioGroup);
+    item->setClickingTogglesState (true);
+
+    const auto param = row.param;
+    const auto value = row.value;
+
+    item->onMouseDown = [this, param] {
+        if (openGestureParam >= 0)
+            return;
+
+        openGestureParam = param;
+        manager.beginParamGesture (this, param);
+    };
+
+    item->onMouseUp = [this] {
+        if (openGestureParam >= 0)
+            manager.endParamGesture (this, std::exchange (openGestureParam, -1));
+    };
+
+    // The row that the radio group switches off hears the click too, and does nothing.
+    item->onClick = [this, item, param, value] {
+        if (! item->getToggleState())
+            return;
+
+        manager.setParamValue (this, param, value);
+        fadeOut();
+    };
+}
+
+//==============================================================================
+void FilterSettingsPanel::paramValueChanged (int id, float value)
+{
+    auto setPair = [this, on = isOn (value)] (int first) {
+        if (items.size() < first + 2)
+            return;
+
+        items[first]->setToggleState (on, juce::dontSendNotification);
+        items[first + 1]->setToggleState (! on, juce::dontSendNotification);
+    };
+
+    switch (id)
+    {
+    case idHpfSlopeL:
+    case idHpfSlopeR:
+    case idEq1ShelfEnableL:
+    case idEq1ShelfEnableR:
+    case idEq4ShelfEnableL:
+    case idEq4ShelfEnableR:
+        setPair (0);
+        break;
+
+    case idHpfResonantEnableL:
+    case idHpfResonantEnableR:
+        setPair (2);
+        break;
+
+    default:
+        break;
+    }
+}
+
+void FilterSettingsPanel::fadeOut()
+{
+    animator.fadeOut (this, fadeMs);
+}
+
+void FilterSettingsPanel::fadeIn()
+{
+    animator.fadeIn (this, fadeMs);
+}
+
+void FilterSettingsPanel::mouseExit (const juce::MouseEvent& e)
+{
+    const auto p = e.getEventRelativeTo (this).position;
+
+    if (p.x >= 0.0f && p.y >= 0.0f && p.x < (float) getWidth() && p.y < (float) getHeight())
+        return;
+
+    fadeOut();
+}
+
+//==============================================================================
+void FilterSettingsPanel::resized()
+{
+    const auto rows = items.size();
+    const auto w = getWidth();
+    const auto h = getHeight();
+    const auto rowH = rows > 0 ? (int) std::nearbyint ((float) h / (float) rows) : 0;
+
+    separatorPath.clear();
+
+    if (hasSeparator && rows == 4)
+        separatorPath.addRectangle (12.0f, 2.0f * (float) rowH - 1.25f, std::nearbyint ((float) w - 24.0f), 2.5f);
+
+    for (int i = 0; i < rows; ++i)
+        items[i]->setBounds (0, i * rowH, w, rowH);
+
+    // A short panel shows the middle of a five-row panel's gradient.
+    const auto fh = (float) h;
+    const auto overhang = rows <= 4 ? (float) (5 - rows) * fh / 5.0f : 0.0f;
+    backgroundGradient = juce::ColourGradient (juce::Colour (0xff181d24), 0.0f, -overhang,
+                                               juce::Colour (0xff0c0d10), 0.0f, fh + overhang, false);
+}
+
+void FilterSettingsPanel::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff444444));
+    g.setGradientFill (backgroundGradient);
+    g.fillRect (juce::Rectangle<float> (0.5f, 0.5f, (float) getWidth() - 1.0f, (float) getHeight() - 1.0f));
+}
+
+void FilterSettingsPanel::paintOverChildren (juce::Graphics& g)
+{
+    if (! hasSeparator)
+        return;
+
+    g.setColour (juce::Colours::black);
+    g.fillPath (separatorPath);
+}

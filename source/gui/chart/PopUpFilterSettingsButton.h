@@ -1,0 +1,34 @@
+#pragma once
+
+#include "gui/chart/FilterSettingsPanel.h"
+
+/**
+    The button in a band box under the chart that fades the filter's option
+    pop-up in: a small down-pointing triangle, in the filter's colour while
+    the filter is engaged and in the label grey while it is bypassed. It does
+    not close the panel; the panel fades itself out and the band box hides it.
+
+    Message thread only.
+*/
+class PopUpFilterSettingsButton : public juce::Button,
+                                  public juce::QvParamsManager::NonAutomatableParamListener
+{
+public:
+    explicit PopUpFilterSettingsButton (FilterSettingsPanel& panelToOpen);
+    ~PopUpFilterSettingsButton() override;
+
+    void resized() override;
+    void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
+
+    /** Message thread: "MOUSE OVER EDITOR" repaints. */
+    void nonAutomatableParamValueChanged (int id, juce::var value) override;
+
+    FilterSettingsPanel& panel;
+    CalvexaParamsManager& manager;
+    const int bypassParam;
+    juce::Colour colour; ///< the filter's colour; set by the owner
+    juce::Path trianglePath;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PopUpFilterSettingsButton)
+};

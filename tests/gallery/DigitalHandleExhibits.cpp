@@ -1,0 +1,102 @@
+#include "Gallery.h"
+
+#include "../support/qv_test/ManualFrameClock.h"
+
+#include "gui/chart/BandToggles.h"
+#include "gui/chart/ChartPanel.h"
+#include "gui/theme/Cvx_GUI.h"
+
+using namespace ParamData;
+
+namespace
+{
+void setParam (CalvexaParamsManager& m, int id, float v)
+{
+    m.setParamValue (nullptr, id, v);
+}
+
+/** Shows the chart with the pointer over the editor and one filter pressed, every fade at its end. */
+void showPressed (CalvexaParamsManager& manager, ChartPanel& panel, int pressedFilter)
+{
+    manager.setNonAutomatableParamValue (nullptr, naMouseOverEditor, true);
+    manager.setNonAutomatableParamValue (nullptr, naMouseDragFilter, pressedFilter);
+    panel.getGraphRoot().onAnimationEnd();
+
+    // Every digital read-out shown, as the handle's fade shows the pressed one.
+    for (auto id : { filterHpfL, filterEq1L, filterEq2L, filterEq3L, filterEq4L, filterLpfL })
+        if (auto* readOut = panel.findHandle (id)->getReadOut())
+        {
+            readOut->setVisible (true);
+            readOut->setAlpha (1.0f);
+        }
+}
+} // namespace
+
+// The HPF, the four bands and the LPF on the chart with their read-outs: all engaged with EQ2 dragged; then all bypassed with EQ3 dragged.
+QV_GALLERY_EXHIBIT (digital_handles)
+{
+    CalvexaParamsManager manager;
+
+    for (auto id : { idHpfBypassL, idLpfBypassL, idEq1BypassL, idEq2BypassL, idEq3BypassL, idEq4BypassL })
+        setParam (manager, id, 0.0f);
+
+    setParam (manager, idHpfFreqL, 60.0f);
+    setParam (manager, idHpfResonantEnableL, 1.0f);
+    setParam (manager, idHpfResonanceL, 60.0f);
+    setParam (manager, idEq1GainL, 4.0f);
+    setParam (manager, idEq1ShelfEnableL, 1.0f);
+    setParam (manager, idEq2GainL, -6.0f);
+    setParam (manager, idEq2BandwidthL, 0.8f);
+    setParam (manager, idEq3GainL, 3.0f);
+    setParam (manager, idEq4GainL, -4.0f);
+    setParam (manager, idLpfFreqL, 25000.0f);
+    setParam (manager, idEq3AutoQL, 1.0f);
+
+    qv_test::ManualFrameClock clock;
+    ChartPanel panel (manager, {}, clock);
+    panel.getGraphRoot().setChartFrequencyRange_Impl ({ 6.0f, 50000.0f }, true);
+    panel.setBounds (0, 0, 1038, 379);
+    showPressed (manager, panel, filterEq2L);
+    sheet.add ("engaged, EQ2 dragged", panel);
+
+    sheet.newRow();
+
+    for (auto id : { idHpfBypassL, idLpfBypassL, idEq1BypassL, idEq2BypassL, idEq3BypassL, idEq4BypassL })
+        setParam (manager, id, 1.0f);
+
+    showPressed (manager, panel, filterEq3L);
+    sheet.add ("bypassed, EQ3 dragged", panel);
+}
+
+// The AUTO-Q toggle on the chart and in the band boxes, and the LOCK toggle.
+QV_GALLERY_EXHIBIT (band_toggles)
+{
+    ChartAutoQToggle chartToggle (Cvx_GUI::filterEq2Colour);
+    AutoQToggle boxToggle (Cvx_GUI::filterEq3Colour);
+    EqLockToggle lock (Cvx_GUI::filterEq4Colour);
+    chartToggle.setBounds (0, 0, 25, 18);
+    boxToggle.setBounds (0, 0, 38, 24);
+    lock.setBounds (0, 0, 38, 24);
+
+    for (juce::Button* b : { (juce::Button*) &chartToggle, (juce::Button*) &boxToggle, (juce::Button*) &lock })
+    {
+        for (bool engaged : { true, false })
+        {
+            chartToggle.useFilterColour = boxToggle.useFilterColour = lock.useFilterColour = engaged;
+
+            for (bool on : { true, false })
+            {
+                b->setToggleState (on, juce::dontSendNotification);
+                b->setState (juce::Button::buttonNormal);
+                sheet.add (juce::String (on ? "on" : "off") + (engaged ? "" : ", bypassed"), *b);
+            }
+        }
+
+        b->setToggleState (true, juce::dontSendNotification);
+        b->setState (juce::Button::buttonOver);
+        sheet.add ("hovered", *b);
+        b->setState (juce::Button::buttonDown);
+        sheet.add ("pressed", *b);
+        sheet.newRow();
+    }
+}

@@ -1,0 +1,246 @@
+// The read-out group: its hit test (what it reports under the pointer, the
+// handle's lock and over flags, hover and dimming of the boxes), the moving
+// frequency text, the engage button driven through forwarded events, the
+// option pop-up moved into the read-out's parent, and the background.
+
+#include "ReadOutTestRig.h"
+
+#include "gui/chart/FilterSettingsPanel.h"
+
+using namespace readout_test;
+
+namespace
+{
+/** An EQ2 read-out (frequency, gain, bandwidth) on the chart, shown. */
+struct Eq2ReadOut : ReadOutRig
+{
+    Eq2ReadOut()
+    {
+        chart.addChildComponent (readOut);
+        readOut.setVisible (true);
+    }
+
+    HandleValueTextBox& box (int i) { return *readOut.valueBoxes[i]; }
+
+    StandInHandle handle { manager, filterEq2L };
+    TestReadOut readOut { manager, handle, filterEq2L, { { idEq2FreqL, idEq2FreqL, idEq2GainL, idEq2BandwidthL }, { idEq2GainL, idEq2FreqL, idEq2GainL, idEq2BandwidthL }, { idEq2BandwidthL, idEq2FreqL, idEq2GainL, idEq2BandwidthL } } };
+};
+
+enum class Target
+{
+    none,
+    engage,
+    thirdBox
+};
+
+struct HitCase
+{
+    const char* name;
+    juce::Point<int> point; // chart coordinates; the read-out is at (200, 100, 94, 72)
+    Target target;
+    int hoveredBox; // -1 none
+    bool lockFrequency, lockGain, overReadOut, overEngage;
+};
+
+std::ostream& operator<< (std::ostream& os, const HitCase& c) { return os << c.name; }
+
+class ReadOutHitTest : public Eq2ReadOut,
+                       public ::testing::WithParamInterface<HitCase>
+{
+};
+} // namespace
+
+TEST_P (ReadOutHitTest, ReportsTheChildUnderThePointerAndSetsTheHandleFlags)
+{
+    const auto c = GetParam();
+    // Stale flags from an earlier position must not survive.
+    handle.lockFrequency = handle.lockGain = handle.isOverReadOut = handle.isOverEngageButton = true;
+
+    auto* found = readOut.mouseEntered (c.point);
+
+    const auto expected = c.target == Target::engage     ? static_cast<juce::Component*> (&readOut.engageButton)
+                          : c.target == Target::thirdBox ? static_cast<juce::Component*> (&box (2))
+                                                         : nullptr;
+    EXPECT_EQ (found, expected);
+    EXPECT_EQ (handle.lockFrequency, c.lockFrequency);
+    EXPECT_EQ (handle.lockGain, c.lockGain);
+    EXPECT_EQ (handle.isOverReadOut, c.overReadOut);
+    EXPECT_EQ (handle.isOverEngageButton, c.overEngage);
+
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ (box (i).isHovered, i == c.hoveredBox) << "box " << i;
+        EXPECT_EQ (box (i).isDimmed, c.hoveredBox >= 0 && i != c.hoveredBox) << "box " << i;
+    }
+
+    EXPECT_EQ (readOut.engageButton.getState(), c.target == Target::engage ? juce::Button::buttonOver : juce::Button::buttonNormal);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Points, ReadOutHitTest,
+    ::testing::Values (
+        HitCase { "engage", { 210, 110 }, Target::engage, -1, false, false, true, true },
+        HitCase { "frequencyBoxLocksGain", { 250, 110 }, Target::none, 0, false, true, true, false },
+        HitCase { "gainBoxLocksFrequency", { 250, 130 }, Target::none, 1, true, false, true, false },
+        HitCase { "thirdBoxIsHandedTheEvents", { 250, 150 }, Target::thirdBox, 2, true, false, true, false },
+        HitCase { "leftAndTopEdgesAreInside", { 224, 100 }, Target::none, 0, false, true, true, false },
+        HitCase { "bottomEdgeOfABoxBelongsToTheNext", { 250, 124 }, Target::none, 1, true, false, true, false },
+        HitCase { "rightEdgeIsOutside", { 294, 110 }, Target::none, -1, false, false, false, false },
+        HitCase { "readOutBackgroundIsNoBox", { 205, 150 }, Target::none, -1, false, false, false, false },
+        HitCase { "farAway", { 10, 10 }, Target::none, -1, false, false, false, false }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST_F (Eq2ReadOut, AHiddenReadOutAnswersNothingAndClearsTheFlags)
+{
+    readOut.mouseEntered ({ 250, 110 });
+    ASSERT_TRUE (box (1).isDimmed);
+
+    readOut.setVisible (false);
+    handle.isOverEngageButton = true;
+    EXPECT_EQ (readOut.mouseEntered ({ 250, 110 }), nullptr);
+    EXPECT_FALSE (handle.lockFrequency || handle.lockGain || handle.isOverReadOut || handle.isOverEngageButton);
+    EXPECT_FALSE (box (1).isDimmed || box (2).isDimmed);
+}
+
+TEST_F (Eq2ReadOut, MovingFromFrequencyToGainOnlySwapsTheLocks)
+{
+    readOut.mouseEntered ({ 250, 110 });
+    EXPECT_TRUE (handle.lockGain);
+    EXPECT_FALSE (handle.lockFrequency);
+
+    readOut.mouseEntered ({ 250, 130 });
+    EXPECT_FALSE (handle.lockGain);
+    EXPECT_TRUE (handle.lockFrequency);
+    EXPECT_TRUE (handle.isOverReadOut);
+    EXPECT_FALSE (handle.isOverEngageButton);
+    EXPECT_FALSE (box (0).isHovered);
+    EXPECT_TRUE (box (0).isDimmed);
+}
+
+TEST_F (Eq2ReadOut, HoverPublishesTheHintAndTheColoursFollowIt)
+{
+    const auto hint = [this] { return (int) manager.getNonAutomatableParamValue (naAutomatableParamId); };
+
+    readOut.mouseEntered ({ 250, 130 });
+    EXPECT_EQ (hint(), idEq2GainL);
+    EXPECT_FLOAT_EQ (box (1).textAlpha, 1.0f);
+    EXPECT_FLOAT_EQ (box (0).textAlpha, 0.35f);
+    EXPECT_EQ (box (1).getFont().getTypefaceStyle(), Cvx_GUI::qv_latoBoltFont.getTypefaceStyle());
+
+    readOut.mouseEntered ({ 210, 110 }); // onto the engage button: its own hint replaces the box's
+    EXPECT_EQ (hint(), idEq2BypassL);
+    EXPECT_FLOAT_EQ (box (0).textAlpha, 0.7f);
+
+    // A box leaving while another widget's index is shown leaves that index alone.
+    readOut.mouseEntered ({ 250, 110 });
+    manager.setNonAutomatableParamValue (nullptr, naAutomatableParamId, idHpfFreqL);
+    readOut.mouseEntered ({ 10, 10 });
+    EXPECT_EQ (hint(), idHpfFreqL);
+
+    readOut.mouseEntered ({ 250, 150 });
+    readOut.mouseEntered ({ 10, 10 });
+    EXPECT_EQ (hint(), -1);
+
+    // Greyed (bypassed) and disabled boxes.
+    box (0).setGreyed (true);
+    EXPECT_FLOAT_EQ (box (0).textAlpha, 0.4f);
+    EXPECT_EQ (box (0).textColour, Cvx_GUI::labelColour.withAlpha ((juce::uint8) 102));
+    readOut.setEnabled (false);
+    EXPECT_FLOAT_EQ (box (0).textAlpha, 0.3f);
+}
+
+TEST_F (ReadOutRig, AMovingPassiveFrequencyBetweenStepsIsItalicAndFainter)
+{
+    struct Case
+    {
+        int param, filter;
+        float frequency;
+        bool between;
+    };
+
+    const Case cases[] = { { idPulHiBoostFreqL, filterHiBoostL, 3000.0f, false },
+                           { idPulHiBoostFreqL, filterHiBoostL, 3400.0f, true },
+                           { idPulHiCutFreqL, filterHiCutL, 7000.0f, true },
+                           { idPulHiCutFreqL, filterHiCutL, 10000.0f, false } };
+
+    for (const auto& c : cases)
+    {
+        StandInHandle handle (manager, c.filter);
+        TestReadOut readOut (manager, handle, c.filter, { { c.param, c.param, -1, -1 } });
+        readOut.freqToTextInterpolatedFunction = CalvexaParamsManager::getValueToTextWithInterpolationFunction (c.param);
+        readOut.interpolationFlag = true;
+        auto& box = *readOut.valueBoxes[0];
+
+        readOut.setFrequencyTextBox (c.frequency);
+
+        SCOPED_TRACE (c.frequency);
+        EXPECT_EQ (box.isItalic, c.between);
+        EXPECT_FLOAT_EQ (box.textAlpha, c.between ? 0.525f : 0.7f);
+        EXPECT_FLOAT_EQ (box.value, c.frequency);
+        EXPECT_EQ (box.getText(), juce::String (c.frequency / 1000.0f, 1) + " kHz");
+    }
+}
+
+TEST_F (Eq2ReadOut, TheEngageButtonClicksOnlyWhenReleasedOnIt)
+{
+    std::vector<std::string> order;
+    auto& engage = readOut.engageButton;
+    engage.setClickingTogglesState (true);
+    engage.onMouseDown = [&] { order.push_back ("down"); manager.beginParamGesture (nullptr, idEq2BypassL); };
+    engage.onClick = [&] { order.push_back ("click"); manager.setParamValue (nullptr, idEq2BypassL, engage.getToggleState() ? 0.0f : 1.0f); };
+    engage.onMouseUp = [&] { order.push_back ("up"); manager.endParamGesture (nullptr, idEq2BypassL); };
+
+    const juce::Point<float> on (210.0f, 110.0f), off (400.0f, 300.0f);
+    engage.mouseDown (chartEvent (chart, on, on));
+    EXPECT_EQ (engage.getState(), juce::Button::buttonDown);
+    engage.mouseUp (chartEvent (chart, on, on, {}));
+    EXPECT_TRUE (engage.getToggleState());
+    EXPECT_EQ (manager.getParamValue (idEq2BypassL), 0.0f);
+    EXPECT_EQ (order, (std::vector<std::string> { "down", "click", "up" }));
+
+    // Dragged off before the release: a gesture without a write.
+    order.clear();
+    engage.mouseDown (chartEvent (chart, on, on));
+    engage.mouseDrag (chartEvent (chart, off, on));
+    EXPECT_EQ (engage.getState(), juce::Button::buttonNormal);
+    engage.mouseUp (chartEvent (chart, off, on, {}));
+    EXPECT_TRUE (engage.getToggleState());
+    EXPECT_EQ (order, (std::vector<std::string> { "down", "up" }));
+}
+
+TEST_F (ReadOutRig, GivenAParentTheReadOutHidesAndMovesItsPopUpThere)
+{
+    StandInHandle handle (manager, filterHpfL);
+    TestReadOut readOut (manager, handle, filterHpfL, { { idHpfFreqL, idHpfFreqL, -1, idHpfResonanceL } });
+    readOut.settingsPanel = std::make_unique<FilterSettingsPanel> (manager, filterHpfL, Cvx_GUI::filterHpfColour);
+
+    readOut.setVisible (true);
+    chart.addAndMakeVisible (readOut);
+
+    EXPECT_FALSE (readOut.isVisible());
+    EXPECT_EQ (readOut.settingsPanel->getParentComponent(), &chart);
+    EXPECT_FALSE (readOut.settingsPanel->isVisible());
+    EXPECT_TRUE (readOut.settingsPanel->isAlwaysOnTop());
+}
+
+TEST_F (Eq2ReadOut, PaintsTheBackgroundOfTheFilterState)
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        readOut.backgroundImages[i] = juce::Image (juce::Image::ARGB, 188, 144, true);
+        readOut.backgroundImages[i].clear (readOut.backgroundImages[i].getBounds(), i == 0 ? juce::Colours::red : juce::Colours::blue);
+    }
+
+    const auto pixelAt = [this] (int x, int y) {
+        juce::Image image (juce::Image::ARGB, readOut.getWidth(), readOut.getHeight(), true);
+        juce::Graphics g (image);
+        readOut.paint (g);
+        return image.getPixelAt (x, y);
+    };
+
+    EXPECT_EQ (pixelAt (90, 70), juce::Colours::blue) << "bypassed is the start";
+    readOut.backgroundIndex = 0;
+    EXPECT_EQ (pixelAt (90, 70), juce::Colours::red);
+    readOut.backgroundImages[0] = {};
+    EXPECT_EQ (pixelAt (90, 70).getAlpha(), 0) << "no image, nothing drawn";
+}

@@ -1,0 +1,481 @@
+// The read-outs of the HPF, LPF and band handles on the chart panel: sizes and
+// layouts, texts, typed entry (one table per read-out), the option icons, the
+// engage and AUTO-Q buttons pressed through the handle, shelf mode and the
+// hover test. Every interaction ends with all gestures closed.
+
+#include "DigitalHandleRig.h"
+
+#include "gui/chart/ChartPopUpFilterSettingsButton.h"
+#include "gui/chart/DigitalChartTextBoxes.h"
+
+namespace
+{
+using namespace digital_handle_test;
+
+struct ReadOuts : Rig
+{
+    template <typename ReadOut>
+    ReadOut& readOutOf (DigitalPartGraphNode& node)
+    {
+        auto* r = dynamic_cast<ReadOut*> (node.getRoundHandle()->getTextBox());
+        EXPECT_NE (r, nullptr);
+        return *r;
+    }
+
+    /** The read-out shown (as the handle's fade would) at a place of the chart. */
+    void showAt (ChartTextBox& r, juce::Point<int> topLeft)
+    {
+        r.setTopLeftPosition (topLeft);
+        r.setVisible (true);
+        r.setAlpha (1.0f);
+    }
+
+    /** Types a text into a box and presses Return. */
+    static void type (HandleValueTextBox& box, const juce::String& text) { box.setText (text, juce::sendNotificationSync); }
+
+    /** Pointer position of a read-out child's centre, in the chart's coordinates. */
+    static juce::Point<int> centreOf (const ChartTextBox& r, const juce::Component& child)
+    {
+        return child.getBounds().getCentre() + r.getPosition();
+    }
+
+    /** A press and release forwarded by the handle to whatever its read-out has under the pointer. */
+    void clickThroughHandle (RoundFilterHandle& h, juce::Point<int> at, juce::Point<int> releaseAt)
+    {
+        h.lastMousePosition = at;
+        h.mouseTarget = h.hitTestReadOut (at).target;
+        ASSERT_NE (h.mouseTarget, nullptr);
+        press (h, at.toFloat());
+        release (h, releaseAt.toFloat());
+    }
+};
+
+TEST_F (ReadOuts, SizesAndLayoutsAtTheDefaultScale)
+{
+    auto& hpf = readOutOf<HpfChartTextBox> (hpfNode());
+    auto& lpf = readOutOf<LpfChartTextBox> (lpfNode());
+    auto& eq1 = readOutOf<ParametricChartTextBox> (bandNode (parametricEq1));
+    auto& eq2 = readOutOf<ParametricChartTextBox> (bandNode (parametricEq2));
+
+    EXPECT_EQ (hpf.getBounds().withZeroOrigin(), juce::Rectangle<int> (94, 48));
+    EXPECT_EQ (lpf.getBounds().withZeroOrigin(), juce::Rectangle<int> (94, 32));
+    EXPECT_EQ (eq1.getBounds().withZeroOrigin(), juce::Rectangle<int> (94, 72));
+
+    EXPECT_EQ (hpf.valueBoxes[0]->getBounds(), juce::Rectangle<int> (24, 0, 70, 24));
+    EXPECT_EQ (hpf.valueBoxes[1]->getBounds(), juce::Rectangle<int> (24, 24, 70, 24));
+    EXPECT_EQ (hpf.engageButton.getBounds(), juce::Rectangle<int> (5, 5, 25, 18));
+    EXPECT_EQ (hpf.popUpButton->getBounds(), juce::Rectangle<int> (5, 25, 25, 18));
+    EXPECT_EQ (lpf.valueBoxes[0]->getBounds(), juce::Rectangle<int> (32, 0, 62, 32));
+    EXPECT_EQ (lpf.engageButton.getBounds(), juce::Rectangle<int> (5, 8, 25, 18));
+    EXPECT_EQ (lpf.popUpButton, nullptr);
+    EXPECT_EQ (eq1.valueBoxes[2]->getBounds(), juce::Rectangle<int> (24, 48, 70, 24));
+    EXPECT_EQ (eq1.popUpButton->getBounds(), juce::Rectangle<int> (5, 28, 25, 18));
+    EXPECT_EQ (eq1.autoQ.getBounds(), juce::Rectangle<int> (5, 49, 25, 18));
+    EXPECT_EQ (eq2.popUpButton, nullptr);
+    EXPECT_EQ (hpf.settingsPanel->getWidth(), 121);
+
+    // Every read-out of a kind shares its two pictures, in both channels.
+    auto& hpfRight = readOutOf<HpfChartTextBox> (hpfNode (1));
+    EXPECT_TRUE (hpf.backgroundImages[0] == hpfRight.backgroundImages[0]);
+    EXPECT_EQ (hpf.backgroundImages[0].getWidth(), 188);
+}
+
+TEST_F (ReadOuts, ABandReadOutGoesBelowItsNodeInTheLowerHalf)
+{
+    auto& node = bandNode (parametricEq2);
+    auto& r = readOutOf<ParametricChartTextBox> (node);
+    auto& h = *node.getRoundHandle();
+
+    set (idEq2GainL, 5.0f); // upper half: above the node
+    EXPECT_LT (r.getBottom(), (int) h.handlePoint.y);
+    EXPECT_FALSE (r.popUpAbove);
+
+    set (idEq2GainL, -5.0f); // lower half: below, its pop-up opening upwards
+    EXPECT_GT (r.getY(), (int) h.handlePoint.y);
+    EXPECT_TRUE (r.popUpAbove);
+    EXPECT_GE (r.getY(), h.readOutArea.getY());
+    EXPECT_LE (r.getBottom(), h.readOutArea.getBottom());
+
+    // Where one side has no room, the other is taken.
+    set (idEq2GainL, 10.0f);
+    EXPECT_GT (r.getY(), (int) h.handlePoint.y);
+    set (idEq2GainL, -10.0f);
+    EXPECT_LT (r.getBottom(), (int) h.handlePoint.y);
+    EXPECT_FALSE (r.popUpAbove);
+
+    // The pass filters keep theirs above.
+    auto& lpf = *lpfNode().getRoundHandle();
+    EXPECT_LT (lpf.getTextBox()->getBottom(), (int) lpf.handlePoint.y);
+}
+
+TEST_F (ReadOuts, TextsFollowTheParameters)
+{
+    auto& hpf = readOutOf<HpfChartTextBox> (hpfNode());
+    auto& lpf = readOutOf<LpfChartTextBox> (lpfNode());
+    auto& eq1 = readOutOf<ParametricChartTextBox> (bandNode (parametricEq1));
+    auto& eq3 = readOutOf<ParametricChartTextBox> (bandNode (parametricEq3));
+    auto& eq4 = readOutOf<ParametricChartTextBox> (bandNode (parametricEq4));
+
+    set (idHpfFreqL, 80.0f);
+    set (idHpfResonanceL, 35.0f);
+    set (idLpfFreqL, 2000.0f);
+    set (idEq1GainL, -2.4f);
+    set (idEq1BandwidthL, 2.8f);
+    set (idEq3FreqL, 2018.0f);
+    set (idEq4FreqL, 1995.0f);
+
+    const std::vector<std::pair<HandleValueTextBox*, const char*>> expected {
+        { hpf.valueBoxes[0], "80 Hz" }, { hpf.valueBoxes[1], "35 %" }, { lpf.valueBoxes[0], "2 kHz" }, { eq1.valueBoxes[0], "132 Hz" }, { eq1.valueBoxes[1], "-2.4 dB" }, { eq1.valueBoxes[2], "2.8 BW" }, { eq3.valueBoxes[0], "2.01 kHz" }, { eq4.valueBoxes[0], "1.99 kHz" }
+    };
+
+    for (auto& [box, text] : expected)
+        EXPECT_EQ (box->getText(), juce::String (text));
+
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
+}
+
+struct TypedCase
+{
+    int param;
+    const char* typed;
+    bool accepted;
+    float written; ///< the value written (accepted) or kept (refused)
+    const char* shown;
+};
+
+/** Types each case into the box of its parameter and checks the write, the text and the gestures. */
+void checkTypedEntry (ReadOuts& rig, DigitalChartTextBox& r, const std::vector<TypedCase>& cases)
+{
+    for (const auto& c : cases)
+    {
+        HandleValueTextBox* box = nullptr;
+
+        for (auto* b : r.valueBoxes)
+            if (b->paramId == c.param)
+                box = b;
+
+        ASSERT_NE (box, nullptr) << c.typed;
+        const auto before = rig.manager.getParamValue (c.param);
+        const auto beginsBefore = rig.spy.getBegins (c.param);
+        WriteRecorder writes (rig.manager, { c.param });
+        ReadOuts::type (*box, c.typed);
+
+        if (c.accepted)
+        {
+            EXPECT_EQ (rig.spy.getBegins (c.param), beginsBefore + 1) << c.typed;
+            EXPECT_NEAR (rig.manager.getParamValue (c.param), c.written, 1.0e-4) << c.typed;
+
+            if (c.written != before)
+            {
+                ASSERT_EQ (writes.writes.size(), 1u) << c.typed;
+                EXPECT_EQ (writes.writes[0].source, &r) << c.typed;
+            }
+        }
+        else
+        {
+            EXPECT_EQ (rig.spy.getBegins (c.param), beginsBefore) << c.typed;
+            EXPECT_TRUE (writes.writes.empty()) << c.typed;
+            EXPECT_FLOAT_EQ (rig.manager.getParamValue (c.param), before) << c.typed;
+        }
+
+        EXPECT_EQ (box->getText(), juce::String (c.shown)) << c.typed;
+        EXPECT_TRUE (qv_test::allGesturesClosed (rig.manager, rig.spy)) << c.typed;
+    }
+}
+
+TEST_F (ReadOuts, HpfTypedEntry)
+{
+    auto& r = readOutOf<HpfChartTextBox> (hpfNode());
+    checkTypedEntry (*this, r,
+                     { { idHpfFreqL, "83", true, 85.0f, "85 Hz" },
+                       { idHpfFreqL, "500", true, 240.0f, "240 Hz" },
+                       { idHpfFreqL, "0.1 kHz", true, 100.0f, "100 Hz" },
+                       { idHpfFreqL, "1k", false, 100.0f, "100 Hz" },
+                       { idHpfFreqL, "abc", false, 100.0f, "100 Hz" },
+                       { idHpfResonanceL, "150", true, 100.0f, "100 %" },
+                       { idHpfResonanceL, " 35% ", true, 35.0f, "35 %" },
+                       { idHpfResonanceL, "2++3", false, 35.0f, "35 %" } });
+
+    // Typed resonance never switches resonant mode on.
+    EXPECT_FLOAT_EQ (manager.getParamValue (idHpfResonantEnableL), 0.0f);
+}
+
+TEST_F (ReadOuts, LpfTypedEntry)
+{
+    auto& r = readOutOf<LpfChartTextBox> (lpfNode());
+    checkTypedEntry (*this, r,
+                     { { idLpfFreqL, "38", true, 2000.0f, "2 kHz" },
+                       { idLpfFreqL, "22.4 kHz", true, 23000.0f, "23 kHz" },
+                       { idLpfFreqL, "38khz", true, 38000.0f, "38 kHz" },
+                       { idLpfFreqL, "x", false, 38000.0f, "38 kHz" } });
+}
+
+TEST_F (ReadOuts, BandTypedEntry)
+{
+    auto& eq3 = readOutOf<ParametricChartTextBox> (bandNode (parametricEq3));
+    const auto nearest2500 = (float) CalvexaParamsManager::getRangeForParam (idEq3FreqL, false).snapToLegalValue (2500.0);
+    const auto shown2500 = (juce::String (nearest2500 / 1000.0f, 2) + " kHz").toStdString();
+    checkTypedEntry (*this, eq3,
+                     { { idEq3FreqL, "2018", true, 2018.0f, "2.02 kHz" },
+                       { idEq3FreqL, "2.5", true, 460.0f, "0.46 kHz" },
+                       { idEq3FreqL, "2.5 kHz", true, nearest2500, shown2500.c_str() },
+                       { idEq3FreqL, "2.5k", false, nearest2500, shown2500.c_str() },
+                       { idEq3GainL, "4", true, 4.0f, "4.0" },
+                       { idEq3GainL, "4 dB", false, 4.0f, "4.0" },
+                       { idEq3GainL, "20", true, 15.0f, "15.0" },
+                       { idEq3GainL, "3.14", true, 3.1f, "3.1" },
+                       { idEq3BandwidthL, "3", true, 2.8f, "2.8" },
+                       { idEq3BandwidthL, "1.2 BW", true, 1.2f, "1.2" },
+                       { idEq3BandwidthL, "wide", false, 1.2f, "1.2" } });
+
+    // The gain lock narrows what a typed gain may reach.
+    static_cast<ParametricFilterHandle&> (eq3.handle).setAllowedGainRange ({ -3.0f, 15.0f });
+    checkTypedEntry (*this, eq3, { { idEq3GainL, "-8", true, -3.0f, "-3.0" } });
+
+    // EQ1 and EQ2 show whole hertz.
+    auto& eq1 = readOutOf<ParametricChartTextBox> (bandNode (parametricEq1));
+    checkTypedEntry (*this, eq1, { { idEq1FreqL, "100", true, 100.0f, "100 Hz" } });
+}
+
+TEST_F (ReadOuts, HpfOptionIconFollowsSlopeAndResonantMode)
+{
+    auto& r = readOutOf<HpfChartTextBox> (hpfNode());
+    set (idHpfSlopeL, 1.0f);
+    set (idHpfResonantEnableL, 0.0f);
+    EXPECT_EQ (r.popUpButton->iconType, FilterIconType::highPassSteep);
+    set (idHpfResonantEnableL, 1.0f);
+    EXPECT_EQ (r.popUpButton->iconType, FilterIconType::highPassSteepResonantAlt);
+    EXPECT_TRUE (r.resonanceBox->extraFlag);
+    set (idHpfSlopeL, 0.0f);
+    EXPECT_EQ (r.popUpButton->iconType, FilterIconType::highPassGentleResonant);
+}
+
+TEST_F (ReadOuts, BypassShownFromAnySourceWithoutWritingBack)
+{
+    auto& r = readOutOf<ParametricChartTextBox> (bandNode (parametricEq2));
+    WriteRecorder writes (manager, { idEq2BypassL });
+
+    set (idEq2BypassL, 0.4f);
+    EXPECT_EQ (r.backgroundIndex, 0);
+    EXPECT_TRUE (r.engageButton.getToggleState());
+    EXPECT_TRUE (r.autoQ.useFilterColour);
+    EXPECT_FALSE (r.valueBoxes[0]->isGreyed);
+
+    set (idEq2BypassL, 0.6f);
+    EXPECT_EQ (r.backgroundIndex, 1);
+    EXPECT_FALSE (r.engageButton.getToggleState());
+    EXPECT_FALSE (r.autoQ.useFilterColour);
+    EXPECT_TRUE (r.valueBoxes[0]->isGreyed);
+
+    for (auto& w : writes.writes)
+        EXPECT_EQ (w.source, nullptr); // only the test's own writes
+}
+
+TEST_F (ReadOuts, EngageButtonPressedThroughTheHandle)
+{
+    auto& node = lpfNode();
+    auto& h = *node.getRoundHandle();
+    auto& r = readOutOf<LpfChartTextBox> (node);
+    showAt (r, { 300, 100 });
+    const auto button = centreOf (r, r.engageButton);
+
+    clickThroughHandle (h, button, button);
+    EXPECT_FLOAT_EQ (manager.getParamValue (idLpfBypassL), 0.0f);
+    EXPECT_EQ (r.backgroundIndex, 0);
+    EXPECT_EQ (spy.getBegins (idLpfBypassL), 1);
+
+    // Released outside the button: the gesture opens and closes, nothing is written.
+    clickThroughHandle (h, button, { 10, 300 });
+    EXPECT_FLOAT_EQ (manager.getParamValue (idLpfBypassL), 0.0f);
+    EXPECT_EQ (spy.getBegins (idLpfBypassL), 2);
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
+}
+
+TEST_F (ReadOuts, AutoQToggleWritesOnceAndNothingWhenItLeavesTheStoredState)
+{
+    auto& node = bandNode (parametricEq2);
+    auto& h = *node.getRoundHandle();
+    auto& r = readOutOf<ParametricChartTextBox> (node);
+    showAt (r, { 300, 100 });
+    const auto toggle = centreOf (r, r.autoQ);
+
+    // Switched on from the band panel: the toggle follows without sending anything back.
+    WriteRecorder writes (manager, { idEq2AutoQL });
+    set (idEq2AutoQL, 1.0f);
+    EXPECT_TRUE (r.autoQ.getToggleState());
+    EXPECT_FALSE (r.bandwidthBox->isEnabled());
+    EXPECT_NEAR (r.bandwidthBox->textAlpha, 0.3f, 1.0e-6f);
+    ASSERT_EQ (writes.writes.size(), 1u);
+
+    clickThroughHandle (h, toggle, toggle);
+    ASSERT_EQ (writes.writes.size(), 2u);
+    EXPECT_FLOAT_EQ (writes.writes[1].value, 0.0f);
+    EXPECT_EQ (writes.writes[1].source, &r);
+    EXPECT_TRUE (r.bandwidthBox->isEnabled());
+
+    // The store changed behind the toggle's back: a click that lands on the stored state writes nothing.
+    manager.setParamValue (nullptr, idEq2AutoQL, 1.0f);
+    r.autoQ.setToggleState (false, juce::dontSendNotification);
+    writes.writes.clear();
+    clickThroughHandle (h, toggle, toggle);
+    EXPECT_TRUE (writes.writes.empty());
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
+}
+
+TEST_F (ReadOuts, ShelfModeHidesTheBandwidthAndAutoQ)
+{
+    auto& eq1 = readOutOf<ParametricChartTextBox> (bandNode (parametricEq1));
+    auto& eq4 = readOutOf<ParametricChartTextBox> (bandNode (parametricEq4));
+    EXPECT_EQ (eq1.popUpButton->iconType, FilterIconType::bell);
+
+    set (idEq1ShelfEnableL, 1.0f);
+    set (idEq4ShelfEnableL, 1.0f);
+    EXPECT_FALSE (eq1.bandwidthBox->isVisible());
+    EXPECT_FALSE (eq1.autoQ.isVisible());
+    EXPECT_EQ (eq1.popUpButton->iconType, FilterIconType::lowShelf);
+    EXPECT_EQ (eq4.popUpButton->iconType, FilterIconType::highShelf);
+
+    // A hidden toggle and box take no hover.
+    showAt (eq1, { 300, 100 });
+    EXPECT_EQ (eq1.mouseEntered (centreOf (eq1, eq1.autoQ)), nullptr);
+    EXPECT_EQ (eq1.mouseEntered (centreOf (eq1, *eq1.bandwidthBox)), nullptr);
+
+    set (idEq1ShelfEnableL, 0.0f);
+    EXPECT_TRUE (eq1.bandwidthBox->isVisible());
+    EXPECT_TRUE (eq1.autoQ.isVisible());
+    EXPECT_EQ (eq1.popUpButton->iconType, FilterIconType::bell);
+}
+
+TEST_F (ReadOuts, HoverTestSetsTheHandleFlagsAndTheHint)
+{
+    auto& hpf = *hpfNode().getRoundHandle();
+    auto& r = readOutOf<HpfChartTextBox> (hpfNode());
+    showAt (r, { 300, 100 });
+
+    EXPECT_EQ (r.mouseEntered (centreOf (r, *r.valueBoxes[0]) + juce::Point<int> (10, 0)), nullptr);
+    EXPECT_TRUE (hpf.lockGain);
+    EXPECT_FALSE (hpf.lockFrequency);
+    EXPECT_TRUE (r.resonanceBox->isDimmed);
+
+    EXPECT_EQ (r.mouseEntered (centreOf (r, *r.resonanceBox) + juce::Point<int> (10, 0)), r.resonanceBox);
+    EXPECT_TRUE (hpf.lockFrequency);
+    EXPECT_FALSE (hpf.lockGain);
+
+    EXPECT_EQ (r.mouseEntered (centreOf (r, r.engageButton)), &r.engageButton);
+    EXPECT_TRUE (hpf.isOverReadOut);
+    EXPECT_TRUE (hpf.isOverEngageButton);
+    EXPECT_EQ ((int) manager.getNonAutomatableParamValue (naAutomatableParamId), idHpfBypassL);
+
+    EXPECT_EQ (r.mouseEntered (centreOf (r, *r.popUpButton)), r.popUpButton.get());
+    EXPECT_TRUE (hpf.isOverEngageButton);
+
+    // Straight from the button onto a box: the handle no longer counts the button.
+    r.mouseEntered (centreOf (r, *r.valueBoxes[0]) + juce::Point<int> (10, 0));
+    EXPECT_FALSE (hpf.isOverEngageButton);
+    EXPECT_EQ ((int) manager.getNonAutomatableParamValue (naAutomatableParamId), idHpfFreqL);
+
+    // A hidden read-out answers nothing and clears the flags.
+    r.setVisible (false);
+    EXPECT_EQ (r.mouseEntered (centreOf (r, *r.valueBoxes[0])), nullptr);
+    EXPECT_FALSE (hpf.lockGain || hpf.lockFrequency || hpf.isOverReadOut || hpf.isOverEngageButton);
+}
+
+TEST_F (ReadOuts, FromTheAutoQToggleOntoTheGainBox)
+{
+    set (idEq3BypassL, 0.0f); // engaged: dimmed boxes at 0.35 (bypassed ones stay at 0.4)
+    auto& node = bandNode (parametricEq3);
+    auto& h = *node.getRoundHandle();
+    auto& r = readOutOf<ParametricChartTextBox> (node);
+    showAt (r, { 300, 100 });
+
+    EXPECT_EQ (r.mouseEntered (centreOf (r, r.autoQ)), &r.autoQ);
+    EXPECT_FLOAT_EQ (r.autoQ.hoverAlpha, 1.0f);
+    EXPECT_EQ ((int) manager.getNonAutomatableParamValue (naAutomatableParamId), idEq3AutoQL);
+
+    EXPECT_EQ (r.mouseEntered (centreOf (r, *r.valueBoxes[1]) + juce::Point<int> (10, 0)), nullptr);
+    EXPECT_FLOAT_EQ (r.autoQ.hoverAlpha, 0.7f);
+    EXPECT_EQ ((int) manager.getNonAutomatableParamValue (naAutomatableParamId), idEq3GainL);
+    EXPECT_TRUE (h.lockFrequency);
+    EXPECT_TRUE (h.isOverReadOut);
+    EXPECT_FALSE (h.isOverEngageButton);
+    EXPECT_TRUE (r.valueBoxes[0]->isDimmed);
+    EXPECT_TRUE (r.valueBoxes[2]->isDimmed);
+    EXPECT_NEAR (r.valueBoxes[0]->textAlpha, 0.35f, 1.0e-6f);
+}
+
+TEST_F (ReadOuts, DoubleClickOnABoxOpensItsEditorAndOnTheNodeTogglesTheBypass)
+{
+    auto& node = bandNode (parametricEq2);
+    auto& h = *node.getRoundHandle();
+    auto& r = readOutOf<ParametricChartTextBox> (node);
+    showAt (r, { 300, 100 });
+    const auto bypass = manager.getParamValue (idEq2BypassL);
+
+    h.lastMousePosition = centreOf (r, *r.valueBoxes[1]);
+    h.doubleClicked (event (h.lastMousePosition.toFloat(), 2));
+    EXPECT_FLOAT_EQ (manager.getParamValue (idEq2BypassL), bypass);
+
+    h.lastMousePosition = h.handlePoint.toInt();
+    h.doubleClicked (event (h.handlePoint, 2));
+    EXPECT_NE (manager.getParamValue (idEq2BypassL), bypass);
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
+}
+TEST_F (ReadOuts, DraggingTheThirdValueBoxSwitchesItsModeOnce)
+{
+    set (idEq2AutoQL, 1.0f);
+    auto& hpf = *hpfNode().getRoundHandle();
+    auto& band = *bandNode (parametricEq2).getRoundHandle();
+    auto& hpfReadOut = readOutOf<HpfChartTextBox> (hpfNode());
+    auto& bandReadOut = readOutOf<ParametricChartTextBox> (bandNode (parametricEq2));
+    showAt (hpfReadOut, { 200, 100 });
+    showAt (bandReadOut, { 500, 100 });
+    WriteRecorder writes (manager, { idHpfResonantEnableL, idEq2AutoQL });
+
+    struct Case
+    {
+        RoundFilterHandle* handle;
+        HandleValueTextBox* box;
+        int switchId;
+        float switched;
+    };
+
+    // The resonance box is disabled while the filter is flat, but a forwarded drag still reaches it.
+    for (auto c : { Case { &hpf, hpfReadOut.resonanceBox, idHpfResonantEnableL, 1.0f }, Case { &band, bandReadOut.bandwidthBox, idEq2AutoQL, 0.0f } })
+    {
+        const auto at = c.box->getBounds().getCentre() + c.box->getParentComponent()->getPosition();
+        c.handle->lastMousePosition = at;
+        c.handle->mouseTarget = c.handle->hitTestReadOut (at).target;
+        ASSERT_EQ (c.handle->mouseTarget, c.box);
+
+        press (*c.handle, at.toFloat());
+
+        for (int dy = 10; dy <= 40; dy += 10)
+            move (*c.handle, at.toFloat() - juce::Point<float> (0.0f, (float) dy));
+
+        release (*c.handle, at.toFloat() - juce::Point<float> (0.0f, 40.0f));
+        EXPECT_EQ (writes.count (c.switchId), 1);
+        EXPECT_FLOAT_EQ (manager.getParamValue (c.switchId), c.switched);
+    }
+
+    EXPECT_GT (manager.getParamValue (idHpfResonanceL), 0.0f);
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
+}
+
+TEST_F (ReadOuts, TheOptionButtonOpensItsPanelThroughTheHandle)
+{
+    auto& node = hpfNode();
+    auto& h = *node.getRoundHandle();
+    auto& r = readOutOf<HpfChartTextBox> (node);
+    showAt (r, { 200, 100 });
+    const auto button = centreOf (r, *r.popUpButton);
+
+    clickThroughHandle (h, button, button);
+    EXPECT_TRUE (r.settingsPanel->isVisible());
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
+
+    // A hidden read-out hides the panel at once.
+    r.setVisible (false);
+    r.mouseEntered (button);
+    EXPECT_FALSE (r.settingsPanel->isVisible());
+}
+} // namespace

@@ -198,16 +198,20 @@ public:
     void stopAutoConnectTimer() { stopTimer(); }
     bool isAutoConnectTimerRunning() const { return isTimerRunning(); }
 
-    static constexpr int autoConnectIntervalMs = 1000;
-
     /** How long a state call made on another thread waits for the message
         thread before it gives up waiting. */
     static constexpr int stateCallTimeoutMs = 5000;
 
+    /** Lets tests look at what the instance keeps to itself; defined by the
+        tests only. */
+    struct TestAccess;
+
+private:
+    static constexpr int autoConnectIntervalMs = 1000;
+
     /** A "showDeviceSelector" that arrived while no editor existed. */
     std::unique_ptr<juce::QvCommand> parkedCommand;
 
-private:
     /** Restarts the auto-connect timer on the message thread when the unit is
         lost on the HID thread. */
     struct TimerRestart : juce::AsyncUpdater

@@ -34,20 +34,14 @@ namespace juce
     closed, and answers written, after the lock was released, so a device that
     stalls delays only the HID thread.
 */
-class HidManager : public Thread,
-                   public Timer
+class HidManager : private Thread,
+                   private Timer
 {
 public:
     ~HidManager() override;
 
     /** Called on the message thread when the device list has settled. */
     std::function<void()> onDevicesChanged;
-
-    /** The thread body (HID thread). */
-    void run() override;
-
-    /** The debounce timer (message thread). */
-    void timerCallback() override;
 
     /** The lock that guards the device list and the listener lists. Hold it to
         read several devices consistently or to combine a state request with a
@@ -70,6 +64,9 @@ public:
     static constexpr double runLoopSliceSeconds = 0.01;
     static constexpr int debounceMs = 100;
 
+    /** Lets tests look at the HID thread; defined by the tests only. */
+    struct TestAccess;
+
 protected:
     /** Uses the backend named by the environment (see qvhid::createBackendFromEnvironment). */
     explicit HidManager (const String& threadName);
@@ -85,6 +82,12 @@ protected:
 
 private:
     friend class HidIOAccessor;
+
+    /** The thread body (HID thread). */
+    void run() override;
+
+    /** The debounce timer (message thread). */
+    void timerCallback() override;
 
     // HID thread.
     void devicePass();

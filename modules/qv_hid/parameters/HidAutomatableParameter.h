@@ -34,7 +34,7 @@ namespace juce
 */
 class HidAutomatableParameter : public HwParameter,
                                 public QvParamsManager::AutomatableParamListener,
-                                public MultiTimer,
+                                private MultiTimer,
                                 public HidUnitValueReceiver
 {
 public:
@@ -102,15 +102,19 @@ public:
     /** Any thread: whether a value from the unit waits for collectPendingFromUnit. */
     bool hasPendingFromUnit() const noexcept { return unitValuePending.load (std::memory_order_acquire); }
 
-    /** Message thread: gestureTimer closes the gesture, echoTimer confirms or
-        writes the value again. */
-    void timerCallback (int timerId) override;
-
     int getId() const noexcept { return id; }
     bool isGestureOpen() const noexcept { return gestureOpen; }
     const HidValueSync& getSync() const noexcept { return sync; }
 
+    /** Lets tests fire and inspect the timers without waiting; defined by the
+        tests only. */
+    struct TestAccess;
+
 private:
+    /** Message thread: gestureTimer closes the gesture, echoTimer confirms or
+        writes the value again. */
+    void timerCallback (int timerId) override;
+
     void writeToFrame (char* frame, int frameValue);
 
     /** Message thread: opens or extends the gesture and applies the received value. */

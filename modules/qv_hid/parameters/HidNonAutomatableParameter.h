@@ -26,7 +26,7 @@ namespace juce
     does.
 */
 class HidNonAutomatableParameter : public QvParamsManager::NonAutomatableParamListener,
-                                   public Timer,
+                                   private Timer,
                                    public HidUnitValueReceiver
 {
 public:
@@ -50,9 +50,6 @@ public:
 
     /** Any thread: whether a value from the unit waits for collectPendingFromUnit. */
     bool hasPendingFromUnit() const noexcept { return unitValuePending.load (std::memory_order_acquire); }
-
-    /** Message thread: confirms the echo or writes the value again. */
-    void timerCallback() override;
 
     /** HID thread: a frame value read from a received frame. While a written
         value is not confirmed, other values are ignored. A new value is only
@@ -79,7 +76,14 @@ public:
     int getId() const noexcept { return id; }
     const HidValueSync& getSync() const noexcept { return sync; }
 
+    /** Lets tests fire and inspect the echo timer without waiting; defined by
+        the tests only. */
+    struct TestAccess;
+
 private:
+    /** Message thread: confirms the echo or writes the value again. */
+    void timerCallback() override;
+
     void setHeld (const var& newValue);
 
     QvParamsManager* const manager;

@@ -7,8 +7,15 @@
 
 #include <cmath>
 
+struct CalvexaPluginInstance::TestAccess
+{
+    static bool hasParkedCommand (const CalvexaPluginInstance& instance) { return instance.parkedCommand != nullptr; }
+};
+
 namespace
 {
+using Access = CalvexaPluginInstance::TestAccess;
+
 bool isReady (CalvexaPluginInstance& instance)
 {
     return (bool) instance.getCalvexaParamsManager().getNonAutomatableParamValue (ParamData::naProcessorReadyToPlay);
@@ -89,13 +96,13 @@ TEST (PluginInstance, parkedDeviceSelectorIsResentOnceToTheFirstEditor)
     CalvexaPluginInstance instance { createCalvexaEditor };
     instance.sendCommand (std::make_unique<juce::QvCommand> (Ids::qvCalvexa::showDeviceSelector));
     qv_test::drainMessageQueue();
-    ASSERT_NE (instance.parkedCommand, nullptr);
+    ASSERT_TRUE (Access::hasParkedCommand (instance));
 
     CommandCounter menu;
     menu.wanted = Ids::qvCalvexa::showDeviceSelector;
 
     std::unique_ptr<juce::AudioProcessorEditor> first (instance.createEditor());
-    EXPECT_EQ (instance.parkedCommand, nullptr);
+    EXPECT_FALSE (Access::hasParkedCommand (instance));
     EXPECT_EQ (instance.getNumOpenEditors(), 1);
 
     std::unique_ptr<juce::AudioProcessorEditor> second (instance.createEditor());

@@ -1,6 +1,7 @@
 #include "qv_hid/parameters/HidAutomatableParameter.h"
-#include "ParamStoreFixture.h"
+#include <qv_test/ParamStoreFixture.h>
 
+#include <qv_test/HidTestAccess.h>
 #include <qv_test/MessageLoop.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <thread>
 
 using juce::HidAutomatableParameter;
+using Access = HidAutomatableParameter::TestAccess;
 using namespace hid_test;
 
 namespace
@@ -60,8 +62,8 @@ protected:
         return (std::uint8_t) frame[frameByte];
     }
 
-    void echoTimerFires() { object.timerCallback (HidAutomatableParameter::echoTimer); }
-    void gestureTimerFires() { object.timerCallback (HidAutomatableParameter::gestureTimer); }
+    void echoTimerFires() { Access::fireTimer (object, HidAutomatableParameter::echoTimer); }
+    void gestureTimerFires() { Access::fireTimer (object, HidAutomatableParameter::gestureTimer); }
 
     juce::int64 now = 1'700'000'000'000;
     TestStore store;
@@ -86,13 +88,13 @@ TEST_F (HidAutomatableParameterTest, aSingleValueFromTheUnitIsOneGestureClosed30
     EXPECT_EQ (recorder.events[1].value, 50.0f);
     EXPECT_EQ (store.manager.getParamValue (paramId), 50.0f);
     EXPECT_EQ (object.getValue(), 50.0f);
-    EXPECT_TRUE (object.isTimerRunning (HidAutomatableParameter::gestureTimer));
-    EXPECT_EQ (object.getTimerInterval (HidAutomatableParameter::gestureTimer), 300);
+    EXPECT_TRUE (Access::isTimerRunning (object, HidAutomatableParameter::gestureTimer));
+    EXPECT_EQ (Access::getTimerInterval (object, HidAutomatableParameter::gestureTimer), 300);
 
     gestureTimerFires();
     EXPECT_EQ (recorder.kinds(), "bse");
     EXPECT_FALSE (object.isGestureOpen());
-    EXPECT_FALSE (object.isTimerRunning (HidAutomatableParameter::gestureTimer));
+    EXPECT_FALSE (Access::isTimerRunning (object, HidAutomatableParameter::gestureTimer));
     EXPECT_EQ (store.manager.getGestureDepth (paramId), 0);
 
     // The object's own write did not come back to it as a change to send.
@@ -118,7 +120,7 @@ TEST_P (HidGestureQuietTime, isThreeTimesTheIntervalKeptWithin100And1000ms)
 
         if (i > 0)
         {
-            EXPECT_EQ (object.getTimerInterval (HidAutomatableParameter::gestureTimer), GetParam().expectedQuietMs);
+            EXPECT_EQ (Access::getTimerInterval (object, HidAutomatableParameter::gestureTimer), GetParam().expectedQuietMs);
         }
     }
 
@@ -139,7 +141,7 @@ TEST_F (HidAutomatableParameterTest, aNewGestureAfterTheCloseStartsWith300msAgai
     unitSends (2, now + 20);
 
     EXPECT_EQ (recorder.kinds(), "bsebs");
-    EXPECT_EQ (object.getTimerInterval (HidAutomatableParameter::gestureTimer), 300);
+    EXPECT_EQ (Access::getTimerInterval (object, HidAutomatableParameter::gestureTimer), 300);
 }
 
 TEST_F (HidAutomatableParameterTest, aValueEqualToTheLastKnownOneCausesNoMessageThreadWork)
@@ -155,11 +157,11 @@ TEST_F (HidAutomatableParameterTest, aPluginChangeIsWrittenOnceAndConfirmedByThe
     EXPECT_TRUE (object.getSync().isPending());
     EXPECT_EQ (nextAnswer(), 3);
     EXPECT_EQ (nextAnswer(), std::nullopt);
-    EXPECT_TRUE (object.isTimerRunning (HidAutomatableParameter::echoTimer));
-    EXPECT_EQ (object.getTimerInterval (HidAutomatableParameter::echoTimer), 1000);
+    EXPECT_TRUE (Access::isTimerRunning (object, HidAutomatableParameter::echoTimer));
+    EXPECT_EQ (Access::getTimerInterval (object, HidAutomatableParameter::echoTimer), 1000);
 
     object.checkAndSendHidChanges (3); // the unit reports it
-    EXPECT_FALSE (object.isTimerRunning (HidAutomatableParameter::echoTimer));
+    EXPECT_FALSE (Access::isTimerRunning (object, HidAutomatableParameter::echoTimer));
     EXPECT_EQ (object.getSync().getAwaitedEcho(), -1);
     EXPECT_FALSE (object.hasPendingFromUnit()); // not written back to the store
     EXPECT_EQ (recorder.kinds(), "s");          // only the plug-in's own write
@@ -179,7 +181,7 @@ TEST_F (HidAutomatableParameterTest, whileAnEchoIsAwaitedOtherUnitValuesAreIgnor
     EXPECT_FALSE (object.hasPendingFromUnit());
 
     echoTimerFires();
-    EXPECT_TRUE (object.isTimerRunning (HidAutomatableParameter::echoTimer));
+    EXPECT_TRUE (Access::isTimerRunning (object, HidAutomatableParameter::echoTimer));
     EXPECT_EQ (nextAnswer(), 5);
 
     echoTimerFires();
@@ -187,7 +189,7 @@ TEST_F (HidAutomatableParameterTest, whileAnEchoIsAwaitedOtherUnitValuesAreIgnor
 
     object.checkAndSendHidChanges (5);
     echoTimerFires();
-    EXPECT_FALSE (object.isTimerRunning (HidAutomatableParameter::echoTimer));
+    EXPECT_FALSE (Access::isTimerRunning (object, HidAutomatableParameter::echoTimer));
     EXPECT_EQ (nextAnswer(), std::nullopt);
     EXPECT_EQ (store.manager.getParamValue (paramId), 50.0f);
     EXPECT_EQ (recorder.kinds(), "s");
@@ -203,10 +205,10 @@ TEST_F (HidAutomatableParameterTest, aValueTheUnitAlreadyHasIsWrittenOnceAndConf
     EXPECT_EQ (nextAnswer(), 4);
 
     object.checkAndSendHidChanges (4); // equal to last: no change seen
-    EXPECT_TRUE (object.isTimerRunning (HidAutomatableParameter::echoTimer));
+    EXPECT_TRUE (Access::isTimerRunning (object, HidAutomatableParameter::echoTimer));
 
     echoTimerFires();
-    EXPECT_FALSE (object.isTimerRunning (HidAutomatableParameter::echoTimer));
+    EXPECT_FALSE (Access::isTimerRunning (object, HidAutomatableParameter::echoTimer));
     EXPECT_EQ (object.getSync().getAwaitedEcho(), -1);
     EXPECT_EQ (nextAnswer(), std::nullopt);
 }
@@ -321,7 +323,7 @@ TEST (HidAutomatableParameterThreaded, theHidThreadAndTheMessageThreadHandOverVa
     for (int i = 0; i < 200; ++i)
     {
         store.manager.setParamValue (nullptr, 0, (float) (i % 11));
-        object.timerCallback (HidAutomatableParameter::echoTimer);
+        Access::fireTimer (object, HidAutomatableParameter::echoTimer);
         object.collectPendingFromUnit();
         qv_test::runMessageLoopFor (1);
     }

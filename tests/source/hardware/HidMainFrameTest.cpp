@@ -1,6 +1,7 @@
-#include "ParamStoreFixture.h"
+#include <qv_test/ParamStoreFixture.h>
 #include "hardware/link/HidBridge.h"
 
+#include <qv_test/HidTestAccess.h>
 #include <qv_test/MessageLoop.h>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <array>
 
 using juce::HidNonAutomatableParameter;
+using NonAutomatableAccess = HidNonAutomatableParameter::TestAccess;
 using juce::var;
 using namespace hid_test;
 namespace pd = ParamData;
@@ -353,7 +355,7 @@ TEST_F (HidMainFrameTest, anAnswerWithOnlyGraphScalePendingDiffersOnlyInByte0And
     // The unit reports it: confirmed, nothing written back to the store.
     read (*out);
     EXPECT_EQ (object (pd::naGraphScale).getSync().getAwaitedEcho(), -1);
-    EXPECT_FALSE (object (pd::naGraphScale).isTimerRunning());
+    EXPECT_FALSE (NonAutomatableAccess::isTimerRunning (object (pd::naGraphScale)));
     EXPECT_EQ (stored (pd::naGraphScale), var (1));
 }
 
@@ -368,7 +370,7 @@ TEST_F (HidMainFrameTest, aFocusOfTwoIsWrittenAsOneAndConfirmedByTheUnitsOne)
 
     read (*out);
     EXPECT_EQ (object (pd::naChannelFocus).getSync().getAwaitedEcho(), -1);
-    object (pd::naChannelFocus).timerCallback();
+    NonAutomatableAccess::fireTimer (object (pd::naChannelFocus));
     EXPECT_EQ (answer (*out), std::nullopt); // no endless resend
     EXPECT_EQ (stored (pd::naChannelFocus), var (2.0));
 }
@@ -391,15 +393,15 @@ TEST_F (HidMainFrameTest, whileTheBankAwaitsItsEchoTheUnitsOldBankIsIgnoredAndTh
 
     for (int tick = 0; tick < 3; ++tick)
     {
-        object (pd::naHardwareAB).timerCallback();
-        EXPECT_TRUE (object (pd::naHardwareAB).isTimerRunning());
+        NonAutomatableAccess::fireTimer (object (pd::naHardwareAB));
+        EXPECT_TRUE (NonAutomatableAccess::isTimerRunning (object (pd::naHardwareAB)));
         auto again = answer (bankA);
         ASSERT_TRUE (again.has_value());
         EXPECT_EQ ((*again)[51], 1);
     }
 
     read (mainFrame ({ { 51, 1 } }));
-    EXPECT_FALSE (object (pd::naHardwareAB).isTimerRunning());
+    EXPECT_FALSE (NonAutomatableAccess::isTimerRunning (object (pd::naHardwareAB)));
     EXPECT_EQ (stored (pd::naHardwareAB), var (1));
 }
 

@@ -1,5 +1,7 @@
 #include "LinkTestSupport.h"
 
+#include <qv_test/HidTestAccess.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -150,7 +152,7 @@ protected:
             qv_test::drainMessageQueue();
 
             for (int id = 0; id < HidSettingsCodec::numCarriedInSettings; ++id)
-                bridge->getParameter (id)->timerCallback (juce::HidAutomatableParameter::echoTimer);
+                juce::HidAutomatableParameter::TestAccess::fireTimer (*bridge->getParameter (id), juce::HidAutomatableParameter::echoTimer);
         }
     }
 

@@ -1,4 +1,6 @@
-#include "HidTestSupport.h"
+#include <qv_test/HidTestSupport.h>
+
+#include <qv_test/HidTestAccess.h>
 
 #include <gtest/gtest.h>
 
@@ -63,7 +65,7 @@ TEST_F (HidManagerThreaded, opensARequestedDeviceAndTellsItsListenersOnTheHidThr
     EXPECT_FALSE (listener.onConnectionThreadIsMessageThread.load());
     EXPECT_TRUE (waitFor ([&] { return record->getState() == HidDevice::open; }));
     EXPECT_TRUE (device->isOpen());
-    EXPECT_EQ (manager->getThreadName(), "PelvarinHidThread");
+    EXPECT_EQ (juce::HidManager::TestAccess::getThreadName (*manager), "PelvarinHidThread");
 }
 
 TEST_F (HidManagerThreaded, threeArrivalsWithinTheDebounceGiveOneDeviceListChange)

@@ -1,5 +1,7 @@
-#include "HidTestSupport.h"
+#include <qv_test/HidTestSupport.h>
 #include "HidrawTestSupport.h"
+
+#include <qv_test/HidTestAccess.h>
 
 #include <gtest/gtest.h>
 
@@ -485,7 +487,7 @@ TEST (HidrawBackendThreaded, aManagerOnTheSystemBackendRunsAndStopsPromptly)
     auto manager = std::make_unique<TestHidManager> (nextProductId(), std::make_unique<qvhid::HidrawBackend>());
     qv_test::runMessageLoopFor (100);
 
-    EXPECT_TRUE (manager->isThreadRunning());
+    EXPECT_TRUE (juce::HidManager::TestAccess::isThreadRunning (*manager));
     EXPECT_EQ (manager->getNumDevices(), 0);
 
     const auto t0 = juce::Time::getMillisecondCounterHiRes();

@@ -1,5 +1,5 @@
 #include "qv_hid/parameters/HidUnitValueCollector.h"
-#include "ParamStoreFixture.h"
+#include <qv_test/ParamStoreFixture.h>
 #include "qv_hid/parameters/HidNonAutomatableParameter.h"
 
 #include <qv_test/MessageLoop.h>

@@ -1,5 +1,5 @@
-#include "HidTestSupport.h"
-#include "ParamStoreFixture.h"
+#include <qv_test/HidTestSupport.h>
+#include <qv_test/ParamStoreFixture.h>
 #include "qv_hid/parameters/HidAutomatableParameter.h"
 #include "qv_hid/parameters/HidNonAutomatableParameter.h"
 #include "qv_hid/parameters/HidUnitValueCollector.h"

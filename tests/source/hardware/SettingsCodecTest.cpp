@@ -1,6 +1,7 @@
 #include "LinkTestSupport.h"
 #include "parameters/ParameterTools.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -14,97 +15,104 @@ namespace
     whole byte). */
 struct Place
 {
+    int id;
     int byte;
     int mask;
 };
 
-const std::array<Place, 85> places { {
-    { 1, 0x03 }, // 0 EQ MODE
-    { 3, 0x10 },
-    { 31, 0x10 }, // ENGAGE
-    { 59, 0 },
-    { 60, 0 }, // OUT LEVEL
-    { 5, 0x40 },
-    { 33, 0x40 },
-    { 7, 0 },
-    { 35, 0 },
-    { 8, 0 },
-    { 36, 0 }, // HPF bypass, frequency, resonance
-    { 5, 0x20 },
-    { 33, 0x20 },
-    { 9, 0 },
-    { 37, 0 }, // LPF
-    { 5, 0x10 },
-    { 33, 0x10 },
-    { 10, 0 },
-    { 38, 0 },
-    { 11, 0 },
-    { 39, 0 },
-    { 12, 0 },
-    { 40, 0 }, // EQ1
-    { 5, 0x08 },
-    { 33, 0x08 },
-    { 13, 0 },
-    { 41, 0 },
-    { 14, 0 },
-    { 42, 0 },
-    { 15, 0 },
-    { 43, 0 }, // EQ2
-    { 5, 0x04 },
-    { 33, 0x04 },
-    { 16, 0 },
-    { 44, 0 },
-    { 17, 0 },
-    { 45, 0 },
-    { 18, 0 },
-    { 46, 0 }, // EQ3
-    { 5, 0x02 },
-    { 33, 0x02 },
-    { 19, 0 },
-    { 47, 0 },
-    { 20, 0 },
-    { 48, 0 },
-    { 21, 0 },
-    { 49, 0 }, // EQ4
-    { 5, 0x01 },
-    { 33, 0x01 }, // PUL bypass
-    { 22, 0 },
-    { 50, 0 },
-    { 23, 0 },
-    { 51, 0 },
-    { 24, 0 },
-    { 52, 0 },
-    { 25, 0 },
-    { 53, 0 }, // lo boost, lo cut, lo freq, hi boost
-    { 26, 0 },
-    { 54, 0 },
-    { 27, 0 },
-    { 55, 0 },
-    { 28, 0 },
-    { 56, 0 },
-    { 29, 0 },
-    { 57, 0 }, // hi bw, hi freq, hi cut, hi cut freq
-    { 3, 0x04 },
-    { 31, 0x04 },
-    { 3, 0x08 },
-    { 31, 0x08 }, // HPF slope, resonant enable
-    { 1, 0x80 },
-    { 4, 0x08 },
-    { 32, 0x08 },
-    { 3, 0x02 },
-    { 31, 0x02 }, // EQ1 lock, auto-Q, shelf
-    { 1, 0x40 },
-    { 4, 0x04 },
-    { 32, 0x04 }, // EQ2
-    { 1, 0x20 },
-    { 4, 0x02 },
-    { 32, 0x02 }, // EQ3
-    { 1, 0x10 },
-    { 4, 0x01 },
-    { 32, 0x01 },
-    { 3, 0x01 },
-    { 31, 0x01 }, // EQ4 lock, auto-Q, shelf
-} };
+const Place places[] = {
+    { pd::idEqMode, 1, 0x03 },
+    { pd::idEngageL, 3, 0x10 },
+    { pd::idEngageR, 31, 0x10 },
+    { pd::idOutLevelL, 59, 0 },
+    { pd::idOutLevelR, 60, 0 },
+    { pd::idHpfBypassL, 5, 0x40 },
+    { pd::idHpfBypassR, 33, 0x40 },
+    { pd::idHpfFreqL, 7, 0 },
+    { pd::idHpfFreqR, 35, 0 },
+    { pd::idHpfResonanceL, 8, 0 },
+    { pd::idHpfResonanceR, 36, 0 },
+    { pd::idLpfBypassL, 5, 0x20 },
+    { pd::idLpfBypassR, 33, 0x20 },
+    { pd::idLpfFreqL, 9, 0 },
+    { pd::idLpfFreqR, 37, 0 },
+    { pd::idEq1BypassL, 5, 0x10 },
+    { pd::idEq1BypassR, 33, 0x10 },
+    { pd::idEq1FreqL, 10, 0 },
+    { pd::idEq1FreqR, 38, 0 },
+    { pd::idEq1GainL, 11, 0 },
+    { pd::idEq1GainR, 39, 0 },
+    { pd::idEq1BandwidthL, 12, 0 },
+    { pd::idEq1BandwidthR, 40, 0 },
+    { pd::idEq2BypassL, 5, 0x08 },
+    { pd::idEq2BypassR, 33, 0x08 },
+    { pd::idEq2FreqL, 13, 0 },
+    { pd::idEq2FreqR, 41, 0 },
+    { pd::idEq2GainL, 14, 0 },
+    { pd::idEq2GainR, 42, 0 },
+    { pd::idEq2BandwidthL, 15, 0 },
+    { pd::idEq2BandwidthR, 43, 0 },
+    { pd::idEq3BypassL, 5, 0x04 },
+    { pd::idEq3BypassR, 33, 0x04 },
+    { pd::idEq3FreqL, 16, 0 },
+    { pd::idEq3FreqR, 44, 0 },
+    { pd::idEq3GainL, 17, 0 },
+    { pd::idEq3GainR, 45, 0 },
+    { pd::idEq3BandwidthL, 18, 0 },
+    { pd::idEq3BandwidthR, 46, 0 },
+    { pd::idEq4BypassL, 5, 0x02 },
+    { pd::idEq4BypassR, 33, 0x02 },
+    { pd::idEq4FreqL, 19, 0 },
+    { pd::idEq4FreqR, 47, 0 },
+    { pd::idEq4GainL, 20, 0 },
+    { pd::idEq4GainR, 48, 0 },
+    { pd::idEq4BandwidthL, 21, 0 },
+    { pd::idEq4BandwidthR, 49, 0 },
+    { pd::idPulBypassL, 5, 0x01 },
+    { pd::idPulBypassR, 33, 0x01 },
+    { pd::idPulLoBoostL, 22, 0 },
+    { pd::idPulLoBoostR, 50, 0 },
+    { pd::idPulLoCutL, 23, 0 },
+    { pd::idPulLoCutR, 51, 0 },
+    { pd::idPulLoFreqL, 24, 0 },
+    { pd::idPulLoFreqR, 52, 0 },
+    { pd::idPulHiBoostL, 25, 0 },
+    { pd::idPulHiBoostR, 53, 0 },
+    { pd::idPulHiBoostBandwidthL, 26, 0 },
+    { pd::idPulHiBoostBandwidthR, 54, 0 },
+    { pd::idPulHiBoostFreqL, 27, 0 },
+    { pd::idPulHiBoostFreqR, 55, 0 },
+    { pd::idPulHiCutL, 28, 0 },
+    { pd::idPulHiCutR, 56, 0 },
+    { pd::idPulHiCutFreqL, 29, 0 },
+    { pd::idPulHiCutFreqR, 57, 0 },
+    { pd::idHpfSlopeL, 3, 0x04 },
+    { pd::idHpfSlopeR, 31, 0x04 },
+    { pd::idHpfResonantEnableL, 3, 0x08 },
+    { pd::idHpfResonantEnableR, 31, 0x08 },
+    { pd::idEq1Lock, 1, 0x80 },
+    { pd::idEq1AutoQL, 4, 0x08 },
+    { pd::idEq1AutoQR, 32, 0x08 },
+    { pd::idEq1ShelfEnableL, 3, 0x02 },
+    { pd::idEq1ShelfEnableR, 31, 0x02 },
+    { pd::idEq2Lock, 1, 0x40 },
+    { pd::idEq2AutoQL, 4, 0x04 },
+    { pd::idEq2AutoQR, 32, 0x04 },
+    { pd::idEq3Lock, 1, 0x20 },
+    { pd::idEq3AutoQL, 4, 0x02 },
+    { pd::idEq3AutoQR, 32, 0x02 },
+    { pd::idEq4Lock, 1, 0x10 },
+    { pd::idEq4AutoQL, 4, 0x01 },
+    { pd::idEq4AutoQR, 32, 0x01 },
+    { pd::idEq4ShelfEnableL, 3, 0x01 },
+    { pd::idEq4ShelfEnableR, 31, 0x01 },
+};
+
+Place placeOf (int id)
+{
+    const auto found = std::find_if (std::begin (places), std::end (places), [id] (const Place& p) { return p.id == id; });
+    return found != std::end (places) ? *found : Place { id, -1, -1 };
+}
 
 bool isLock (int id)
 {
@@ -154,7 +162,7 @@ std::vector<std::pair<float, int>> legalValuesWithFrameValues (int id)
     }
     else
     {
-        cases = { { 0.0f, 0 }, { 1.0f, places[(size_t) id].mask } };
+        cases = { { 0.0f, 0 }, { 1.0f, placeOf (id).mask } };
     }
 
     return cases;
@@ -179,7 +187,7 @@ class SettingsCodecPerParameter : public ::testing::TestWithParam<int>
 TEST_P (SettingsCodecPerParameter, everyLegalValueRoundTripsThroughItsPlaceOnly)
 {
     const auto id = GetParam();
-    const auto place = places[(size_t) id];
+    const auto place = placeOf (id);
     const auto toFrame = CalvexaHidBridge::getLambdaHidFloatToInt (id);
     const auto toValue = CalvexaHidBridge::getLambdaHidIntToFloat (id);
     const auto write = CalvexaHidBridge::getLambdaUpdateFrame (id);
@@ -250,7 +258,7 @@ TEST_P (SettingsCodecPerParameter, everyFrameByteDecodesToALegalValueThatEncodes
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (AllCarriedParameters, SettingsCodecPerParameter, ::testing::Range (0, 85));
+INSTANTIATE_TEST_SUITE_P (AllCarriedParameters, SettingsCodecPerParameter, ::testing::Range ((int) pd::idEqMode, (int) pd::idSnapshot));
 
 //==============================================================================
 TEST (SettingsCodec, workedValues)

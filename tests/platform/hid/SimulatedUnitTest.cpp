@@ -1,4 +1,4 @@
-#include "HidTestSupport.h"
+#include <qv_test/HidTestSupport.h>
 
 #include <gtest/gtest.h>
 

@@ -154,7 +154,7 @@ public:
     bool resonantEnabled = false;
 
 protected:
-    std::vector<int> dragParamIds() const override { return {freqParamId, curvParamId}; }
+    std::vector<int> dragParamIds() const override { return { freqParamId, curvParamId }; }
     ParamData::AuditionFilterId auditionId() const override { return ParamData::auditionHpf; }
 
     /** Enables the read-out's resonance box exactly while resonant mode is on. */
@@ -176,7 +176,7 @@ public:
     void publish() override;
 
 protected:
-    std::vector<int> dragParamIds() const override { return {freqParamId}; }
+    std::vector<int> dragParamIds() const override { return { freqParamId }; }
     ParamData::AuditionFilterId auditionId() const override { return ParamData::auditionLpf; }
 };
 
@@ -229,7 +229,7 @@ public:
     juce::Range<float> gainLockLimits;
 
 protected:
-    std::vector<int> dragParamIds() const override { return {freqParamId, gainParamId, curvParamId}; }
+    std::vector<int> dragParamIds() const override { return { freqParamId, gainParamId, curvParamId }; }
     void readCurrentValues() override;
     void snapValues() override;
     ParamData::AuditionFilterId auditionId() const override;

@@ -281,69 +281,6 @@ PassiveChartTextBox* PassiveFilterHandle::getPassiveReadOut() const noexcept
     return static_cast<PassiveChartTextBox*> (readOut.get());
 }
 
-ChartHandle::ReadOutHit PassiveFilterHandle::hitTestReadOut (juce::Point<int> position)
-{
-    auto* box = getPassiveReadOut();
-
-    if (box == nullptr)
-        return PultecHandle::hitTestReadOut (position);
-
-    ReadOutHit hit;
-    hit.target = box->mouseEntered (position);
-    hit.inside = box->isVisible() && box->getBounds().contains (position);
-    hit.overButton = hit.inside && box->isOverEngageButton;
-    return hit;
-}
-
-bool PassiveFilterHandle::isValueEditorOpen() const
-{
-    if (auto* box = getPassiveReadOut())
-        for (auto* value : box->valueBoxes)
-            if (value->isBeingEdited())
-                return true;
-
-    return false;
-}
-
-bool PassiveFilterHandle::isEngageButton (const juce::Component* component) const
-{
-    auto* box = getPassiveReadOut();
-    return box != nullptr && component == &box->engageButton;
-}
-
-juce::Label* PassiveFilterHandle::valueBoxUnderPointer() const
-{
-    auto* box = getPassiveReadOut();
-
-    if (box == nullptr || ! box->isVisible())
-        return nullptr;
-
-    for (auto* value : box->valueBoxes)
-        if (value->isVisible() && (value->getBounds() + box->getPosition()).contains (lastMousePosition))
-            return value;
-
-    return nullptr;
-}
-
-void PassiveFilterHandle::forwardModifierKeys (const juce::ModifierKeys& modifiers)
-{
-    if (auto* value = valueBoxUnderPointer())
-        value->modifierKeysChanged (modifiers);
-}
-
-bool PassiveFilterHandle::openValueEditorUnderPointer()
-{
-    auto* value = valueBoxUnderPointer();
-
-    if (value == nullptr)
-        return false;
-
-    if (value->isEnabled())
-        value->showEditor();
-
-    return true;
-}
-
 //==============================================================================
 void PassiveFilterHandle::setDefaultSize (float width, float height)
 {

@@ -88,17 +88,6 @@ public:
     /** Message thread: the audition delay has passed. */
     void timerCallback() override;
 
-    //==============================================================================
-    /** The read-out's hit test at a chart position: its locks, hover and the component under the pointer. */
-    ReadOutHit hitTestReadOut (juce::Point<int> position) override;
-    bool isValueEditorOpen() const override;
-    bool isEngageButton (const juce::Component* component) const override;
-    void forwardModifierKeys (const juce::ModifierKeys& modifiers) override;
-
-    /** A double-click on a value box opens its editor (nothing for a disabled one);
-        elsewhere the base toggles the whole passive section's bypass. */
-    bool openValueEditorUnderPointer() override;
-
     /** The read-out beside the node (null before it is made). */
     PassiveChartTextBox* getPassiveReadOut() const noexcept;
 
@@ -131,9 +120,6 @@ protected:
 
     /** Takes the read-out the concrete handle made for its control. */
     void attachReadOut (std::unique_ptr<PassiveChartTextBox> box);
-
-    /** The value box under the last pointer position, null for none. */
-    juce::Label* valueBoxUnderPointer() const;
 
     float currentValue (int id) const;
 };

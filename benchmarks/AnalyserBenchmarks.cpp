@@ -27,11 +27,28 @@ using Instance = qv_test::TestPluginInstance;
 void engageEverySection (CalvexaParamsManager& manager)
 {
     const std::pair<int, float> settings[] = {
-        { idHpfBypassL, 0 }, { idHpfFreqL, 80 }, { idHpfSlopeL, 1 }, { idHpfResonantEnableL, 1 }, { idHpfResonanceL, 40 },
-        { idLpfBypassL, 0 }, { idLpfFreqL, 18000 }, { idEq1BypassL, 0 }, { idEq1GainL, 4 }, { idEq2BypassL, 0 },
-        { idEq2GainL, -3 }, { idEq3BypassL, 0 }, { idEq3GainL, 2 }, { idEq4BypassL, 0 }, { idEq4GainL, 5 },
-        { idEq4ShelfEnableL, 1 }, { idPulBypassL, 0 }, { idPulLoBoostL, 5 }, { idPulLoCutL, 3 }, { idPulHiBoostL, 6 },
-        { idPulHiBoostBandwidthL, 4 }, { idPulHiCutL, 2 },
+        { idHpfBypassL, 0 },
+        { idHpfFreqL, 80 },
+        { idHpfSlopeL, 1 },
+        { idHpfResonantEnableL, 1 },
+        { idHpfResonanceL, 40 },
+        { idLpfBypassL, 0 },
+        { idLpfFreqL, 18000 },
+        { idEq1BypassL, 0 },
+        { idEq1GainL, 4 },
+        { idEq2BypassL, 0 },
+        { idEq2GainL, -3 },
+        { idEq3BypassL, 0 },
+        { idEq3GainL, 2 },
+        { idEq4BypassL, 0 },
+        { idEq4GainL, 5 },
+        { idEq4ShelfEnableL, 1 },
+        { idPulBypassL, 0 },
+        { idPulLoBoostL, 5 },
+        { idPulLoCutL, 3 },
+        { idPulHiBoostL, 6 },
+        { idPulHiBoostBandwidthL, 4 },
+        { idPulHiCutL, 2 },
     };
 
     for (auto [id, value] : settings)

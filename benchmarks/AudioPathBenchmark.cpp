@@ -110,7 +110,8 @@ struct PathRig
 struct BareFeed
 {
     explicit BareFeed (int blockSize)
-        : ring (ringCapacityFor (blockSize)), block (noiseBlock (blockSize))
+        : ring (ringCapacityFor (blockSize))
+        , block (noiseBlock (blockSize))
     {
         for (auto& bus : buses)
             bus.setSize (2, ring.getCapacity());

@@ -63,13 +63,13 @@ struct ChannelModels
 
     std::vector<const FilterStructCpp*> combined() const
     {
-        return {&hpf, &lpf, &eq1Shelf, &eq2Bell, &eq3Bell, &eq4Shelf, &passive};
+        return { &hpf, &lpf, &eq1Shelf, &eq2Bell, &eq3Bell, &eq4Shelf, &passive };
     }
 
     std::vector<const FilterStructCpp*> parts() const
     {
-        return {&hpf, &lpf, &eq1Shelf, &eq2Bell, &eq3Bell, &eq4Shelf,
-                &loBoostPart, &loCutPart, &hiBoostPart, &hiCutPart};
+        return { &hpf, &lpf, &eq1Shelf, &eq2Bell, &eq3Bell, &eq4Shelf,
+                 &loBoostPart, &loCutPart, &hiBoostPart, &hiCutPart };
     }
 };
 
@@ -104,11 +104,11 @@ void benchmarkCurves (benchmark::State& state, bool withPartCurves)
 
     for (const auto& channel : channels)
     {
-        curves.push_back ({channel->combined()});
+        curves.push_back ({ channel->combined() });
 
         if (withPartCurves)
             for (const auto* part : channel->parts())
-                curves.push_back ({{part}});
+                curves.push_back ({ { part } });
     }
 
     for (auto _ : state)

@@ -15,8 +15,7 @@ void BM_EditorFullRepaint (benchmark::State& state)
 {
     juce::TemporaryFile presets;
     qv_test::ManualFrameClock clock;
-    CalvexaPluginInstance instance ([&clock] (CalvexaPluginInstance& i, CalvexaParamsManager& m) -> juce::AudioProcessorEditor*
-                                    { return new CalvexaAudioProcessorEditor (i, m, &clock); });
+    CalvexaPluginInstance instance ([&clock] (CalvexaPluginInstance& i, CalvexaParamsManager& m) -> juce::AudioProcessorEditor* { return new CalvexaAudioProcessorEditor (i, m, &clock); });
     instance.stopAutoConnectTimer();
     instance.presetLocations = { presets.getFile().getChildFile ("config"), presets.getFile().getChildFile ("Documents") };
 

@@ -14,7 +14,7 @@ void BM_ChannelCurveDragStep (benchmark::State& state)
 {
     CalvexaParamsManager manager;
 
-    for (auto bypass : {idHpfBypassL, idLpfBypassL, idEq1BypassL, idEq2BypassL, idEq3BypassL, idEq4BypassL, idPulBypassL})
+    for (auto bypass : { idHpfBypassL, idLpfBypassL, idEq1BypassL, idEq2BypassL, idEq3BypassL, idEq4BypassL, idPulBypassL })
         manager.setParamValue (nullptr, bypass, 0.0f);
 
     manager.setParamValue (nullptr, idPulLoBoostL, 4.0f);
@@ -22,9 +22,9 @@ void BM_ChannelCurveDragStep (benchmark::State& state)
     manager.setParamValue (nullptr, idHpfSlopeL, 1.0f);
 
     ChannelGraphNode node (manager, 0);
-    node.setChartFrequencyRange_Impl ({6.0f, 50000.0f}, false);
+    node.setChartFrequencyRange_Impl ({ 6.0f, 50000.0f }, false);
     node.setGraphSize (1038, 379, false);
-    node.setChartGainRange_Impl ({-15.0f, 15.0f}, false);
+    node.setChartGainRange_Impl ({ -15.0f, 15.0f }, false);
 
     float gain = -12.0f;
 

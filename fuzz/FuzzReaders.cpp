@@ -43,7 +43,8 @@ FuzzContext& context()
 struct Settings
 {
     explicit Settings (CalvexaParamsManager& m)
-        : rows (m.getPreset().snapshotRows), snapshot (m.getCurrentSnapshot())
+        : rows (m.getPreset().snapshotRows)
+        , snapshot (m.getCurrentSnapshot())
     {
         for (int id = 0; id < ParamData::numAutomatableParams; ++id)
             values[(size_t) id] = m.getParamValue (id);
@@ -93,7 +94,7 @@ bool runReader (FuzzContext& c, const juce::MemoryBlock& input)
 #elif QV_FUZZ_READER_tfx
     return readPresetBlock (c.manager, ForeignPresets::importStateFrom ("x.tfx", input)) == StateTree::ReadResult::applied;
 #else
-  #error "Define one QV_FUZZ_READER_<name>"
+#error "Define one QV_FUZZ_READER_<name>"
 #endif
 }
 } // namespace

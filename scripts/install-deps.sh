@@ -10,7 +10,7 @@ packages=(
     libfftw3-dev
     fonts-lato fonts-dejavu-core
     xvfb xauth
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format-14
 )
 
 if [[ "${QV_WITH_THIRD_PARTY_HOST:-0}" == 1 ]]; then

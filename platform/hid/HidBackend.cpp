@@ -11,7 +11,7 @@ namespace qvhid
 
 DeviceRef makeDeviceRef() noexcept
 {
-    static std::atomic<DeviceRef> next{1};
+    static std::atomic<DeviceRef> next { 1 };
     return next.fetch_add (1);
 }
 

@@ -39,8 +39,8 @@ namespace
     // 32-bit in the descriptor; 64-bit sums cannot overflow on any real one.
     struct ReportBits
     {
-        std::array<std::uint64_t, 256> input{};
-        std::array<std::uint64_t, 256> output{};
+        std::array<std::uint64_t, 256> input {};
+        std::array<std::uint64_t, 256> output {};
     };
 
     std::uint32_t readUnsigned (const std::uint8_t* data, int size)
@@ -64,7 +64,7 @@ namespace
             return 0;
 
         const auto bytes = (largest + 7) / 8 + (numbered ? 1 : 0);
-        return bytes > 0x7fffffff ? 0x7fffffff : (int)bytes;
+        return bytes > 0x7fffffff ? 0x7fffffff : (int) bytes;
     }
 } // namespace
 
@@ -89,7 +89,7 @@ std::optional<ReportSizes> parseReportSizes (const std::uint8_t* descriptor, std
             if (pos + 3 > length)
                 return std::nullopt;
 
-            const auto dataSize = (std::size_t)descriptor[pos + 1];
+            const auto dataSize = (std::size_t) descriptor[pos + 1];
 
             if (pos + 3 + dataSize > length)
                 return std::nullopt;
@@ -103,16 +103,16 @@ std::optional<ReportSizes> parseReportSizes (const std::uint8_t* descriptor, std
         const int type = (prefix >> 2) & 0x3;
         const int tag = (prefix >> 4) & 0xF;
 
-        if (pos + 1 + (std::size_t)dataSize > length)
+        if (pos + 1 + (std::size_t) dataSize > length)
             return std::nullopt;
 
         const auto value = readUnsigned (descriptor + pos + 1, dataSize);
-        pos += 1 + (std::size_t)dataSize;
+        pos += 1 + (std::size_t) dataSize;
 
         if (type == mainItem && (tag == mainInput || tag == mainOutput))
         {
             auto& table = tag == mainInput ? bits.input : bits.output;
-            table[globals.reportId & 0xFF] += (std::uint64_t)globals.reportSize * globals.reportCount;
+            table[globals.reportId & 0xFF] += (std::uint64_t) globals.reportSize * globals.reportCount;
         }
         else if (type == globalItem)
         {
@@ -133,12 +133,12 @@ std::optional<ReportSizes> parseReportSizes (const std::uint8_t* descriptor, std
             case globalPush:
                 if (depth >= maxPushDepth)
                     return std::nullopt;
-                stack[(std::size_t)depth++] = globals;
+                stack[(std::size_t) depth++] = globals;
                 break;
             case globalPop:
                 if (depth <= 0)
                     return std::nullopt;
-                globals = stack[(std::size_t)--depth];
+                globals = stack[(std::size_t) --depth];
                 break;
             default:
                 break;

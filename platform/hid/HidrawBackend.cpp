@@ -16,7 +16,7 @@ namespace
     double nowMs()
     {
         using namespace std::chrono;
-        return (double)duration_cast<microseconds> (steady_clock::now().time_since_epoch()).count() / 1000.0;
+        return (double) duration_cast<microseconds> (steady_clock::now().time_since_epoch()).count() / 1000.0;
     }
 
     std::unique_ptr<HidrawDeviceSource> makeSystemSource()
@@ -165,12 +165,12 @@ void HidrawBackend::runLoopSlice (double seconds)
 
     pollFds.clear();
     pollRefs.clear();
-    pollFds.push_back ({wakeFd, POLLIN, 0});
+    pollFds.push_back ({ wakeFd, POLLIN, 0 });
 
     const auto noticeFd = isOpen ? source->getNoticeFd() : -1;
 
     if (noticeFd >= 0)
-        pollFds.push_back ({noticeFd, POLLIN, 0});
+        pollFds.push_back ({ noticeFd, POLLIN, 0 });
 
     const auto firstDeviceSlot = pollFds.size();
 
@@ -181,7 +181,7 @@ void HidrawBackend::runLoopSlice (double seconds)
             if (device->fd < 0 || device->callback == nullptr || device->pausedUntilMs > start)
                 continue;
 
-            pollFds.push_back ({device->fd, POLLIN, 0});
+            pollFds.push_back ({ device->fd, POLLIN, 0 });
             pollRefs.push_back (device->ref);
         }
     }
@@ -191,8 +191,8 @@ void HidrawBackend::runLoopSlice (double seconds)
     if (isOpen)
         waitUntil = std::min (waitUntil, nextScanMs);
 
-    const auto timeoutMs = (int)std::ceil (std::max (0.0, waitUntil - start));
-    const auto ready = ::poll (pollFds.data(), (nfds_t)pollFds.size(), timeoutMs);
+    const auto timeoutMs = (int) std::ceil (std::max (0.0, waitUntil - start));
+    const auto ready = ::poll (pollFds.data(), (nfds_t) pollFds.size(), timeoutMs);
 
     // An interrupted poll (a signal reached this thread) handles nothing; the
     // HID thread simply calls again.
@@ -247,8 +247,7 @@ bool HidrawBackend::scanIfDue (double now)
         if (! isWanted (node))
             continue;
 
-        auto known = std::find_if (devices.begin(), devices.end(), [&] (const auto& d)
-                                   { return d->node.isSameDeviceAs (node); });
+        auto known = std::find_if (devices.begin(), devices.end(), [&] (const auto& d) { return d->node.isSameDeviceAs (node); });
 
         if (known != devices.end())
             (*known)->seen = true;
@@ -294,8 +293,7 @@ void HidrawBackend::handleNotices()
                 }
             }
 
-            if (std::none_of (devices.begin(), devices.end(), [&] (const auto& d)
-                              { return d->node.isSameDeviceAs (node); }))
+            if (std::none_of (devices.begin(), devices.end(), [&] (const auto& d) { return d->node.isSameDeviceAs (node); }))
                 arrive (node);
 
             continue;
@@ -343,8 +341,7 @@ void HidrawBackend::arrive (const HidrawNode& node)
 
 void HidrawBackend::removeDevice (DeviceRef ref)
 {
-    auto it = std::find_if (devices.begin(), devices.end(), [&] (const auto& d)
-                            { return d->ref == ref; });
+    auto it = std::find_if (devices.begin(), devices.end(), [&] (const auto& d) { return d->ref == ref; });
 
     if (it == devices.end())
         return;
@@ -379,7 +376,7 @@ void HidrawBackend::handleDeviceEvent (DeviceRef ref, short revents, double now)
 
         if (bytes > 0)
         {
-            const auto length = (int)bytes;
+            const auto length = (int) bytes;
             std::copy_n (device->readScratch.data(), std::min (length, device->bufferSize), device->buffer);
             device->callback (device->callbackContext, ref, device->buffer, length);
             return;
@@ -440,7 +437,7 @@ bool HidrawBackend::openDevice (DeviceRef ref)
 
     device->fd = fd;
     device->pausedUntilMs = 0;
-    device->writeScratch.assign ((std::size_t)device->sizes.maxOutputReportSize + 1, 0);
+    device->writeScratch.assign ((std::size_t) device->sizes.maxOutputReportSize + 1, 0);
     return true;
 }
 
@@ -494,27 +491,27 @@ void HidrawBackend::registerInputReportCallback (DeviceRef ref, std::uint8_t* bu
 
     // One byte more than the longest report expected, so that a longer report
     // shows as longer instead of being cut to a plausible length.
-    device->readScratch.assign ((std::size_t)std::max (bufferSize, device->sizes.maxInputReportSize) + 1, 0);
+    device->readScratch.assign ((std::size_t) std::max (bufferSize, device->sizes.maxInputReportSize) + 1, 0);
 }
 
 bool HidrawBackend::setOutputReport (DeviceRef ref, std::uint8_t reportId, const std::uint8_t* data, int length)
 {
     auto* device = find (ref);
 
-    if (device == nullptr || device->fd < 0 || data == nullptr || length <= 0 || (std::size_t)length + 1 > device->writeScratch.size())
+    if (device == nullptr || device->fd < 0 || data == nullptr || length <= 0 || (std::size_t) length + 1 > device->writeScratch.size())
         return false;
 
     // hidraw takes the report id as the first byte, 0 for unnumbered reports.
     device->writeScratch[0] = reportId;
     std::copy_n (data, length, device->writeScratch.data() + 1);
-    const auto total = (std::size_t)length + 1;
+    const auto total = (std::size_t) length + 1;
 
     for (;;)
     {
         const auto written = access->writeNode (device->fd, device->writeScratch.data(), total);
 
         if (written >= 0)
-            return (std::size_t)written == total;
+            return (std::size_t) written == total;
 
         // A full queue drops this answer; unconfirmed values are sent again.
         if (errno != EINTR)

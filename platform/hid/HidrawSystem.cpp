@@ -39,7 +39,7 @@ namespace
             else
                 return false;
 
-            value = (value << 4) | (std::uint32_t)digit;
+            value = (value << 4) | (std::uint32_t) digit;
         }
 
         return true;
@@ -54,8 +54,8 @@ namespace
 
         // A uevent file is a few hundred bytes; read no more than a page.
         std::string text (4096, '\0');
-        file.read (text.data(), (std::streamsize)text.size());
-        text.resize ((std::size_t)file.gcount());
+        file.read (text.data(), (std::streamsize) text.size());
+        text.resize ((std::size_t) file.gcount());
         return text;
     }
 
@@ -83,8 +83,8 @@ bool parseHidId (const char* value, std::uint16_t& vendorId, std::uint16_t& prod
     if (! parseHexField (text.substr (0, first), bus) || ! parseHexField (text.substr (first + 1, second - first - 1), vendor) || ! parseHexField (text.substr (second + 1), product) || vendor > 0xFFFF || product > 0xFFFF)
         return false;
 
-    vendorId = (std::uint16_t)vendor;
-    productId = (std::uint16_t)product;
+    vendorId = (std::uint16_t) vendor;
+    productId = (std::uint16_t) product;
     return true;
 }
 
@@ -172,8 +172,8 @@ std::optional<std::vector<std::uint8_t>> HidrawNodeAccess::readReportDescriptor 
     if (::ioctl (fd, HIDIOCGRDESCSIZE, &size) < 0 || size <= 0 || size > HID_MAX_DESCRIPTOR_SIZE)
         return std::nullopt;
 
-    hidraw_report_descriptor descriptor{};
-    descriptor.size = (std::uint32_t)size;
+    hidraw_report_descriptor descriptor {};
+    descriptor.size = (std::uint32_t) size;
 
     if (::ioctl (fd, HIDIOCGRDESC, &descriptor) < 0)
         return std::nullopt;
@@ -183,12 +183,12 @@ std::optional<std::vector<std::uint8_t>> HidrawNodeAccess::readReportDescriptor 
 
 long HidrawNodeAccess::readNode (int fd, std::uint8_t* buffer, std::size_t size)
 {
-    return (long)::read (fd, buffer, size);
+    return (long) ::read (fd, buffer, size);
 }
 
 long HidrawNodeAccess::writeNode (int fd, const std::uint8_t* data, std::size_t size)
 {
-    return (long)::write (fd, data, size);
+    return (long) ::write (fd, data, size);
 }
 
 bool HidrawNodeAccess::nodeExists (const std::string& devNode)

@@ -13,7 +13,7 @@ namespace
     double nowMs()
     {
         using namespace std::chrono;
-        return (double)duration_cast<microseconds> (Clock::now().time_since_epoch()).count() / 1000.0;
+        return (double) duration_cast<microseconds> (Clock::now().time_since_epoch()).count() / 1000.0;
     }
 
     Clock::time_point toTimePoint (double ms)
@@ -181,7 +181,7 @@ void SimulatedHidBackend::runLoopSlice (double seconds)
     {
         auto now = nowMs();
         double nextDue = -1.0;
-        auto event = isOpen ? takeNextEventLocked (now, nextDue) : PendingEvent{};
+        auto event = isOpen ? takeNextEventLocked (now, nextDue) : PendingEvent {};
 
         if (event.kind != Event::none)
         {

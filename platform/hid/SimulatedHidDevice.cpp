@@ -13,8 +13,8 @@ SimulatedHidDevice::SimulatedHidDevice (std::uint16_t vendor, std::uint16_t prod
     , productId (product)
     , maxInputSize (inputSize)
     , maxOutputSize (outputSize)
-    , inputs ((std::size_t)inputCapacity)
-    , outputs ((std::size_t)outputCapacity)
+    , inputs ((std::size_t) inputCapacity)
+    , outputs ((std::size_t) outputCapacity)
 {
 }
 
@@ -46,7 +46,7 @@ bool SimulatedHidDevice::injectInputReport (const std::uint8_t* data, int length
 
 bool SimulatedHidDevice::injectInputReport (const std::vector<std::uint8_t>& report)
 {
-    return injectInputReport (report.data(), (int)report.size());
+    return injectInputReport (report.data(), (int) report.size());
 }
 
 bool SimulatedHidDevice::queueInputReportLocked (const std::uint8_t* data, int length)
@@ -66,7 +66,7 @@ bool SimulatedHidDevice::popInputReport (std::uint8_t* buffer, int bufferSize, i
     if (inputCount == 0)
         return false;
 
-    const auto& slot = inputs[(std::size_t)inputHead];
+    const auto& slot = inputs[(std::size_t) inputHead];
     length = slot.length;
     std::copy_n (slot.bytes.begin(), std::min (slot.length, bufferSize), buffer);
     inputHead = (inputHead + 1) % inputCapacity;
@@ -127,8 +127,8 @@ std::vector<SimulatedHidDevice::OutputReport> SimulatedHidDevice::takeOutputRepo
 
     for (; outputCount > 0; --outputCount)
     {
-        const auto& slot = outputs[(std::size_t)outputHead];
-        result.push_back ({slot.reportId, std::vector<std::uint8_t> (slot.bytes.begin(), slot.bytes.begin() + slot.length)});
+        const auto& slot = outputs[(std::size_t) outputHead];
+        result.push_back ({ slot.reportId, std::vector<std::uint8_t> (slot.bytes.begin(), slot.bytes.begin() + slot.length) });
         outputHead = (outputHead + 1) % outputCapacity;
     }
 
@@ -147,8 +147,7 @@ bool SimulatedHidDevice::waitForOutputReports (int count, int timeoutMs) const
     auto& bus = SimulatedHidBus::getInstance();
     std::unique_lock<std::mutex> lock (bus.mutex);
     return bus.changed.wait_for (lock, std::chrono::milliseconds (timeoutMs),
-                                 [&]
-                                 { return outputCount >= count; });
+                                 [&] { return outputCount >= count; });
 }
 
 bool SimulatedHidDevice::waitUntilInputQueueEmpty (int timeoutMs) const
@@ -156,8 +155,7 @@ bool SimulatedHidDevice::waitUntilInputQueueEmpty (int timeoutMs) const
     auto& bus = SimulatedHidBus::getInstance();
     std::unique_lock<std::mutex> lock (bus.mutex);
     return bus.changed.wait_for (lock, std::chrono::milliseconds (timeoutMs),
-                                 [&]
-                                 { return inputCount == 0; });
+                                 [&] { return inputCount == 0; });
 }
 
 void SimulatedHidDevice::outputReportReceived (std::uint8_t, const std::uint8_t*, int) {}

@@ -100,7 +100,7 @@ private:
     {
         int length = 0;
         std::uint8_t reportId = 0;
-        std::array<std::uint8_t, maxReportLength> bytes{};
+        std::array<std::uint8_t, maxReportLength> bytes {};
     };
 
     static constexpr int inputCapacity = 64;

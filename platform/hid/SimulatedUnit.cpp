@@ -34,7 +34,7 @@ namespace
     double nowMs()
     {
         using namespace std::chrono;
-        return (double)duration_cast<microseconds> (steady_clock::now().time_since_epoch()).count() / 1000.0;
+        return (double) duration_cast<microseconds> (steady_clock::now().time_since_epoch()).count() / 1000.0;
     }
 } // namespace
 
@@ -48,16 +48,16 @@ SimulatedUnit::SimulatedUnit (std::uint16_t vendor, std::uint16_t product, std::
 
 SimulatedUnit::Frame SimulatedUnit::makeDefaultMainFrame (std::uint16_t serialNumber)
 {
-    Frame frame{};
+    Frame frame {};
     frame[kindByte] = kindMain;
     frame[serialHighByte] = (std::uint8_t) (serialNumber >> 8);
     frame[serialLowByte] = (std::uint8_t) (serialNumber & 0xFF);
 
     for (int meter = 0; meter < 16; ++meter)
     {
-        const auto word = (std::uint16_t) (std::int16_t)-1200;
-        frame[(std::size_t)meterOffset (meter)] = (std::uint8_t) (word >> 8);
-        frame[(std::size_t)meterOffset (meter) + 1] = (std::uint8_t) (word & 0xFF);
+        const auto word = (std::uint16_t) (std::int16_t) -1200;
+        frame[(std::size_t) meterOffset (meter)] = (std::uint8_t) (word >> 8);
+        frame[(std::size_t) meterOffset (meter) + 1] = (std::uint8_t) (word & 0xFF);
     }
 
     return frame;
@@ -65,13 +65,12 @@ SimulatedUnit::Frame SimulatedUnit::makeDefaultMainFrame (std::uint16_t serialNu
 
 SimulatedUnit::Frame SimulatedUnit::makeDefaultSettingsFrame (int bank)
 {
-    Frame frame{};
+    Frame frame {};
     frame[kindByte] = (std::uint8_t) (bank == 0 ? kindBankA : kindBankB);
 
-    for (int block : {3, 31})
+    for (int block : { 3, 31 })
     {
-        auto at = [&] (int leftByte) -> std::uint8_t&
-        { return frame[(std::size_t) (block + leftByte - 3)]; };
+        auto at = [&] (int leftByte) -> std::uint8_t& { return frame[(std::size_t) (block + leftByte - 3)]; };
         at (3) = 0x10; // engaged
         at (7) = 22;   // high-pass frequency index
         at (8) = 155;  // resonance 0
@@ -81,10 +80,10 @@ SimulatedUnit::Frame SimulatedUnit::makeDefaultSettingsFrame (int bank)
         at (16) = 128;
         at (19) = 200;
 
-        for (int gain : {11, 14, 17, 20})
+        for (int gain : { 11, 14, 17, 20 })
             at (gain) = 125; // 0 dB
 
-        for (int q : {12, 15, 18, 21})
+        for (int q : { 12, 15, 18, 21 })
             at (q) = 15;
 
         at (28) = 228; // passive hi cut at step 0
@@ -140,7 +139,7 @@ void SimulatedUnit::turnKnob (int byteIndex, std::uint8_t value)
         return;
 
     std::lock_guard<std::mutex> lock (getBusLock());
-    activeSettingsLocked()[(std::size_t)byteIndex] = value;
+    activeSettingsLocked()[(std::size_t) byteIndex] = value;
 }
 
 void SimulatedUnit::switchBank (int bank)
@@ -155,9 +154,9 @@ void SimulatedUnit::setMeter (int meterIndex, std::int16_t tenthsOfDb)
         return;
 
     std::lock_guard<std::mutex> lock (getBusLock());
-    const auto word = (std::uint16_t)tenthsOfDb;
-    mainFrame[(std::size_t)meterOffset (meterIndex)] = (std::uint8_t) (word >> 8);
-    mainFrame[(std::size_t)meterOffset (meterIndex) + 1] = (std::uint8_t) (word & 0xFF);
+    const auto word = (std::uint16_t) tenthsOfDb;
+    mainFrame[(std::size_t) meterOffset (meterIndex)] = (std::uint8_t) (word >> 8);
+    mainFrame[(std::size_t) meterOffset (meterIndex) + 1] = (std::uint8_t) (word & 0xFF);
 }
 
 void SimulatedUnit::setAppliesAnswers (bool shouldApply)

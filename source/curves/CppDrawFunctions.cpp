@@ -10,15 +10,15 @@
 namespace
 {
 // Pot code of the high-pass resistor pot at each frequency switch position.
-constexpr int32_t hpfTab[] = {1, 118, 200, 260, 315, 337, 362, 378, 393, 406,
-                              417, 429, 438, 447, 454, 460, 464, 469, 472, 475,
-                              478, 481, 484, 486, 488, 489, 491, 494, 496, 499,
-                              501, 502, 504, 505, 506, 507, 508, 509, 510};
+constexpr int32_t hpfTab[] = { 1, 118, 200, 260, 315, 337, 362, 378, 393, 406,
+                               417, 429, 438, 447, 454, 460, 464, 469, 472, 475,
+                               478, 481, 484, 486, 488, 489, 491, 494, 496, 499,
+                               501, 502, 504, 505, 506, 507, 508, 509, 510 };
 
 // Step of the low-pass resistor ladder at each frequency switch position.
-constexpr int32_t lpfTab[] = {145, 100, 73, 59, 49, 43, 37, 33, 29, 27,
-                              24, 22, 20, 18, 17, 16, 14, 13, 12, 11,
-                              10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+constexpr int32_t lpfTab[] = { 145, 100, 73, 59, 49, 43, 37, 33, 29, 27,
+                               24, 22, 20, 18, 17, 16, 14, 13, 12, 11,
+                               10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0 };
 
 static_assert (std::size (hpfTab) == std::size (ParamData::hpf_HzArray),
                "one pot code per high-pass switch position");
@@ -73,8 +73,7 @@ int snapToSwitchPosition (const Table& table, double key) noexcept
     const auto first = std::begin (table);
     const auto last = std::end (table);
     const auto above = std::lower_bound (first, last, key,
-                                         [] (auto entry, double k)
-                                         { return static_cast<double> (entry) < k; });
+                                         [] (auto entry, double k) { return static_cast<double> (entry) < k; });
 
     if (above == first)
         return 0;
@@ -195,8 +194,7 @@ void HpfStructCPP::updateCoefficients() noexcept
     potComplement = 512.0f - static_cast<float> (hpfTab[stepIndex]);
 
     const auto r1 = potComplement * 78.125f + 1000.0f;
-    const auto r2 = 470.0f + (resonantEngaged ? static_cast<float> (resonanceSteps) * 156.25f
-                                              : potComplement * 78.125f);
+    const auto r2 = 470.0f + (resonantEngaged ? static_cast<float> (resonanceSteps) * 156.25f : potComplement * 78.125f);
 
     a1 = 2.0f / (r1 * hpfCapacitance);
     a0 = 1.0f / (r1 * r2 * hpfCapacitance * hpfCapacitance);

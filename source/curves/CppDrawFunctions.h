@@ -195,12 +195,12 @@ struct PultecElement
 
     static constexpr int maxCoefficients = 5;
 
-    float num[maxCoefficients]{}; // numerator, index k multiplies s^k
-    float den[maxCoefficients]{}; // denominator, index k multiplies s^k
+    float num[maxCoefficients] {}; // numerator, index k multiplies s^k
+    float den[maxCoefficients] {}; // denominator, index k multiplies s^k
     int32_t numSize = -1;
     int32_t denSize = -1;
-    PultecElement* dependants[3]{}; // recomputed after this one changes, in this order
-    PultecElement* operands[3]{};   // two for series and parallel, three for a star arm
+    PultecElement* dependants[3] {}; // recomputed after this one changes, in this order
+    PultecElement* operands[3] {};   // two for series and parallel, three for a star arm
     int32_t kind = none;
 };
 

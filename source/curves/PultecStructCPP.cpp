@@ -184,11 +184,10 @@ void initializePair (PultecElement* self, PultecElement* a, PultecElement* b,
 // Zu Zv / (Zu + Zv + Zw), one arm of the star equivalent to the delta u, v, w.
 void initializeStarArm (PultecElement* self, PultecElement* u, PultecElement* v, PultecElement* w) noexcept
 {
-    const auto termSize = [] (int x, int y, int z)
-    { return x + y + z - 2; };
-    const auto denSize = std::max ({termSize (u->numSize, v->denSize, w->denSize),
-                                    termSize (u->denSize, v->denSize, w->numSize),
-                                    termSize (u->denSize, v->numSize, w->denSize)});
+    const auto termSize = [] (int x, int y, int z) { return x + y + z - 2; };
+    const auto denSize = std::max ({ termSize (u->numSize, v->denSize, w->denSize),
+                                     termSize (u->denSize, v->denSize, w->numSize),
+                                     termSize (u->denSize, v->numSize, w->denSize) });
 
     resetPolynomials (*self, termSize (u->numSize, v->numSize, w->denSize), denSize);
     clearLinks (*self);
@@ -257,7 +256,7 @@ inline ComplexValue evaluateAtOmega (const float* p, const float* powers) noexce
 
     const auto real = p[0] * powers[0] - p[2] * powers[2] + p[4] * powers[4];
     const auto imag = p[1] * powers[1] - p[3] * powers[3];
-    return {real, imag};
+    return { real, imag };
 }
 
 bool hasValidSizes (const PultecElement& e) noexcept
@@ -365,7 +364,7 @@ PultecStructCPP::PultecStructCPP() noexcept
     initializeStarArm (&e[28], &e[25], &e[loadResistor], &e[23]);
     initializeStarArm (&e[29], &e[loadResistor], &e[23], &e[25]);
 
-    for (auto* corner : {&e[23], &e[25], &e[loadResistor]})
+    for (auto* corner : { &e[23], &e[25], &e[loadResistor] })
     {
         corner->dependants[0] = &e[27];
         corner->dependants[1] = &e[28];
@@ -506,7 +505,7 @@ void applyPultecToGraphData (FilterGraphData* data, const PultecElement* element
         const auto w = omega[i];
         const auto w2 = w * w;
         const auto w3 = w2 * w;
-        const float powers[maxCoefficients] = {1.0f, w, w2, w3, w3 * w};
+        const float powers[maxCoefficients] = { 1.0f, w, w2, w3, w3 * w };
 
         const auto ns = evaluateAtOmega (series.num, powers);
         const auto ds = evaluateAtOmega (series.den, powers);

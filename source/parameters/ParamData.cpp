@@ -50,7 +50,8 @@ const char* const paramName[numAutomatableParams] = {
     "EQ4 lock",
     "EQ4 L autoQ", "EQ4 R autoQ",
     "EQ4 L shelf enable", "EQ4 R shelf enable",
-    "SNAPSHOT"};
+    "SNAPSHOT"
+};
 
 const int paramKindArray[numAutomatableParams] = {
     1,                                              // 0 EQ MODE
@@ -81,7 +82,8 @@ const float paramDefaultArray[numDefaultedParams] = {
     1.0f, 1.0f, 2018.0f, 2018.0f, 0.0f, 0.0f, 1.6f, 1.6f,
     1.0f, 1.0f, 7026.0f, 7026.0f, 0.0f, 0.0f, 1.6f, 1.6f,
     1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 20.0f, 20.0f, 0.0f, 0.0f, 0.0f, 0.0f, 3000.0f, 3000.0f,
-    0.0f, 0.0f, 20000.0f, 20000.0f, 1.0f, 1.0f};
+    0.0f, 0.0f, 20000.0f, 20000.0f, 1.0f, 1.0f
+};
 
 const double paramDefaultArrayDouble[numDefaultedParams] = {
     1.0, 1.0, 0.0, 0.0, 1.0, 1.0, 10.0, 10.0, 0.0, 0.0, 1.0, 1.0, 38000.0, 38000.0,
@@ -90,7 +92,8 @@ const double paramDefaultArrayDouble[numDefaultedParams] = {
     1.0, 1.0, 2018.0, 2018.0, 0.0, 0.0, 1.6, 1.6,
     1.0, 1.0, 7026.0, 7026.0, 0.0, 0.0, 1.6, 1.6,
     1.0, 1.0, 0.0, 0.0, 0.0, 0.0, 20.0, 20.0, 0.0, 0.0, 0.0, 0.0, 3000.0, 3000.0,
-    0.0, 0.0, 20000.0, 20000.0, 1.0, 1.0};
+    0.0, 0.0, 20000.0, 20000.0, 1.0, 1.0
+};
 
 static bool hasDefaultEntry (int index) noexcept
 {
@@ -107,24 +110,25 @@ double getParamDefaultValueDouble (int index) noexcept
     return hasDefaultEntry (index) ? paramDefaultArrayDouble[index - firstDefaultedParam] : 0.0;
 }
 
-const char* const eqModeChoiceNames[3] = {"STEREO", "MS MODE", "DUAL MONO"};
+const char* const eqModeChoiceNames[3] = { "STEREO", "MS MODE", "DUAL MONO" };
 
 const char* const snapshotChoiceNames[32] = {
     "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16",
-    "17", "18", "19", "20", "21", "22", "23", "24", "25", "26", "27", "28", "29", "30", "31", "32"};
+    "17", "18", "19", "20", "21", "22", "23", "24", "25", "26", "27", "28", "29", "30", "31", "32"
+};
 
-const char* const switchChoiceNames[2] = {"OFF", "ON"};
+const char* const switchChoiceNames[2] = { "OFF", "ON" };
 
 juce::StringArray getChoicesForParam (int index)
 {
     if (index == idEqMode)
-        return juce::StringArray (eqModeChoiceNames, (int)std::size (eqModeChoiceNames));
+        return juce::StringArray (eqModeChoiceNames, (int) std::size (eqModeChoiceNames));
 
     if (index == idSnapshot)
-        return juce::StringArray (snapshotChoiceNames, (int)std::size (snapshotChoiceNames));
+        return juce::StringArray (snapshotChoiceNames, (int) std::size (snapshotChoiceNames));
 
     if (index >= 0 && index < numAutomatableParams && paramKindArray[index] == kindSwitch)
-        return juce::StringArray (switchChoiceNames, (int)std::size (switchChoiceNames));
+        return juce::StringArray (switchChoiceNames, (int) std::size (switchChoiceNames));
 
     return {};
 }
@@ -187,7 +191,8 @@ const char* const naParamName[numNonAutomatableParams] = {
     "HINT DESCRIPTION",
     "AUTOMATABLE PARAM ID",
     "NON AUTOMATABLE PARAM ID",
-    "PROCESSOR READY TO PLAY"};
+    "PROCESSOR READY TO PLAY"
+};
 
 juce::var getNonAutomatableInitValue (int index)
 {
@@ -204,7 +209,7 @@ juce::var getNonAutomatableInitValue (int index)
     case naHardwareAB:
         return 0;
     case naScaleFactor:
-        return (double)1.15f; // stored as float once; keep that value
+        return (double) 1.15f; // stored as float once; keep that value
     case naSnapshotVisible:
         return false;
     case naCanUndo:
@@ -216,9 +221,9 @@ juce::var getNonAutomatableInitValue (int index)
     case naMouseOverEditor:
         return false;
     case naMouseOverFilter:
-        return (int)filterNone;
+        return (int) filterNone;
     case naMouseDragFilter:
-        return (int)filterNone;
+        return (int) filterNone;
     case naMouseOverChart:
         return false;
     case naMouseOverParam:
@@ -271,15 +276,15 @@ juce::var getNonAutomatableInitValue (int index)
     case naAnalyserSettingsWindowOpen:
         return false;
     case naHandleXyqDrag:
-        return juce::Array<juce::var>{juce::var (-1)};
+        return juce::Array<juce::var> { juce::var (-1) };
     case naChartCursorXyCoord:
-        return juce::Array<juce::var>{juce::var(), juce::var()};
+        return juce::Array<juce::var> { juce::var(), juce::var() };
     case naAuditingOption:
         return false;
     case naFilterAuditionLeft:
-        return (int)auditionNone;
+        return (int) auditionNone;
     case naFilterAuditionRight:
-        return (int)auditionNone;
+        return (int) auditionNone;
     case naAurelleEdition:
         return false;
     case naSelectedPreset:
@@ -304,7 +309,7 @@ juce::var getVarPrmBitset (int bitToSet, int numBits)
     numBits = juce::jlimit (0, numParamBits, numBits);
 
     juce::String text;
-    text.preallocateBytes ((size_t)numBits + 1);
+    text.preallocateBytes ((size_t) numBits + 1);
 
     // Most significant bit first: character k holds bit numBits - 1 - k.
     for (int bit = numBits - 1; bit >= 0; --bit)
@@ -386,7 +391,7 @@ int getBypassParamForFilter (int filterHandleId) noexcept
 //==============================================================================
 // The unit's knob and switch positions, entry for entry.
 
-const std::array<int, 159> outputLvlArray{
+const std::array<int, 159> outputLvlArray {
     -100, -97, -93, -90, -88, -85, -83, -80, -78, -75, -73, -70, -68, -66, -64, -62,
     -60, -58, -56, -54, -52, -50, -48, -47, -45, -43, -42, -40, -38, -37, -35, -33,
     -32, -30, -29, -28, -26, -25, -24, -23, -21, -20, -19, -18, -16, -15, -14, -12,
@@ -396,18 +401,21 @@ const std::array<int, 159> outputLvlArray{
     38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53,
     54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69,
     70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85,
-    86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100};
+    86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100
+};
 
-const std::array<int, 39> hpf_HzArray{
+const std::array<int, 39> hpf_HzArray {
     10, 12, 15, 18, 21, 24, 27, 30, 33, 36, 40, 45, 50, 55, 60, 65,
     70, 75, 80, 85, 90, 95, 100, 105, 110, 115, 120, 130, 140, 150, 160, 170,
-    180, 190, 200, 210, 220, 230, 240};
+    180, 190, 200, 210, 220, 230, 240
+};
 
-const std::array<int, 31> lpf_kHzArray{
+const std::array<int, 31> lpf_kHzArray {
     2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17,
-    18, 19, 20, 21, 23, 25, 27, 28, 30, 31, 33, 35, 36, 37, 38};
+    18, 19, 20, 21, 23, 25, 27, 28, 30, 31, 33, 35, 36, 37, 38
+};
 
-const std::array<int, 256> eq1_HzArray{
+const std::array<int, 256> eq1_HzArray {
     22, 23, 24, 26, 27, 29, 30, 32, 33, 35, 37, 38, 39, 40, 41, 42,
     43, 44, 45, 46, 47, 48, 50, 52, 53, 54, 56, 57, 58, 59, 60, 61,
     62, 63, 64, 65, 66, 67, 68, 70, 71, 72, 73, 74, 75, 76, 77, 78,
@@ -423,9 +431,10 @@ const std::array<int, 256> eq1_HzArray{
     264, 266, 268, 270, 272, 274, 276, 278, 280, 282, 284, 286, 289, 292, 295, 298,
     300, 303, 306, 309, 312, 315, 318, 321, 324, 327, 330, 333, 336, 339, 342, 345,
     348, 351, 354, 357, 360, 363, 365, 368, 372, 376, 380, 384, 388, 392, 396, 400,
-    404, 408, 412, 416, 420, 425, 430, 435, 440, 445, 450, 455, 460, 465, 470, 475};
+    404, 408, 412, 416, 420, 425, 430, 435, 440, 445, 450, 455, 460, 465, 470, 475
+};
 
-const std::array<int, 256> eq2_HzArray{
+const std::array<int, 256> eq2_HzArray {
     90, 96, 102, 107, 113, 119, 125, 131, 136, 142, 147, 153, 158, 163, 168, 173,
     179, 184, 189, 194, 199, 204, 208, 213, 218, 222, 227, 232, 237, 241, 246, 250,
     254, 258, 263, 267, 271, 276, 280, 284, 288, 293, 297, 301, 305, 309, 314, 318,
@@ -441,9 +450,10 @@ const std::array<int, 256> eq2_HzArray{
     1084, 1093, 1102, 1111, 1120, 1128, 1137, 1146, 1156, 1167, 1177, 1187, 1197, 1207, 1218, 1228,
     1238, 1248, 1260, 1272, 1285, 1297, 1309, 1321, 1333, 1345, 1357, 1369, 1383, 1397, 1411, 1425,
     1439, 1453, 1467, 1481, 1495, 1509, 1526, 1543, 1559, 1576, 1593, 1609, 1626, 1643, 1660, 1676,
-    1697, 1717, 1737, 1758, 1778, 1799, 1819, 1839, 1860, 1880, 1886, 1900, 1920, 1950, 1970, 2000};
+    1697, 1717, 1737, 1758, 1778, 1799, 1819, 1839, 1860, 1880, 1886, 1900, 1920, 1950, 1970, 2000
+};
 
-const std::array<int, 256> eq3_HzArray{
+const std::array<int, 256> eq3_HzArray {
     460, 492, 524, 556, 588, 620, 652, 684, 716, 748, 775, 802, 829, 856, 883, 909,
     936, 963, 990, 1017, 1044, 1071, 1098, 1125, 1152, 1178, 1205, 1232, 1259, 1286, 1309, 1332,
     1356, 1379, 1402, 1425, 1448, 1472, 1495, 1518, 1541, 1564, 1587, 1610, 1633, 1656, 1679, 1702,
@@ -459,9 +469,10 @@ const std::array<int, 256> eq3_HzArray{
     5839, 5883, 5927, 5971, 6015, 6060, 6104, 6148, 6202, 6256, 6309, 6363, 6417, 6471, 6525, 6578,
     6632, 6686, 6749, 6812, 6875, 6938, 7001, 7064, 7127, 7190, 7253, 7316, 7385, 7455, 7524, 7594,
     7663, 7732, 7802, 7871, 7941, 8010, 8096, 8181, 8267, 8352, 8438, 8524, 8609, 8695, 8780, 8866,
-    8968, 9070, 9173, 9275, 9377, 9479, 9581, 9684, 9786, 9888, 10004, 10120, 10236, 10352, 10468, 10584};
+    8968, 9070, 9173, 9275, 9377, 9479, 9581, 9684, 9786, 9888, 10004, 10120, 10236, 10352, 10468, 10584
+};
 
-const std::array<int, 256> eq4_HzArray{
+const std::array<int, 256> eq4_HzArray {
     960, 1022, 1084, 1146, 1208, 1270, 1332, 1394, 1456, 1518, 1571, 1624, 1677, 1730, 1783, 1836,
     1889, 1942, 1995, 2048, 2096, 2144, 2192, 2240, 2288, 2336, 2384, 2432, 2480, 2528, 2574, 2620,
     2666, 2712, 2758, 2804, 2850, 2896, 2942, 2988, 3029, 3070, 3111, 3152, 3193, 3234, 3275, 3316,
@@ -477,9 +488,10 @@ const std::array<int, 256> eq4_HzArray{
     11292, 11400, 11508, 11616, 11724, 11832, 11940, 12048, 12170, 12292, 12414, 12536, 12658, 12780, 12902, 13024,
     13146, 13268, 13413, 13558, 13703, 13848, 13993, 14138, 14283, 14428, 14573, 14718, 14895, 15072, 15249, 15426,
     15603, 15780, 15957, 16134, 16311, 16488, 16698, 16908, 17118, 17328, 17538, 17748, 17958, 18168, 18378, 18588,
-    18872, 19156, 19440, 19724, 20008, 20292, 20576, 20860, 21144, 21428, 21755, 22082, 22410, 22737, 23064, 23064};
+    18872, 19156, 19440, 19724, 20008, 20292, 20576, 20860, 21144, 21428, 21755, 22082, 22410, 22737, 23064, 23064
+};
 
-const std::array<int, 251> eq_GainArray{
+const std::array<int, 251> eq_GainArray {
     -150, -148, -146, -144, -142, -140, -138, -136, -134, -132, -130, -128, -126, -124, -122, -120,
     -118, -116, -114, -112, -110, -108, -106, -104, -102, -100, -99, -98, -97, -96, -95, -94,
     -93, -92, -91, -90, -89, -88, -87, -86, -85, -84, -83, -82, -81, -80, -79, -78,
@@ -495,11 +507,13 @@ const std::array<int, 251> eq_GainArray{
     67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82,
     83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98,
     99, 100, 102, 104, 106, 108, 110, 112, 114, 116, 118, 120, 122, 124, 126, 128,
-    130, 132, 134, 136, 138, 140, 142, 144, 146, 148, 150};
+    130, 132, 134, 136, 138, 140, 142, 144, 146, 148, 150
+};
 
-const std::array<int, 31> eq_QArray{
+const std::array<int, 31> eq_QArray {
     1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
-    17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 28, 36, 48, 70, 100};
+    17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 28, 36, 48, 70, 100
+};
 
 const std::array<int, 251> autoQIndexArray {
     30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 29, 29, 29, 29, 29, 28,
@@ -520,34 +534,40 @@ const std::array<int, 251> autoQIndexArray {
     29, 29, 29, 30, 30, 30, 30, 30, 30, 30, 30
 };
 
-const std::array<int, 101> pulltec_GainArray{
+const std::array<int, 101> pulltec_GainArray {
     0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
     16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31,
     32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47,
     48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63,
     64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79,
     80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95,
-    96, 97, 98, 99, 100};
+    96, 97, 98, 99, 100
+};
 
-const std::array<int, 101> pulltec_HiBQArray{
+const std::array<int, 101> pulltec_HiBQArray {
     0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
     16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31,
     32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47,
     48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63,
     64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79,
     80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95,
-    96, 97, 98, 99, 100};
+    96, 97, 98, 99, 100
+};
 
-const std::array<int, 28> pulltec_HiCutGainArray{
+const std::array<int, 28> pulltec_HiCutGainArray {
     0, 3, 7, 11, 14, 18, 22, 25, 29, 33, 37, 40, 44, 48, 51, 55,
-    59, 62, 66, 70, 74, 77, 81, 85, 88, 92, 96, 100};
+    59, 62, 66, 70, 74, 77, 81, 85, 88, 92, 96, 100
+};
 
-const std::array<int, 4> pulltec_LoFreqArray{
-    20, 30, 60, 100};
+const std::array<int, 4> pulltec_LoFreqArray {
+    20, 30, 60, 100
+};
 
-const std::array<int, 10> pulltec_HiBoostFreqArray{
-    3000, 4000, 5000, 6000, 8000, 10000, 12000, 16000, 20000, 28000};
+const std::array<int, 10> pulltec_HiBoostFreqArray {
+    3000, 4000, 5000, 6000, 8000, 10000, 12000, 16000, 20000, 28000
+};
 
-const std::array<int, 3> pulltec_HiCutFreqArray{
-    5000, 10000, 20000};
+const std::array<int, 3> pulltec_HiCutFreqArray {
+    5000, 10000, 20000
+};
 } // namespace ParamData

@@ -319,15 +319,15 @@ int getBypassParamForFilter (int filterHandleId) noexcept;
 /** Discrete value tables: entry times the table's scale is a legal value in
     the parameter's unit; positions are what the unit sends and receives.
 */
-extern const std::array<int, 159> outputLvlArray;          ///< tenths of a dB, -10.0 ... +10.0 (no -1.1)
-extern const std::array<int, 39> hpf_HzArray;              ///< Hz, 10 ... 240
-extern const std::array<int, 31> lpf_kHzArray;             ///< kHz, 2 ... 38
-extern const std::array<int, 256> eq1_HzArray;             ///< Hz, 22 ... 475
-extern const std::array<int, 256> eq2_HzArray;             ///< Hz, 90 ... 2000
-extern const std::array<int, 256> eq3_HzArray;             ///< Hz, 460 ... 10584
-extern const std::array<int, 256> eq4_HzArray;             ///< Hz, 960 ... 23064 (last two equal)
-extern const std::array<int, 251> eq_GainArray;            ///< tenths of a dB, -15.0 ... +15.0
-extern const std::array<int, 31> eq_QArray;                ///< tenths of Q, 0.1 ... 10.0
+extern const std::array<int, 159> outputLvlArray; ///< tenths of a dB, -10.0 ... +10.0 (no -1.1)
+extern const std::array<int, 39> hpf_HzArray;     ///< Hz, 10 ... 240
+extern const std::array<int, 31> lpf_kHzArray;    ///< kHz, 2 ... 38
+extern const std::array<int, 256> eq1_HzArray;    ///< Hz, 22 ... 475
+extern const std::array<int, 256> eq2_HzArray;    ///< Hz, 90 ... 2000
+extern const std::array<int, 256> eq3_HzArray;    ///< Hz, 460 ... 10584
+extern const std::array<int, 256> eq4_HzArray;    ///< Hz, 960 ... 23064 (last two equal)
+extern const std::array<int, 251> eq_GainArray;   ///< tenths of a dB, -15.0 ... +15.0
+extern const std::array<int, 31> eq_QArray;       ///< tenths of Q, 0.1 ... 10.0
 
 /** The auto-Q bandwidth of each gain: one index into eq_QArray per entry of
     eq_GainArray. It follows the unit's own table, not a formula (boosts and

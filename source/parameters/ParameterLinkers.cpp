@@ -5,38 +5,38 @@
 
 namespace LinkMessage
 {
-    juce::String make (Command cmd, int id, float value)
+juce::String make (Command cmd, int id, float value)
+{
+    const auto valueText = cmd == set ? juce::String (value) : juce::String ("0");
+    return juce::String ((int) cmd) + "|" + juce::String (id) + "|" + valueText;
+}
+
+void apply (const juce::String& message, juce::QvParamsManager& manager,
+            juce::QvParamsManager::AutomatableParamListener* source)
+{
+    const auto fields = juce::StringArray::fromTokens (message, "|", "\"");
+
+    if (fields.size() < 3)
+        return;
+
+    const auto cmd = fields[0].getIntValue();
+    const auto id = fields[1].getIntValue();
+    const auto value = fields[2].getFloatValue();
+
+    switch (cmd)
     {
-        const auto valueText = cmd == set ? juce::String (value) : juce::String ("0");
-        return juce::String ((int) cmd) + "|" + juce::String (id) + "|" + valueText;
+    case set: manager.setParamValue (source, id, value); break;
+    case beginGesture: manager.beginParamGesture (source, id); break;
+    case endGesture: manager.endParamGesture (source, id); break;
+    default: break;
     }
-
-    void apply (const juce::String& message, juce::QvParamsManager& manager,
-                juce::QvParamsManager::AutomatableParamListener* source)
-    {
-        const auto fields = juce::StringArray::fromTokens (message, "|", "\"");
-
-        if (fields.size() < 3)
-            return;
-
-        const auto cmd = fields[0].getIntValue();
-        const auto id = fields[1].getIntValue();
-        const auto value = fields[2].getFloatValue();
-
-        switch (cmd)
-        {
-            case set:          manager.setParamValue (source, id, value); break;
-            case beginGesture: manager.beginParamGesture (source, id); break;
-            case endGesture:   manager.endParamGesture (source, id); break;
-            default:           break;
-        }
-    }
+}
 }
 
 bool isHostOrHardwareSource (const juce::QvParamsManager::AutomatableParamListener* source)
 {
     return dynamic_cast<const juce::QvDawParameter*> (source) != nullptr
-        || dynamic_cast<const juce::HidAutomatableParameter*> (source) != nullptr;
+           || dynamic_cast<const juce::HidAutomatableParameter*> (source) != nullptr;
 }
 
 static bool isStereoMode (float eqMode)
@@ -46,7 +46,9 @@ static bool isStereoMode (float eqMode)
 
 //==============================================================================
 StereoParameterLinker::StereoParameterLinker (juce::QvParamsManager& m, int left, int right)
-    : manager (m), leftId (left), rightId (right)
+    : manager (m)
+    , leftId (left)
+    , rightId (right)
 {
     manager.addParamListener (this, leftId, juce::QvParamsManager::noInitialValue);
     manager.addParamListener (this, rightId, juce::QvParamsManager::noInitialValue);
@@ -135,7 +137,10 @@ void EngageParameterLinker::nonAutomatableParamValueChanged (int id, juce::var v
 
 //==============================================================================
 AutoQSetter::AutoQSetter (juce::QvParamsManager& m, int gain, int bandwidth, int autoQ)
-    : manager (m), gainId (gain), bandwidthId (bandwidth), autoQId (autoQ)
+    : manager (m)
+    , gainId (gain)
+    , bandwidthId (bandwidth)
+    , autoQId (autoQ)
 {
     manager.addParamListener (this, gainId, juce::QvParamsManager::noInitialValue);
     manager.addParamListener (this, autoQId, juce::QvParamsManager::sendInitialValue);

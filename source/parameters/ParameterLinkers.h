@@ -11,19 +11,19 @@
 */
 namespace LinkMessage
 {
-    enum Command
-    {
-        set = 1,
-        beginGesture = 2,
-        endGesture = 3
-    };
+enum Command
+{
+    set = 1,
+    beginGesture = 2,
+    endGesture = 3
+};
 
-    juce::String make (Command cmd, int id, float value);
+juce::String make (Command cmd, int id, float value);
 
-    /** Carries a received message out on `manager` with `source` as the
+/** Carries a received message out on `manager` with `source` as the
         writer. Malformed messages are ignored; unreadable numbers read as 0. */
-    void apply (const juce::String& message, juce::QvParamsManager& manager,
-                juce::QvParamsManager::AutomatableParamListener* source);
+void apply (const juce::String& message, juce::QvParamsManager& manager,
+            juce::QvParamsManager::AutomatableParamListener* source);
 }
 
 /** True for writes from the host or the unit, which linkers and auto-Q do not

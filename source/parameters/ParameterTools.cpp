@@ -16,10 +16,10 @@ int roundToIntSafe (double value) noexcept
     if (std::isnan (value))
         return 0;
 
-    if (value >= (double)intMax)
+    if (value >= (double) intMax)
         return intMax;
 
-    if (value <= (double)intMin)
+    if (value <= (double) intMin)
         return intMin;
 
     return juce::roundToInt (value);
@@ -44,14 +44,14 @@ int nearestEntryPosition (const int* entries, int numEntries, int target) noexce
     if (lowerBound == end)
         return numEntries - 1;
 
-    const auto position = (int)(lowerBound - entries);
+    const auto position = (int) (lowerBound - entries);
 
     if (position == 0)
         return 0;
 
     // Widened so that extreme targets cannot overflow the differences.
-    const auto below = (juce::int64)target - entries[position - 1];
-    const auto above = (juce::int64)entries[position] - target;
+    const auto below = (juce::int64) target - entries[position - 1];
+    const auto above = (juce::int64) entries[position] - target;
     return below < above ? position - 1 : position;
 }
 
@@ -109,7 +109,7 @@ double DiscreteTable::steppedTo0to1 (double value) const noexcept
     if (size <= 1)
         return 0.0;
 
-    return (double)nearestPosition (value) / (double)(size - 1);
+    return (double) nearestPosition (value) / (double) (size - 1);
 }
 
 double DiscreteTable::steppedSnap (double value) const noexcept
@@ -124,12 +124,12 @@ double DiscreteTable::interpolatedFrom0to1 (double proportion) const noexcept
 
     const auto x = (std::isnan (proportion) || proportion < 0.0) ? 0.0
                                                                  : std::min (proportion, 1.0) * (size - 1);
-    const auto i = juce::jlimit (0, size - 1, (int)x);
+    const auto i = juce::jlimit (0, size - 1, (int) x);
     const auto j = i + 1 < size ? i + 1 : i;
 
     // The neighbouring entries are taken in single precision, as the editor's sliders show them.
-    const auto a = (double)(float)(entries[i] * scale);
-    const auto b = (double)(float)(entries[j] * scale);
+    const auto a = (double) (float) (entries[i] * scale);
+    const auto b = (double) (float) (entries[j] * scale);
     return a + (b - a) * (x - i);
 }
 
@@ -154,10 +154,10 @@ double DiscreteTable::interpolatedTo0to1 (double value) const noexcept
     }
 
     // Equal neighbours (the top of eq4_HzArray) leave no room to interpolate in.
-    const auto span = (double)entries[hi] - entries[lo];
+    const auto span = (double) entries[hi] - entries[lo];
     const auto fraction = span != 0.0 ? (tableValue - entries[lo]) / span : 0.0;
 
-    return (double)(((float)lo + (float)fraction) / (float)(size - 1));
+    return (double) (((float) lo + (float) fraction) / (float) (size - 1));
 }
 
 double DiscreteTable::interpolatedSnap (double value) const noexcept
@@ -259,14 +259,14 @@ static juce::NormalisableRange<double> getPlainRange (int index) noexcept
     switch (index)
     {
     case ParamData::idEqMode:
-        return {0.0, 2.0, 1.0, 1.0};
+        return { 0.0, 2.0, 1.0, 1.0 };
 
     case ParamData::idHpfResonanceL:
     case ParamData::idHpfResonanceR:
-        return {0.0, 100.0, 1.0, 1.0};
+        return { 0.0, 100.0, 1.0, 1.0 };
 
     default:
-        return {0.0, 1.0, 0.0, 1.0};
+        return { 0.0, 1.0, 0.0, 1.0 };
     }
 }
 
@@ -302,23 +302,17 @@ bool isLegalValue (int index, double value) noexcept
 juce::NormalisableRange<double> makeDiscreteRange (const ParameterTools::DiscreteTable& table, bool interpolate)
 {
     if (interpolate)
-        return {table.getStart(),
-                table.getEnd(),
-                [table] (double, double, double proportion)
-                { return table.interpolatedFrom0to1 (proportion); },
-                [table] (double, double, double value)
-                { return table.interpolatedTo0to1 (value); },
-                [table] (double, double, double value)
-                { return table.interpolatedSnap (value); }};
+        return { table.getStart(),
+                 table.getEnd(),
+                 [table] (double, double, double proportion) { return table.interpolatedFrom0to1 (proportion); },
+                 [table] (double, double, double value) { return table.interpolatedTo0to1 (value); },
+                 [table] (double, double, double value) { return table.interpolatedSnap (value); } };
 
-    return {table.getStart(),
-            table.getEnd(),
-            [table] (double, double, double proportion)
-            { return table.steppedFrom0to1 (proportion); },
-            [table] (double, double, double value)
-            { return table.steppedTo0to1 (value); },
-            [table] (double, double, double value)
-            { return table.steppedSnap (value); }};
+    return { table.getStart(),
+             table.getEnd(),
+             [table] (double, double, double proportion) { return table.steppedFrom0to1 (proportion); },
+             [table] (double, double, double value) { return table.steppedTo0to1 (value); },
+             [table] (double, double, double value) { return table.steppedSnap (value); } };
 }
 
 //==============================================================================
@@ -345,8 +339,8 @@ juce::String signedFixed1 (float value)
 juce::String truncatedKiloHertzText (float hertz)
 {
     const auto scaled = hertz * 0.1f;
-    const auto tensOfHertz = std::isfinite (scaled) ? (int)juce::jlimit (-2.0e9f, 2.0e9f, scaled) : 0;
-    return fixedText ((float)tensOfHertz * 0.01f, 2) + " kHz";
+    const auto tensOfHertz = std::isfinite (scaled) ? (int) juce::jlimit (-2.0e9f, 2.0e9f, scaled) : 0;
+    return fixedText ((float) tensOfHertz * 0.01f, 2) + " kHz";
 }
 
 juce::String switchText (float value, const char* whenZero, const char* otherwise)
@@ -545,14 +539,13 @@ bool readHostText (int index, const juce::String& text, double& value)
     // Every text the host is shown (named steps such as "WIDE" or "BROAD"
     // included) reads back to its own step; the texts of one parameter are
     // few, so they are simply compared.
-    if (forEachLegalValue (index, [&] (double legal)
-                           {
-                               if (! valueToText (index, (float) legal).equalsIgnoreCase (trimmed))
-                                   return false;
+    if (forEachLegalValue (index, [&] (double legal) {
+            if (! valueToText (index, (float) legal).equalsIgnoreCase (trimmed))
+                return false;
 
-                               value = legal;
-                               return true;
-                           }))
+            value = legal;
+            return true;
+        }))
         return true;
 
     // Otherwise a number with the parameter's unit and its prefixes ("3 kHz",
@@ -589,8 +582,7 @@ juce::NormalisableRange<double> CalvexaParamsManager::getRangeForParam (int inde
 
 std::function<juce::String (float)> CalvexaParamsManager::getValueToTextFunction (int index)
 {
-    return [index] (float value)
-    { return valueToText (index, value); };
+    return [index] (float value) { return valueToText (index, value); };
 }
 
 std::function<juce::String (float, bool)> CalvexaParamsManager::getValueToTextWithInterpolationFunction (int index)
@@ -599,8 +591,7 @@ std::function<juce::String (float, bool)> CalvexaParamsManager::getValueToTextWi
     {
     case ParamData::idPulLoFreqL:
     case ParamData::idPulLoFreqR:
-        return [index] (float value, bool isInBetween)
-        {
+        return [index] (float value, bool isInBetween) {
             return isInBetween ? fixedText (value, 1) + " Hz" : valueToText (index, value);
         };
 
@@ -608,8 +599,7 @@ std::function<juce::String (float, bool)> CalvexaParamsManager::getValueToTextWi
     case ParamData::idPulHiBoostFreqR:
     case ParamData::idPulHiCutFreqL:
     case ParamData::idPulHiCutFreqR:
-        return [index] (float value, bool isInBetween)
-        {
+        return [index] (float value, bool isInBetween) {
             return isInBetween ? fixedText (value * 0.001f, 1) + " kHz" : valueToText (index, value);
         };
 
@@ -620,16 +610,14 @@ std::function<juce::String (float, bool)> CalvexaParamsManager::getValueToTextWi
 
 std::function<bool (const juce::String&, double&)> CalvexaParamsManager::getTextToValueFunction (int index)
 {
-    return [index] (const juce::String& text, double& value)
-    { return ParameterTools::readHostText (index, text, value); };
+    return [index] (const juce::String& text, double& value) { return ParameterTools::readHostText (index, text, value); };
 }
 
 std::function<juce::String (float)> CalvexaParamsManager::getProportionToTextFunction (int index)
 {
-    return [range = getRangeForParam (index, false), index] (float proportion)
-    {
+    return [range = getRangeForParam (index, false), index] (float proportion) {
         const auto value = range.snapToLegalValue (range.convertFrom0to1 (ParameterTools::sanitiseProportion (proportion)));
-        return valueToText (index, (float)value);
+        return valueToText (index, (float) value);
     };
 }
 

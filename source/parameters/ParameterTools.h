@@ -91,7 +91,7 @@ struct DiscreteTable
 template <std::size_t N>
 DiscreteTable makeTable (const std::array<int, N>& entries, double scale) noexcept
 {
-    return {entries.data(), (int)N, scale};
+    return { entries.data(), (int) N, scale };
 }
 
 /** The table and scale of an automatable parameter; empty for parameters

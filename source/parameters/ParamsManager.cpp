@@ -3,41 +3,47 @@
 
 namespace
 {
-    constexpr std::array<int, CalvexaParamsManager::numChannelPairs> makeLeftIds()
-    {
-        std::array<int, CalvexaParamsManager::numChannelPairs> ids {};
-        int n = 0;
+constexpr std::array<int, CalvexaParamsManager::numChannelPairs> makeLeftIds()
+{
+    std::array<int, CalvexaParamsManager::numChannelPairs> ids {};
+    int n = 0;
 
-        for (int left = 1; left <= 67; left += 2)
-            ids[(size_t) n++] = left;
+    for (int left = 1; left <= 67; left += 2)
+        ids[(size_t) n++] = left;
 
-        for (int left : { 70, 72, 75, 78, 81, 83 })
-            ids[(size_t) n++] = left;
+    for (int left : { 70, 72, 75, 78, 81, 83 })
+        ids[(size_t) n++] = left;
 
-        return ids;
-    }
+    return ids;
+}
 
-    constexpr std::array<int, CalvexaParamsManager::numChannelPairs> makeRightIds()
-    {
-        auto ids = makeLeftIds();
+constexpr std::array<int, CalvexaParamsManager::numChannelPairs> makeRightIds()
+{
+    auto ids = makeLeftIds();
 
-        for (auto& id : ids)
-            ++id;
+    for (auto& id : ids)
+        ++id;
 
-        return ids;
-    }
+    return ids;
+}
 
-    /** Band auto-Q wiring: gain, bandwidth and auto-Q switch of each band,
+/** Band auto-Q wiring: gain, bandwidth and auto-Q switch of each band,
         the four left bands first. */
-    constexpr int autoQBands[8][3] = {
-        { 19, 21, 70 }, { 27, 29, 75 }, { 35, 37, 78 }, { 43, 45, 81 },
-        { 20, 22, 71 }, { 28, 30, 76 }, { 36, 38, 79 }, { 44, 46, 82 },
-    };
+constexpr int autoQBands[8][3] = {
+    { 19, 21, 70 },
+    { 27, 29, 75 },
+    { 35, 37, 78 },
+    { 43, 45, 81 },
+    { 20, 22, 71 },
+    { 28, 30, 76 },
+    { 36, 38, 79 },
+    { 44, 46, 82 },
+};
 
-    int roundedMode (float value)
-    {
-        return std::isfinite (value) ? juce::roundToInt (value) : 0;
-    }
+int roundedMode (float value)
+{
+    return std::isfinite (value) ? juce::roundToInt (value) : 0;
+}
 }
 
 const std::array<int, CalvexaParamsManager::numChannelPairs> CalvexaParamsManager::leftIds = makeLeftIds();
@@ -77,22 +83,22 @@ void CalvexaParamsManager::buildAutomatableParameter (int id)
 
     switch (ParamData::paramKindArray[id])
     {
-        case ParamData::kindChoice:
-            parameter = std::make_unique<juce::QvDawParameterChoice> (*this, id, name, ParamData::getChoicesForParam (id), 0, juce::String());
-            break;
+    case ParamData::kindChoice:
+        parameter = std::make_unique<juce::QvDawParameterChoice> (*this, id, name, ParamData::getChoicesForParam (id), 0, juce::String());
+        break;
 
-        case ParamData::kindSwitch:
-            parameter = std::make_unique<juce::QvDawParameterBool> (*this, id, name, juce::roundToInt (defaultValue) != 0, juce::String());
-            break;
+    case ParamData::kindSwitch:
+        parameter = std::make_unique<juce::QvDawParameterBool> (*this, id, name, juce::roundToInt (defaultValue) != 0, juce::String());
+        break;
 
-        default:
-        {
-            const auto range = getRangeForParam (id, false);
-            parameter = std::make_unique<juce::QvDawParameter> (*this, id, name, range, defaultValue, juce::String());
-            parameter->valueToTextFunction = getProportionToTextFunction (id);
-            parameter->textToValueFunction = getTextToValueFunction (id);
-            break;
-        }
+    default:
+    {
+        const auto range = getRangeForParam (id, false);
+        parameter = std::make_unique<juce::QvDawParameter> (*this, id, name, range, defaultValue, juce::String());
+        parameter->valueToTextFunction = getProportionToTextFunction (id);
+        parameter->textToValueFunction = getTextToValueFunction (id);
+        break;
+    }
     }
 
     addHostParameter (std::unique_ptr<juce::AudioProcessorParameter> (parameter.release()));
@@ -280,8 +286,7 @@ void CalvexaParamsManager::copyChannel()
     const auto& from = selectedChannelCache == 0 ? leftIds : rightIds;
     const auto& to = selectedChannelCache == 0 ? rightIds : leftIds;
 
-    applyWithLinkersSilenced ([&]
-    {
+    applyWithLinkersSilenced ([&] {
         for (size_t i = 0; i < from.size(); ++i)
             applyWithGesture (to[i], getParamValue (from[i]));
     });
@@ -302,8 +307,7 @@ void CalvexaParamsManager::pasteFromClipboard()
         return;
 
     // "SNAPSHOT" is not pasted: the values land in the current snapshot.
-    applyWithLinkersSilenced ([this]
-    {
+    applyWithLinkersSilenced ([this] {
         for (int id = 0; id < ParamData::idSnapshot; ++id)
             applyWithGesture (id, preset.clipboardRow[(size_t) id]);
     });
@@ -314,8 +318,7 @@ void CalvexaParamsManager::pasteToAllSnapshots()
     if (! clipboardValid)
         return;
 
-    applyWithLinkersSilenced ([this]
-    {
+    applyWithLinkersSilenced ([this] {
         for (int id = 0; id < ParamData::idSnapshot; ++id)
         {
             for (auto& row : preset.snapshotRows)
@@ -333,12 +336,18 @@ bool CalvexaParamsManager::commandListenerCallback (juce::QvCommand* command)
 
     const auto& name = command->getName();
 
-    if (name == Ids::qvCalvexa::copy)            copyToClipboard();
-    else if (name == Ids::qvCalvexa::paste)      pasteFromClipboard();
-    else if (name == Ids::qvCalvexa::pasteToAll) pasteToAllSnapshots();
-    else if (name == Ids::qvCalvexa::undo)       undoManager.undo();
-    else if (name == Ids::qvCalvexa::redo)       undoManager.redo();
-    else                                         return false;
+    if (name == Ids::qvCalvexa::copy)
+        copyToClipboard();
+    else if (name == Ids::qvCalvexa::paste)
+        pasteFromClipboard();
+    else if (name == Ids::qvCalvexa::pasteToAll)
+        pasteToAllSnapshots();
+    else if (name == Ids::qvCalvexa::undo)
+        undoManager.undo();
+    else if (name == Ids::qvCalvexa::redo)
+        undoManager.redo();
+    else
+        return false;
 
     return true;
 }

@@ -27,7 +27,8 @@ public:
     /** Preset files larger than this are refused unread. */
     static constexpr juce::int64 maxPresetFileBytes = 16 * 1024 * 1024;
 
-    explicit CalvexaPreset (CalvexaParamsManager& owner) : manager (owner) {}
+    explicit CalvexaPreset (CalvexaParamsManager& owner)
+        : manager (owner) {}
 
     /** Looks through a file of unknown layout (a host's preset container) for
         the fragments of this plug-in's binary state tree and rebuilds a clean

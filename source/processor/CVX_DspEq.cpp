@@ -13,7 +13,8 @@ constexpr double defaultLowPassFrequency = 22000.0;
 
 template <typename SampleType>
 CVX_DspEq<SampleType>::Section::Section (juce::dsp::StateVariableTPTFilterType type, double initialFrequency)
-    : filterType (type), requestedFrequency (initialFrequency)
+    : filterType (type)
+    , requestedFrequency (initialFrequency)
 {
 }
 
@@ -250,17 +251,17 @@ void CVX_DspEq<SampleType>::installSteadyFunction (Section& section) noexcept
     // own storage: installing one on the audio thread allocates nothing.
     switch (mode)
     {
-        case slope24dB:
-            section.process = [s = &section] (juce::AudioBuffer<SampleType>& block, int channel) { runSteady (*s, block, channel, slope24dB); };
-            break;
-        case slope12dB:
-            section.process = [s = &section] (juce::AudioBuffer<SampleType>& block, int channel) { runSteady (*s, block, channel, slope12dB); };
-            break;
-        case slopeOff:
-            section.process = [] (juce::AudioBuffer<SampleType>&, int) {};
-            break;
-        default:
-            return;
+    case slope24dB:
+        section.process = [s = &section] (juce::AudioBuffer<SampleType>& block, int channel) { runSteady (*s, block, channel, slope24dB); };
+        break;
+    case slope12dB:
+        section.process = [s = &section] (juce::AudioBuffer<SampleType>& block, int channel) { runSteady (*s, block, channel, slope12dB); };
+        break;
+    case slopeOff:
+        section.process = [] (juce::AudioBuffer<SampleType>&, int) {};
+        break;
+    default:
+        return;
     }
 
     section.installedMode = mode;

@@ -194,68 +194,68 @@ void CVX_DspEqManager::auditionChanged (int channel, int filterId)
 
     switch (filterId)
     {
-        case auditionNone:
-            writeHighPass (channel, parkedHighPassHz, Eq::slopeOff);
-            writeLowPass (channel, parkedLowPassHz, Eq::slopeOff);
+    case auditionNone:
+        writeHighPass (channel, parkedHighPassHz, Eq::slopeOff);
+        writeLowPass (channel, parkedLowPassHz, Eq::slopeOff);
 
-            for (int c = 0; c < 2; ++c)
-            {
-                filters.requestMute (c, false);
-                filters.markChannelChanged (c);
-            }
-
-            if (auditionedFilter[0] == auditionNone && auditionedFilter[1] == auditionNone)
-                focus.store (0);
-
-            return;
-
-        case auditionHpf:
-            filters.requestHighPassSlope (channel, Eq::slopeOff);
-            writeLowPass (channel, param (idHpfFreqL, channel), slopeOfHpfAudition (param (idHpfSlopeL, channel)));
-            break;
-
-        case auditionEq1LowShelf:
-            filters.requestHighPassSlope (channel, Eq::slopeOff);
-            writeLowPass (channel, param (idEq1FreqL, channel), Eq::slope12dB);
-            break;
-
-        case auditionEq1Bell:
-        case auditionEq2:
-        case auditionEq3:
-        case auditionEq4Bell:
+        for (int c = 0; c < 2; ++c)
         {
-            const auto band = (size_t) bellIndex (filterId);
-            writeBellEdges (channel, param (frequencyIdOfBell[band], channel), param (bandwidthIdOfBell[band], channel));
-            break;
+            filters.requestMute (c, false);
+            filters.markChannelChanged (c);
         }
 
-        case auditionEq4HighShelf:
-            filters.requestLowPassSlope (channel, Eq::slopeOff);
-            writeHighPass (channel, param (idEq4FreqL, channel), Eq::slope12dB);
-            break;
+        if (auditionedFilter[0] == auditionNone && auditionedFilter[1] == auditionNone)
+            focus.store (0);
 
-        case auditionLoBoost:
-        case auditionLoCut:
-            filters.requestHighPassSlope (channel, Eq::slopeOff);
-            writeLowPass (channel, param (idPulLoFreqL, channel) + passiveLowOffsetHz, Eq::slope12dB);
-            break;
+        return;
 
-        case auditionHiBoost:
-            writeHiBoostWindow (channel, param (idPulHiBoostFreqL, channel), param (idPulHiBoostBandwidthL, channel));
-            break;
+    case auditionHpf:
+        filters.requestHighPassSlope (channel, Eq::slopeOff);
+        writeLowPass (channel, param (idHpfFreqL, channel), slopeOfHpfAudition (param (idHpfSlopeL, channel)));
+        break;
 
-        case auditionHiCut:
-            filters.requestLowPassSlope (channel, Eq::slopeOff);
-            writeHighPass (channel, param (idPulHiCutFreqL, channel) - hiCutStartOffsetHz, Eq::slope12dB);
-            break;
+    case auditionEq1LowShelf:
+        filters.requestHighPassSlope (channel, Eq::slopeOff);
+        writeLowPass (channel, param (idEq1FreqL, channel), Eq::slope12dB);
+        break;
 
-        case auditionLpf:
-            filters.requestLowPassSlope (channel, Eq::slopeOff);
-            writeHighPass (channel, param (idLpfFreqL, channel), Eq::slope12dB);
-            break;
+    case auditionEq1Bell:
+    case auditionEq2:
+    case auditionEq3:
+    case auditionEq4Bell:
+    {
+        const auto band = (size_t) bellIndex (filterId);
+        writeBellEdges (channel, param (frequencyIdOfBell[band], channel), param (bandwidthIdOfBell[band], channel));
+        break;
+    }
 
-        default:
-            return;
+    case auditionEq4HighShelf:
+        filters.requestLowPassSlope (channel, Eq::slopeOff);
+        writeHighPass (channel, param (idEq4FreqL, channel), Eq::slope12dB);
+        break;
+
+    case auditionLoBoost:
+    case auditionLoCut:
+        filters.requestHighPassSlope (channel, Eq::slopeOff);
+        writeLowPass (channel, param (idPulLoFreqL, channel) + passiveLowOffsetHz, Eq::slope12dB);
+        break;
+
+    case auditionHiBoost:
+        writeHiBoostWindow (channel, param (idPulHiBoostFreqL, channel), param (idPulHiBoostBandwidthL, channel));
+        break;
+
+    case auditionHiCut:
+        filters.requestLowPassSlope (channel, Eq::slopeOff);
+        writeHighPass (channel, param (idPulHiCutFreqL, channel) - hiCutStartOffsetHz, Eq::slope12dB);
+        break;
+
+    case auditionLpf:
+        filters.requestLowPassSlope (channel, Eq::slopeOff);
+        writeHighPass (channel, param (idLpfFreqL, channel), Eq::slope12dB);
+        break;
+
+    default:
+        return;
     }
 
     filters.markChannelChanged (channel);
@@ -334,98 +334,98 @@ void CVX_DspEqManager::bandParameterChanged (int channel, int baseId, float valu
 
     switch (baseId)
     {
-        case idHpfFreqL:
-            if (auditioned != auditionHpf)
-                return;
-
-            filters.requestHighPassSlope (channel, Eq::slopeOff);
-            writeLowPass (channel, value, slopeOfHpfAudition (param (idHpfSlopeL, channel)));
-            break;
-
-        case idHpfSlopeL:
-            if (auditioned != auditionHpf)
-                return;
-
-            filters.requestHighPassSlope (channel, Eq::slopeOff);
-            writeLowPass (channel, param (idHpfFreqL, channel), slopeOfHpfAudition (value));
-            break;
-
-        case idLpfFreqL:
-            if (auditioned != auditionLpf)
-                return;
-
-            filters.requestLowPassSlope (channel, Eq::slopeOff);
-            writeHighPass (channel, value, Eq::slope12dB);
-            break;
-
-        case idEq1FreqL:
-        case idEq2FreqL:
-        case idEq3FreqL:
-        case idEq4FreqL:
-            // Any band's frequency combines with the auditioned band's other
-            // parameter, as the chart's audition curve does.
-            if (auditioned == auditionEq1LowShelf)
-            {
-                filters.requestHighPassSlope (channel, Eq::slopeOff);
-                writeLowPass (channel, value, Eq::slope24dB);
-            }
-            else if (isBell (auditioned))
-            {
-                writeBellEdges (channel, value, param (bandwidthIdOfBell[(size_t) bellIndex (auditioned)], channel));
-            }
-            else if (auditioned == auditionEq4HighShelf)
-            {
-                filters.requestLowPassSlope (channel, Eq::slopeOff);
-                writeHighPass (channel, value, Eq::slope24dB);
-            }
-            else
-            {
-                return;
-            }
-            break;
-
-        case idEq1BandwidthL:
-        case idEq2BandwidthL:
-        case idEq3BandwidthL:
-        case idEq4BandwidthL:
-            if (! isBell (auditioned))
-                return;
-
-            writeBellEdges (channel, param (frequencyIdOfBell[(size_t) bellIndex (auditioned)], channel), value);
-            break;
-
-        case idPulLoFreqL:
-            if (auditioned != auditionLoBoost && auditioned != auditionLoCut)
-                return;
-
-            filters.requestHighPassSlope (channel, Eq::slopeOff);
-            writeLowPass (channel, value + passiveLowOffsetHz, Eq::slope12dB);
-            break;
-
-        case idPulHiBoostBandwidthL:
-            if (auditioned != auditionHiBoost)
-                return;
-
-            writeHiBoostWindow (channel, param (idPulHiBoostFreqL, channel), value);
-            break;
-
-        case idPulHiBoostFreqL:
-            if (auditioned != auditionHiBoost)
-                return;
-
-            writeHiBoostWindow (channel, value, param (idPulHiBoostBandwidthL, channel));
-            break;
-
-        case idPulHiCutFreqL:
-            if (auditioned != auditionHiCut)
-                return;
-
-            filters.requestLowPassSlope (channel, Eq::slopeOff);
-            writeHighPass (channel, value - hiCutChangeOffsetHz, Eq::slope12dB);
-            break;
-
-        default:
+    case idHpfFreqL:
+        if (auditioned != auditionHpf)
             return;
+
+        filters.requestHighPassSlope (channel, Eq::slopeOff);
+        writeLowPass (channel, value, slopeOfHpfAudition (param (idHpfSlopeL, channel)));
+        break;
+
+    case idHpfSlopeL:
+        if (auditioned != auditionHpf)
+            return;
+
+        filters.requestHighPassSlope (channel, Eq::slopeOff);
+        writeLowPass (channel, param (idHpfFreqL, channel), slopeOfHpfAudition (value));
+        break;
+
+    case idLpfFreqL:
+        if (auditioned != auditionLpf)
+            return;
+
+        filters.requestLowPassSlope (channel, Eq::slopeOff);
+        writeHighPass (channel, value, Eq::slope12dB);
+        break;
+
+    case idEq1FreqL:
+    case idEq2FreqL:
+    case idEq3FreqL:
+    case idEq4FreqL:
+        // Any band's frequency combines with the auditioned band's other
+        // parameter, as the chart's audition curve does.
+        if (auditioned == auditionEq1LowShelf)
+        {
+            filters.requestHighPassSlope (channel, Eq::slopeOff);
+            writeLowPass (channel, value, Eq::slope24dB);
+        }
+        else if (isBell (auditioned))
+        {
+            writeBellEdges (channel, value, param (bandwidthIdOfBell[(size_t) bellIndex (auditioned)], channel));
+        }
+        else if (auditioned == auditionEq4HighShelf)
+        {
+            filters.requestLowPassSlope (channel, Eq::slopeOff);
+            writeHighPass (channel, value, Eq::slope24dB);
+        }
+        else
+        {
+            return;
+        }
+        break;
+
+    case idEq1BandwidthL:
+    case idEq2BandwidthL:
+    case idEq3BandwidthL:
+    case idEq4BandwidthL:
+        if (! isBell (auditioned))
+            return;
+
+        writeBellEdges (channel, param (frequencyIdOfBell[(size_t) bellIndex (auditioned)], channel), value);
+        break;
+
+    case idPulLoFreqL:
+        if (auditioned != auditionLoBoost && auditioned != auditionLoCut)
+            return;
+
+        filters.requestHighPassSlope (channel, Eq::slopeOff);
+        writeLowPass (channel, value + passiveLowOffsetHz, Eq::slope12dB);
+        break;
+
+    case idPulHiBoostBandwidthL:
+        if (auditioned != auditionHiBoost)
+            return;
+
+        writeHiBoostWindow (channel, param (idPulHiBoostFreqL, channel), value);
+        break;
+
+    case idPulHiBoostFreqL:
+        if (auditioned != auditionHiBoost)
+            return;
+
+        writeHiBoostWindow (channel, value, param (idPulHiBoostBandwidthL, channel));
+        break;
+
+    case idPulHiCutFreqL:
+        if (auditioned != auditionHiCut)
+            return;
+
+        filters.requestLowPassSlope (channel, Eq::slopeOff);
+        writeHighPass (channel, value - hiCutChangeOffsetHz, Eq::slope12dB);
+        break;
+
+    default:
+        return;
     }
 
     filters.markChannelChanged (channel);

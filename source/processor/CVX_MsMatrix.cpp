@@ -96,8 +96,8 @@ bool CVX_MsMatrix<SampleType>::isTransparent() noexcept
     takeRequestedActivity();
 
     return ! encodeMidSideWeight.isCounting() && ! decodeMidSideWeight.isCounting()
-        && encodeMidSideWeight.getCurrentValue() == 0.0 && encodeThroughWeight.getCurrentValue() == 1.0
-        && decodeMidSideWeight.getCurrentValue() == 0.0 && decodeThroughWeight.getCurrentValue() == 1.0;
+           && encodeMidSideWeight.getCurrentValue() == 0.0 && encodeThroughWeight.getCurrentValue() == 1.0
+           && decodeMidSideWeight.getCurrentValue() == 0.0 && decodeThroughWeight.getCurrentValue() == 1.0;
 }
 
 //==============================================================================

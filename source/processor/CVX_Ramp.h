@@ -27,7 +27,9 @@ public:
     };
 
     CVX_Ramp (Kind kindToUse, double initialCurrent, double initialTarget) noexcept
-        : kind (kindToUse), current (initialCurrent), target (initialTarget)
+        : kind (kindToUse)
+        , current (initialCurrent)
+        , target (initialTarget)
     {
     }
 

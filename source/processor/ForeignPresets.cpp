@@ -138,8 +138,7 @@ juce::MemoryBlock readEmbeddedXml (const juce::MemoryBlock& fileBytes)
     const auto* data = static_cast<const juce::uint8*> (fileBytes.getData());
     const auto n = fileBytes.getSize();
 
-    auto embeddedXml = [&]() -> std::unique_ptr<juce::XmlElement>
-    {
+    auto embeddedXml = [&]() -> std::unique_ptr<juce::XmlElement> {
         if (n < 16 || n > (size_t) CalvexaPreset::maxPresetFileBytes)
             return {};
 

@@ -16,18 +16,18 @@
 */
 namespace ForeignPresets
 {
-    /** True for the four foreign extensions, compared without regard to case. */
-    bool isForeignPresetFile (const juce::File& file);
+/** True for the four foreign extensions, compared without regard to case. */
+bool isForeignPresetFile (const juce::File& file);
 
-    /** The state block carried by a foreign preset file's bytes, chosen by the
+/** The state block carried by a foreign preset file's bytes, chosen by the
         file name's extension. */
-    juce::MemoryBlock importStateFrom (const juce::String& fileName, const juce::MemoryBlock& fileBytes);
+juce::MemoryBlock importStateFrom (const juce::String& fileName, const juce::MemoryBlock& fileBytes);
 
-    /** ".aupreset": the value tree Base64-encoded under the key "jucePluginState"
+/** ".aupreset": the value tree Base64-encoded under the key "jucePluginState"
         of the property list's dictionary, rewritten in binary form. */
-    juce::MemoryBlock readPropertyList (const juce::MemoryBlock& fileBytes);
+juce::MemoryBlock readPropertyList (const juce::MemoryBlock& fileBytes);
 
-    /** ".tfx": the XML state embedded after the file's header, in XML-in-binary
+/** ".tfx": the XML state embedded after the file's header, in XML-in-binary
         form; falls back to the byte scanner when there is none. */
-    juce::MemoryBlock readEmbeddedXml (const juce::MemoryBlock& fileBytes);
+juce::MemoryBlock readEmbeddedXml (const juce::MemoryBlock& fileBytes);
 }

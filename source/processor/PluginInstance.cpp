@@ -5,25 +5,24 @@
 
 namespace
 {
-    int channelsOf (const juce::AudioProcessor::Bus* bus)
-    {
-        return bus != nullptr ? bus->getNumberOfChannels() : 0;
-    }
+int channelsOf (const juce::AudioProcessor::Bus* bus)
+{
+    return bus != nullptr ? bus->getNumberOfChannels() : 0;
+}
 
-    const juce::String openFailedTitle ("The preset file could not be opened.");
-    const juce::String openFailedMessage ("It could be corrupt, from another Quorvane plug-in, or it was written by an incompatible version of this plug-in.");
-    const juce::String saveFailedTitle ("The preset file could not be saved.");
-    const juce::String replaceTitle ("A preset with this name already exists.");
+const juce::String openFailedTitle ("The preset file could not be opened.");
+const juce::String openFailedMessage ("It could be corrupt, from another Quorvane plug-in, or it was written by an incompatible version of this plug-in.");
+const juce::String saveFailedTitle ("The preset file could not be saved.");
+const juce::String replaceTitle ("A preset with this name already exists.");
 }
 
 CalvexaPluginInstance::CalvexaPluginInstance (EditorFactory editorFactory)
-    : QvPluginInstance (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                         .withOutput ("Output", juce::AudioChannelSet::stereo(), true),
-                       std::make_unique<CalvexaParamsManager>()),
-      manager (dynamic_cast<CalvexaParamsManager*> (&getParamsManager())),
-      makeEditor (std::move (editorFactory)),
-      connectionHandOff (*manager, ParamData::naIsConnected),
-      readinessHandOff (*manager, ParamData::naProcessorReadyToPlay)
+    : QvPluginInstance (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true).withOutput ("Output", juce::AudioChannelSet::stereo(), true),
+                        std::make_unique<CalvexaParamsManager>())
+    , manager (dynamic_cast<CalvexaParamsManager*> (&getParamsManager()))
+    , makeEditor (std::move (editorFactory))
+    , connectionHandOff (*manager, ParamData::naIsConnected)
+    , readinessHandOff (*manager, ParamData::naProcessorReadyToPlay)
 {
     jassert (manager != nullptr);
     installDefaultDialogs();
@@ -231,8 +230,7 @@ void CalvexaPluginInstance::resetCurrentSnapshot()
     if (hardwareLink.beginLoadingPreset)
         hardwareLink.beginLoadingPreset();
 
-    auto applyWithGesture = [this] (int id, float value)
-    {
+    auto applyWithGesture = [this] (int id, float value) {
         manager->beginParamGesture (nullptr, id);
         manager->setParamValue (nullptr, id, value);
         manager->endParamGesture (nullptr, id);
@@ -241,8 +239,7 @@ void CalvexaPluginInstance::resetCurrentSnapshot()
     for (int id : { (int) ParamData::idEqMode, 69, 74, 77, 80 })
         applyWithGesture (id, 0.0f);
 
-    auto resetChannel = [&] (int first, std::initializer_list<int> tail)
-    {
+    auto resetChannel = [&] (int first, std::initializer_list<int> tail) {
         for (int id = first; id <= first + 66; id += 2)
             applyWithGesture (id, ParamData::getParamDefaultValue (id));
 
@@ -293,8 +290,7 @@ void CalvexaPluginInstance::overrideCurrentPreset()
 void CalvexaPluginInstance::saveHiddenPreset()
 {
     dialogs.chooseFile ({ "Save preset...", presetLocations.getUserPresetFolder(), PresetFiles::ownFilePattern, true },
-                        [safeThis = juce::WeakReference<CalvexaPluginInstance> (this)] (const juce::File& chosen)
-                        {
+                        [safeThis = juce::WeakReference<CalvexaPluginInstance> (this)] (const juce::File& chosen) {
                             if (auto* self = safeThis.get())
                                 self->saveCurrentPresetAs (chosen);
                         });
@@ -307,8 +303,7 @@ void CalvexaPluginInstance::saveCurrentPresetAs (const juce::File& chosen)
 
     const auto target = PresetFiles::withPresetExtension (chosen);
 
-    auto save = [safeThis = juce::WeakReference<CalvexaPluginInstance> (this), target]
-    {
+    auto save = [safeThis = juce::WeakReference<CalvexaPluginInstance> (this), target] {
         if (auto* self = safeThis.get())
             if (self->writeCurrentState (target))
                 self->setSelectedPreset (target);
@@ -321,8 +316,7 @@ void CalvexaPluginInstance::saveCurrentPresetAs (const juce::File& chosen)
         dialogs.askToReplace (replaceTitle,
                               "\"" + target.getFileName() + "\" already exists in " + target.getParentDirectory().getFullPathName()
                                   + ". Do you want to replace it with the current settings?",
-                              [save] (bool replace)
-                              {
+                              [save] (bool replace) {
                                   if (replace)
                                       save();
                               });
@@ -356,8 +350,7 @@ void CalvexaPluginInstance::savePresetAsDefault()
 void CalvexaPluginInstance::loadHiddenPreset()
 {
     dialogs.chooseFile ({ "Load preset...", presetLocations.getUserPresetFolder(), PresetFiles::filePattern, false },
-                        [safeThis = juce::WeakReference<CalvexaPluginInstance> (this)] (const juce::File& chosen)
-                        {
+                        [safeThis = juce::WeakReference<CalvexaPluginInstance> (this)] (const juce::File& chosen) {
                             if (auto* self = safeThis.get())
                                 self->loadChosenPreset (chosen);
                         });
@@ -397,13 +390,11 @@ void CalvexaPluginInstance::setSelectedPreset (const juce::File& file)
 
 void CalvexaPluginInstance::installDefaultDialogs()
 {
-    dialogs.showWarning = [] (const juce::String& title, const juce::String& message)
-    {
+    dialogs.showWarning = [] (const juce::String& title, const juce::String& message) {
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK");
     };
 
-    dialogs.askToReplace = [] (const juce::String& title, const juce::String& message, std::function<void (bool)> onAnswer)
-    {
+    dialogs.askToReplace = [] (const juce::String& title, const juce::String& message, std::function<void (bool)> onAnswer) {
         juce::AlertWindow::showAsync (juce::MessageBoxOptions()
                                           .withIconType (juce::MessageBoxIconType::WarningIcon)
                                           .withTitle (title)
@@ -413,16 +404,14 @@ void CalvexaPluginInstance::installDefaultDialogs()
                                       [onAnswer = std::move (onAnswer)] (int result) { onAnswer (result == 1); });
     };
 
-    dialogs.chooseFile = [this] (const FileRequest& request, std::function<void (const juce::File&)> onChosen)
-    {
+    dialogs.chooseFile = [this] (const FileRequest& request, std::function<void (const juce::File&)> onChosen) {
         fileChooser = std::make_unique<juce::FileChooser> (request.title, request.startingFolder, request.pattern, true);
 
         const auto flags = juce::FileBrowserComponent::canSelectFiles
-                         | (request.forSaving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
-                                              : juce::FileBrowserComponent::openMode);
+                           | (request.forSaving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
+                                                : juce::FileBrowserComponent::openMode);
 
-        fileChooser->launchAsync (flags, [onChosen = std::move (onChosen)] (const juce::FileChooser& chooser)
-        {
+        fileChooser->launchAsync (flags, [onChosen = std::move (onChosen)] (const juce::FileChooser& chooser) {
             const auto result = chooser.getResult();
 
             if (result != juce::File())
@@ -448,7 +437,7 @@ void CalvexaPluginInstance::timerCallback()
     }
 
     auto candidate = std::make_unique<CalvexaHidBridge> (*this, *manager);
-    const auto remembered = (juce::int64)manager->getNonAutomatableParamValue (ParamData::naConnectedDevSn);
+    const auto remembered = (juce::int64) manager->getNonAutomatableParamValue (ParamData::naConnectedDevSn);
 
     // A previous bridge that still waits for its unit gives it up first.
     if (bridge != nullptr)
@@ -459,7 +448,7 @@ void CalvexaPluginInstance::timerCallback()
     if (result.claimed)
     {
         if (remembered == 0)
-            manager->setNonAutomatableParamValue (nullptr, ParamData::naConnectedDevSn, (int)result.claimedSerialNumber);
+            manager->setNonAutomatableParamValue (nullptr, ParamData::naConnectedDevSn, (int) result.claimedSerialNumber);
 
         bridge = std::move (candidate);
         stopTimer(); // restarted by the bridge when its unit is lost or released
@@ -522,33 +511,33 @@ void CalvexaPluginInstance::bridgeRequestHardwareRecall()
 //==============================================================================
 namespace
 {
-    /** Runs a job on the message thread and waits until it has run. On the
+/** Runs a job on the message thread and waits until it has run. On the
         message thread (or with no message manager) it runs at once. Returns
         false when it has not run within the time given; it then still runs
         later, so it must hold nothing the caller owns. */
-    bool runOnMessageThreadAndWait (std::function<void()> job, int timeoutMs)
+bool runOnMessageThreadAndWait (std::function<void()> job, int timeoutMs)
+{
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr
+        || juce::MessageManager::existsAndIsCurrentThread())
     {
-        if (juce::MessageManager::getInstanceWithoutCreating() == nullptr
-            || juce::MessageManager::existsAndIsCurrentThread())
-        {
-            job();
-            return true;
-        }
-
-        struct Call
-        {
-            std::function<void()> job;
-            juce::WaitableEvent done { true };
-        };
-
-        auto call = std::make_shared<Call>();
-        call->job = std::move (job);
-
-        if (! juce::MessageManager::callAsync ([call] { call->job(); call->done.signal(); }))
-            return false;
-
-        return call->done.wait ((double) timeoutMs);
+        job();
+        return true;
     }
+
+    struct Call
+    {
+        std::function<void()> job;
+        juce::WaitableEvent done { true };
+    };
+
+    auto call = std::make_shared<Call>();
+    call->job = std::move (job);
+
+    if (! juce::MessageManager::callAsync ([call] { call->job(); call->done.signal(); }))
+        return false;
+
+    return call->done.wait ((double) timeoutMs);
+}
 }
 
 void CalvexaPluginInstance::getStateInformation (juce::MemoryBlock& destData)
@@ -557,15 +546,15 @@ void CalvexaPluginInstance::getStateInformation (juce::MemoryBlock& destData)
     // asks from another thread has the chunk written there, whole.
     auto chunk = std::make_shared<juce::MemoryBlock>();
 
-    const auto written = runOnMessageThreadAndWait ([safeThis = juce::WeakReference<CalvexaPluginInstance> (this), chunk]
-    {
+    const auto written = runOnMessageThreadAndWait ([safeThis = juce::WeakReference<CalvexaPluginInstance> (this), chunk] {
         if (auto* self = safeThis.get())
         {
             StateTree::writeState (*self->manager, *chunk);
             const juce::ScopedLock lock (self->lastChunkLock);
             self->lastChunk = *chunk;
         }
-    }, stateCallTimeoutMs);
+    },
+                                                    stateCallTimeoutMs);
 
     if (written)
     {
@@ -589,11 +578,11 @@ void CalvexaPluginInstance::setStateInformation (const void* data, int sizeInByt
     // from another thread has the load carried out there and waits for it,
     // so that every value reads as restored when this returns.
     runOnMessageThreadAndWait ([safeThis = juce::WeakReference<CalvexaPluginInstance> (this),
-                                copy = juce::MemoryBlock (data, (size_t) sizeInBytes)]
-    {
+                                copy = juce::MemoryBlock (data, (size_t) sizeInBytes)] {
         if (auto* self = safeThis.get())
             self->restoreHostState (copy);
-    }, stateCallTimeoutMs);
+    },
+                               stateCallTimeoutMs);
 }
 
 void CalvexaPluginInstance::restoreHostState (const juce::MemoryBlock& chunk)

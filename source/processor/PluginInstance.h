@@ -27,7 +27,7 @@ public:
     /** Builds the editor of an instance. The editor lives in a layer above this
         one, so the plug-in passes its maker in (source/plugin); an instance
         made without one has no editor. */
-    using EditorFactory = std::function<juce::AudioProcessorEditor* (CalvexaPluginInstance&, CalvexaParamsManager&)>;
+    using EditorFactory = std::function<juce::AudioProcessorEditor*(CalvexaPluginInstance&, CalvexaParamsManager&)>;
 
     explicit CalvexaPluginInstance (EditorFactory editorFactory = {});
     ~CalvexaPluginInstance() override;
@@ -212,7 +212,8 @@ private:
         lost on the HID thread. */
     struct TimerRestart : juce::AsyncUpdater
     {
-        explicit TimerRestart (CalvexaPluginInstance& o) : owner (o) {}
+        explicit TimerRestart (CalvexaPluginInstance& o)
+            : owner (o) {}
         ~TimerRestart() override { cancelPendingUpdate(); }
         void handleAsyncUpdate() override { owner.startAutoConnectTimer(); } // message thread
         CalvexaPluginInstance& owner;

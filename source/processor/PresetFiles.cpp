@@ -18,8 +18,7 @@ namespace
 
     void sortByFullPathIgnoringCase (juce::Array<juce::File>& files)
     {
-        std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
-                   { return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0; });
+        std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) { return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0; });
     }
 
     void addFromDirectory (const juce::File& folder, juce::Array<juce::File>& list, int depth)

@@ -4,29 +4,29 @@
 
 namespace ParamData
 {
-    const float oldPrmDefaultArray[numDefaultedParams] = {
-        1.0f, 1.0f,                          // engage
-        58.0f / 255.0f, 58.0f / 255.0f,      // output level
-        1.0f, 1.0f,                          // HPF bypass
-        0.0f, 0.0f,                          // HPF frequency
-        0.6078f, 0.6078f,                    // HPF resonance
-        1.0f, 1.0f,                          // LPF bypass
-        0.12f, 0.12f,                        // LPF frequency
-        1.0f, 1.0f, 0.393f, 0.393f, 0.4902f, 0.4902f, 0.06f, 0.06f, // EQ1
-        1.0f, 1.0f, 0.393f, 0.393f, 0.4902f, 0.4902f, 0.06f, 0.06f, // EQ2
-        1.0f, 1.0f, 0.393f, 0.393f, 0.4902f, 0.4902f, 0.06f, 0.06f, // EQ3
-        1.0f, 1.0f, 0.393f, 0.393f, 0.4902f, 0.4902f, 0.06f, 0.06f, // EQ4
-        1.0f, 1.0f,                          // passive bypass
-        0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-        0.89411f, 0.89411f,                  // passive hi cut gain
-        0.0f, 0.0f,                          // passive hi cut frequency
-        1.0f, 1.0f                           // HPF slope
-    };
+const float oldPrmDefaultArray[numDefaultedParams] = {
+    1.0f, 1.0f,                                                 // engage
+    58.0f / 255.0f, 58.0f / 255.0f,                             // output level
+    1.0f, 1.0f,                                                 // HPF bypass
+    0.0f, 0.0f,                                                 // HPF frequency
+    0.6078f, 0.6078f,                                           // HPF resonance
+    1.0f, 1.0f,                                                 // LPF bypass
+    0.12f, 0.12f,                                               // LPF frequency
+    1.0f, 1.0f, 0.393f, 0.393f, 0.4902f, 0.4902f, 0.06f, 0.06f, // EQ1
+    1.0f, 1.0f, 0.393f, 0.393f, 0.4902f, 0.4902f, 0.06f, 0.06f, // EQ2
+    1.0f, 1.0f, 0.393f, 0.393f, 0.4902f, 0.4902f, 0.06f, 0.06f, // EQ3
+    1.0f, 1.0f, 0.393f, 0.393f, 0.4902f, 0.4902f, 0.06f, 0.06f, // EQ4
+    1.0f, 1.0f,                                                 // passive bypass
+    0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+    0.89411f, 0.89411f, // passive hi cut gain
+    0.0f, 0.0f,         // passive hi cut frequency
+    1.0f, 1.0f          // HPF slope
+};
 
-    float getOldParamDefaultValue (int position) noexcept
-    {
-        return juce::isPositiveAndBelow (position - 1, numDefaultedParams) ? oldPrmDefaultArray[position - 1] : 0.0f;
-    }
+float getOldParamDefaultValue (int position) noexcept
+{
+    return juce::isPositiveAndBelow (position - 1, numDefaultedParams) ? oldPrmDefaultArray[position - 1] : 0.0f;
+}
 }
 
 namespace StateTree
@@ -66,7 +66,9 @@ namespace
     class StreamChecker
     {
     public:
-        StreamChecker (const juce::uint8* d, size_t n) : data (d), size (n) {}
+        StreamChecker (const juce::uint8* d, size_t n)
+            : data (d)
+            , size (n) {}
 
         bool checkNode (int depth)
         {
@@ -188,12 +190,12 @@ namespace
         {
             switch (marker)
             {
-                case 1:  return 1 + 4; // int
-                case 2:  return 1;     // true
-                case 3:  return 1;     // false
-                case 4:  return 1 + 8; // double
-                case 6:  return 1 + 8; // 64-bit int
-                default: return 0;
+            case 1: return 1 + 4; // int
+            case 2: return 1;     // true
+            case 3: return 1;     // false
+            case 4: return 1 + 8; // double
+            case 6: return 1 + 8; // 64-bit int
+            default: return 0;
             }
         }
 
@@ -253,24 +255,22 @@ namespace
         if (! std::isfinite (number))
             return {};
 
-        auto intIn = [&] (int low, int high) -> juce::var
-        {
+        auto intIn = [&] (int low, int high) -> juce::var {
             if (number != std::floor (number) || number < low || number > high)
                 return {};
 
             return (int) number;
         };
 
-        auto doubleIn = [&] (double low, double high) -> juce::var
-        {
+        auto doubleIn = [&] (double low, double high) -> juce::var {
             return (number >= low && number <= high) ? juce::var (number) : juce::var();
         };
 
-        auto boolean = [&]() -> juce::var
-        {
+        auto boolean = [&]() -> juce::var {
             return (number == 0.0 || number == 1.0) ? juce::var (number != 0.0) : juce::var();
         };
 
+        // clang-format off
         switch (index)
         {
             case naSelectedChannel:     return intIn (0, 1);
@@ -295,6 +295,7 @@ namespace
             case naHintsVisible:        return boolean();
             default:                    return {};
         }
+        // clang-format on
     }
 
     bool isSavedInternalValue (int index)
@@ -410,9 +411,9 @@ namespace
 
     enum class XmlState
     {
-        notXml,    ///< not an old XML state: the bytes may still be a tree
-        refused,   ///< an old XML state that holds no values: nothing to apply
-        collected  ///< the values are in the pending load
+        notXml,   ///< not an old XML state: the bytes may still be a tree
+        refused,  ///< an old XML state that holds no values: nothing to apply
+        collected ///< the values are in the pending load
     };
 
     /** The old XML state, collected into the pending load. */
@@ -577,7 +578,7 @@ void writeState (const CalvexaParamsManager& manager, juce::MemoryBlock& destDat
 bool isWellFormedValueTreeStream (const void* data, size_t size)
 {
     return data != nullptr && size > 0 && size <= maxStateBytes
-        && StreamChecker (static_cast<const juce::uint8*> (data), size).checkNode (0);
+           && StreamChecker (static_cast<const juce::uint8*> (data), size).checkNode (0);
 }
 
 namespace
@@ -654,8 +655,7 @@ ReadResult readState (CalvexaParamsManager& manager, const void* data, int sizeI
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
 
-    auto refuse = [&manager] (ReadResult result)
-    {
+    auto refuse = [&manager] (ReadResult result) {
         // Nothing was applied: leave no flag set that would block later loads
         // or host automation.
         manager.presetLoading = false;
@@ -673,15 +673,15 @@ ReadResult readState (CalvexaParamsManager& manager, const void* data, int sizeI
 
     switch (collectXmlState (bytes, size, load))
     {
-        case XmlState::collected:
-            applyLoad (manager, load);
-            return ReadResult::applied;
+    case XmlState::collected:
+        applyLoad (manager, load);
+        return ReadResult::applied;
 
-        case XmlState::refused:
-            return refuse (ReadResult::notAState);
+    case XmlState::refused:
+        return refuse (ReadResult::notAState);
 
-        case XmlState::notXml:
-            break;
+    case XmlState::notXml:
+        break;
     }
 
     if (! isWellFormedValueTreeStream (bytes, size))
@@ -716,6 +716,7 @@ float translateOldPrmValueTo_v1_3_0_prmValue (int index, float old)
     const auto clampedOld = juce::jlimit (-4.0f, 4.0f, old);
     const auto r = juce::roundToInt (clampedOld * 255.0f);
 
+    // clang-format off
     switch (index)
     {
         case idEqMode:
@@ -759,6 +760,7 @@ float translateOldPrmValueTo_v1_3_0_prmValue (int index, float old)
         case idPulHiCutFreqL: case idPulHiCutFreqR: return tableValue (pulltec_HiCutFreqArray, r);
         default: break;
     }
+    // clang-format on
 
     if (index >= 0 && index < idSnapshot && paramKindArray[index] == kindSwitch)
         return (float) juce::roundToInt (clampedOld);

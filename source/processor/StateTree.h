@@ -21,54 +21,54 @@ class CalvexaParamsManager;
 */
 namespace StateTree
 {
-    /** Chunks larger than this are refused unread. */
-    constexpr size_t maxStateBytes = 4 * 1024 * 1024;
+/** Chunks larger than this are refused unread. */
+constexpr size_t maxStateBytes = 4 * 1024 * 1024;
 
-    /** The non-automatable indexes that are saved and restored. */
-    extern const int savedInternalValues[21];
+/** The non-automatable indexes that are saved and restored. */
+extern const int savedInternalValues[21];
 
-    /** What a read recognised and applied. */
-    enum class ReadResult
-    {
-        applied,          ///< a known state was read and applied
-        unknownRoot,      ///< a readable tree of another kind: nothing changed
-        notAState         ///< unreadable or refused bytes: nothing changed
-    };
+/** What a read recognised and applied. */
+enum class ReadResult
+{
+    applied,     ///< a known state was read and applied
+    unknownRoot, ///< a readable tree of another kind: nothing changed
+    notAState    ///< unreadable or refused bytes: nothing changed
+};
 
-    /** The current settings as a tree of type "CALVEXA_1_3_0". */
-    juce::ValueTree createStateTree (const CalvexaParamsManager& manager);
+/** The current settings as a tree of type "CALVEXA_1_3_0". */
+juce::ValueTree createStateTree (const CalvexaParamsManager& manager);
 
-    /** The tree in binary form, replacing the block's contents. */
-    void writeState (const CalvexaParamsManager& manager, juce::MemoryBlock& destData);
+/** The tree in binary form, replacing the block's contents. */
+void writeState (const CalvexaParamsManager& manager, juce::MemoryBlock& destData);
 
-    /** Reads any of the three formats into the manager. With `isPresetFile`
+/** Reads any of the three formats into the manager. With `isPresetFile`
         the internal values of a current tree are not restored. Message thread
         or the host's state thread. */
-    ReadResult readState (CalvexaParamsManager& manager, const void* data, int sizeInBytes, bool isPresetFile);
+ReadResult readState (CalvexaParamsManager& manager, const void* data, int sizeInBytes, bool isPresetFile);
 
-    /** A value of an old state (normalised) in today's units. */
-    float translateOldPrmValueTo_v1_3_0_prmValue (int index, float oldValue);
+/** A value of an old state (normalised) in today's units. */
+float translateOldPrmValueTo_v1_3_0_prmValue (int index, float oldValue);
 
-    /** True when `data` is a value tree in JUCE's binary form that is safe to
+/** True when `data` is a value tree in JUCE's binary form that is safe to
         hand to juce::ValueTree::readFromStream: every count fits the bytes
         that remain and nesting stays shallow. */
-    bool isWellFormedValueTreeStream (const void* data, size_t size);
+bool isWellFormedValueTreeStream (const void* data, size_t size);
 
-    /** True when the XML text is safe to hand to JUCE's XML parser: it nests
+/** True when the XML text is safe to hand to JUCE's XML parser: it nests
         no deeper than a state ever does, declares no entities and has no
         processing instruction but a leading XML declaration. The parser
         expands declared entities recursively and without limit (a
         self-referencing entity overflows the stack, nested ones blow up
         exponentially) and never returns from an instruction followed by text
         inside an element. No state or property list has either. */
-    bool isSafeToParseAsXml (const juce::String& text);
+bool isSafeToParseAsXml (const juce::String& text);
 }
 
 namespace ParamData
 {
-    /** The defaults of old states for positions 1 ... 66 (entry position - 1). */
-    extern const float oldPrmDefaultArray[66];
+/** The defaults of old states for positions 1 ... 66 (entry position - 1). */
+extern const float oldPrmDefaultArray[66];
 
-    /** The old default of a child position: its entry for 1 ... 66, 0 otherwise. */
-    float getOldParamDefaultValue (int position) noexcept;
+/** The old default of a child position: its entry for 1 ... 66, 0 otherwise. */
+float getOldParamDefaultValue (int position) noexcept;
 }

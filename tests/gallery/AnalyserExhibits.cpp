@@ -23,7 +23,9 @@ struct SteppedClock : juce::QvFrameClock
 {
     struct Subscription : Attachment
     {
-        explicit Subscription (SteppedClock& c, std::function<void()> f) : clock (c), onFrame (std::move (f)) { clock.current = this; }
+        explicit Subscription (SteppedClock& c, std::function<void()> f)
+            : clock (c)
+            , onFrame (std::move (f)) { clock.current = this; }
         ~Subscription() override { clock.current = nullptr; }
         SteppedClock& clock;
         std::function<void()> onFrame;
@@ -51,7 +53,8 @@ struct SteppedClock : juce::QvFrameClock
     cursor read-out. */
 struct ChartArea : juce::Component
 {
-    explicit ChartArea (CvxFftAnalyserView& v) : view (v)
+    explicit ChartArea (CvxFftAnalyserView& v)
+        : view (v)
     {
         addAndMakeVisible (view);
         setSize (1251, 432);
@@ -116,8 +119,7 @@ QV_GALLERY_EXHIBIT (analyser_view)
     std::vector<juce::AudioBuffer<float>> copies (2, juce::AudioBuffer<float> (2, 512));
     float lowPassed = 0.0f;
 
-    const auto play = [&] (int blocks)
-    {
+    const auto play = [&] (int blocks) {
         for (int block = 0; block < blocks; ++block)
         {
             for (int i = 0; i < 512; ++i)

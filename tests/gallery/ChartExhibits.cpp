@@ -9,14 +9,14 @@
 
 namespace
 {
-    /** Feeds a panel as the chart feeds it: values in dB on the panel's scale. */
-    void showLevels (IOMeterPanel& panel, float barL, float barR, float holdL, float holdR)
-    {
-        panel.getMeter (0).setLevel (panel.levelFromDb (barL));
-        panel.getMeter (1).setLevel (panel.levelFromDb (barR));
-        panel.getHoldDiode (0).setLevel (panel.levelFromDb (holdL));
-        panel.getHoldDiode (1).setLevel (panel.levelFromDb (holdR));
-    }
+/** Feeds a panel as the chart feeds it: values in dB on the panel's scale. */
+void showLevels (IOMeterPanel& panel, float barL, float barR, float holdL, float holdR)
+{
+    panel.getMeter (0).setLevel (panel.levelFromDb (barL));
+    panel.getMeter (1).setLevel (panel.levelFromDb (barR));
+    panel.getHoldDiode (0).setLevel (panel.levelFromDb (holdL));
+    panel.getHoldDiode (1).setLevel (panel.levelFromDb (holdR));
+}
 } // namespace
 
 QV_GALLERY_EXHIBIT (level_meters)
@@ -49,8 +49,7 @@ QV_GALLERY_EXHIBIT (chart_background)
 
     // Transparent between the lines: drawn on the analyser's background colour,
     // with the plot area (the chart panel's rectangle) outlined faintly.
-    const auto draw = [&] (juce::Graphics& g)
-    {
+    const auto draw = [&] (juce::Graphics& g) {
         g.fillAll (Cvx_GUI::backgroundColour);
         g.setColour (Cvx_GUI::analBackgroundColour);
         g.fillRect (juce::Rectangle<float> (ChartBackground::plotLeft, ChartBackground::plotTop,
@@ -78,9 +77,14 @@ QV_GALLERY_EXHIBIT (chart_panel_view)
     view.setVisible (true);
 
     const std::pair<int, float> peaks[] = {
-        { ParamData::naInLvlPeakL, -4.0f },   { ParamData::naInLvlPeakR, -7.0f },  { ParamData::naInLvlPeakPhL, 0.0f },
-        { ParamData::naInLvlPeakPhR, -3.0f }, { ParamData::naOutLvlPeakL, 1.0f },  { ParamData::naOutLvlPeakR, -2.0f },
-        { ParamData::naOutLvlPeakPhL, 2.0f }, { ParamData::naOutLvlPeakPhR, 0.0f },
+        { ParamData::naInLvlPeakL, -4.0f },
+        { ParamData::naInLvlPeakR, -7.0f },
+        { ParamData::naInLvlPeakPhL, 0.0f },
+        { ParamData::naInLvlPeakPhR, -3.0f },
+        { ParamData::naOutLvlPeakL, 1.0f },
+        { ParamData::naOutLvlPeakR, -2.0f },
+        { ParamData::naOutLvlPeakPhL, 2.0f },
+        { ParamData::naOutLvlPeakPhR, 0.0f },
     };
 
     for (const auto& [id, db] : peaks)
@@ -100,10 +104,10 @@ QV_GALLERY_EXHIBIT (zoom_button)
     ZoomButton button (manager);
     button.setBounds (0, 0, 38, 28);
 
-    const auto tile = [&] (const juce::String& caption)
-    {
-        sheet.add (caption, 38, 28, [&] (juce::Graphics& g) { button.paintEntireComponent (g, false); },
-                   Cvx_GUI::backgroundColour);
+    const auto tile = [&] (const juce::String& caption) {
+        sheet.add (
+            caption, 38, 28, [&] (juce::Graphics& g) { button.paintEntireComponent (g, false); },
+            Cvx_GUI::backgroundColour);
     };
 
     tile ("-15");

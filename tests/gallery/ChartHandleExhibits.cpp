@@ -15,8 +15,8 @@ struct CentredHandle : DigitalFilterHandle
     {
         defaultResizeImpl (0.0f);
         setChartSize (40, 40);
-        setChartGainRange ({-15.0f, 15.0f});
-        setChartFreqRange ({10.0f, 10000.0f});
+        setChartGainRange ({ -15.0f, 15.0f });
+        setChartFreqRange ({ 10.0f, 10000.0f });
     }
 
     void setHandleFreq (const float&) override {}
@@ -28,7 +28,7 @@ struct CentredHandle : DigitalFilterHandle
 
     void updateHandlePosition() override
     {
-        nodeBounds.setCentre ((float)chartWidth / 2.0f, (float)chartHeight / 2.0f);
+        nodeBounds.setCentre ((float) chartWidth / 2.0f, (float) chartHeight / 2.0f);
         nodeTransform = juce::AffineTransform::translation (nodeBounds.getX(), nodeBounds.getY());
     }
 
@@ -49,7 +49,8 @@ QV_GALLERY_EXHIBIT (chart_handle)
 {
     CalvexaParamsManager manager;
     const std::pair<int, juce::Colour> filters[] = {
-        {filterHpfL, Cvx_GUI::filterHpfColour}, {filterEq1L, Cvx_GUI::filterEq1Colour}, {filterEq2L, Cvx_GUI::filterEq2Colour}, {filterEq3L, Cvx_GUI::filterEq3Colour}, {filterEq4L, Cvx_GUI::filterEq4Colour}, {filterLpfL, Cvx_GUI::filterLpfColour}};
+        { filterHpfL, Cvx_GUI::filterHpfColour }, { filterEq1L, Cvx_GUI::filterEq1Colour }, { filterEq2L, Cvx_GUI::filterEq2Colour }, { filterEq3L, Cvx_GUI::filterEq3Colour }, { filterEq4L, Cvx_GUI::filterEq4Colour }, { filterLpfL, Cvx_GUI::filterLpfColour }
+    };
 
     struct State
     {
@@ -57,13 +58,13 @@ QV_GALLERY_EXHIBIT (chart_handle)
         bool overEditor, engaged, hovered, dragged;
     };
 
-    const State states[] = {{"engaged", true, true, false, false},
-                            {"engaged, hovered", true, true, true, false},
-                            {"engaged, dragged", true, true, false, true},
-                            {"bypassed", true, false, false, false},
-                            {"bypassed, hovered", true, false, true, false},
-                            {"bypassed, dragged", true, false, false, true},
-                            {"pointer outside, engaged", false, true, false, false}};
+    const State states[] = { { "engaged", true, true, false, false },
+                             { "engaged, hovered", true, true, true, false },
+                             { "engaged, dragged", true, true, false, true },
+                             { "bypassed", true, false, false, false },
+                             { "bypassed, hovered", true, false, true, false },
+                             { "bypassed, dragged", true, false, false, true },
+                             { "pointer outside, engaged", false, true, false, false } };
 
     for (const auto& [id, colour] : filters)
     {
@@ -72,8 +73,7 @@ QV_GALLERY_EXHIBIT (chart_handle)
         for (const auto& state : states)
         {
             handle.show (state.overEditor, state.engaged, state.hovered, state.dragged);
-            sheet.add (state.caption, 40, 40, [&handle] (juce::Graphics& g)
-                       {
+            sheet.add (state.caption, 40, 40, [&handle] (juce::Graphics& g) {
                            g.fillAll (Cvx_GUI::backgroundColour);
                            g.setColour (Cvx_GUI::chartMainNodeColour);
                            g.drawHorizontalLine (20, 0.0f, 40.0f);

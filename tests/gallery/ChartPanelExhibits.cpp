@@ -27,8 +27,7 @@ QV_GALLERY_EXHIBIT (chart_panel)
 {
     CalvexaParamsManager manager;
     qv_test::ManualFrameClock clock;
-    const auto set = [&] (int id, float value)
-    { manager.setParamValue (nullptr, id, value); };
+    const auto set = [&] (int id, float value) { manager.setParamValue (nullptr, id, value); };
 
     set (idEngageL, 1.0f);
     set (idHpfBypassL, 0.0f);
@@ -50,26 +49,23 @@ QV_GALLERY_EXHIBIT (chart_panel)
     set (idPulBypassL, 1.0f);
 
     ChartPanel panel (manager, {}, clock);
-    panel.getGraphRoot().setChartFrequencyRange_Impl ({6.0f, 50000.0f}, true);
+    panel.getGraphRoot().setChartFrequencyRange_Impl ({ 6.0f, 50000.0f }, true);
     panel.setVisible (true);
     panel.setBounds (0, 0, 1038, 379);
     manager.setNonAutomatableParamValue (nullptr, naMouseOverEditor, true);
 
-    const auto settle = [&]
-    {
+    const auto settle = [&] {
         for (int i = 0; i < 20; ++i)
             clock.step (20);
 
         panel.getGraphRoot().onAnimationEnd();
     };
 
-    const auto tile = [&] (const juce::String& caption)
-    {
+    const auto tile = [&] (const juce::String& caption) {
         settle();
         sheet.add (
             caption, panel.getWidth(), panel.getHeight(),
-            [&] (juce::Graphics& g)
-            { panel.paintEntireComponent (g, false); },
+            [&] (juce::Graphics& g) { panel.paintEntireComponent (g, false); },
             Cvx_GUI::analBackgroundColour);
         sheet.newRow();
     };
@@ -85,5 +81,5 @@ QV_GALLERY_EXHIBIT (chart_panel)
     tile ("EQ3 dragged left and down: rings on");
     panel.mouseUp (pointerAt (panel, eq3 + juce::Point<float> (-60.0f, 40.0f)));
 
-    panel.mouseExit (pointerAt (panel, {-50.0f, -50.0f}));
+    panel.mouseExit (pointerAt (panel, { -50.0f, -50.0f }));
 }

@@ -32,7 +32,7 @@ QV_GALLERY_EXHIBIT (chart_option_popup)
     FilterSettingsPanel eq1 (manager, filterEq1L, Cvx_GUI::filterEq1Colour);
     FilterSettingsPanel eq4 (manager, filterEq4L, Cvx_GUI::filterEq4Colour);
 
-    for (auto* panel : {&hpf, &eq1, &eq4})
+    for (auto* panel : { &hpf, &eq1, &eq4 })
         showPanel (*panel);
 
     sheet.add ("HPF: 12 dB/oct, resonant", hpf);
@@ -56,19 +56,16 @@ QV_GALLERY_EXHIBIT (chart_option_buttons)
     FilterSettingsPanel eq4Panel (manager, filterEq4L, Cvx_GUI::filterEq4Colour);
     ChartPopUpFilterSettingsButton hpf (hpfPanel), eq1 (eq1Panel), eq4 (eq4Panel);
 
-    for (auto id : {idHpfBypassL, idEq1BypassL, idEq4BypassL})
+    for (auto id : { idHpfBypassL, idEq1BypassL, idEq4BypassL })
         manager.setParamValue (nullptr, id, 0.0f);
 
-    const auto tile = [&sheet] (const juce::String& caption, juce::Component& c)
-    {
-        sheet.add (caption, c.getWidth(), c.getHeight(), [&c] (juce::Graphics& g)
-                   {
+    const auto tile = [&sheet] (const juce::String& caption, juce::Component& c) {
+        sheet.add (caption, c.getWidth(), c.getHeight(), [&c] (juce::Graphics& g) {
                        g.fillAll (juce::Colour (0xe0101114));
                        c.paintEntireComponent (g, true); });
     };
 
-    const std::pair<FilterIconType, const char*> hpfIcons[] = {{highPassGentle, "HPF 12"}, {highPassSteep, "HPF 24"},
-                                                               {highPassGentleResonant, "HPF 12 resonant"}, {highPassSteepResonantAlt, "HPF 24 resonant"}};
+    const std::pair<FilterIconType, const char*> hpfIcons[] = { { highPassGentle, "HPF 12" }, { highPassSteep, "HPF 24" }, { highPassGentleResonant, "HPF 12 resonant" }, { highPassSteepResonantAlt, "HPF 24 resonant" } };
     hpf.setSize (25, 18);
 
     for (const auto& [type, caption] : hpfIcons)

@@ -78,7 +78,7 @@ QV_GALLERY_EXHIBIT (chart_read_out)
     CalvexaParamsManager manager;
     PlainHandle handle (manager, filterEq3L, Cvx_GUI::filterEq3Colour);
     ThreeRowReadOut readOut (manager, handle, filterEq3L, Cvx_GUI::filterEq3Colour,
-                             {{idEq3FreqL, "2.40 kHz"}, {idEq3GainL, "+4.5 dB"}, {idEq3BandwidthL, "Q = 1.4"}},
+                             { { idEq3FreqL, "2.40 kHz" }, { idEq3GainL, "+4.5 dB" }, { idEq3BandwidthL, "Q = 1.4" } },
                              idEq3FreqL, idEq3GainL, idEq3BandwidthL);
     juce::Component chart;
     chart.setSize (400, 200);
@@ -119,7 +119,7 @@ QV_GALLERY_EXHIBIT (chart_read_out)
 
     PlainHandle passiveHandle (manager, filterHiBoostL, Cvx_GUI::filterPasColour);
     ThreeRowReadOut passive (manager, passiveHandle, filterHiBoostL, Cvx_GUI::filterPasColour,
-                             {{idPulHiBoostFreqL, "3 kHz"}, {idPulHiBoostL, "5.0"}, {idPulHiBoostBandwidthL, "5.0"}},
+                             { { idPulHiBoostFreqL, "3 kHz" }, { idPulHiBoostL, "5.0" }, { idPulHiBoostBandwidthL, "5.0" } },
                              idPulHiBoostFreqL, idPulHiBoostL, idPulHiBoostBandwidthL);
     passive.freqToTextInterpolatedFunction = CalvexaParamsManager::getValueToTextWithInterpolationFunction (idPulHiBoostFreqL);
     chart.addChildComponent (passive);
@@ -135,7 +135,7 @@ QV_GALLERY_EXHIBIT (chart_read_out)
     sheet.add ("passive, between steps", passive);
 
     PlainHandle lpfHandle (manager, filterLpfL, Cvx_GUI::filterLpfColour);
-    ThreeRowReadOut lpf (manager, lpfHandle, filterLpfL, Cvx_GUI::filterLpfColour, {{idLpfFreqL, "20.0 kHz"}}, idLpfFreqL, -1, -1);
+    ThreeRowReadOut lpf (manager, lpfHandle, filterLpfL, Cvx_GUI::filterLpfColour, { { idLpfFreqL, "20.0 kHz" } }, idLpfFreqL, -1, -1);
     chart.addChildComponent (lpf);
     lpf.setVisible (true);
     lpf.show (true);

@@ -6,14 +6,14 @@
 
 namespace
 {
-    struct InternalValues : juce::QvParamsManager
+struct InternalValues : juce::QvParamsManager
+{
+    InternalValues()
     {
-        InternalValues()
-        {
-            for (int i = 0; i < ParamData::numNonAutomatableParams; ++i)
-                addNonAutomatableParam (ParamData::getNonAutomatableInitValue (i));
-        }
-    };
+        for (int i = 0; i < ParamData::numNonAutomatableParams; ++i)
+            addNonAutomatableParam (ParamData::getNonAutomatableInitValue (i));
+    }
+};
 } // namespace
 
 QV_GALLERY_EXHIBIT (resize_corner)
@@ -23,8 +23,7 @@ QV_GALLERY_EXHIBIT (resize_corner)
     CVx_ResizingCorner corner (&editor, store);
     corner.setSize (20, 20);
 
-    const auto draw = [&] (juce::Graphics& g)
-    {
+    const auto draw = [&] (juce::Graphics& g) {
         g.fillAll (juce::Colour (0xff181419));
         g.setOrigin (20, 20);
         corner.paintEntireComponent (g, false);

@@ -23,7 +23,7 @@ void showPressed (CalvexaParamsManager& manager, ChartPanel& panel, int pressedF
     panel.getGraphRoot().onAnimationEnd();
 
     // Every digital read-out shown, as the handle's fade shows the pressed one.
-    for (auto id : {filterHpfL, filterEq1L, filterEq2L, filterEq3L, filterEq4L, filterLpfL})
+    for (auto id : { filterHpfL, filterEq1L, filterEq2L, filterEq3L, filterEq4L, filterLpfL })
         if (auto* readOut = panel.findHandle (id)->getReadOut())
         {
             readOut->setVisible (true);
@@ -37,7 +37,7 @@ QV_GALLERY_EXHIBIT (digital_handles)
 {
     CalvexaParamsManager manager;
 
-    for (auto id : {idHpfBypassL, idLpfBypassL, idEq1BypassL, idEq2BypassL, idEq3BypassL, idEq4BypassL})
+    for (auto id : { idHpfBypassL, idLpfBypassL, idEq1BypassL, idEq2BypassL, idEq3BypassL, idEq4BypassL })
         setParam (manager, id, 0.0f);
 
     setParam (manager, idHpfFreqL, 60.0f);
@@ -54,14 +54,14 @@ QV_GALLERY_EXHIBIT (digital_handles)
 
     qv_test::ManualFrameClock clock;
     ChartPanel panel (manager, {}, clock);
-    panel.getGraphRoot().setChartFrequencyRange_Impl ({6.0f, 50000.0f}, true);
+    panel.getGraphRoot().setChartFrequencyRange_Impl ({ 6.0f, 50000.0f }, true);
     panel.setBounds (0, 0, 1038, 379);
     showPressed (manager, panel, filterEq2L);
     sheet.add ("engaged, EQ2 dragged", panel);
 
     sheet.newRow();
 
-    for (auto id : {idHpfBypassL, idLpfBypassL, idEq1BypassL, idEq2BypassL, idEq3BypassL, idEq4BypassL})
+    for (auto id : { idHpfBypassL, idLpfBypassL, idEq1BypassL, idEq2BypassL, idEq3BypassL, idEq4BypassL })
         setParam (manager, id, 1.0f);
 
     showPressed (manager, panel, filterEq3L);
@@ -78,13 +78,13 @@ QV_GALLERY_EXHIBIT (band_toggles)
     boxToggle.setBounds (0, 0, 38, 24);
     lock.setBounds (0, 0, 38, 24);
 
-    for (juce::Button* b : {(juce::Button*)&chartToggle, (juce::Button*)&boxToggle, (juce::Button*)&lock})
+    for (juce::Button* b : { (juce::Button*) &chartToggle, (juce::Button*) &boxToggle, (juce::Button*) &lock })
     {
-        for (bool engaged : {true, false})
+        for (bool engaged : { true, false })
         {
             chartToggle.useFilterColour = boxToggle.useFilterColour = lock.useFilterColour = engaged;
 
-            for (bool on : {true, false})
+            for (bool on : { true, false })
             {
                 b->setToggleState (on, juce::dontSendNotification);
                 b->setState (juce::Button::buttonNormal);

@@ -16,17 +16,16 @@ QV_GALLERY_EXHIBIT (filter_icons)
         {
             const auto path = CvxLafHelpers::getFilterIcon (static_cast<FilterIconType> (type), outline);
 
-            sheet.add (juce::String (names[type]) + (outline ? " (filled)" : " (stroked)"), 64, 40, [&] (juce::Graphics& g)
-                       {
-                           // Icons are fitted into their bounds by the widgets that draw them.
-                           const auto fit = path.getTransformToScaleToFit (juce::Rectangle<float> (6.0f, 6.0f, 52.0f, 28.0f), true);
-                           g.setColour (Cvx_GUI::filterEq1Colour);
+            sheet.add (juce::String (names[type]) + (outline ? " (filled)" : " (stroked)"), 64, 40, [&] (juce::Graphics& g) {
+                // Icons are fitted into their bounds by the widgets that draw them.
+                const auto fit = path.getTransformToScaleToFit (juce::Rectangle<float> (6.0f, 6.0f, 52.0f, 28.0f), true);
+                g.setColour (Cvx_GUI::filterEq1Colour);
 
-                           if (outline)
-                               g.fillPath (path, fit);
-                           else
-                               g.strokePath (path, juce::PathStrokeType (1.5f), fit);
-                       });
+                if (outline)
+                    g.fillPath (path, fit);
+                else
+                    g.strokePath (path, juce::PathStrokeType (1.5f), fit);
+            });
         }
     }
 }
@@ -57,8 +56,8 @@ QV_GALLERY_EXHIBIT (conical_gradient)
 
     for (const auto& c : cases)
     {
-        sheet.add (c.caption, 80, 80, [&] (juce::Graphics& g)
-                   { CvxLafHelpers::fillConicalGradient (&g, *c.gradient, c.diameter, 80.0f, c.offsetX, c.offsetY, c.ring); },
-                   Cvx_GUI::headerBackgroundColour);
+        sheet.add (
+            c.caption, 80, 80, [&] (juce::Graphics& g) { CvxLafHelpers::fillConicalGradient (&g, *c.gradient, c.diameter, 80.0f, c.offsetX, c.offsetY, c.ring); },
+            Cvx_GUI::headerBackgroundColour);
     }
 }

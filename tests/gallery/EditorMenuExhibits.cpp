@@ -51,7 +51,8 @@ struct GalleryInstance
 /** A unit list the gallery makes up: one unit of each kind of row. */
 struct MadeUpUnits : MainMenu::UnitSource
 {
-    explicit MadeUpUnits (CalvexaHidBridge* own) : ownBridge (own) {}
+    explicit MadeUpUnits (CalvexaHidBridge* own)
+        : ownBridge (own) {}
 
     juce::Array<Status> getConnectionList() override
     {
@@ -181,19 +182,18 @@ QV_GALLERY_EXHIBIT (editor_popup_menus)
 
     sheet.newRow();
     addOpenedPopup (sheet, "preset menu", [&] { bar.openPresetMenu(); });
-    addOpenedPopup (sheet, "paste (right click)", [&]
-                    {
-                        auto& paste = bar.getButton (juce::QvMainMenu::pasteButton);
-                        const auto pos = paste.getLocalBounds().getCentre().toFloat();
-                        const auto now = juce::Time::getCurrentTime();
-                        const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), pos,
-                                                  juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier),
-                                                  juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                                                  &paste, &paste, now, pos, now, 1, false);
-                        m.setNonAutomatableParamValue (nullptr, ParamData::naCanPaste, true);
-                        paste.mouseDown (e);
-                        paste.mouseUp (e);
-                    });
+    addOpenedPopup (sheet, "paste (right click)", [&] {
+        auto& paste = bar.getButton (juce::QvMainMenu::pasteButton);
+        const auto pos = paste.getLocalBounds().getCentre().toFloat();
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), pos,
+                                  juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier),
+                                  juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                                  &paste, &paste, now, pos, now, 1, false);
+        m.setNonAutomatableParamValue (nullptr, ParamData::naCanPaste, true);
+        paste.mouseDown (e);
+        paste.mouseUp (e);
+    });
 
     sheet.newRow();
     addOpenedPopup (sheet, "device selector: free, this instance's, another instance's, being read", [&] { bar.openDeviceSelector(); });
@@ -201,13 +201,12 @@ QV_GALLERY_EXHIBIT (editor_popup_menus)
     // A highlighted row, which only the pointer brings up in a real window.
     juce::PopupMenu_LAF look;
     sheet.newRow();
-    sheet.add ("bar look: highlighted, ticked, sub-menu, disabled", 260, 4 * 24, [&] (juce::Graphics& gr)
-               {
-                   look.drawPopupMenuBackground (gr, 260, 96);
-                   const auto row = [&] (int i) { return juce::Rectangle<int> (0, i * 24, 260, 24); };
-                   look.drawPopupMenuItem (gr, row (0), false, true, true, false, false, "Auto audition", {}, nullptr, nullptr);
-                   look.drawPopupMenuItem (gr, row (1), false, true, false, true, false, "Hide hints", {}, nullptr, nullptr);
-                   look.drawPopupMenuItem (gr, row (2), false, true, true, false, true, "Graph scale", {}, nullptr, nullptr);
-                   look.drawPopupMenuItem (gr, row (3), false, false, true, false, false, MainMenu::getVersionLine(), {}, nullptr, nullptr);
-               });
+    sheet.add ("bar look: highlighted, ticked, sub-menu, disabled", 260, 4 * 24, [&] (juce::Graphics& gr) {
+        look.drawPopupMenuBackground (gr, 260, 96);
+        const auto row = [&] (int i) { return juce::Rectangle<int> (0, i * 24, 260, 24); };
+        look.drawPopupMenuItem (gr, row (0), false, true, true, false, false, "Auto audition", {}, nullptr, nullptr);
+        look.drawPopupMenuItem (gr, row (1), false, true, false, true, false, "Hide hints", {}, nullptr, nullptr);
+        look.drawPopupMenuItem (gr, row (2), false, true, true, false, true, "Graph scale", {}, nullptr, nullptr);
+        look.drawPopupMenuItem (gr, row (3), false, false, true, false, false, MainMenu::getVersionLine(), {}, nullptr, nullptr);
+    });
 }

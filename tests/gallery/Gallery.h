@@ -105,7 +105,7 @@ private:
 
 } // namespace gallery
 
-#define QV_GALLERY_EXHIBIT(name)                                                            \
-    static void galleryExhibit_##name (gallery::Sheet& sheet);                               \
+#define QV_GALLERY_EXHIBIT(name)                                                                  \
+    static void galleryExhibit_##name (gallery::Sheet& sheet);                                    \
     static const gallery::Registration galleryRegistration_##name (#name, galleryExhibit_##name); \
     static void galleryExhibit_##name (gallery::Sheet& sheet)

@@ -16,7 +16,7 @@ struct Chart
 {
     Chart()
     {
-        for (auto id : {idHpfBypassL, idLpfBypassL, idEq1BypassL, idEq2BypassL, idEq3BypassL, idEq4BypassL, idPulBypassL})
+        for (auto id : { idHpfBypassL, idLpfBypassL, idEq1BypassL, idEq2BypassL, idEq3BypassL, idEq4BypassL, idPulBypassL })
             manager.setParamValue (nullptr, id, 1.0f);
 
         auto channelSwitch = std::make_unique<ChannelSwitchGraphNode> (manager);
@@ -30,24 +30,24 @@ struct Chart
         stage.addChildComponent (root);
         root.setVisible (true);
 
-        for (auto id : {naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naGraphScale})
+        for (auto id : { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naGraphScale })
             manager.addNonAutomatableParamListener (&root, id, juce::QvParamsManager::sendInitialValue);
 
-        for (auto id : {idEngageL, idEngageR})
+        for (auto id : { idEngageL, idEngageR })
             manager.addParamListener (&root, id, juce::QvParamsManager::sendInitialValue);
 
-        root.setChartFrequencyRange_Impl ({6.0f, 50000.0f}, true);
-        audition.setChartFrequencyRange_Impl ({6.0f, 50000.0f}, false);
+        root.setChartFrequencyRange_Impl ({ 6.0f, 50000.0f }, true);
+        audition.setChartFrequencyRange_Impl ({ 6.0f, 50000.0f }, false);
         root.setBounds (stage.getLocalBounds());
         audition.setBounds (stage.getLocalBounds());
     }
 
     ~Chart()
     {
-        for (auto id : {naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naGraphScale})
+        for (auto id : { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naGraphScale })
             manager.removeNonAutomatableParamListener (&root, id);
 
-        for (auto id : {idEngageL, idEngageR})
+        for (auto id : { idEngageL, idEngageR })
             manager.removeParamListener (&root, id);
     }
 
@@ -59,8 +59,7 @@ struct Chart
     void show (gallery::Sheet& sheet, const juce::String& caption)
     {
         settle();
-        sheet.add (caption, chartWidth, chartHeight, [this] (juce::Graphics& g)
-                   {
+        sheet.add (caption, chartWidth, chartHeight, [this] (juce::Graphics& g) {
                            g.fillAll (Cvx_GUI::backgroundColour);
                            g.setColour (Cvx_GUI::labelColour.withAlpha (0.25f));
 
@@ -73,8 +72,8 @@ struct Chart
     qv_test::ManualFrameClock clock;
     CalvexaParamsManager manager;
     juce::Component stage;
-    AuditionGraphNode audition{manager, 0, clock};
-    GraphRootComponent root{clock};
+    AuditionGraphNode audition { manager, 0, clock };
+    GraphRootComponent root { clock };
 };
 } // namespace
 
@@ -110,7 +109,7 @@ QV_GALLERY_EXHIBIT (graph_root)
         chart.set (idHpfBypassL, 0.0f);
         chart.set (idLpfFreqL, 9000.0f);
         chart.set (idLpfBypassL, 0.0f);
-        chart.setNa (naMouseOverFilter, (int)filterHpfL);
+        chart.setNa (naMouseOverFilter, (int) filterHpfL);
         chart.show (sheet, "HPF 120 Hz 24 dB/oct and LPF 9 kHz (pointer on a filter)");
 
         chart.set (idEq3FreqL, 990.0f);
@@ -118,7 +117,7 @@ QV_GALLERY_EXHIBIT (graph_root)
         chart.set (idEq3BandwidthL, 1.6f);
         chart.set (idEq3BypassL, 0.0f);
         chart.setNa (naAuditingOption, true);
-        chart.setNa (naFilterAuditionLeft, (int)auditionEq3);
+        chart.setNa (naFilterAuditionLeft, (int) auditionEq3);
         chart.show (sheet, "plus EQ3 -6 dB, auditioned");
     }
 }

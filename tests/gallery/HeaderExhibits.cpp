@@ -10,13 +10,12 @@ const juce::Colour headerGrey (0xff292a30);
 /** Draws a component and its children at the tile's origin. */
 std::function<void (juce::Graphics&)> drawing (juce::Component& c)
 {
-    return [&c] (juce::Graphics& g)
-    { c.paintEntireComponent (g, false); };
+    return [&c] (juce::Graphics& g) { c.paintEntireComponent (g, false); };
 }
 
 void setMode (CalvexaParamsManager& manager, int mode, int channel)
 {
-    manager.setParamValue (nullptr, ParamData::idEqMode, (float)mode);
+    manager.setParamValue (nullptr, ParamData::idEqMode, (float) mode);
     manager.setNonAutomatableParamValue (nullptr, ParamData::naSelectedChannel, channel);
 }
 } // namespace
@@ -42,7 +41,7 @@ QV_GALLERY_EXHIBIT (header_panel)
     setMode (manager, 2, 0);
     manager.setNonAutomatableParamValue (nullptr, ParamData::naChannelFocus, 0);
     manager.setNonAutomatableParamValue (nullptr, ParamData::naLinkedEngage, true);
-    manager.setNonAutomatableParamValue (nullptr, ParamData::naConnectedDevSn, juce::var ((juce::int64)1017));
+    manager.setNonAutomatableParamValue (nullptr, ParamData::naConnectedDevSn, juce::var ((juce::int64) 1017));
     sheet.add ("dual mono, LEFT selected, engage linked, edition unit", header);
 }
 
@@ -92,12 +91,11 @@ QV_GALLERY_EXHIBIT (header_engage)
     sheet.newRow();
 
     const auto looks = HeaderPowerButton::renderImages (116);
-    const char* names[] = {"off image (116 px)", "on image", "pressed image"};
+    const char* names[] = { "off image (116 px)", "on image", "pressed image" };
 
     for (int i = 0; i < 3; ++i)
         sheet.add (
-            names[i], 116, 116, [&looks, i] (juce::Graphics& g)
-            { g.drawImageAt (looks[(size_t)i], 0, 0); },
+            names[i], 116, 116, [&looks, i] (juce::Graphics& g) { g.drawImageAt (looks[(size_t) i], 0, 0); },
             headerGrey);
 }
 
@@ -107,7 +105,7 @@ QV_GALLERY_EXHIBIT (header_output_knob)
     MasterGain output (manager);
     output.setSize (106, 68);
 
-    for (float db : {0.0f, 3.0f, 10.0f, -5.0f, -10.0f})
+    for (float db : { 0.0f, 3.0f, 10.0f, -5.0f, -10.0f })
     {
         manager.setParamValue (nullptr, ParamData::idOutLevelL, db);
         sheet.add (juce::String (db, 1) + " dB", 106, 68, drawing (output), headerGrey);

@@ -5,20 +5,19 @@
 
 namespace
 {
-    void addBar (gallery::Sheet& sheet, const juce::String& caption, juce::QvMainMenu& bar)
-    {
-        sheet.newRow();
-        sheet.add (caption, bar);
-    }
+void addBar (gallery::Sheet& sheet, const juce::String& caption, juce::QvMainMenu& bar)
+{
+    sheet.newRow();
+    sheet.add (caption, bar);
+}
 
-    void addButton (gallery::Sheet& sheet, const juce::String& caption, juce::MenuBarButton& b, bool down = false)
-    {
-        sheet.add (caption, b.getWidth(), b.getHeight(), [&] (juce::Graphics& g)
-                   {
-                       g.fillAll (juce::Colour (0xff252629));
-                       b.paintButton (g, false, down);
-                   });
-    }
+void addButton (gallery::Sheet& sheet, const juce::String& caption, juce::MenuBarButton& b, bool down = false)
+{
+    sheet.add (caption, b.getWidth(), b.getHeight(), [&] (juce::Graphics& g) {
+        g.fillAll (juce::Colour (0xff252629));
+        b.paintButton (g, false, down);
+    });
+}
 } // namespace
 
 QV_GALLERY_EXHIBIT (main_menu_bar)

@@ -14,8 +14,7 @@ using namespace ParamData;
 /** Draws a component with the band panel's background behind it. */
 std::function<void (juce::Graphics&)> onBackground (juce::Component& c)
 {
-    return [&c] (juce::Graphics& g)
-    {
+    return [&c] (juce::Graphics& g) {
         g.fillAll (Cvx_GUI::backgroundColour);
         c.paintEntireComponent (g, false);
     };
@@ -38,9 +37,9 @@ QV_GALLERY_EXHIBIT (band_on_off_strip)
         const char* name;
     };
 
-    const Strip strips[] = {{filterHpfL, Cvx_GUI::filterHpfColour, "HPF"}, {filterEq1L, Cvx_GUI::filterEq1Colour, "EQ1"}, {filterEq2L, Cvx_GUI::filterEq2Colour, "EQ2"}, {filterEq3L, Cvx_GUI::filterEq3Colour, "EQ3"}, {filterEq4L, Cvx_GUI::filterEq4Colour, "EQ4"}, {filterLpfL, Cvx_GUI::filterLpfColour, "LPF"}, {filterLoBoostL, Cvx_GUI::filterPasColour, "passive"}};
+    const Strip strips[] = { { filterHpfL, Cvx_GUI::filterHpfColour, "HPF" }, { filterEq1L, Cvx_GUI::filterEq1Colour, "EQ1" }, { filterEq2L, Cvx_GUI::filterEq2Colour, "EQ2" }, { filterEq3L, Cvx_GUI::filterEq3Colour, "EQ3" }, { filterEq4L, Cvx_GUI::filterEq4Colour, "EQ4" }, { filterLpfL, Cvx_GUI::filterLpfColour, "LPF" }, { filterLoBoostL, Cvx_GUI::filterPasColour, "passive" } };
 
-    for (const auto bypassed : {false, true})
+    for (const auto bypassed : { false, true })
     {
         for (const auto& s : strips)
             manager.setParamValue (nullptr, getBypassParamForFilter (s.filterId), bypassed ? 1.0f : 0.0f);
@@ -62,8 +61,8 @@ QV_GALLERY_EXHIBIT (band_on_off_strip)
     FilterOnOffButton hpf (manager, filterHpfL, Cvx_GUI::filterHpfColour);
     hpf.setSize (138, 41);
 
-    for (const auto& [slope, resonant, caption] : {std::tuple{0.0f, 0.0f, "HPF 12 dB/oct"}, std::tuple{1.0f, 0.0f, "HPF 24 dB/oct"},
-                                                   std::tuple{0.0f, 1.0f, "HPF 12, resonant"}, std::tuple{1.0f, 1.0f, "HPF 24, resonant"}})
+    for (const auto& [slope, resonant, caption] : { std::tuple { 0.0f, 0.0f, "HPF 12 dB/oct" }, std::tuple { 1.0f, 0.0f, "HPF 24 dB/oct" },
+                                                    std::tuple { 0.0f, 1.0f, "HPF 12, resonant" }, std::tuple { 1.0f, 1.0f, "HPF 24, resonant" } })
     {
         manager.setParamValue (nullptr, idHpfSlopeL, slope);
         manager.setParamValue (nullptr, idHpfResonantEnableL, resonant);
@@ -97,13 +96,11 @@ QV_GALLERY_EXHIBIT (band_on_off_strip)
 QV_GALLERY_EXHIBIT (band_param_slider)
 {
     CalvexaParamsManager manager;
-    const auto enterEvent = [] (juce::Component& c)
-    {
+    const auto enterEvent = [] (juce::Component& c) {
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c,
                                  juce::Time(), {}, juce::Time(), 0, false);
     };
-    const auto add = [&sheet] (const juce::String& caption, ParamSlider& slider)
-    { sheet.add (caption, slider.getWidth(), slider.getHeight(), onBackground (slider), Cvx_GUI::backgroundColour); };
+    const auto add = [&sheet] (const juce::String& caption, ParamSlider& slider) { sheet.add (caption, slider.getWidth(), slider.getHeight(), onBackground (slider), Cvx_GUI::backgroundColour); };
 
     manager.setParamValue (nullptr, idEq2BypassL, 0.0f);
     manager.setParamValue (nullptr, idEq2GainL, 4.5f);
@@ -131,10 +128,10 @@ QV_GALLERY_EXHIBIT (band_param_slider)
     ParamSlider hiBoost (manager, idPulHiBoostFreqL, Cvx_GUI::filterPasColour);
     hiBoost.setSize (138, 41);
     add ("hi boost frequency", hiBoost);
-    manager.setNonAutomatableParamValue (nullptr, naHandleXyqDrag, juce::Array<juce::var>{(int)filterHiBoostL, 4500.0, 0.0, 5.0});
+    manager.setNonAutomatableParamValue (nullptr, naHandleXyqDrag, juce::Array<juce::var> { (int) filterHiBoostL, 4500.0, 0.0, 5.0 });
     add ("between steps (chart drag)", hiBoost);
     hiBoost.mouseEnter (enterEvent (hiBoost));
-    manager.setNonAutomatableParamValue (nullptr, naHandleXyqDrag, juce::Array<juce::var>{(int)filterHiBoostL, 6800.0, 0.0, 5.0});
+    manager.setNonAutomatableParamValue (nullptr, naHandleXyqDrag, juce::Array<juce::var> { (int) filterHiBoostL, 6800.0, 0.0, 5.0 });
     add ("between steps, hovered", hiBoost);
     hiBoost.mouseExit (enterEvent (hiBoost));
 }
@@ -142,14 +139,13 @@ QV_GALLERY_EXHIBIT (band_param_slider)
 QV_GALLERY_EXHIBIT (band_controls_panel)
 {
     CalvexaParamsManager manager;
-    const auto set = [&manager] (int id, float v)
-    { manager.setParamValue (nullptr, id, v); };
+    const auto set = [&manager] (int id, float v) { manager.setParamValue (nullptr, id, v); };
 
     // Dual mono with settings that differ between the channels.
     set (idEqMode, 2.0f);
 
-    for (auto bypass : {idHpfBypassL, idEq1BypassL, idEq2BypassL, idEq4BypassL, idPulBypassL, idLpfBypassL, idHpfBypassR,
-                        idEq2BypassR, idEq3BypassR, idPulBypassR})
+    for (auto bypass : { idHpfBypassL, idEq1BypassL, idEq2BypassL, idEq4BypassL, idPulBypassL, idLpfBypassL, idHpfBypassR,
+                         idEq2BypassR, idEq3BypassR, idPulBypassR })
         set (bypass, 0.0f);
 
     set (idHpfFreqL, 40.0f);
@@ -178,9 +174,9 @@ QV_GALLERY_EXHIBIT (band_controls_panel)
     sheet.add ("right channel", 1250, 165, onBackground (panel), Cvx_GUI::backgroundColour);
     sheet.newRow();
 
-    manager.setNonAutomatableParamValue (nullptr, naMouseOverFilter, (int)filterEq2R);
+    manager.setNonAutomatableParamValue (nullptr, naMouseOverFilter, (int) filterEq2R);
     sheet.add ("right channel, EQ2 hovered on the chart", 1250, 165, onBackground (panel), Cvx_GUI::backgroundColour);
-    manager.setNonAutomatableParamValue (nullptr, naMouseOverFilter, (int)filterHiCutR);
+    manager.setNonAutomatableParamValue (nullptr, naMouseOverFilter, (int) filterHiCutR);
     sheet.newRow();
     sheet.add ("right channel, hi cut hovered on the chart", 1250, 165, onBackground (panel), Cvx_GUI::backgroundColour);
 }
@@ -188,10 +184,8 @@ QV_GALLERY_EXHIBIT (band_controls_panel)
 QV_GALLERY_EXHIBIT (band_params_box)
 {
     CalvexaParamsManager manager;
-    const auto set = [&manager] (int id, float v)
-    { manager.setParamValue (nullptr, id, v); };
-    const auto add = [&sheet] (const juce::String& caption, FilterParamsBox& box)
-    { sheet.add (caption, box.getWidth(), box.getHeight(), onBackground (box), Cvx_GUI::backgroundColour); };
+    const auto set = [&manager] (int id, float v) { manager.setParamValue (nullptr, id, v); };
+    const auto add = [&sheet] (const juce::String& caption, FilterParamsBox& box) { sheet.add (caption, box.getWidth(), box.getHeight(), onBackground (box), Cvx_GUI::backgroundColour); };
 
     set (idEqMode, 1.0f);
     set (idEq1BypassL, 0.0f);
@@ -209,7 +203,7 @@ QV_GALLERY_EXHIBIT (band_params_box)
     add ("bypassed", eq1);
 
     set (idEq1BypassL, 0.0f);
-    manager.setNonAutomatableParamValue (nullptr, naMouseOverFilter, (int)filterEq1L);
+    manager.setNonAutomatableParamValue (nullptr, naMouseOverFilter, (int) filterEq1L);
     add ("hovered", eq1);
     manager.setNonAutomatableParamValue (nullptr, naMouseOverFilter, -1);
 

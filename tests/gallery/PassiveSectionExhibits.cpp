@@ -18,7 +18,7 @@ struct PassiveChart
 {
     PassiveChart()
     {
-        for (auto id : {idHpfBypassL, idLpfBypassL, idEq1BypassL, idEq2BypassL, idEq3BypassL, idEq4BypassL})
+        for (auto id : { idHpfBypassL, idLpfBypassL, idEq1BypassL, idEq2BypassL, idEq3BypassL, idEq4BypassL })
             set (id, 1.0f);
 
         set (idPulBypassL, 0.0f);
@@ -47,22 +47,22 @@ struct PassiveChart
         root.setSize (chartWidth, chartHeight);
         root.setVisible (true);
 
-        for (auto id : {naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naGraphScale})
+        for (auto id : { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naGraphScale })
             manager.addNonAutomatableParamListener (&root, id, juce::QvParamsManager::sendInitialValue);
 
-        for (auto id : {idEngageL, idEngageR})
+        for (auto id : { idEngageL, idEngageR })
             manager.addParamListener (&root, id, juce::QvParamsManager::sendInitialValue);
 
-        root.setChartFrequencyRange_Impl ({6.0f, 50000.0f}, true);
+        root.setChartFrequencyRange_Impl ({ 6.0f, 50000.0f }, true);
         root.setBounds (0, 0, chartWidth, chartHeight);
     }
 
     ~PassiveChart()
     {
-        for (auto id : {naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naGraphScale})
+        for (auto id : { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naGraphScale })
             manager.removeNonAutomatableParamListener (&root, id);
 
-        for (auto id : {idEngageL, idEngageR})
+        for (auto id : { idEngageL, idEngageR })
             manager.removeParamListener (&root, id);
     }
 
@@ -93,8 +93,7 @@ struct PassiveChart
     void show (gallery::Sheet& sheet, const juce::String& caption)
     {
         clock.stepFrames (20, 16);
-        sheet.add (caption, chartWidth, chartHeight, [this] (juce::Graphics& g)
-                   {
+        sheet.add (caption, chartWidth, chartHeight, [this] (juce::Graphics& g) {
                        g.fillAll (Cvx_GUI::backgroundColour);
                        g.setColour (Cvx_GUI::labelColour.withAlpha (0.25f));
 
@@ -106,7 +105,7 @@ struct PassiveChart
 
     qv_test::ManualFrameClock clock;
     CalvexaParamsManager manager;
-    GraphRootComponent root{clock};
+    GraphRootComponent root { clock };
 };
 } // namespace
 
@@ -118,7 +117,7 @@ QV_GALLERY_EXHIBIT (passive_section)
         PassiveChart chart;
         chart.setNa (naMouseOverEditor, true);
         chart.show (sheet, "pointer over the editor");
-        chart.setNa (naMouseOverFilter, (int)filterHiBoostL);
+        chart.setNa (naMouseOverFilter, (int) filterHiBoostL);
         chart.show (sheet, "hi boost hovered");
     }
 
@@ -127,7 +126,7 @@ QV_GALLERY_EXHIBIT (passive_section)
     {
         PassiveChart chart;
         chart.setNa (naMouseOverEditor, true);
-        chart.setNa (naMouseDragFilter, (int)filterLoCutL);
+        chart.setNa (naMouseDragFilter, (int) filterLoCutL);
         chart.show (sheet, "lo cut dragged (rings)");
         chart.set (idPulBypassL, 1.0f);
         chart.show (sheet, "passive section bypassed");
@@ -169,10 +168,10 @@ QV_GALLERY_EXHIBIT (passive_handles)
         bool engaged, hovered, dragged;
     };
 
-    for (auto state : {State{"engaged", true, false, false}, State{"hovered", true, true, false},
-                       State{"dragged", true, false, true}, State{"bypassed", false, false, false}})
+    for (auto state : { State { "engaged", true, false, false }, State { "hovered", true, true, false },
+                        State { "dragged", true, false, true }, State { "bypassed", false, false, false } })
     {
-        for (auto* h : std::initializer_list<PassiveFilterHandle*>{&loBoost, &loCut, &hiBoost, &hiCut})
+        for (auto* h : std::initializer_list<PassiveFilterHandle*> { &loBoost, &loCut, &hiBoost, &hiCut })
         {
             h->isMouseOverEditor = true;
             h->isEngaged = state.engaged;
@@ -184,8 +183,7 @@ QV_GALLERY_EXHIBIT (passive_handles)
         }
 
         sheet.add (
-            juce::String (state.caption) + ": lo boost, lo cut, hi boost, hi cut", 640, 160, [&] (juce::Graphics& g)
-            {
+            juce::String (state.caption) + ": lo boost, lo cut, hi boost, hi cut", 640, 160, [&] (juce::Graphics& g) {
                        float left = 0.0f;
 
                        for (auto* h : std::initializer_list<PassiveFilterHandle*>{&loBoost, &loCut, &hiBoost, &hiCut})

@@ -7,7 +7,8 @@ namespace
 struct MenuRow
 {
     MenuRow (juce::PopupMenu::Item itemToShow, bool isHighlighted = false)
-        : item (std::move (itemToShow)), highlighted (isHighlighted)
+        : item (std::move (itemToShow))
+        , highlighted (isHighlighted)
     {
     }
 
@@ -59,26 +60,25 @@ void addMenu (gallery::Sheet& sheet, const juce::String& caption, const std::vec
     for (const auto& row : rows)
         height += rowHeight (laf, row, width);
 
-    sheet.add (caption, width, height, [&] (juce::Graphics& g)
-               {
-                   laf.drawPopupMenuBackgroundWithOptions (g, width, height, {});
-                   int y = 0;
+    sheet.add (caption, width, height, [&] (juce::Graphics& g) {
+        laf.drawPopupMenuBackgroundWithOptions (g, width, height, {});
+        int y = 0;
 
-                   for (const auto& row : rows)
-                   {
-                       const auto h = rowHeight (laf, row, width);
-                       juce::Graphics::ScopedSaveState state (g);
-                       g.setOrigin (0, y);
-                       g.reduceClipRegion (0, 0, width, h);
+        for (const auto& row : rows)
+        {
+            const auto h = rowHeight (laf, row, width);
+            juce::Graphics::ScopedSaveState state (g);
+            g.setOrigin (0, y);
+            g.reduceClipRegion (0, 0, width, h);
 
-                       if (row.sectionHeader.isNotEmpty())
-                           laf.drawPopupMenuSectionHeader (g, { 0, 0, width, h }, row.sectionHeader);
-                       else
-                           laf.drawPopupMenuItemWithOptions (g, { 0, 0, width, h }, row.highlighted, row.item, {});
+            if (row.sectionHeader.isNotEmpty())
+                laf.drawPopupMenuSectionHeader (g, { 0, 0, width, h }, row.sectionHeader);
+            else
+                laf.drawPopupMenuItemWithOptions (g, { 0, 0, width, h }, row.highlighted, row.item, {});
 
-                       y += h;
-                   }
-               });
+            y += h;
+        }
+    });
 }
 } // namespace
 
@@ -133,9 +133,12 @@ QV_GALLERY_EXHIBIT (popup_menu_buttons)
         bool toggledOn;
         juce::Button::ButtonState state;
     } states[] = {
-        { "off", false, juce::Button::buttonNormal },   { "off, hovered", false, juce::Button::buttonOver },
-        { "off, down", false, juce::Button::buttonDown }, { "on", true, juce::Button::buttonNormal },
-        { "on, hovered", true, juce::Button::buttonOver }, { "on, down", true, juce::Button::buttonDown },
+        { "off", false, juce::Button::buttonNormal },
+        { "off, hovered", false, juce::Button::buttonOver },
+        { "off, down", false, juce::Button::buttonDown },
+        { "on", true, juce::Button::buttonNormal },
+        { "on, hovered", true, juce::Button::buttonOver },
+        { "on, down", true, juce::Button::buttonDown },
     };
 
     for (const auto& s : states)
@@ -144,9 +147,9 @@ QV_GALLERY_EXHIBIT (popup_menu_buttons)
         button.setState (s.state);
 
         // The pop-up buttons sit on the header's dark grey.
-        sheet.add (s.caption, 110, 30, [&] (juce::Graphics& g)
-                   { button.paintEntireComponent (g, false); },
-                   juce::Colour (0xff292a30));
+        sheet.add (
+            s.caption, 110, 30, [&] (juce::Graphics& g) { button.paintEntireComponent (g, false); },
+            juce::Colour (0xff292a30));
     }
 
     button.setLookAndFeel (nullptr);

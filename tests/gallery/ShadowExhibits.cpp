@@ -7,14 +7,14 @@
 
 namespace
 {
-    const juce::Colour shapeColour { 0xff4a4d55 };
+const juce::Colour shapeColour { 0xff4a4d55 };
 
-    juce::Path roundedBox()
-    {
-        juce::Path p;
-        p.addRoundedRectangle (20.0f, 16.0f, 80.0f, 48.0f, 8.0f);
-        return p;
-    }
+juce::Path roundedBox()
+{
+    juce::Path p;
+    p.addRoundedRectangle (20.0f, 16.0f, 80.0f, 48.0f, 8.0f);
+    return p;
+}
 } // namespace
 
 QV_GALLERY_EXHIBIT (shadows)
@@ -34,12 +34,11 @@ QV_GALLERY_EXHIBIT (shadows)
     };
 
     for (const auto& c : inner)
-        sheet.add (c.caption, 120, 80, [&] (juce::Graphics& g)
-                   {
-                       g.setColour (shapeColour);
-                       g.fillPath (roundedBox());
-                       c.shadow.drawInnerShadowForPath (g, roundedBox());
-                   });
+        sheet.add (c.caption, 120, 80, [&] (juce::Graphics& g) {
+            g.setColour (shapeColour);
+            g.fillPath (roundedBox());
+            c.shadow.drawInnerShadowForPath (g, roundedBox());
+        });
 
     sheet.newRow();
 
@@ -52,13 +51,13 @@ QV_GALLERY_EXHIBIT (shadows)
     };
 
     for (const auto& c : outer)
-        sheet.add (c.caption, 120, 80, [&] (juce::Graphics& g)
-                   {
-                       c.shadow.drawOuterShadowForPath (g, roundedBox());
-                       g.setColour (shapeColour);
-                       g.fillPath (roundedBox());
-                   },
-                   juce::Colour (0xff8a8d95));
+        sheet.add (
+            c.caption, 120, 80, [&] (juce::Graphics& g) {
+                c.shadow.drawOuterShadowForPath (g, roundedBox());
+                g.setColour (shapeColour);
+                g.fillPath (roundedBox());
+            },
+            juce::Colour (0xff8a8d95));
 }
 
 QV_GALLERY_EXHIBIT (stack_blur)
@@ -77,11 +76,10 @@ QV_GALLERY_EXHIBIT (stack_blur)
             juce::applyStackBlur (mask, radius);
 
         const auto caption = radius == 0 ? juce::String ("mask") : "radius " + juce::String (radius) + (radius > 254 ? " (blurs as 254)" : "");
-        sheet.add (caption, 120, 80, [&] (juce::Graphics& g)
-                   {
-                       g.setColour (juce::Colours::white);
-                       g.drawImageAt (mask, 0, 0, true);
-                   });
+        sheet.add (caption, 120, 80, [&] (juce::Graphics& g) {
+            g.setColour (juce::Colours::white);
+            g.drawImageAt (mask, 0, 0, true);
+        });
     }
 }
 
@@ -118,16 +116,15 @@ QV_GALLERY_EXHIBIT (gradient_mask)
         m.bottomEnabled = c.bottom;
         mask.setSize (160, 100);
 
-        sheet.add (c.caption, 160, 100, [&] (juce::Graphics& g)
-                   {
-                       // a bright grid under the mask shows where it fades
-                       g.setColour (juce::Colour (0xffdee00c));
-                       for (int x = 0; x < 160; x += 10)
-                           g.drawVerticalLine (x, 0.0f, 100.0f);
-                       for (int y = 0; y < 100; y += 10)
-                           g.drawHorizontalLine (y, 0.0f, 160.0f);
-                       mask.paint (g);
-                   });
+        sheet.add (c.caption, 160, 100, [&] (juce::Graphics& g) {
+            // a bright grid under the mask shows where it fades
+            g.setColour (juce::Colour (0xffdee00c));
+            for (int x = 0; x < 160; x += 10)
+                g.drawVerticalLine (x, 0.0f, 100.0f);
+            for (int y = 0; y < 100; y += 10)
+                g.drawHorizontalLine (y, 0.0f, 160.0f);
+            mask.paint (g);
+        });
     }
 }
 
@@ -150,13 +147,12 @@ QV_GALLERY_EXHIBIT (text_to_path)
     };
 
     for (const auto& c : cases)
-        sheet.add (c.caption, 140, 40, [&] (juce::Graphics& g)
-                   {
-                       juce::Path p;
-                       juce::qv_path_helpers::addTextToPath (p, font, c.text, 5.0f, 5.0f, 130.0f, 30.0f, c.justification, c.maxLines, 1.0f, true);
-                       g.setColour (juce::Colour (0xff3a3a40));
-                       g.drawRect (5, 5, 130, 30);
-                       g.setColour (juce::Colour (0xffe8e8e8));
-                       g.fillPath (p);
-                   });
+        sheet.add (c.caption, 140, 40, [&] (juce::Graphics& g) {
+            juce::Path p;
+            juce::qv_path_helpers::addTextToPath (p, font, c.text, 5.0f, 5.0f, 130.0f, 30.0f, c.justification, c.maxLines, 1.0f, true);
+            g.setColour (juce::Colour (0xff3a3a40));
+            g.drawRect (5, 5, 130, 30);
+            g.setColour (juce::Colour (0xffe8e8e8));
+            g.fillPath (p);
+        });
 }

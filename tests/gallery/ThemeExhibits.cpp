@@ -6,16 +6,15 @@ namespace
 {
 void addSwatch (gallery::Sheet& sheet, const char* name, juce::Colour colour)
 {
-    sheet.add (name, 110, 40, [colour] (juce::Graphics& g)
-               {
-                   // A checkerboard shows through translucent colours.
-                   g.fillCheckerBoard ({ 0.0f, 0.0f, 110.0f, 40.0f }, 8.0f, 8.0f, juce::Colour (0xff808080), juce::Colour (0xff404040));
-                   g.setColour (colour);
-                   g.fillRect (0, 0, 110, 40);
-                   g.setColour (colour.contrasting (0.8f).withAlpha (1.0f));
-                   g.setFont (Cvx_GUI::qv_latoFont.withHeight (12.0f));
-                   g.drawText ("0x" + colour.toDisplayString (true), 4, 24, 102, 14, juce::Justification::left);
-               });
+    sheet.add (name, 110, 40, [colour] (juce::Graphics& g) {
+        // A checkerboard shows through translucent colours.
+        g.fillCheckerBoard ({ 0.0f, 0.0f, 110.0f, 40.0f }, 8.0f, 8.0f, juce::Colour (0xff808080), juce::Colour (0xff404040));
+        g.setColour (colour);
+        g.fillRect (0, 0, 110, 40);
+        g.setColour (colour.contrasting (0.8f).withAlpha (1.0f));
+        g.setFont (Cvx_GUI::qv_latoFont.withHeight (12.0f));
+        g.drawText ("0x" + colour.toDisplayString (true), 4, 24, 102, 14, juce::Justification::left);
+    });
 }
 } // namespace
 
@@ -74,14 +73,14 @@ QV_GALLERY_EXHIBIT (theme_fonts)
     for (const auto& [name, font] : fonts)
     {
         sheet.newRow();
-        sheet.add (name, 420, 56, [font = font] (juce::Graphics& g)
-                   {
-                       g.setColour (Cvx_GUI::chartLabelColour);
-                       g.setFont (font->withHeight (14.0f));
-                       g.drawText ("EQ1 L frequency 1.5 kHz  -3.0 dB  Q 0.71", 8, 4, 404, 18, juce::Justification::left);
-                       g.setFont (font->withHeight (24.0f));
-                       g.drawText ("Snapshot A/B  0123456789", 8, 24, 404, 28, juce::Justification::left);
-                   },
-                   Cvx_GUI::backgroundColour);
+        sheet.add (
+            name, 420, 56, [font = font] (juce::Graphics& g) {
+                g.setColour (Cvx_GUI::chartLabelColour);
+                g.setFont (font->withHeight (14.0f));
+                g.drawText ("EQ1 L frequency 1.5 kHz  -3.0 dB  Q 0.71", 8, 4, 404, 18, juce::Justification::left);
+                g.setFont (font->withHeight (24.0f));
+                g.drawText ("Snapshot A/B  0123456789", 8, 24, 404, 28, juce::Justification::left);
+            },
+            Cvx_GUI::backgroundColour);
     }
 }

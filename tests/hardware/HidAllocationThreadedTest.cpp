@@ -21,26 +21,21 @@ TEST (HidAllocationThreaded, theHidThreadAllocatesNothingPerReport)
     // message thread by the collector's polling.
     TestStore store;
     juce::HidAutomatableParameter knob (
-        store.manager, 0, [] (int x)
-        { return (float)x; },
-        [] (float v)
-        { return (int)v; },
+        store.manager, 0, [] (int x) { return (float) x; },
+        [] (float v) { return (int) v; },
         {});
     juce::HidNonAutomatableParameter meter (
-        store.manager, ParamData::naInLvlPeakL, [] (int x)
-        { return juce::var ((double)x); },
-        [] (juce::var)
-        { return -1; },
+        store.manager, ParamData::naInLvlPeakL, [] (int x) { return juce::var ((double) x); },
+        [] (juce::var) { return -1; },
         {});
-    juce::HidUnitValueCollector collector ({&knob, &meter});
+    juce::HidUnitValueCollector collector ({ &knob, &meter });
 
     const auto productId = nextProductId();
     RecordingListener listener;
-    listener.onReport = [&] (char* report, int, char*& output, int& outputLength)
-    {
+    listener.onReport = [&] (char* report, int, char*& output, int& outputLength) {
         countAllocationsOnThisThread = true; // this is the HID thread
-        knob.checkAndSendHidChanges ((std::uint8_t)report[1]);
-        meter.checkAndSendHidChanges ((std::uint8_t)report[1]);
+        knob.checkAndSendHidChanges ((std::uint8_t) report[1]);
+        meter.checkAndSendHidChanges ((std::uint8_t) report[1]);
         std::memset (output, 0x5A, 64);
         outputLength = 64;
     };
@@ -52,8 +47,7 @@ TEST (HidAllocationThreaded, theHidThreadAllocatesNothingPerReport)
     ASSERT_NE (record, nullptr);
     record->addListener (&listener);
     record->requestOpen();
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { return listener.connects.load() == 1; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return listener.connects.load() == 1; }));
 
     device->injectInputReport (makeReport (64, 1)); // the first report switches counting on
     ASSERT_TRUE (device->waitForOutputReports (1, 2000));
@@ -62,15 +56,14 @@ TEST (HidAllocationThreaded, theHidThreadAllocatesNothingPerReport)
     constexpr int reports = 60;
 
     for (int i = 0; i < reports; ++i)
-        ASSERT_TRUE (device->injectInputReport (makeReport (64, (std::uint8_t)i)));
+        ASSERT_TRUE (device->injectInputReport (makeReport (64, (std::uint8_t) i)));
 
     ASSERT_TRUE (device->waitForOutputReports (1 + reports, 5000));
     EXPECT_EQ (countedAllocations.load() - before, 0);
 
-    const auto lastValuesArrived = [&]
-    {
+    const auto lastValuesArrived = [&] {
         const auto last = reports - 1;
-        return store.manager.getParamValue (0) == (float)last && store.manager.getNonAutomatableParamValue (ParamData::naInLvlPeakL) == juce::var ((double)last);
+        return store.manager.getParamValue (0) == (float) last && store.manager.getNonAutomatableParamValue (ParamData::naInLvlPeakL) == juce::var ((double) last);
     };
     ASSERT_TRUE (qv_test::runMessageLoopUntil (lastValuesArrived));
 

@@ -51,13 +51,13 @@ protected:
     /** The bridge asks for the value while building an answer. */
     std::optional<int> nextAnswer()
     {
-        std::array<char, 64> frame{};
-        frame[frameByte] = (char)0xEE;
+        std::array<char, 64> frame {};
+        frame[frameByte] = (char) 0xEE;
 
         if (! object.shouldUpdate (frame.data()))
             return std::nullopt;
 
-        return (std::uint8_t)frame[frameByte];
+        return (std::uint8_t) frame[frameByte];
     }
 
     void echoTimerFires() { object.timerCallback (HidAutomatableParameter::echoTimer); }
@@ -66,16 +66,13 @@ protected:
     juce::int64 now = 1'700'000'000'000;
     TestStore store;
     AutomatableRecorder recorder;
-    HidAutomatableParameter object{
+    HidAutomatableParameter object {
         store.manager, paramId,
-        [] (int x)
-        { return (float)x * 10.0f; },
-        [] (float v)
-        { return juce::roundToInt (v / 10.0f); },
-        [] (char* frame, int x)
-        { frame[frameByte] = (char)x; },
-        [this]
-        { return now; }};
+        [] (int x) { return (float) x * 10.0f; },
+        [] (float v) { return juce::roundToInt (v / 10.0f); },
+        [] (char* frame, int x) { frame[frameByte] = (char) x; },
+        [this] { return now; }
+    };
 };
 } // namespace
 
@@ -131,9 +128,9 @@ TEST_P (HidGestureQuietTime, isThreeTimesTheIntervalKeptWithin100And1000ms)
 }
 
 INSTANTIATE_TEST_SUITE_P (Intervals, HidGestureQuietTime,
-                          ::testing::Values (QuietCase{20, 100}, QuietCase{0, 100}, QuietCase{33, 100},
-                                             QuietCase{34, 102}, QuietCase{200, 600}, QuietCase{333, 999},
-                                             QuietCase{334, 1000}, QuietCase{500, 1000}, QuietCase{100000, 1000}));
+                          ::testing::Values (QuietCase { 20, 100 }, QuietCase { 0, 100 }, QuietCase { 33, 100 },
+                                             QuietCase { 34, 102 }, QuietCase { 200, 600 }, QuietCase { 333, 999 },
+                                             QuietCase { 334, 1000 }, QuietCase { 500, 1000 }, QuietCase { 100000, 1000 }));
 
 TEST_F (HidAutomatableParameterTest, aNewGestureAfterTheCloseStartsWith300msAgain)
 {
@@ -165,7 +162,7 @@ TEST_F (HidAutomatableParameterTest, aPluginChangeIsWrittenOnceAndConfirmedByThe
     EXPECT_FALSE (object.isTimerRunning (HidAutomatableParameter::echoTimer));
     EXPECT_EQ (object.getSync().getAwaitedEcho(), -1);
     EXPECT_FALSE (object.hasPendingFromUnit()); // not written back to the store
-    EXPECT_EQ (recorder.kinds(), "s");       // only the plug-in's own write
+    EXPECT_EQ (recorder.kinds(), "s");          // only the plug-in's own write
 }
 
 TEST_F (HidAutomatableParameterTest, whileAnEchoIsAwaitedOtherUnitValuesAreIgnoredAndTheValueIsResent)
@@ -249,7 +246,7 @@ TEST_F (HidAutomatableParameterTest, forcedUpdateWritesTheValueWhetherPendingOrN
     pluginSets (30.0f);
     EXPECT_EQ (nextAnswer(), 3);
 
-    std::array<char, 64> frame{};
+    std::array<char, 64> frame {};
     EXPECT_TRUE (object.forcedUpdate (frame.data()));
     EXPECT_EQ (frame[frameByte], 3);
     EXPECT_FALSE (object.getSync().isPending());
@@ -275,10 +272,8 @@ TEST (HidAutomatableParameter, destroyingItWhileAGestureIsOpenClosesTheGesture)
 
     {
         HidAutomatableParameter object (
-            store.manager, 1, [] (int x)
-            { return (float)x; },
-            [] (float v)
-            { return (int)v; },
+            store.manager, 1, [] (int x) { return (float) x; },
+            [] (float v) { return (int) v; },
             [] (char*, int) {});
         object.checkAndSendHidChanges (9);
         object.collectPendingFromUnit();
@@ -302,19 +297,15 @@ TEST (HidAutomatableParameterThreaded, theHidThreadAndTheMessageThreadHandOverVa
 {
     TestStore store;
     HidAutomatableParameter object (
-        store.manager, 0, [] (int x)
-        { return (float)x; },
-        [] (float v)
-        { return (int)v; },
-        [] (char* frame, int x)
-        { frame[3] = (char)x; });
+        store.manager, 0, [] (int x) { return (float) x; },
+        [] (float v) { return (int) v; },
+        [] (char* frame, int x) { frame[3] = (char) x; });
     store.manager.addParamListener (&object, 0, juce::QvParamsManager::noInitialValue);
 
-    std::atomic<bool> stop{false};
-    std::atomic<int> written{0};
+    std::atomic<bool> stop { false };
+    std::atomic<int> written { 0 };
 
-    std::thread hid ([&]
-                     {
+    std::thread hid ([&] {
                          char frame[64] = {};
                          for (int i = 0; ! stop.load(); ++i)
                          {
@@ -329,7 +320,7 @@ TEST (HidAutomatableParameterThreaded, theHidThreadAndTheMessageThreadHandOverVa
 
     for (int i = 0; i < 200; ++i)
     {
-        store.manager.setParamValue (nullptr, 0, (float)(i % 11));
+        store.manager.setParamValue (nullptr, 0, (float) (i % 11));
         object.timerCallback (HidAutomatableParameter::echoTimer);
         object.collectPendingFromUnit();
         qv_test::runMessageLoopFor (1);

@@ -59,16 +59,16 @@ protected:
     /** A unit's main frame: bank A, meters at -120 dB, the given bytes set. */
     static Frame mainFrame (std::initializer_list<std::pair<int, int>> bytes = {})
     {
-        Frame f{};
+        Frame f {};
 
         for (int i = 0; i < HidMainFrameCodec::numMeters; ++i)
         {
-            f[(size_t)HidMainFrameCodec::meterByte (i)] = (char)0xFB;
-            f[(size_t)HidMainFrameCodec::meterByte (i) + 1] = (char)0x50;
+            f[(size_t) HidMainFrameCodec::meterByte (i)] = (char) 0xFB;
+            f[(size_t) HidMainFrameCodec::meterByte (i) + 1] = (char) 0x50;
         }
 
         for (auto& [index, value] : bytes)
-            f[(size_t)index] = (char)value;
+            f[(size_t) index] = (char) value;
 
         return f;
     }
@@ -94,7 +94,7 @@ protected:
     /** Builds an answer to `received`; empty when nothing was pending. */
     std::optional<Frame> answer (const Frame& received)
     {
-        Frame out{};
+        Frame out {};
 
         if (! HidMainFrameCodec::patchMainAnswer (received.data(), out.data(), mainValues))
             return std::nullopt;
@@ -133,27 +133,27 @@ class HidMeterWord : public HidMainFrameTest,
 TEST_P (HidMeterWord, isSignedTenthsOfADecibelWithWordsAbove32768Negative)
 {
     // Meter 0 first moves away from the tested word, so the word is new.
-    read (mainFrame ({{12, 0x12}, {13, 0x34}}));
-    ASSERT_TRUE (read (mainFrame ({{12, GetParam().high}, {13, GetParam().low}})));
+    read (mainFrame ({ { 12, 0x12 }, { 13, 0x34 } }));
+    ASSERT_TRUE (read (mainFrame ({ { 12, GetParam().high }, { 13, GetParam().low } })));
 
     const auto value = stored (pd::naInLvlPeakL);
     ASSERT_TRUE (value.isDouble());
-    EXPECT_EQ ((double)value, GetParam().expectedDb);
+    EXPECT_EQ ((double) value, GetParam().expectedDb);
 }
 
 INSTANTIATE_TEST_SUITE_P (Words, HidMeterWord,
-                          ::testing::Values (MeterCase{0xFB, 0x50, (double)(-1200.0f * 0.1f)},
-                                             MeterCase{0x80, 0x00, (double)(32768.0f * 0.1f)},
-                                             MeterCase{0x80, 0x01, (double)(-32767.0f * 0.1f)},
-                                             MeterCase{0xFF, 0xFF, (double)(-1.0f * 0.1f)},
-                                             MeterCase{0x00, 0x00, 0.0},
-                                             MeterCase{0x00, 0x01, (double)0.1f}));
+                          ::testing::Values (MeterCase { 0xFB, 0x50, (double) (-1200.0f * 0.1f) },
+                                             MeterCase { 0x80, 0x00, (double) (32768.0f * 0.1f) },
+                                             MeterCase { 0x80, 0x01, (double) (-32767.0f * 0.1f) },
+                                             MeterCase { 0xFF, 0xFF, (double) (-1.0f * 0.1f) },
+                                             MeterCase { 0x00, 0x00, 0.0 },
+                                             MeterCase { 0x00, 0x01, (double) 0.1f }));
 
 TEST_F (HidMainFrameTest, theMeterWordsGiveMinus120AndTheEdgeValues)
 {
-    EXPECT_EQ ((double)CalvexaHidBridge::getNonAutomatableLambdaHidIntToVar (pd::naInLvlPeakL) (0xFB50), -120.0);
-    EXPECT_NEAR ((double)CalvexaHidBridge::getNonAutomatableLambdaHidIntToVar (pd::naInLvlPeakL) (0x8000), 3276.8, 1e-3);
-    EXPECT_NEAR ((double)CalvexaHidBridge::getNonAutomatableLambdaHidIntToVar (pd::naInLvlPeakL) (0x8001), -3276.7, 1e-3);
+    EXPECT_EQ ((double) CalvexaHidBridge::getNonAutomatableLambdaHidIntToVar (pd::naInLvlPeakL) (0xFB50), -120.0);
+    EXPECT_NEAR ((double) CalvexaHidBridge::getNonAutomatableLambdaHidIntToVar (pd::naInLvlPeakL) (0x8000), 3276.8, 1e-3);
+    EXPECT_NEAR ((double) CalvexaHidBridge::getNonAutomatableLambdaHidIntToVar (pd::naInLvlPeakL) (0x8001), -3276.7, 1e-3);
 }
 
 TEST_F (HidMainFrameTest, eachMeterReadsItsOwnWordAndByte28IsNoMeter)
@@ -161,70 +161,70 @@ TEST_F (HidMainFrameTest, eachMeterReadsItsOwnWordAndByte28IsNoMeter)
     for (int i = 0; i < HidMainFrameCodec::numMeters; ++i)
     {
         const auto at = HidMainFrameCodec::meterByte (i);
-        read (mainFrame ({{at, 0x00}, {at + 1, 10 + i}}));
+        read (mainFrame ({ { at, 0x00 }, { at + 1, 10 + i } }));
 
         for (int j = 0; j < HidMainFrameCodec::numMeters; ++j)
         {
-            const auto expected = j == i ? (double)((float)(10 + i) * 0.1f) : -120.0;
-            EXPECT_EQ ((double)stored (HidMainFrameCodec::firstMeterId + j), expected) << "meter " << j << " with word " << i;
+            const auto expected = j == i ? (double) ((float) (10 + i) * 0.1f) : -120.0;
+            EXPECT_EQ ((double) stored (HidMainFrameCodec::firstMeterId + j), expected) << "meter " << j << " with word " << i;
         }
     }
 
     EXPECT_EQ (HidMainFrameCodec::meterByte (8), 29); // output peak L at 29-30
-    read (mainFrame ({{28, 0x7F}}));
+    read (mainFrame ({ { 28, 0x7F } }));
 
     for (int j = 0; j < HidMainFrameCodec::numMeters; ++j)
-        EXPECT_EQ ((double)stored (HidMainFrameCodec::firstMeterId + j), -120.0);
+        EXPECT_EQ ((double) stored (HidMainFrameCodec::firstMeterId + j), -120.0);
 }
 
 TEST_F (HidMainFrameTest, theBankIsBitZeroOfByte51)
 {
-    read (mainFrame ({{51, 0xFF}}));
+    read (mainFrame ({ { 51, 0xFF } }));
     EXPECT_EQ (stored (pd::naHardwareAB), var (1.0));
     EXPECT_EQ (object (pd::naHardwareAB).getHeldAsInt(), 1);
 
-    read (mainFrame ({{51, 0xFE}}));
+    read (mainFrame ({ { 51, 0xFE } }));
     EXPECT_EQ (stored (pd::naHardwareAB), var (0.0));
     EXPECT_EQ (object (pd::naHardwareAB).getHeldAsInt(), 0);
 }
 
 TEST_F (HidMainFrameTest, meterModeAndPeakHoldAreOneWhenTheirByteIsNonZero)
 {
-    read (mainFrame ({{56, 2}, {57, 1}}));
+    read (mainFrame ({ { 56, 2 }, { 57, 1 } }));
     EXPECT_EQ (stored (pd::naLevelMeterType), var (1.0));
     EXPECT_EQ (stored (pd::naLevelMeterPhTime), var (1.0));
 
-    read (mainFrame ({{56, 0}, {57, 0}}));
+    read (mainFrame ({ { 56, 0 }, { 57, 0 } }));
     EXPECT_EQ (stored (pd::naLevelMeterType), var (0.0));
     EXPECT_EQ (stored (pd::naLevelMeterPhTime), var (0.0));
 }
 
 TEST_F (HidMainFrameTest, channelFocusIsTheSignedByteButMinusOneIsAlreadyKnownAtFirst)
 {
-    read (mainFrame ({{61, 0xFF}}));
+    read (mainFrame ({ { 61, 0xFF } }));
     EXPECT_EQ (stored (pd::naChannelFocus), var (0.0)); // -1 equals the start value
 
-    read (mainFrame ({{61, 2}}));
+    read (mainFrame ({ { 61, 2 } }));
     EXPECT_EQ (stored (pd::naChannelFocus), var (2.0));
 
-    read (mainFrame ({{61, 0xFF}}));
+    read (mainFrame ({ { 61, 0xFF } }));
     EXPECT_EQ (stored (pd::naChannelFocus), var (-1.0));
 }
 
 TEST_F (HidMainFrameTest, byte63CarriesGraphScaleInBit1AndLinkedEngageInBit2)
 {
-    read (mainFrame ({{63, 0x02}}));
+    read (mainFrame ({ { 63, 0x02 } }));
     EXPECT_EQ (stored (pd::naGraphScale), var (1.0));
     EXPECT_EQ (stored (pd::naLinkedEngage), var (0.0));
 
-    read (mainFrame ({{63, 0xFD}})); // every bit but 1
+    read (mainFrame ({ { 63, 0xFD } })); // every bit but 1
     EXPECT_EQ (stored (pd::naGraphScale), var (0.0));
     EXPECT_EQ (stored (pd::naLinkedEngage), var (1.0));
 }
 
 TEST_F (HidMainFrameTest, framesOfTheWrongLengthOrKindAreRefusedWhole)
 {
-    auto f = mainFrame ({{51, 1}, {56, 1}});
+    auto f = mainFrame ({ { 51, 1 }, { 56, 1 } });
     EXPECT_FALSE (HidMainFrameCodec::readHidMainFrame (f.data(), 63, mainValues, meters));
     EXPECT_FALSE (HidMainFrameCodec::readHidMainFrame (f.data(), 65, mainValues, meters));
     EXPECT_FALSE (HidMainFrameCodec::readHidMainFrame (nullptr, 64, mainValues, meters));
@@ -232,7 +232,7 @@ TEST_F (HidMainFrameTest, framesOfTheWrongLengthOrKindAreRefusedWhole)
     f[0] = 1; // a settings frame
     EXPECT_FALSE (HidMainFrameCodec::readHidMainFrame (f.data(), 64, mainValues, meters));
 
-    f[0] = (char)0xF0; // upper bits are not part of the kind
+    f[0] = (char) 0xF0; // upper bits are not part of the kind
     EXPECT_TRUE (HidMainFrameCodec::readHidMainFrame (f.data(), 64, mainValues, meters));
     collect();
     EXPECT_EQ (stored (pd::naHardwareAB), var (1.0));
@@ -248,7 +248,7 @@ TEST_F (HidMainFrameTest, theUnitsValuesReachTheStoreWithTheObjectAsSource)
 
     settle();
     store.manager.addNonAutomatableParamListener (&watcher, pd::naLevelMeterType, juce::QvParamsManager::noInitialValue);
-    read (mainFrame ({{56, 1}}));
+    read (mainFrame ({ { 56, 1 } }));
     store.manager.removeNonAutomatableParamListener (&watcher, pd::naLevelMeterType);
 
     ASSERT_EQ (watcher.values.size(), 1);
@@ -274,11 +274,11 @@ class HidMainValueEncoding : public ::testing::TestWithParam<EncodeCase>
 TEST_P (HidMainValueEncoding, writesOnlyItsOwnBitsAndBytes)
 {
     const auto& c = GetParam();
-    Frame f{};
-    f.fill ((char)0x5A);
-    f[(size_t)c.byte] = (char)c.before;
+    Frame f {};
+    f.fill ((char) 0x5A);
+    f[(size_t) c.byte] = (char) c.before;
     auto expected = f;
-    expected[(size_t)c.byte] = (char)c.after;
+    expected[(size_t) c.byte] = (char) c.after;
 
     const auto frameValue = CalvexaHidBridge::getNonAutomatableLambdaHidVarToInt (c.id) (c.pluginValue);
     CalvexaHidBridge::getNonAutomatableLambdaUpdateFrame (c.id) (f.data(), frameValue);
@@ -292,20 +292,20 @@ TEST_P (HidMainValueEncoding, writesOnlyItsOwnBitsAndBytes)
 
 INSTANTIATE_TEST_SUITE_P (
     Values, HidMainValueEncoding,
-    ::testing::Values (EncodeCase{pd::naHardwareAB, 1, 51, 0xFE, 0xFF},
-                       EncodeCase{pd::naHardwareAB, 0.0, 51, 0xFF, 0xFE},
-                       EncodeCase{pd::naSelectedChannel, 1, 1, 0x00, 0x04},
-                       EncodeCase{pd::naSelectedChannel, 0, 1, 0xFF, 0xFB},
-                       EncodeCase{pd::naLevelMeterType, 1.0, 56, 0x00, 0x01},
-                       EncodeCase{pd::naLevelMeterType, 7.0, 56, 0x00, 0x01},
-                       EncodeCase{pd::naLevelMeterPhTime, 0.0, 57, 0x01, 0x00},
-                       EncodeCase{pd::naChannelFocus, 2.0, 61, 0x00, 0x01},
-                       EncodeCase{pd::naChannelFocus, 0.9, 61, 0x01, 0x00},
-                       EncodeCase{pd::naChannelFocus, -1.0, 61, 0x01, 0x00},
-                       EncodeCase{pd::naGraphScale, 1, 63, 0xF9, 0xFB},
-                       EncodeCase{pd::naGraphScale, 0.5, 63, 0xFF, 0xFD},
-                       EncodeCase{pd::naLinkedEngage, true, 63, 0x00, 0x04},
-                       EncodeCase{pd::naLinkedEngage, false, 63, 0xFF, 0xFB}));
+    ::testing::Values (EncodeCase { pd::naHardwareAB, 1, 51, 0xFE, 0xFF },
+                       EncodeCase { pd::naHardwareAB, 0.0, 51, 0xFF, 0xFE },
+                       EncodeCase { pd::naSelectedChannel, 1, 1, 0x00, 0x04 },
+                       EncodeCase { pd::naSelectedChannel, 0, 1, 0xFF, 0xFB },
+                       EncodeCase { pd::naLevelMeterType, 1.0, 56, 0x00, 0x01 },
+                       EncodeCase { pd::naLevelMeterType, 7.0, 56, 0x00, 0x01 },
+                       EncodeCase { pd::naLevelMeterPhTime, 0.0, 57, 0x01, 0x00 },
+                       EncodeCase { pd::naChannelFocus, 2.0, 61, 0x00, 0x01 },
+                       EncodeCase { pd::naChannelFocus, 0.9, 61, 0x01, 0x00 },
+                       EncodeCase { pd::naChannelFocus, -1.0, 61, 0x01, 0x00 },
+                       EncodeCase { pd::naGraphScale, 1, 63, 0xF9, 0xFB },
+                       EncodeCase { pd::naGraphScale, 0.5, 63, 0xFF, 0xFD },
+                       EncodeCase { pd::naLinkedEngage, true, 63, 0x00, 0x04 },
+                       EncodeCase { pd::naLinkedEngage, false, 63, 0xFF, 0xFB }));
 
 TEST_F (HidMainFrameTest, aMeterIsNeverWrittenToTheUnit)
 {
@@ -325,7 +325,7 @@ TEST_F (HidMainFrameTest, theFirstAnswerCarriesEverySeededValue)
     store.manager.setNonAutomatableParamValue (nullptr, pd::naGraphScale, 1);
     store.manager.setNonAutomatableParamValue (nullptr, pd::naHardwareAB, 1);
 
-    auto received = mainFrame ({{0, 0x30}, {1, 0x03}, {2, 0xF9}});
+    auto received = mainFrame ({ { 0, 0x30 }, { 1, 0x03 }, { 2, 0xF9 } });
     auto out = answer (received);
     ASSERT_TRUE (out.has_value());
 
@@ -341,13 +341,13 @@ TEST_F (HidMainFrameTest, anAnswerWithOnlyGraphScalePendingDiffersOnlyInByte0And
     settle();
     store.manager.setNonAutomatableParamValue (nullptr, pd::naGraphScale, 1);
 
-    auto received = mainFrame ({{0, 0x70}, {5, 0x99}, {51, 0x00}, {63, 0xF5}});
+    auto received = mainFrame ({ { 0, 0x70 }, { 5, 0x99 }, { 51, 0x00 }, { 63, 0xF5 } });
     auto out = answer (received);
     ASSERT_TRUE (out.has_value());
 
     auto expected = received;
     expected[0] = 0;
-    expected[63] = (char)0xF7;
+    expected[63] = (char) 0xF7;
     EXPECT_EQ (*out, expected);
 
     // The unit reports it: confirmed, nothing written back to the store.
@@ -398,7 +398,7 @@ TEST_F (HidMainFrameTest, whileTheBankAwaitsItsEchoTheUnitsOldBankIsIgnoredAndTh
         EXPECT_EQ ((*again)[51], 1);
     }
 
-    read (mainFrame ({{51, 1}}));
+    read (mainFrame ({ { 51, 1 } }));
     EXPECT_FALSE (object (pd::naHardwareAB).isTimerRunning());
     EXPECT_EQ (stored (pd::naHardwareAB), var (1));
 }
@@ -406,13 +406,13 @@ TEST_F (HidMainFrameTest, whileTheBankAwaitsItsEchoTheUnitsOldBankIsIgnoredAndTh
 TEST_F (HidMainFrameTest, anAnswerWithNothingPendingIsNotSent)
 {
     settle();
-    EXPECT_EQ (answer (mainFrame ({{51, 1}})), std::nullopt);
+    EXPECT_EQ (answer (mainFrame ({ { 51, 1 } })), std::nullopt);
 }
 
 TEST (HidMainFrameCodec, selectedChannelIsBit2OfSettingsByte1)
 {
-    Frame f{};
-    f[1] = (char)0xFB;
+    Frame f {};
+    f[1] = (char) 0xFB;
     EXPECT_EQ (HidMainFrameCodec::readFrameValue (pd::naSelectedChannel, f.data()), 0);
     f[1] = 0x04;
     EXPECT_EQ (HidMainFrameCodec::readFrameValue (pd::naSelectedChannel, f.data()), 4);

@@ -30,8 +30,7 @@ protected:
 
         record->addListener (&l);
         record->requestOpen();
-        qv_test::runMessageLoopUntil ([&]
-                                      { return l.connects.load() == 1; });
+        qv_test::runMessageLoopUntil ([&] { return l.connects.load() == 1; });
         return record;
     }
 
@@ -48,8 +47,7 @@ protected:
 
 void answerWith (RecordingListener& l, std::uint8_t fill)
 {
-    l.onReport = [fill] (char*, int, char*& output, int& outputLength)
-    {
+    l.onReport = [fill] (char*, int, char*& output, int& outputLength) {
         std::memset (output, fill, 64);
         outputLength = 64;
     };
@@ -63,8 +61,7 @@ TEST_F (HidManagerThreaded, opensARequestedDeviceAndTellsItsListenersOnTheHidThr
 
     EXPECT_EQ (listener.connects.load(), 1);
     EXPECT_FALSE (listener.onConnectionThreadIsMessageThread.load());
-    EXPECT_TRUE (waitFor ([&]
-                          { return record->getState() == HidDevice::open; }));
+    EXPECT_TRUE (waitFor ([&] { return record->getState() == HidDevice::open; }));
     EXPECT_TRUE (device->isOpen());
     EXPECT_EQ (manager->getThreadName(), "PelvarinHidThread");
 }
@@ -80,8 +77,7 @@ TEST_F (HidManagerThreaded, threeArrivalsWithinTheDebounceGiveOneDeviceListChang
     bus.plug (third);
     const auto lastPlugMs = juce::Time::getMillisecondCounterHiRes();
 
-    ASSERT_TRUE (waitFor ([&]
-                          { return manager->deviceListChanges.load() == 1; }));
+    ASSERT_TRUE (waitFor ([&] { return manager->deviceListChanges.load() == 1; }));
     EXPECT_GE (manager->lastChangeMs - lastPlugMs, 95.0);
     EXPECT_EQ (manager->getNumDevices(), 3);
 
@@ -93,8 +89,7 @@ TEST_F (HidManagerThreaded, aDeviceMatchedTwiceIsListedOnce)
 {
     auto& bus = SimulatedHidBus::getInstance();
     bus.plug (device);
-    ASSERT_TRUE (waitFor ([&]
-                          { return manager->deviceListChanges.load() == 1; }));
+    ASSERT_TRUE (waitFor ([&] { return manager->deviceListChanges.load() == 1; }));
 
     bus.announceAgain (device);
     qv_test::runMessageLoopFor (200);
@@ -109,8 +104,7 @@ TEST_F (HidManagerThreaded, twoListenersShareOneAnswer)
     std::vector<std::uint8_t> seenBySecond;
 
     answerWith (listener, 0xA5);
-    second.onReport = [&] (char*, int, char*& output, int& outputLength)
-    {
+    second.onReport = [&] (char*, int, char*& output, int& outputLength) {
         seenBySecond.assign (output, output + 64);
         EXPECT_EQ (outputLength, 64);
     };
@@ -141,16 +135,14 @@ TEST_F (HidManagerThreaded, aListenerThatRemovesItselfDuringAReportDoesNotHideTh
     RecordingListener second;
     HidDevice::Ptr record;
 
-    listener.onReport = [&] (char*, int, char*&, int&)
-    { record->removeListener (&listener); };
+    listener.onReport = [&] (char*, int, char*&, int&) { record->removeListener (&listener); };
     record = plugAndOpen (listener);
     ASSERT_NE (record, nullptr);
     record->addListener (&second);
 
     device->injectInputReport (makeReport (64, 1));
     device->injectInputReport (makeReport (64, 2));
-    ASSERT_TRUE (waitFor ([&]
-                          { return second.reports.load() == 2; }));
+    ASSERT_TRUE (waitFor ([&] { return second.reports.load() == 2; }));
 
     EXPECT_EQ (listener.reports.load(), 1);
     EXPECT_FALSE (record->hasListener (&listener));
@@ -178,8 +170,7 @@ TEST_P (HidReportLengthThreaded, onlySixtyFourByteReportsReachListenersAndAreAns
     // The 64-byte marker behind the tested report shows that it was handled.
     device->injectInputReport (makeReport (GetParam().length, 0x77));
     device->injectInputReport (makeReport (64, 0x01));
-    ASSERT_TRUE (waitFor ([&]
-                          { return listener.getLastReport() == makeReport (64, 0x01); }));
+    ASSERT_TRUE (waitFor ([&] { return listener.getLastReport() == makeReport (64, 0x01); }));
     qv_test::runMessageLoopFor (30);
 
     const int expected = GetParam().reachesListeners ? 2 : 1;
@@ -188,8 +179,8 @@ TEST_P (HidReportLengthThreaded, onlySixtyFourByteReportsReachListenersAndAreAns
 }
 
 INSTANTIATE_TEST_SUITE_P (Lengths, HidReportLengthThreaded,
-                          ::testing::Values (LengthCase{63, false}, LengthCase{64, true}, LengthCase{65, false},
-                                             LengthCase{1, false}, LengthCase{128, false}));
+                          ::testing::Values (LengthCase { 63, false }, LengthCase { 64, true }, LengthCase { 65, false },
+                                             LengthCase { 1, false }, LengthCase { 128, false }));
 
 //==============================================================================
 struct SizeCase
@@ -210,8 +201,7 @@ TEST_P (HidDeviceSizeThreaded, onlyDevicesWithSixtyFourByteReportsAreListedAndOp
     bus.plug (odd);
     bus.plug (device);
 
-    ASSERT_TRUE (waitFor ([&]
-                          { return manager->deviceListChanges.load() == 1; }));
+    ASSERT_TRUE (waitFor ([&] { return manager->deviceListChanges.load() == 1; }));
     qv_test::runMessageLoopFor (30);
     ASSERT_EQ (manager->getNumDevices(), GetParam().listed ? 2 : 1);
 
@@ -226,8 +216,7 @@ TEST_P (HidDeviceSizeThreaded, onlyDevicesWithSixtyFourByteReportsAreListedAndOp
         record->requestOpen();
     }
 
-    ASSERT_TRUE (waitFor ([&]
-                          { return device->isOpen(); }));
+    ASSERT_TRUE (waitFor ([&] { return device->isOpen(); }));
     qv_test::runMessageLoopFor (60);
 
     EXPECT_FALSE (odd->isOpen());
@@ -239,13 +228,13 @@ TEST_P (HidDeviceSizeThreaded, onlyDevicesWithSixtyFourByteReportsAreListedAndOp
     EXPECT_EQ (connected, 1);
 
     for (int i = 0; i < records.size(); ++i)
-        records[i]->removeListener (listeners[(size_t)i].get());
+        records[i]->removeListener (listeners[(size_t) i].get());
 }
 
 INSTANTIATE_TEST_SUITE_P (Sizes, HidDeviceSizeThreaded,
-                          ::testing::Values (SizeCase{64, 32, false}, SizeCase{32, 64, false},
-                                             SizeCase{65, 64, false}, SizeCase{64, 65, false},
-                                             SizeCase{std::nullopt, std::nullopt, true}));
+                          ::testing::Values (SizeCase { 64, 32, false }, SizeCase { 32, 64, false },
+                                             SizeCase { 65, 64, false }, SizeCase { 64, 65, false },
+                                             SizeCase { std::nullopt, std::nullopt, true }));
 
 //==============================================================================
 TEST_F (HidManagerThreaded, aFailingOpenIsRetriedEveryPassAndNeverReportedConnected)
@@ -257,18 +246,15 @@ TEST_F (HidManagerThreaded, aFailingOpenIsRetriedEveryPassAndNeverReportedConnec
 
     record->addListener (&listener);
     record->requestOpen();
-    ASSERT_TRUE (waitFor ([&]
-                          { return device->getNumOpenAttempts() >= 5; }));
+    ASSERT_TRUE (waitFor ([&] { return device->getNumOpenAttempts() >= 5; }));
 
     EXPECT_EQ (listener.connects.load(), 0);
     EXPECT_EQ (record->getState(), HidDevice::openRequested);
     EXPECT_FALSE (device->isOpen());
 
     device->setFailingOpens (0);
-    ASSERT_TRUE (waitFor ([&]
-                          { return listener.connects.load() == 1; }));
-    EXPECT_TRUE (waitFor ([&]
-                          { return record->getState() == HidDevice::open; }));
+    ASSERT_TRUE (waitFor ([&] { return listener.connects.load() == 1; }));
+    EXPECT_TRUE (waitFor ([&] { return record->getState() == HidDevice::open; }));
 }
 
 TEST_F (HidManagerThreaded, aDeviceUnpluggedWhileItsOpenFailsTellsItsListenersFalseOnce)
@@ -279,12 +265,10 @@ TEST_F (HidManagerThreaded, aDeviceUnpluggedWhileItsOpenFailsTellsItsListenersFa
     ASSERT_NE (record, nullptr);
     record->addListener (&listener);
     record->requestOpen();
-    ASSERT_TRUE (waitFor ([&]
-                          { return device->getNumOpenAttempts() >= 2; }));
+    ASSERT_TRUE (waitFor ([&] { return device->getNumOpenAttempts() >= 2; }));
 
     SimulatedHidBus::getInstance().unplug (device);
-    ASSERT_TRUE (waitFor ([&]
-                          { return manager->getNumDevices() == 0; }));
+    ASSERT_TRUE (waitFor ([&] { return manager->getNumDevices() == 0; }));
     manager.reset();
 
     EXPECT_EQ (listener.connects.load(), 0);
@@ -296,12 +280,10 @@ TEST_F (HidManagerThreaded, removalTellsListenersFalseExactlyOnceAndDropsTheReco
 {
     auto record = plugAndOpen (listener);
     ASSERT_NE (record, nullptr);
-    ASSERT_TRUE (waitFor ([&]
-                          { return manager->deviceListChanges.load() == 1; }));
+    ASSERT_TRUE (waitFor ([&] { return manager->deviceListChanges.load() == 1; }));
 
     SimulatedHidBus::getInstance().unplug (device);
-    ASSERT_TRUE (waitFor ([&]
-                          { return manager->deviceListChanges.load() == 2; }));
+    ASSERT_TRUE (waitFor ([&] { return manager->deviceListChanges.load() == 2; }));
 
     EXPECT_EQ (manager->getNumDevices(), 0);
     EXPECT_FALSE (record->isAttached());
@@ -335,14 +317,12 @@ TEST_F (HidManagerThreaded, aCloseRequestClosesTheDeviceAndItCanBeOpenedAgain)
     ASSERT_NE (record, nullptr);
 
     record->requestClose();
-    ASSERT_TRUE (waitFor ([&]
-                          { return record->getState() == HidDevice::idle; }));
+    ASSERT_TRUE (waitFor ([&] { return record->getState() == HidDevice::idle; }));
     EXPECT_EQ (listener.disconnects.load(), 1);
     EXPECT_FALSE (device->isOpen());
 
     record->requestOpen();
-    ASSERT_TRUE (waitFor ([&]
-                          { return listener.connects.load() == 2; }));
+    ASSERT_TRUE (waitFor ([&] { return listener.connects.load() == 2; }));
     EXPECT_TRUE (device->isOpen());
 }
 
@@ -354,10 +334,8 @@ TEST_F (HidManagerThreaded, aCloseRequestForADeviceNeverOpenedReturnsItToIdle)
     record->addListener (&listener);
 
     record->requestClose();
-    ASSERT_TRUE (waitFor ([&]
-                          { return listener.disconnects.load() == 1; }));
-    EXPECT_TRUE (waitFor ([&]
-                          { return record->getState() == HidDevice::idle; }));
+    ASSERT_TRUE (waitFor ([&] { return listener.disconnects.load() == 1; }));
+    EXPECT_TRUE (waitFor ([&] { return record->getState() == HidDevice::idle; }));
     EXPECT_EQ (listener.connects.load(), 0);
 }
 
@@ -374,8 +352,8 @@ TEST_F (HidManagerThreaded, aRemovedListenerIsNeverCalledAfterRemovalReturns)
 
     struct Transient : HidDevice::Listener
     {
-        std::atomic<bool> removed{false};
-        std::atomic<int> callsAfterRemoval{0}, calls{0};
+        std::atomic<bool> removed { false };
+        std::atomic<int> callsAfterRemoval { 0 }, calls { 0 };
 
         void hidDeviceReceiveCallback (char*, int, char*&, int&) override
         {
@@ -413,14 +391,13 @@ TEST_F (HidManagerThreaded, devicesComingAndGoingWhileTheMessageThreadWorksOnThe
 
     for (int i = 0; i < 4; ++i)
     {
-        auto unit = std::make_shared<qvhid::SimulatedUnit> (testVendorId, productId, (std::uint16_t)i);
+        auto unit = std::make_shared<qvhid::SimulatedUnit> (testVendorId, productId, (std::uint16_t) i);
         unit->startStreaming (1);
         devices.push_back (unit);
     }
 
-    std::atomic<bool> stop{false};
-    std::thread plugger ([&]
-                         {
+    std::atomic<bool> stop { false };
+    std::thread plugger ([&] {
                              std::mt19937 random (2);
                              auto& bus = SimulatedHidBus::getInstance();
 
@@ -457,7 +434,7 @@ TEST_F (HidManagerThreaded, devicesComingAndGoingWhileTheMessageThreadWorksOnThe
                 record->removeListener (l);
                 break;
             default:
-                (void)record->getSerialNumber();
+                (void) record->getSerialNumber();
                 break;
             }
         }
@@ -468,8 +445,7 @@ TEST_F (HidManagerThreaded, devicesComingAndGoingWhileTheMessageThreadWorksOnThe
     stop = true;
     plugger.join();
     SimulatedHidBus::getInstance().unplugAll();
-    ASSERT_TRUE (waitFor ([&]
-                          { return manager->getNumDevices() == 0; }));
+    ASSERT_TRUE (waitFor ([&] { return manager->getNumDevices() == 0; }));
     manager.reset();
 
     EXPECT_GE (a.connects.load() + b.connects.load(), 1);

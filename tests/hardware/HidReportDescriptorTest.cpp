@@ -15,7 +15,7 @@ std::optional<qvhid::ReportSizes> parse (const Bytes& d)
 
 // A vendor-defined device with one 64-byte input and one 64-byte output
 // report and no report ids, as the unit declares itself.
-const Bytes unitDescriptor{
+const Bytes unitDescriptor {
     0x06, 0x00, 0xFF, // Usage Page (vendor)
     0x09, 0x01,       // Usage
     0xA1, 0x01,       // Collection (application)
@@ -42,7 +42,7 @@ TEST (HidReportDescriptor, readsTheUnitsSixtyFourByteReports)
 
 TEST (HidReportDescriptor, countsTheReportIdByteAndTakesTheLongestReport)
 {
-    const Bytes numbered{
+    const Bytes numbered {
         0x85, 0x01, 0x75, 0x08, 0x95, 0x10, 0x81, 0x02,             // id 1: 16-byte input
         0x85, 0x02, 0x95, 0x20, 0x81, 0x02,                         // id 2: 32-byte input
         0x75, 0x01, 0x95, 0x03, 0x91, 0x02,                         // id 2: 3-bit output
@@ -58,7 +58,7 @@ TEST (HidReportDescriptor, countsTheReportIdByteAndTakesTheLongestReport)
 
 TEST (HidReportDescriptor, skipsLongItems)
 {
-    Bytes withLongItem{0xFE, 0x02, 0x10, 0xAA, 0xBB};
+    Bytes withLongItem { 0xFE, 0x02, 0x10, 0xAA, 0xBB };
     withLongItem.insert (withLongItem.end(), unitDescriptor.begin(), unitDescriptor.end());
 
     auto sizes = parse (withLongItem);
@@ -68,12 +68,12 @@ TEST (HidReportDescriptor, skipsLongItems)
 
 TEST (HidReportDescriptor, refusesMalformedDescriptorsWithoutReadingPastTheEnd)
 {
-    const std::vector<Bytes> malformed{
-        {0x75},                   // item cut short
-        {0x27, 0x01, 0x02},       // four-byte item with two bytes
-        {0xFE, 0x05, 0x10, 0x00}, // long item longer than the rest
-        {0xB4},                   // pop without push
-        {0x85, 0x00},             // report id 0 is reserved
+    const std::vector<Bytes> malformed {
+        { 0x75 },                   // item cut short
+        { 0x27, 0x01, 0x02 },       // four-byte item with two bytes
+        { 0xFE, 0x05, 0x10, 0x00 }, // long item longer than the rest
+        { 0xB4 },                   // pop without push
+        { 0x85, 0x00 },             // report id 0 is reserved
     };
 
     for (const auto& d : malformed)

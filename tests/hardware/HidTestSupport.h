@@ -19,7 +19,7 @@ namespace hid_test
     test can never reach another. */
 inline std::uint16_t nextProductId()
 {
-    static std::atomic<std::uint16_t> next{0x4000};
+    static std::atomic<std::uint16_t> next { 0x4000 };
     return next.fetch_add (1);
 }
 
@@ -34,8 +34,7 @@ public:
                              std::unique_ptr<qvhid::HidBackend> backend = std::make_unique<qvhid::SimulatedHidBackend>())
         : HidManager ("PelvarinHidThread", std::move (backend))
     {
-        onDevicesChanged = [this]
-        {
+        onDevicesChanged = [this] {
             ++deviceListChanges;
             lastChangeMs = juce::Time::getMillisecondCounterHiRes();
         };
@@ -47,14 +46,13 @@ public:
 
     juce::HidDevice::Ptr waitForDevice (int index = 0, int timeoutMs = 2000)
     {
-        qv_test::runMessageLoopUntil ([&]
-                                      { return getNumDevices() > index; },
+        qv_test::runMessageLoopUntil ([&] { return getNumDevices() > index; },
                                       timeoutMs);
         auto list = getDevices();
         return index < list.size() ? list[index] : nullptr;
     }
 
-    std::atomic<int> deviceListChanges{0};
+    std::atomic<int> deviceListChanges { 0 };
     double lastChangeMs = 0; // message thread
 };
 
@@ -88,8 +86,8 @@ public:
     }
 
     std::function<void (char*, int, char*&, int&)> onReport; // set before attaching
-    std::atomic<int> reports{0}, connects{0}, disconnects{0};
-    std::atomic<bool> onConnectionThreadIsMessageThread{false};
+    std::atomic<int> reports { 0 }, connects { 0 }, disconnects { 0 };
+    std::atomic<bool> onConnectionThreadIsMessageThread { false };
 
 private:
     std::mutex mutex;
@@ -104,7 +102,7 @@ inline std::shared_ptr<qvhid::SimulatedHidDevice> makeDevice (std::uint16_t prod
 
 inline std::vector<std::uint8_t> makeReport (int length, std::uint8_t fill)
 {
-    return std::vector<std::uint8_t> ((std::size_t)length, fill);
+    return std::vector<std::uint8_t> ((std::size_t) length, fill);
 }
 
 } // namespace hid_test

@@ -16,10 +16,8 @@ namespace
 std::unique_ptr<HidNonAutomatableParameter> makeMeter (juce::QvParamsManager& manager, int id)
 {
     return std::make_unique<HidNonAutomatableParameter> (
-        manager, id, [] (int x)
-        { return var ((double)x); },
-        [] (var)
-        { return -1; },
+        manager, id, [] (int x) { return var ((double) x); },
+        [] (var) { return -1; },
         nullptr);
 }
 
@@ -41,20 +39,19 @@ TEST (HidUnitValueCollector, appliesFlaggedValuesOnceInTheGivenOrder)
     store.manager.addNonAutomatableParamListener (&watcher, pd::naInLvlPeakR, juce::QvParamsManager::noInitialValue);
 
     {
-        juce::HidUnitValueCollector collector ({second.get(), first.get()});
+        juce::HidUnitValueCollector collector ({ second.get(), first.get() });
         first->checkAndSendHidChanges (5);
         second->checkAndSendHidChanges (7);
         first->checkAndSendHidChanges (6); // replaces 5 before the message thread looks
 
         EXPECT_EQ (collector.collectNow(), 2);
         EXPECT_EQ (collector.collectNow(), 0) << "each value is applied once";
-        EXPECT_EQ (watcher.ids, juce::Array<int> ({pd::naInLvlPeakR, pd::naInLvlPeakL}));
+        EXPECT_EQ (watcher.ids, juce::Array<int> ({ pd::naInLvlPeakR, pd::naInLvlPeakL }));
         EXPECT_EQ (store.manager.getNonAutomatableParamValue (pd::naInLvlPeakL), var (6.0));
 
         // Its own timer picks a value up without being asked.
         second->checkAndSendHidChanges (8);
-        EXPECT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                                   { return store.manager.getNonAutomatableParamValue (pd::naInLvlPeakR) == var (8.0); }));
+        EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return store.manager.getNonAutomatableParamValue (pd::naInLvlPeakR) == var (8.0); }));
         EXPECT_FALSE (second->hasPendingFromUnit());
     }
 

@@ -42,7 +42,7 @@ protected:
         listed.push_back (node);
 
         if (source->getNoticeFd() >= 0)
-            source->post ({Notice::added, node});
+            source->post ({ Notice::added, node });
         else
             source->setNodes (listed);
 
@@ -56,7 +56,7 @@ protected:
         EXPECT_FALSE (matched.empty());
         const auto ref = matched.empty() ? 0 : matched.back();
         EXPECT_TRUE (backend->openDevice (ref));
-        backend->registerInputReportCallback (ref, buffer.data(), (int)buffer.size(), &onReport, this);
+        backend->registerInputReportCallback (ref, buffer.data(), (int) buffer.size(), &onReport, this);
         return ref;
     }
 
@@ -72,7 +72,7 @@ protected:
     static void onReport (void* c, qvhid::DeviceRef r, const std::uint8_t* report, int length)
     {
         auto& self = *static_cast<HidrawBackendTest*> (c);
-        self.reports.push_back ({r, length, std::vector<std::uint8_t> (report, report + std::min (length, 64))});
+        self.reports.push_back ({ r, length, std::vector<std::uint8_t> (report, report + std::min (length, 64)) });
     }
 
     struct Received
@@ -88,12 +88,12 @@ protected:
     std::vector<qvhid::HidrawNode> listed;
     std::vector<qvhid::DeviceRef> matched, removed;
     std::vector<Received> reports;
-    std::array<std::uint8_t, 64> buffer{};
+    std::array<std::uint8_t, 64> buffer {};
 };
 
 std::vector<std::uint8_t> reportOf (int length, std::uint8_t first)
 {
-    std::vector<std::uint8_t> r ((std::size_t)length, 0x5A);
+    std::vector<std::uint8_t> r ((std::size_t) length, 0x5A);
 
     if (length > 0)
         r[0] = first;
@@ -113,7 +113,7 @@ TEST_F (HidrawBackendTest, readsReportsWithTheirRealLengthAndWritesAnswersWithRe
 
     // A short report, a whole one and a long one (cut to one byte over the
     // buffer, so that it shows as longer than any report the link takes).
-    for (auto [sent, seen] : {std::pair{10, 10}, {64, 64}, {100, 65}})
+    for (auto [sent, seen] : { std::pair { 10, 10 }, { 64, 64 }, { 100, 65 } })
     {
         reports.clear();
         ASSERT_TRUE (nodes->sendReport ("/dev/hidraw3", reportOf (sent, 0x21)));
@@ -144,13 +144,13 @@ TEST_F (HidrawBackendTest, onlyDevicesWithUnnumberedReportsOfAParsableDescriptor
         int size;
     };
 
-    const std::vector<Case> cases{
-        {"unnumbered 64-byte reports", makeDescriptor (64), true, 64},
-        {"numbered reports (the id would be read as the frame kind)", makeDescriptor (63, 1), false, 0},
-        {"numbered 64-byte reports", makeDescriptor (64, 5), false, 0},
-        {"a descriptor cut inside an item", {0x06, 0x00}, false, 0},
-        {"an empty descriptor", {}, false, 0},
-        {"other sizes are offered; the device layer refuses them", makeDescriptor (32), true, 32},
+    const std::vector<Case> cases {
+        { "unnumbered 64-byte reports", makeDescriptor (64), true, 64 },
+        { "numbered reports (the id would be read as the frame kind)", makeDescriptor (63, 1), false, 0 },
+        { "numbered 64-byte reports", makeDescriptor (64, 5), false, 0 },
+        { "a descriptor cut inside an item", { 0x06, 0x00 }, false, 0 },
+        { "an empty descriptor", {}, false, 0 },
+        { "other sizes are offered; the device layer refuses them", makeDescriptor (32), true, 32 },
     };
 
     int number = 10;
@@ -193,7 +193,7 @@ TEST_F (HidrawBackendTest, signalsReachingThePollNeitherLoseReportsNorRemoveTheD
     // A handler without SA_RESTART, so that every signal interrupts the poll.
     struct sigaction action
     {
-    }, previous{};
+    }, previous {};
     action.sa_handler = &ignoreSignal;
     sigemptyset (&action.sa_mask);
     ASSERT_EQ (sigaction (SIGUSR2, &action, &previous), 0);
@@ -201,10 +201,9 @@ TEST_F (HidrawBackendTest, signalsReachingThePollNeitherLoseReportsNorRemoveTheD
     start();
     plugAndOpen();
 
-    std::atomic<bool> running{true};
+    std::atomic<bool> running { true };
     const auto hidThread = pthread_self();
-    std::thread signaller ([&]
-                           {
+    std::thread signaller ([&] {
                                while (running)
                                {
                                    pthread_kill (hidThread, SIGUSR2);
@@ -215,9 +214,9 @@ TEST_F (HidrawBackendTest, signalsReachingThePollNeitherLoseReportsNorRemoveTheD
 
     for (int i = 0; i < numReports; ++i)
     {
-        ASSERT_TRUE (nodes->sendReport ("/dev/hidraw3", reportOf (64, (std::uint8_t)i)));
+        ASSERT_TRUE (nodes->sendReport ("/dev/hidraw3", reportOf (64, (std::uint8_t) i)));
 
-        for (int turn = 0; turn < 200 && (int)reports.size() <= i; ++turn)
+        for (int turn = 0; turn < 200 && (int) reports.size() <= i; ++turn)
             slices (1, 0.005);
     }
 
@@ -225,10 +224,10 @@ TEST_F (HidrawBackendTest, signalsReachingThePollNeitherLoseReportsNorRemoveTheD
     signaller.join();
     sigaction (SIGUSR2, &previous, nullptr);
 
-    ASSERT_EQ ((int)reports.size(), numReports);
+    ASSERT_EQ ((int) reports.size(), numReports);
 
     for (int i = 0; i < numReports; ++i)
-        EXPECT_EQ (reports[(size_t)i].bytes[0], i);
+        EXPECT_EQ (reports[(size_t) i].bytes[0], i);
 
     EXPECT_TRUE (removed.empty());
 }
@@ -294,8 +293,7 @@ TEST_F (HidrawBackendTest, wakeEndsAWaitingSliceAtOnce)
     start (true);
     plugAndOpen();
 
-    std::thread waker ([this]
-                       {
+    std::thread waker ([this] {
                            std::this_thread::sleep_for (std::chrono::milliseconds (20));
                            backend->wake(); });
 
@@ -313,20 +311,20 @@ TEST_F (HidrawBackendTest, monitorNoticesBringArrivalsAndRemovalsWithoutAScan)
 
     const auto node = makeNode (5, unitVendor, unitProduct);
     nodes->addNode (node.devNode, makeDescriptor());
-    source->post ({Notice::added, node});
+    source->post ({ Notice::added, node });
     slices (1);
     ASSERT_EQ (matched.size(), 1u);
 
-    source->post ({Notice::added, node}); // told twice: listed once
+    source->post ({ Notice::added, node }); // told twice: listed once
     slices (1);
     EXPECT_EQ (matched.size(), 1u);
 
     // A removal names the node's kernel device; a notice for another device changes nothing.
-    source->post ({Notice::removed, makeNode (6, unitVendor, unitProduct)});
+    source->post ({ Notice::removed, makeNode (6, unitVendor, unitProduct) });
     slices (1);
     EXPECT_TRUE (removed.empty());
 
-    source->post ({Notice::removed, node});
+    source->post ({ Notice::removed, node });
     slices (1);
     ASSERT_EQ (removed.size(), 1u);
     EXPECT_EQ (removed[0], matched[0]);
@@ -339,7 +337,7 @@ TEST_F (HidrawBackendTest, scansRemoveWhatTheyMissAndTellASwappedUnitFromTheOldO
     const auto firstUnit = plugAndOpen (3, "UNIT-1");
 
     // Another unit on the same node within one scan: a removal and an arrival.
-    listed = {makeNode (3, unitVendor, unitProduct, "UNIT-2", 2)};
+    listed = { makeNode (3, unitVendor, unitProduct, "UNIT-2", 2) };
     source->setNodes (listed);
     slices (2);
     ASSERT_EQ (removed.size(), 1u);
@@ -382,8 +380,7 @@ TEST (SysfsHidrawSource, listsHidrawNodesWithIdsSerialAndKernelDeviceFromATree)
     const auto root = fs::temp_directory_path() / ("qv-sysfs-" + std::to_string (::getpid()));
     fs::remove_all (root);
 
-    auto addNode = [&] (const std::string& name, const std::string& uevent)
-    {
+    auto addNode = [&] (const std::string& name, const std::string& uevent) {
         const auto folder = root / "class" / "hidraw" / name / "device";
         fs::create_directories (folder);
         std::ofstream (folder / "uevent") << uevent;
@@ -399,8 +396,7 @@ TEST (SysfsHidrawSource, listsHidrawNodesWithIdsSerialAndKernelDeviceFromATree)
     auto found = source.enumerate();
     ASSERT_TRUE (found.has_value());
     ASSERT_EQ (found->size(), 2u);
-    std::sort (found->begin(), found->end(), [] (auto& a, auto& b)
-               { return a.devNode < b.devNode; });
+    std::sort (found->begin(), found->end(), [] (auto& a, auto& b) { return a.devNode < b.devNode; });
 
     EXPECT_EQ ((*found)[0].devNode, "/dev/hidraw0");
     EXPECT_EQ ((*found)[0].vendorId, 0x1209);
@@ -429,12 +425,10 @@ TEST (SysfsHidrawSource, drivesTheBackendThroughArrivalAndEnumerationMiss)
     struct Sink
     {
         std::vector<qvhid::DeviceRef>*m, *r;
-    } sink{&matched, &removed};
+    } sink { &matched, &removed };
     ASSERT_TRUE (backend.open (
-        unitVendor, unitProduct, [] (void* c, qvhid::DeviceRef ref)
-        { static_cast<Sink*> (c)->m->push_back (ref); },
-        [] (void* c, qvhid::DeviceRef ref)
-        { static_cast<Sink*> (c)->r->push_back (ref); },
+        unitVendor, unitProduct, [] (void* c, qvhid::DeviceRef ref) { static_cast<Sink*> (c)->m->push_back (ref); },
+        [] (void* c, qvhid::DeviceRef ref) { static_cast<Sink*> (c)->r->push_back (ref); },
         &sink));
 
     const auto folder = root / "class" / "hidraw" / "hidraw9" / "device";
@@ -464,7 +458,7 @@ TEST (HidrawSystem, parsesHidIdsAndUevents)
     EXPECT_EQ (vendor, 0x1209);
     EXPECT_EQ (product, 0x0001);
 
-    for (const char* bad : {"", "0003", "0003:1209", "0003::0001", "0003:1209:zz", "0003:100000000:1", "0003:10000:1"})
+    for (const char* bad : { "", "0003", "0003:1209", "0003::0001", "0003:1209:zz", "0003:100000000:1", "0003:10000:1" })
         EXPECT_FALSE (qvhid::parseHidId (bad, vendor, product)) << bad;
 
     EXPECT_FALSE (qvhid::parseHidId (nullptr, vendor, product));
@@ -510,28 +504,25 @@ TEST (HidrawBackendThreaded, theDeviceLayerOnHidrawPassesOnlyWholeReportsAndTell
 
     const auto node = makeNode (7, testVendorId, productId);
     nodes->addNode (node.devNode, makeDescriptor());
-    source->post ({Notice::added, node});
+    source->post ({ Notice::added, node });
     auto device = manager->waitForDevice();
     ASSERT_NE (device, nullptr);
 
     RecordingListener listener;
-    listener.onReport = [] (char* report, int, char*& output, int& outputLength)
-    {
+    listener.onReport = [] (char* report, int, char*& output, int& outputLength) {
         std::copy_n (report, 64, output);
         output[0] = 0x02;
         outputLength = 64;
     };
     device->addListener (&listener);
     device->requestOpen();
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { return listener.connects.load() == 1 && nodes->deviceEnd (node.devNode) >= 0; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return listener.connects.load() == 1 && nodes->deviceEnd (node.devNode) >= 0; }));
 
-    for (int length : {63, 65, 64, 1})
-        ASSERT_TRUE (nodes->sendReport (node.devNode, std::vector<std::uint8_t> ((size_t)length, 0x11)));
+    for (int length : { 63, 65, 64, 1 })
+        ASSERT_TRUE (nodes->sendReport (node.devNode, std::vector<std::uint8_t> ((size_t) length, 0x11)));
 
     std::vector<std::uint8_t> answer;
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { answer = nodes->receiveAnswer (node.devNode);
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { answer = nodes->receiveAnswer (node.devNode);
                                                  return ! answer.empty(); }));
     qv_test::runMessageLoopFor (50);
     EXPECT_EQ (listener.reports.load(), 1) << "only the 64-byte report reaches the listener";
@@ -541,8 +532,7 @@ TEST (HidrawBackendThreaded, theDeviceLayerOnHidrawPassesOnlyWholeReportsAndTell
     EXPECT_EQ (answer[2], 0x11);
 
     nodes->hangUp (node.devNode);
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { return manager->getNumDevices() == 0; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return manager->getNumDevices() == 0; }));
     qv_test::runMessageLoopFor (50);
     EXPECT_EQ (listener.disconnects.load(), 1);
     EXPECT_FALSE (device->isAttached());
@@ -558,15 +548,14 @@ TEST (HidrawBackendThreaded, withoutAReadableDeviceListTheLinkIsUnavailableAndTh
         bool available;
     };
 
-    for (auto c : {Case{true, true}, Case{false, false}})
+    for (auto c : { Case { true, true }, Case { false, false } })
     {
         auto source = std::make_unique<ScriptedSource> (false);
         source->setFailing (! c.listReadable);
         auto manager = std::make_unique<TestHidManager> (nextProductId(),
                                                          std::make_unique<qvhid::HidrawBackend> (std::move (source), std::make_unique<SocketNodes>()));
 
-        qv_test::runMessageLoopUntil ([&]
-                                      { return manager->isBackendAvailable(); },
+        qv_test::runMessageLoopUntil ([&] { return manager->isBackendAvailable(); },
                                       300);
         EXPECT_EQ (manager->isBackendAvailable(), c.available) << c.listReadable;
         EXPECT_EQ (manager->getNumDevices(), 0);

@@ -22,13 +22,13 @@ namespace hidraw_test
     not 0. */
 inline std::vector<std::uint8_t> makeDescriptor (int size = 64, int reportId = 0)
 {
-    std::vector<std::uint8_t> d{0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01};
+    std::vector<std::uint8_t> d { 0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01 };
 
     if (reportId != 0)
-        d.insert (d.end(), {0x85, (std::uint8_t)reportId});
+        d.insert (d.end(), { 0x85, (std::uint8_t) reportId });
 
-    d.insert (d.end(), {0x75, 0x08, 0x95, (std::uint8_t)size, 0x09, 0x01, 0x81, 0x02});
-    d.insert (d.end(), {0x95, (std::uint8_t)size, 0x09, 0x01, 0x91, 0x02, 0xC0});
+    d.insert (d.end(), { 0x75, 0x08, 0x95, (std::uint8_t) size, 0x09, 0x01, 0x81, 0x02 });
+    d.insert (d.end(), { 0x95, (std::uint8_t) size, 0x09, 0x01, 0x91, 0x02, 0xC0 });
     return d;
 }
 
@@ -69,7 +69,7 @@ public:
     bool sendReport (const std::string& devNode, const std::vector<std::uint8_t>& report)
     {
         const auto fd = deviceEnd (devNode);
-        return fd >= 0 && ::send (fd, report.data(), report.size(), MSG_DONTWAIT) == (ssize_t)report.size();
+        return fd >= 0 && ::send (fd, report.data(), report.size(), MSG_DONTWAIT) == (ssize_t) report.size();
     }
 
     /** The next answer the backend wrote, or an empty vector. */
@@ -78,7 +78,7 @@ public:
         std::vector<std::uint8_t> bytes (256);
         const auto fd = deviceEnd (devNode);
         const auto n = fd >= 0 ? ::recv (fd, bytes.data(), bytes.size(), MSG_DONTWAIT) : -1;
-        bytes.resize (n > 0 ? (std::size_t)n : 0);
+        bytes.resize (n > 0 ? (std::size_t) n : 0);
         return bytes;
     }
 
@@ -167,7 +167,7 @@ public:
         return descriptors.count (devNode) != 0 && vanished.count (devNode) == 0;
     }
 
-    std::atomic<int> reads{0}, opens{0};
+    std::atomic<int> reads { 0 }, opens { 0 };
 
 private:
     std::mutex mutex;
@@ -175,8 +175,8 @@ private:
     std::set<std::string> vanished;
     std::map<std::string, int> deviceEnds;
     std::map<int, std::string> nodeOfFd;
-    std::atomic<int> failingReads{0};
-    std::atomic<int> readErrno{0};
+    std::atomic<int> failingReads { 0 };
+    std::atomic<int> readErrno { 0 };
 };
 
 /** A device source whose list and hot-plug notices the test sets; notices
@@ -249,7 +249,7 @@ public:
 
     const char* getName() const override { return "scripted"; }
 
-    std::atomic<int> scans{0};
+    std::atomic<int> scans { 0 };
 
 private:
     const bool givesNotices;
@@ -257,7 +257,7 @@ private:
     std::mutex mutex;
     std::vector<qvhid::HidrawNode> nodes;
     std::deque<Notice> notices;
-    std::atomic<bool> failing{false};
+    std::atomic<bool> failing { false };
 };
 
 inline qvhid::HidrawNode makeNode (int number, std::uint16_t vendorId, std::uint16_t productId,

@@ -18,7 +18,7 @@ struct TestStore
     {
         for (int i = 0; i < numAutomatable; ++i)
             manager.addHostParameter (std::make_unique<juce::AudioParameterFloat> (
-                juce::ParameterID{"p" + juce::String (i), 1}, "p", 0.0f, 1000.0f, 0.0f));
+                juce::ParameterID { "p" + juce::String (i), 1 }, "p", 0.0f, 1000.0f, 0.0f));
 
         for (int i = 0; i < ParamData::numNonAutomatableParams; ++i)
             manager.addNonAutomatableParam (ParamData::getNonAutomatableInitValue (i));
@@ -40,12 +40,12 @@ struct AutomatableRecorder : juce::QvParamsManager::AutomatableParamListener
 
     void paramValueChanged (AutomatableParamListener* source, int, float value) override
     {
-        events.push_back ({'s', source, value});
+        events.push_back ({ 's', source, value });
     }
 
     void paramGestureChanged (AutomatableParamListener* source, int, bool starting) override
     {
-        events.push_back ({starting ? 'b' : 'e', source, 0.0f});
+        events.push_back ({ starting ? 'b' : 'e', source, 0.0f });
     }
 
     std::string kinds() const

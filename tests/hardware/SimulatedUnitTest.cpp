@@ -19,7 +19,7 @@ protected:
         backend.runLoopSlice (0.01);
         ASSERT_NE (ref, 0u);
         ASSERT_TRUE (backend.openDevice (ref));
-        backend.registerInputReportCallback (ref, buffer.data(), (int)buffer.size(), &onReport, this);
+        backend.registerInputReportCallback (ref, buffer.data(), (int) buffer.size(), &onReport, this);
     }
 
     void TearDown() override
@@ -34,16 +34,16 @@ protected:
         std::vector<SimulatedUnit::Frame> result;
         const auto before = reports.size();
 
-        for (int i = 0; i < 500 && reports.size() < before + (size_t)count; ++i)
+        for (int i = 0; i < 500 && reports.size() < before + (size_t) count; ++i)
             backend.runLoopSlice (0.01);
 
-        result.assign (reports.begin() + (long)before, reports.end());
+        result.assign (reports.begin() + (long) before, reports.end());
         return result;
     }
 
     void answer (const SimulatedUnit::Frame& frame)
     {
-        ASSERT_TRUE (backend.setOutputReport (ref, 0, frame.data(), (int)frame.size()));
+        ASSERT_TRUE (backend.setOutputReport (ref, 0, frame.data(), (int) frame.size()));
     }
 
     static void onMatched (void* context, qvhid::DeviceRef r) { static_cast<SimulatedUnitTest*> (context)->ref = r; }
@@ -62,7 +62,7 @@ protected:
     std::shared_ptr<SimulatedUnit> unit = std::make_shared<SimulatedUnit> (testVendorId, productId, 0x8001);
     qvhid::SimulatedHidBackend backend;
     qvhid::DeviceRef ref = 0;
-    std::array<std::uint8_t, 64> buffer{};
+    std::array<std::uint8_t, 64> buffer {};
     std::vector<SimulatedUnit::Frame> reports;
 };
 
@@ -76,7 +76,7 @@ TEST_F (SimulatedUnitTest, streamsMainBankAAndBankBInTurnOnEitherBank)
     ASSERT_EQ (frames.size(), 6u);
 
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ (kind (frames[(size_t)i]), i % 3) << "frame " << i;
+        EXPECT_EQ (kind (frames[(size_t) i]), i % 3) << "frame " << i;
 
     EXPECT_EQ (frames[0][1], 0x80); // serial number, big-endian
     EXPECT_EQ (frames[0][2], 0x01);

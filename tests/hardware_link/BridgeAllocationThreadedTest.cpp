@@ -18,7 +18,7 @@ struct CountingSwitch : juce::HidDevice::Listener
         ++reports;
     }
 
-    std::atomic<int> reports{0};
+    std::atomic<int> reports { 0 };
 };
 } // namespace
 
@@ -39,8 +39,7 @@ TEST_F (BridgeAllocationThreaded, theRunningExchangeAllocatesNothingOnTheHidThre
     CountingSwitch counting;
     auto device = deviceManager().getDevices()[0];
     device->addListener (&counting);
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { return counting.reports.load() > 10; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return counting.reports.load() > 10; }));
     qv_test::runMessageLoopFor (300); // pushes echoed, gestures closed
 
     // Frames with nothing changed, and the answers that carry a host change.
@@ -51,8 +50,7 @@ TEST_F (BridgeAllocationThreaded, theRunningExchangeAllocatesNothingOnTheHidThre
 
     before = countedAllocations.load();
     setValue (instance, ParamData::idEq2GainL, 3.0f);
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { return unit->getSettingsFrame (0)[14] == 155; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return unit->getSettingsFrame (0)[14] == 155; }));
     qv_test::runMessageLoopFor (50);
     EXPECT_EQ (countedAllocations.load() - before, 0) << "host change answered and echoed";
 
@@ -67,23 +65,20 @@ TEST_F (BridgeAllocationThreaded, theRunningExchangeAllocatesNothingOnTheHidThre
         for (int meter = 0; meter < HidMainFrameCodec::numMeters; ++meter)
             unit->setMeter (meter, (std::int16_t) (-600 + 10 * step + meter));
 
-        const auto expected = juce::var ((double)((float)(-600 + 10 * step + 15) * 0.1f));
-        ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                                   { return store.getNonAutomatableParamValue (lastMeterId) == expected; }));
+        const auto expected = juce::var ((double) ((float) (-600 + 10 * step + 15) * 0.1f));
+        ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return store.getNonAutomatableParamValue (lastMeterId) == expected; }));
     }
 
     constexpr int eq1GainLByte = 11;
-    const auto gainPosition = [] (float db)
-    {
+    const auto gainPosition = [] (float db) {
         const auto& gains = ParamData::eq_GainArray;
-        return (std::uint8_t)ParameterTools::nearestEntryPosition (gains.data(), (int)gains.size(), juce::roundToInt (db * 10.0f));
+        return (std::uint8_t) ParameterTools::nearestEntryPosition (gains.data(), (int) gains.size(), juce::roundToInt (db * 10.0f));
     };
 
-    for (auto db : {3.0f, 6.0f, 9.0f})
+    for (auto db : { 3.0f, 6.0f, 9.0f })
     {
         unit->turnKnob (eq1GainLByte, gainPosition (db));
-        ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                                   { return valueOf (instance, ParamData::idEq1GainL) == db; }));
+        ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return valueOf (instance, ParamData::idEq1GainL) == db; }));
     }
 
     qv_test::runMessageLoopFor (50);

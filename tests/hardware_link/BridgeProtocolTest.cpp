@@ -34,7 +34,7 @@ protected:
     static Frame mainFrame (int bank = 0)
     {
         auto f = toFrame (qvhid::SimulatedUnit::makeDefaultMainFrame (1017));
-        f[51] = (char)bank;
+        f[51] = (char) bank;
         return f;
     }
 
@@ -71,13 +71,12 @@ protected:
     them (bank A, bytes not carried left at 0). */
 Frame defaultSettingsPush()
 {
-    Frame f{};
-    auto set = [&f] (int byte, int value)
-    { f[(size_t)byte] = (char)value; };
+    Frame f {};
+    auto set = [&f] (int byte, int value) { f[(size_t) byte] = (char) value; };
     set (0, 1);
     set (2, 1); // every lock was written
 
-    for (int block : {0, 28})
+    for (int block : { 0, 28 })
     {
         set (3 + block, 0x14); // engaged, 24 dB slope
         set (5 + block, 0x7F); // every section bypassed
@@ -161,13 +160,13 @@ TEST_F (BridgeProtocol, runningAnswersOnlyWhatIsPendingAndOnlyFramesOfThePluginB
     // bit 1 of byte 63 set.
     instance->getCalvexaParamsManager().setNonAutomatableParamValue (nullptr, pd::naGraphScale, 1);
     auto received = mainFrame();
-    received[0] = (char)0xF0; // upper bits of byte 0 mean nothing
+    received[0] = (char) 0xF0; // upper bits of byte 0 mean nothing
     received[20] = 0x33;
     const auto answer = feed (received);
     ASSERT_TRUE (answer);
     auto expected = received;
     expected[0] = 0;
-    expected[63] = (char)((std::uint8_t)expected[63] | 0x02);
+    expected[63] = (char) ((std::uint8_t) expected[63] | 0x02);
     EXPECT_EQ (*answer, expected);
 
     // A change on bank B is neither read nor answered while the plug-in is on A.
@@ -197,7 +196,7 @@ TEST_F (BridgeProtocol, presetLoadIgnoresFramesUntilThePluginValuesArePushed)
     setValue (*instance, pd::idEq2GainL, -6.0f);
 
     auto knobTurned = settings;
-    knobTurned[11] = (char)200;
+    knobTurned[11] = (char) 200;
     EXPECT_FALSE (feed (mainFrame()));
     EXPECT_FALSE (feed (knobTurned));
     settle();
@@ -233,7 +232,7 @@ TEST_F (BridgeProtocol, hardwareRecallReplaysTheStoredFramesIntoThePluginAndTheU
     auto storedMain = mainFrame();
     storedMain[56] = 1;
     auto storedSettings = settingsFrame (0);
-    storedSettings[11] = (char)155;
+    storedSettings[11] = (char) 155;
     feed (storedMain);
     feed (storedSettings);
     const auto mainPush = feed (mainFrame());
@@ -274,7 +273,7 @@ TEST_F (BridgeProtocol, settingsFrameEqualToTheLastOneOffersNothing)
     auto frame = defaultSettingsPush();
     echo (frame);
 
-    frame[11] = (char)155;
+    frame[11] = (char) 155;
     echo (frame);
     EXPECT_EQ (valueOf (*instance, pd::idEq1GainL), 3.0f);
 
@@ -300,7 +299,7 @@ TEST_F (BridgeProtocol, settingsFrameEqualToTheLastOneOffersNothing)
 TEST_F (BridgeProtocol, refusesReportsOfTheWrongLength)
 {
     auto frame = mainFrame();
-    Frame out{};
+    Frame out {};
     char* output = out.data();
     int length = -1;
     bridge->hidDeviceReceiveCallback (frame.data(), 63, output, length);
@@ -318,8 +317,8 @@ TEST_F (BridgeProtocol, aRecallIsRefusedUntilTheConnectSequenceHasStoredAndPushe
 
     bridge->hidConnectionCallback (true);
     auto storedSettings = settingsFrame (0);
-    storedSettings[11] = (char)155; // +3 dB on the unit at connect
-    const std::array<Frame, 4> sequence{mainFrame(), storedSettings, mainFrame(), settingsFrame (0)};
+    storedSettings[11] = (char) 155; // +3 dB on the unit at connect
+    const std::array<Frame, 4> sequence { mainFrame(), storedSettings, mainFrame(), settingsFrame (0) };
 
     for (size_t i = 0; i < sequence.size(); ++i)
     {

@@ -12,7 +12,7 @@ constexpr int hpfFreqLByte = 7;
 
 int gainPosition (float db)
 {
-    return ParameterTools::nearestEntryPosition (pd::eq_GainArray.data(), (int)pd::eq_GainArray.size(), juce::roundToInt (db * 10.0f));
+    return ParameterTools::nearestEntryPosition (pd::eq_GainArray.data(), (int) pd::eq_GainArray.size(), juce::roundToInt (db * 10.0f));
 }
 
 /** Output reports of kind 1 whose byte has the value. */
@@ -21,7 +21,7 @@ int countSettingsAnswersWith (const std::vector<qvhid::SimulatedHidDevice::Outpu
     int n = 0;
 
     for (auto& r : reports)
-        if (r.data.size() == 64 && (r.data[0] & 0x0F) == 1 && r.data[(size_t)byte] == value)
+        if (r.data.size() == 64 && (r.data[0] & 0x0F) == 1 && r.data[(size_t) byte] == value)
             ++n;
 
     return n;
@@ -80,8 +80,7 @@ TEST_F (HardwareLinkThreaded, probeReadsTheSerialThenTheFirstTickClaimsAndRememb
     EXPECT_EQ (row.connectedBridge, instance.getBridge());
 
     // The plug-in's whole state was pushed: every section bypassed by default.
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { return unit->getSettingsFrame (0)[5] == 0x7F; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return unit->getSettingsFrame (0)[5] == 0x7F; }));
     EXPECT_EQ (unit->getSettingsFrame (0)[33], 0x7F);
 }
 
@@ -103,9 +102,8 @@ TEST_F (HardwareLinkThreaded, knobOnTheUnitIsOneHostGestureNotMirroredAndNotAnsw
     auto& instance = connectOneUnit (unit);
     host.events.clear();
 
-    unit->turnKnob (eq1GainLByte, (std::uint8_t)gainPosition (3.0f));
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { return host.kindsFor (pd::idEq1GainL).find ('e') != std::string::npos; }));
+    unit->turnKnob (eq1GainLByte, (std::uint8_t) gainPosition (3.0f));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return host.kindsFor (pd::idEq1GainL).find ('e') != std::string::npos; }));
 
     EXPECT_EQ (host.kindsFor (pd::idEq1GainL), "bse");
     EXPECT_EQ (valueOf (instance, pd::idEq1GainL), 3.0f);
@@ -125,24 +123,21 @@ TEST_F (HardwareLinkThreaded, hostChangeGoesOutInTheNextAnswerAndIsResentEverySe
     auto* hostParam = instance.getCalvexaParamsManager().getHostParameter (pd::idEq1GainL);
     ASSERT_NE (hostParam, nullptr);
     const auto range = CalvexaParamsManager::getRangeForParam (pd::idEq1GainL, false);
-    hostParam->setValueNotifyingHost ((float)range.convertTo0to1 (6.0));
+    hostParam->setValueNotifyingHost ((float) range.convertTo0to1 (6.0));
 
     const auto target = gainPosition (6.0f);
     std::vector<qvhid::SimulatedHidDevice::OutputReport> reports;
-    auto collect = [&]
-    {
+    auto collect = [&] {
         for (auto& r : unit->takeOutputReports())
             reports.push_back (r);
     };
 
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { collect(); return countSettingsAnswersWith (reports, eq1GainLByte, target) == 1; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { collect(); return countSettingsAnswersWith (reports, eq1GainLByte, target) == 1; }));
     EXPECT_EQ (reports.back().data[0], 1) << "an answer of the plug-in's bank";
 
     // Not echoed: written again about once a second, not with every frame.
     const auto firstSent = juce::Time::getMillisecondCounter();
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { collect(); return countSettingsAnswersWith (reports, eq1GainLByte, target) == 3; },
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { collect(); return countSettingsAnswersWith (reports, eq1GainLByte, target) == 3; },
                                                4000));
     const auto elapsed = juce::Time::getMillisecondCounter() - firstSent;
     EXPECT_GE (elapsed, 1800u);
@@ -150,8 +145,7 @@ TEST_F (HardwareLinkThreaded, hostChangeGoesOutInTheNextAnswerAndIsResentEverySe
 
     // Once the unit takes it, the echo ends the resends.
     unit->setAppliesAnswers (true);
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { return unit->getSettingsFrame (0)[eq1GainLByte] == target; },
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return unit->getSettingsFrame (0)[eq1GainLByte] == target; },
                                                3000));
     settle (*unit);
     qv_test::runMessageLoopFor (1200);
@@ -166,15 +160,14 @@ TEST_F (HardwareLinkThreaded, presetLoadOverwritesTheUnitAndIgnoresItMeanwhile)
 
     instance.bridgeBeginLoadingPreset();
     setValue (instance, pd::idEq1GainL, -3.0f);
-    unit->turnKnob (eq1GainLByte, (std::uint8_t)gainPosition (9.0f)); // turned meanwhile on the unit
+    unit->turnKnob (eq1GainLByte, (std::uint8_t) gainPosition (9.0f)); // turned meanwhile on the unit
     qv_test::runMessageLoopFor (80);
     EXPECT_EQ (instance.getBridge()->getState(), CalvexaHidBridge::loadingPreset);
     EXPECT_EQ (valueOf (instance, pd::idEq1GainL), -3.0f);
 
     instance.bridgeEndLoadingPreset();
     ASSERT_TRUE (waitForState (instance, CalvexaHidBridge::running));
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { return unit->getSettingsFrame (0)[eq1GainLByte] == gainPosition (-3.0f); }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return unit->getSettingsFrame (0)[eq1GainLByte] == gainPosition (-3.0f); }));
     qv_test::runMessageLoopFor (100);
     EXPECT_EQ (valueOf (instance, pd::idEq1GainL), -3.0f) << "the plug-in's value won";
 }
@@ -187,10 +180,8 @@ TEST_F (HardwareLinkThreaded, hardwareRecallBringsBackTheUnitsSettingsFromConnec
     ASSERT_NE (unit->getSettingsFrame (0)[hpfFreqLByte], original[hpfFreqLByte]) << "the push changed the unit";
 
     instance.bridgeRequestHardwareRecall();
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { return instance.getBridge()->getState() == CalvexaHidBridge::running; }));
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { return valueOf (instance, pd::idHpfFreqL) == 100.0f; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return instance.getBridge()->getState() == CalvexaHidBridge::running; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return valueOf (instance, pd::idHpfFreqL) == 100.0f; }));
 
     EXPECT_EQ (unit->getSettingsFrame (0)[hpfFreqLByte], original[hpfFreqLByte]);
     EXPECT_EQ (unit->getSettingsFrame (0)[5], original[5]);
@@ -204,13 +195,10 @@ TEST_F (HardwareLinkThreaded, unplugAndReplugProbesAgainAndPushesTheWholeStateAg
     auto& instance = connectOneUnit (unit);
 
     qvhid::SimulatedHidBus::getInstance().unplug (unit);
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { return ! isConnected (instance); }));
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { return instance.isAutoConnectTimerRunning(); }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return ! isConnected (instance); }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return instance.isAutoConnectTimerRunning(); }));
     EXPECT_EQ (instance.getBridge()->getState(), CalvexaHidBridge::waitMainFrame);
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { return connectionList().isEmpty(); }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return connectionList().isEmpty(); }));
     instance.stopAutoConnectTimer();
 
     setValue (instance, pd::idEq1GainL, 4.0f);
@@ -225,8 +213,7 @@ TEST_F (HardwareLinkThreaded, unplugAndReplugProbesAgainAndPushesTheWholeStateAg
     EXPECT_NE (connectionList()[0].connectedBridge, nullptr);
     juce::ignoreUnused (oldBridge);
 
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { return unit->getSettingsFrame (0)[eq1GainLByte] == gainPosition (4.0f); }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return unit->getSettingsFrame (0)[eq1GainLByte] == gainPosition (4.0f); }));
 }
 
 TEST_F (HardwareLinkThreaded, twoUnitsTwoInstancesRememberedSerialsAndTheDeviceSelector)
@@ -271,16 +258,14 @@ TEST_F (HardwareLinkThreaded, twoUnitsTwoInstancesRememberedSerialsAndTheDeviceS
 
     // Released by the second, it goes to the third on its next tick.
     second.releaseBridge();
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { return connectionList()[0].status == Status::free; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return connectionList()[0].status == Status::free; }));
     ASSERT_TRUE (connect (third));
     EXPECT_EQ (connectionList()[0].connectedBridge, third.getBridge());
 
     // Not wanting a unit, an instance never claims one.
     second.getCalvexaParamsManager().setNonAutomatableParamValue (nullptr, pd::naShouldBeConnected, false);
     third.releaseBridge();
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { return connectionList()[0].status == Status::free; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return connectionList()[0].status == Status::free; }));
     second.timerCallback();
     qv_test::drainMessageQueue();
     EXPECT_EQ (connectionList()[0].connectedBridge, nullptr);
@@ -315,13 +300,11 @@ TEST_F (HardwareLinkThreaded, concurrentProbesCreditEachSerialToTheUnitThatSentI
 {
     addInstance();
     auto silent = plugUnit (1111, 0, false);
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { return silent->isOpen(); }))
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return silent->isOpen(); }))
         << "its probe waits for a main frame";
 
     auto talkative = plugUnit (2222);
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { auto l = connectionList(); return l.size() == 2 && l[1].serialNumber >= 0; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { auto l = connectionList(); return l.size() == 2 && l[1].serialNumber >= 0; }));
     EXPECT_EQ (connectionList()[0].serialNumber, -1);
     EXPECT_EQ (connectionList()[1].serialNumber, 2222);
 
@@ -355,8 +338,7 @@ TEST_F (HardwareLinkThreaded, aUnitReleasedWhileItsOpenIsPendingIsClosedAndFreeA
     EXPECT_FALSE (isConnected (instance));
 
     instance.releaseBridge();
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { return connectionList()[0].status == Status::free; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return connectionList()[0].status == Status::free; }));
     unit->setFailingOpens (0);
     qv_test::runMessageLoopFor (100);
     EXPECT_FALSE (unit->isOpen());
@@ -404,20 +386,17 @@ TEST_F (HardwareLinkThreaded, theInstancesResetAndRevertCommandsDriveTheBridge)
     std::shared_ptr<qvhid::SimulatedUnit> unit;
     auto& instance = connectOneUnit (unit);
     setValue (instance, pd::idEq1GainL, 6.0f);
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { return unit->getSettingsFrame (0)[eq1GainLByte] == gainPosition (6.0f); }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return unit->getSettingsFrame (0)[eq1GainLByte] == gainPosition (6.0f); }));
 
     // A reset is a preset load: the defaults overwrite the unit.
     instance.sendCommand (std::make_unique<juce::QvCommand> (Ids::qvCalvexa::resetPreset));
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { return unit->getSettingsFrame (0)[eq1GainLByte] == gainPosition (0.0f); }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return unit->getSettingsFrame (0)[eq1GainLByte] == gainPosition (0.0f); }));
     EXPECT_EQ (valueOf (instance, pd::idEq1GainL), 0.0f);
     ASSERT_TRUE (waitForState (instance, CalvexaHidBridge::running));
 
     // The revert brings back what the unit had when it was connected.
     instance.sendCommand (std::make_unique<juce::QvCommand> (Ids::qvCalvexa::revertHardwareSettings));
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { return valueOf (instance, pd::idHpfFreqL) == 100.0f; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return valueOf (instance, pd::idHpfFreqL) == 100.0f; }));
     EXPECT_EQ (unit->getSettingsFrame (0)[hpfFreqLByte], qvhid::SimulatedUnit::makeDefaultSettingsFrame (0)[hpfFreqLByte]);
 }
 
@@ -429,21 +408,18 @@ TEST_F (HardwareLinkThreaded, onBankBWithThePluginOnBankBItConnectsPushesAndSync
     ASSERT_TRUE (waitForProbedUnits (1));
     ASSERT_TRUE (connect (instance)) << "the push does not wait for ever on a bank the unit is not on";
     EXPECT_EQ (unit->getActiveBank(), 1) << "the plug-in's bank B went out with the main push";
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { return unit->getSettingsFrame (0)[5] == 0x7F; }))
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return unit->getSettingsFrame (0)[5] == 0x7F; }))
         << "the whole state was pushed as bank A";
 
     // Running on bank B: a host change goes out in answers to bank-B frames.
     setValue (instance, pd::idEq1GainL, -4.5f);
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { return unit->getSettingsFrame (1)[eq1GainLByte] == gainPosition (-4.5f); }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return unit->getSettingsFrame (1)[eq1GainLByte] == gainPosition (-4.5f); }));
 
     // A knob turned on bank B reaches the plug-in.
     settle (*unit);
-    unit->turnKnob (eq1GainLByte, (std::uint8_t)gainPosition (7.5f));
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { return valueOf (instance, pd::idEq1GainL) == 7.5f; }))
-        << valueOf (instance, pd::idEq1GainL) << " unit B byte " << (int)unit->getSettingsFrame (1)[eq1GainLByte]
+    unit->turnKnob (eq1GainLByte, (std::uint8_t) gainPosition (7.5f));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return valueOf (instance, pd::idEq1GainL) == 7.5f; }))
+        << valueOf (instance, pd::idEq1GainL) << " unit B byte " << (int) unit->getSettingsFrame (1)[eq1GainLByte]
         << " bank " << unit->getActiveBank() << " state " << instance.getBridge()->getState();
 }
 
@@ -456,8 +432,7 @@ TEST_F (HardwareLinkThreaded, aRecallAskedForDuringTheConnectSequenceIsRefusedAn
     unit->stopStreaming();
 
     instance.timerCallback();
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { return isConnected (instance); }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isConnected (instance); }));
     EXPECT_FALSE (instance.getBridge()->requestHardwareRecall());
     instance.bridgeRequestHardwareRecall(); // the command's path: refused the same way
     EXPECT_EQ (instance.getBridge()->getState(), CalvexaHidBridge::waitMainFrame);
@@ -466,14 +441,12 @@ TEST_F (HardwareLinkThreaded, aRecallAskedForDuringTheConnectSequenceIsRefusedAn
     // no frame of zero bytes ever reaches the unit's bank.
     unit->startStreaming (framePeriodMs);
     ASSERT_TRUE (waitForState (instance, CalvexaHidBridge::running));
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { return unit->getSettingsFrame (0)[5] == 0x7F; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return unit->getSettingsFrame (0)[5] == 0x7F; }));
     settle (*unit);
 
     // Asked for again once running, the recall brings back the unit's settings.
     EXPECT_TRUE (instance.getBridge()->requestHardwareRecall());
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { return valueOf (instance, pd::idHpfFreqL) == 100.0f; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return valueOf (instance, pd::idHpfFreqL) == 100.0f; }));
     const auto original = qvhid::SimulatedUnit::makeDefaultSettingsFrame (0);
     EXPECT_EQ (unit->getSettingsFrame (0)[hpfFreqLByte], original[hpfFreqLByte]);
     EXPECT_EQ (unit->getSettingsFrame (0)[59], original[59]);

@@ -47,7 +47,8 @@ struct Figures
 /** Notes the time at which the host hears a value of one parameter. */
 struct ArrivalListener : juce::AudioProcessorListener
 {
-    explicit ArrivalListener (int index) : watched (index) {}
+    explicit ArrivalListener (int index)
+        : watched (index) {}
 
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
     {

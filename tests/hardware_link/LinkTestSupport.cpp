@@ -5,10 +5,8 @@
 // demo unit is plugged: the tests plug the units they need.
 namespace
 {
-const bool simulatedBackendChosen = []
-{
-    CalvexaHidManager::setBackendFactory ([]
-                                          { return std::make_unique<qvhid::SimulatedHidBackend>(); });
+const bool simulatedBackendChosen = [] {
+    CalvexaHidManager::setBackendFactory ([] { return std::make_unique<qvhid::SimulatedHidBackend>(); });
     return true;
 }();
 } // namespace

@@ -24,7 +24,7 @@ using Frame = std::array<char, 64>;
 
 inline Frame toFrame (const qvhid::SimulatedUnit::Frame& unitFrame)
 {
-    Frame f{};
+    Frame f {};
     std::copy (unitFrame.begin(), unitFrame.end(), reinterpret_cast<std::uint8_t*> (f.data()));
     return f;
 }
@@ -34,7 +34,7 @@ inline Frame toFrame (const qvhid::SimulatedUnit::Frame& unitFrame)
 inline std::optional<Frame> feedBridge (CalvexaHidBridge& bridge, const Frame& frame)
 {
     auto copy = frame;
-    Frame out{};
+    Frame out {};
     char* output = out.data();
     int length = -1;
     bridge.hidDeviceReceiveCallback (copy.data(), 64, output, length);
@@ -71,10 +71,10 @@ struct CommandRecorder : juce::CommandListener
 /** Host-side view of one instance: gestures and value changes per index. */
 struct HostRecorder : juce::AudioProcessorListener
 {
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { events.push_back ({'s', index}); }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { events.push_back ({ 's', index }); }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.push_back ({'b', index}); }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.push_back ({'e', index}); }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.push_back ({ 'b', index }); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.push_back ({ 'e', index }); }
 
     std::string kindsFor (int index) const
     {
@@ -147,8 +147,7 @@ protected:
         and free (probed and closed again). */
     static bool waitForProbedUnits (int count, int timeoutMs = 3000)
     {
-        return qv_test::runMessageLoopUntil ([count]
-                                             {
+        return qv_test::runMessageLoopUntil ([count] {
                                                  auto list = connectionList();
 
                                                  if (list.size() != count)
@@ -169,8 +168,7 @@ protected:
 
     static bool waitForState (CalvexaPluginInstance& instance, int state, int timeoutMs = 3000)
     {
-        return qv_test::runMessageLoopUntil ([&]
-                                             { return instance.getBridge() != nullptr && instance.getBridge()->getState() == state; },
+        return qv_test::runMessageLoopUntil ([&] { return instance.getBridge() != nullptr && instance.getBridge()->getState() == state; },
                                              timeoutMs);
     }
 
@@ -178,8 +176,7 @@ protected:
     bool connect (CalvexaPluginInstance& instance)
     {
         instance.timerCallback();
-        return waitForState (instance, CalvexaHidBridge::running) && qv_test::runMessageLoopUntil ([&]
-                                                                                                   { return isConnected (instance); });
+        return waitForState (instance, CalvexaHidBridge::running) && qv_test::runMessageLoopUntil ([&] { return isConnected (instance); });
     }
 
     static void setValue (CalvexaPluginInstance& instance, int id, float value)

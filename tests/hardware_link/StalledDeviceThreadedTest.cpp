@@ -33,8 +33,7 @@ public:
         bool waitForStalledWrite (int timeoutMs)
         {
             std::unique_lock<std::mutex> lock (mutex);
-            return changed.wait_for (lock, std::chrono::milliseconds (timeoutMs), [this]
-                                     { return stalledWrites > 0; });
+            return changed.wait_for (lock, std::chrono::milliseconds (timeoutMs), [this] { return stalledWrites > 0; });
         }
     };
 
@@ -67,8 +66,7 @@ public:
             {
                 ++control->stalledWrites;
                 control->changed.notify_all();
-                control->changed.wait_for (lock, std::chrono::seconds (10), [this]
-                                           { return ! control->stallWrites; });
+                control->changed.wait_for (lock, std::chrono::seconds (10), [this] { return ! control->stallWrites; });
             }
         }
 
@@ -85,16 +83,14 @@ class StalledDeviceThreaded : public LinkFixture
 protected:
     void SetUp() override
     {
-        CalvexaHidManager::setBackendFactory ([c = control]
-                                              { return std::make_unique<StallingBackend> (c); });
+        CalvexaHidManager::setBackendFactory ([c = control] { return std::make_unique<StallingBackend> (c); });
     }
 
     void TearDown() override
     {
         control->setStalling (false);
         LinkFixture::TearDown();
-        CalvexaHidManager::setBackendFactory ([]
-                                              { return std::make_unique<qvhid::SimulatedHidBackend>(); });
+        CalvexaHidManager::setBackendFactory ([] { return std::make_unique<qvhid::SimulatedHidBackend>(); });
     }
 
     /** Runs the call on the message thread and returns how long it took. */
@@ -129,13 +125,11 @@ TEST_F (StalledDeviceThreaded, messageThreadCallsReturnPromptlyWhileAWriteHangs)
     constexpr double promptMs = 500.0;
     auto& manager = deviceManager();
 
-    EXPECT_LT (millisecondsFor ([&]
-                                { EXPECT_EQ (manager.getConnectionList()->size(), 2); }),
+    EXPECT_LT (millisecondsFor ([&] { EXPECT_EQ (manager.getConnectionList()->size(), 2); }),
                promptMs);
 
     second.getCalvexaParamsManager().setNonAutomatableParamValue (nullptr, ParamData::naConnectedDevSn, 2002);
-    EXPECT_LT (millisecondsFor ([&]
-                                { second.timerCallback(); }),
+    EXPECT_LT (millisecondsFor ([&] { second.timerCallback(); }),
                promptMs)
         << "claiming another unit";
     for (auto& row : connectionList())
@@ -151,18 +145,15 @@ TEST_F (StalledDeviceThreaded, messageThreadCallsReturnPromptlyWhileAWriteHangs)
         void connectionListChanged() override {}
     } listener;
 
-    EXPECT_LT (millisecondsFor ([&]
-                                { manager.addConnectionListListener (&listener);
+    EXPECT_LT (millisecondsFor ([&] { manager.addConnectionListListener (&listener);
                                   manager.removeConnectionListListener (&listener); }),
                promptMs);
 
-    EXPECT_LT (millisecondsFor ([&]
-                                { manager.disconnect (first.getBridge()); }),
+    EXPECT_LT (millisecondsFor ([&] { manager.disconnect (first.getBridge()); }),
                promptMs)
         << "releasing the stalled unit";
 
-    EXPECT_LT (millisecondsFor ([&]
-                                { manager.disconnect (second.getBridge()); }),
+    EXPECT_LT (millisecondsFor ([&] { manager.disconnect (second.getBridge()); }),
                promptMs);
 
     first.stopAutoConnectTimer();
@@ -170,8 +161,7 @@ TEST_F (StalledDeviceThreaded, messageThreadCallsReturnPromptlyWhileAWriteHangs)
 
     // Once the device takes the write again, everything settles.
     control->setStalling (false);
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { auto list = connectionList();
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { auto list = connectionList();
                                                  return list.size() == 2 && list[0].status == CalvexaHidManager::ConnectionStatus::free
                                                      && list[1].status == CalvexaHidManager::ConnectionStatus::free; }));
     juce::ignoreUnused (stalled, other);

@@ -20,7 +20,8 @@ namespace
     the bridge's answers are handed to it as the HID layer would. */
 struct SteppedUnit : qvhid::SimulatedUnit
 {
-    SteppedUnit() : SimulatedUnit (UnitUsbIds::vendorId, UnitUsbIds::productId, demoSerialNumber) {}
+    SteppedUnit()
+        : SimulatedUnit (UnitUsbIds::vendorId, UnitUsbIds::productId, demoSerialNumber) {}
 
     void receiveAnswer (const link_test::Frame& answer)
     {
@@ -39,9 +40,9 @@ const char* nameOf (Action action)
 {
     switch (action)
     {
-        case Action::presetLoad:   return "preset load";
-        case Action::stateRestore: return "state restore";
-        case Action::editorEdit:   return "editor edit";
+    case Action::presetLoad: return "preset load";
+    case Action::stateRestore: return "state restore";
+    case Action::editorEdit: return "editor edit";
     }
 
     return "";
@@ -58,7 +59,7 @@ enum class Step
     action
 };
 
-constexpr int knobByte = 11;          // "EQ1 L gain" in a settings frame
+constexpr int knobByte = 11;            // "EQ1 L gain" in a settings frame
 constexpr std::uint8_t knobValue = 200; // +7.5 dB
 
 class ValueConvergence : public LinkFixture
@@ -157,19 +158,19 @@ protected:
     {
         switch (action)
         {
-            case Action::presetLoad:
-                instance->getCalvexaParamsManager().presetLoading = true;
-                instance->loadPresetFromFile (preset);
-                ASSERT_TRUE (instance->presetLoadSucceeded);
-                break;
+        case Action::presetLoad:
+            instance->getCalvexaParamsManager().presetLoading = true;
+            instance->loadPresetFromFile (preset);
+            ASSERT_TRUE (instance->presetLoadSucceeded);
+            break;
 
-            case Action::stateRestore:
-                instance->setStateInformation (savedState.getData(), (int) savedState.getSize());
-                break;
+        case Action::stateRestore:
+            instance->setStateInformation (savedState.getData(), (int) savedState.getSize());
+            break;
 
-            case Action::editorEdit:
-                setValue (*instance, pd::idEq1GainL, 3.0f);
-                break;
+        case Action::editorEdit:
+            setValue (*instance, pd::idEq1GainL, 3.0f);
+            break;
         }
     }
 
@@ -179,14 +180,14 @@ protected:
         {
             switch (step)
             {
-                case Step::knobFrame:
-                    unit.turnKnob (knobByte, knobValue);
-                    deliverSettingsFrame();
-                    break;
+            case Step::knobFrame:
+                unit.turnKnob (knobByte, knobValue);
+                deliverSettingsFrame();
+                break;
 
-                case Step::collectorTick: collectorTick(); break;
-                case Step::exchange:      exchange(); break;
-                case Step::action:        act (action); break;
+            case Step::collectorTick: collectorTick(); break;
+            case Step::exchange: exchange(); break;
+            case Step::action: act (action); break;
             }
         }
     }
@@ -223,7 +224,9 @@ std::string describe (const std::vector<Step>& steps)
     std::string s;
 
     for (auto step : steps)
-        s += step == Step::knobFrame ? "knob " : step == Step::collectorTick ? "tick " : step == Step::exchange ? "exchange " : "ACTION ";
+        s += step == Step::knobFrame ? "knob " : step == Step::collectorTick ? "tick "
+                                             : step == Step::exchange        ? "exchange "
+                                                                             : "ACTION ";
 
     return s;
 }

@@ -120,8 +120,7 @@ std::vector<float> valuesOfState (const juce::MemoryBlock& state)
 void letHostValuesSettle (juce::AudioPluginInstance& plugin)
 {
     auto previous = hostValues (plugin);
-    qv_host::runMessageLoopUntil ([&]
-                                  {
+    qv_host::runMessageLoopUntil ([&] {
                                       runHostMessageLoopFor (100);
                                       const auto current = hostValues (plugin);
                                       const auto settled = current == previous;
@@ -169,10 +168,10 @@ TEST_P (HostStateConvergence, OffStepHostWritesReopenAsTheHostShowedThem)
 
     // One of every kind, each between two legal steps.
     const std::pair<const char*, float> writes[] = {
-        { "EQ MODE", 0.3f },            // a choice
-        { "ENGAGE R", 0.4f },           // a switch
-        { "OUT LEVEL R", 0.8f },        // a value table
-        { "HPF L resonance", 0.333f },  // a plain stepped range
+        { "EQ MODE", 0.3f },           // a choice
+        { "ENGAGE R", 0.4f },          // a switch
+        { "OUT LEVEL R", 0.8f },       // a value table
+        { "HPF L resonance", 0.333f }, // a plain stepped range
         { "EQ3 L frequency", 0.5013f },
         { "EQ1 R bandwidth", 0.981f },
         { "PUL L hi cut frequency", 0.6f },

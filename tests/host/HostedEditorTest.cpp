@@ -19,7 +19,7 @@ juce::MemoryBlock stateWithScale (juce::AudioPluginInstance& plugin, float scale
 {
     juce::MemoryBlock hostState;
     plugin.getStateInformation (hostState);
-    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int)hostState.getSize());
+    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
 
     if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
     {
@@ -33,13 +33,13 @@ juce::MemoryBlock stateWithScale (juce::AudioPluginInstance& plugin, float scale
 
     juce::MemoryInputStream in (componentState, false);
     auto tree = juce::ValueTree::readFromStream (in);
-    const auto treeEnd = (size_t)in.getPosition();
+    const auto treeEnd = (size_t) in.getPosition();
     auto settings = tree.getChildWithName ("SETTINGS");
     bool found = false;
 
     for (auto entry : settings)
     {
-        if ((int)entry.getProperty ("PARAM_ID") == scaleFactorIndex)
+        if ((int) entry.getProperty ("PARAM_ID") == scaleFactorIndex)
         {
             entry.setProperty ("VALUE", scale, nullptr);
             found = true;
@@ -90,8 +90,8 @@ protected:
     /** Opens the instance's editor in a window of its own, as a host does. */
     juce::AudioProcessorEditor& openEditor (int index)
     {
-        editors[(size_t)index].reset (plugins[(size_t)index].instance->createEditorIfNeeded());
-        auto* editor = editors[(size_t)index].get();
+        editors[(size_t) index].reset (plugins[(size_t) index].instance->createEditorIfNeeded());
+        auto* editor = editors[(size_t) index].get();
         EXPECT_NE (editor, nullptr);
         editor->setTopLeftPosition (40 + 60 * index, 40 + 40 * index);
         editor->addToDesktop (0);
@@ -101,8 +101,7 @@ protected:
 
     bool waitForSize (juce::Component& c, int width, int height)
     {
-        return qv_host::runMessageLoopUntil ([&]
-                                             { return c.getWidth() == width && c.getHeight() == height; },
+        return qv_host::runMessageLoopUntil ([&] { return c.getWidth() == width && c.getHeight() == height; },
                                              3000);
     }
 
@@ -113,7 +112,7 @@ protected:
 
 TEST_F (HostedEditors, twoEditorsOpenAtTheDefaultSizeFollowTheScaleAndCloseInEitherOrder)
 {
-    for (const bool firstClosesFirst : {true, false})
+    for (const bool firstClosesFirst : { true, false })
     {
         auto& first = openEditor (0);
         auto& second = openEditor (1);
@@ -122,12 +121,12 @@ TEST_F (HostedEditors, twoEditorsOpenAtTheDefaultSizeFollowTheScaleAndCloseInEit
 
         // A state with another scale resizes the plug-in's window, and the host's follows.
         const auto state = stateWithScale (*plugins[0].instance, 1.0f);
-        plugins[0].instance->setStateInformation (state.getData(), (int)state.getSize());
+        plugins[0].instance->setStateInformation (state.getData(), (int) state.getSize());
         EXPECT_TRUE (waitForSize (first, 1000, 590)) << first.getWidth() << " x " << first.getHeight();
         EXPECT_EQ (second.getWidth(), 1150) << "the other instance keeps its scale";
 
         const auto back = stateWithScale (*plugins[0].instance, 1.15f);
-        plugins[0].instance->setStateInformation (back.getData(), (int)back.getSize());
+        plugins[0].instance->setStateInformation (back.getData(), (int) back.getSize());
         EXPECT_TRUE (waitForSize (first, 1150, 678));
 
         editors[firstClosesFirst ? 0u : 1u].reset();

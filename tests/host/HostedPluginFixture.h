@@ -52,8 +52,7 @@ protected:
 /** Pumps the host's message loop for a while. */
 inline void runHostMessageLoopFor (int milliseconds)
 {
-    qv_host::runMessageLoopUntil ([]
-                                  { return false; },
+    qv_host::runMessageLoopUntil ([] { return false; },
                                   milliseconds);
 }
 

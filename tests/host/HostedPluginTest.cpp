@@ -16,7 +16,7 @@ void fillTestSignal (juce::AudioBuffer<float>& buffer, juce::Random& noise)
 {
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (channel, i, 0.5f * std::sin (0.01f * (float)(channel + 1) * (float)i) + 0.2f * (noise.nextFloat() - 0.5f));
+            buffer.setSample (channel, i, 0.5f * std::sin (0.01f * (float) (channel + 1) * (float) i) + 0.2f * (noise.nextFloat() - 0.5f));
 }
 
 // Processes `lengths` blocks and returns how many output samples differ from
@@ -61,8 +61,7 @@ bool waitForSavedStateToSettle (juce::AudioPluginInstance& plugin, const juce::M
 {
     auto previous = saveState (plugin);
 
-    return qv_host::runMessageLoopUntil ([&]
-                                         {
+    return qv_host::runMessageLoopUntil ([&] {
                                              runHostMessageLoopFor (100);
                                              const auto current = saveState (plugin);
                                              const bool settled = current != before && current == previous;
@@ -140,21 +139,21 @@ juce::StringArray readProgramList (juce::AudioPluginInstance& plugin)
     plugin.getExtensions (finder);
     Steinberg::Vst::IUnitInfo* unitInfo = nullptr;
 
-    if (finder.component == nullptr || finder.component->queryInterface (Steinberg::Vst::IUnitInfo::iid, (void**)&unitInfo) != Steinberg::kResultOk)
+    if (finder.component == nullptr || finder.component->queryInterface (Steinberg::Vst::IUnitInfo::iid, (void**) &unitInfo) != Steinberg::kResultOk)
         return {};
 
     juce::StringArray names;
 
     for (Steinberg::int32 list = 0; list < unitInfo->getProgramListCount(); ++list)
     {
-        Steinberg::Vst::ProgramListInfo info{};
+        Steinberg::Vst::ProgramListInfo info {};
 
         if (unitInfo->getProgramListInfo (list, info) != Steinberg::kResultOk)
             continue;
 
         for (Steinberg::int32 program = 0; program < info.programCount; ++program)
         {
-            Steinberg::Vst::String128 name{};
+            Steinberg::Vst::String128 name {};
 
             if (unitInfo->getProgramName (info.id, program, name) == Steinberg::kResultOk)
                 names.add (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name))));
@@ -188,12 +187,12 @@ TEST_F (HostedPluginTest, PassesAudioThroughUnchangedAtEveryRateAndBlockSize)
 
     // Prepared again without a release in between, as hosts do when the
     // audio device changes.
-    for (const auto setup : {Setup{48000.0, 512}, Setup{44100.0, 64}, Setup{96000.0, 1024}})
+    for (const auto setup : { Setup { 48000.0, 512 }, Setup { 44100.0, 64 }, Setup { 96000.0, 1024 } })
     {
         SCOPED_TRACE (juce::String (setup.sampleRate) + " Hz, " + juce::String (setup.blockSize) + " samples");
         plugin().prepareToPlay (setup.sampleRate, setup.blockSize);
 
-        EXPECT_EQ (countChangedSamples (plugin(), {setup.blockSize, setup.blockSize, setup.blockSize / 3, 1, setup.blockSize}), 0);
+        EXPECT_EQ (countChangedSamples (plugin(), { setup.blockSize, setup.blockSize, setup.blockSize / 3, 1, setup.blockSize }), 0);
     }
 
     plugin().releaseResources();
@@ -202,8 +201,8 @@ TEST_F (HostedPluginTest, PassesAudioThroughUnchangedAtEveryRateAndBlockSize)
 TEST_F (HostedPluginTest, PassesAudioThroughUnchangedWhileTheHostBypassesIt)
 {
     plugin().prepareToPlay (defaultSampleRate, defaultBlockSize);
-    EXPECT_EQ (countChangedSamples (plugin(), {defaultBlockSize, defaultBlockSize}, true), 0);
-    EXPECT_EQ (countChangedSamples (plugin(), {defaultBlockSize}), 0);
+    EXPECT_EQ (countChangedSamples (plugin(), { defaultBlockSize, defaultBlockSize }, true), 0);
+    EXPECT_EQ (countChangedSamples (plugin(), { defaultBlockSize }), 0);
     plugin().releaseResources();
 }
 
@@ -220,9 +219,8 @@ TEST_F (HostedPluginTest, StateRestoresTheBypassSwitch)
     bypass->setValue (0.0f);
     ASSERT_TRUE (waitForSavedStateToSettle (plugin(), bypassed));
 
-    plugin().setStateInformation (bypassed.getData(), (int)bypassed.getSize());
-    EXPECT_TRUE (qv_host::runMessageLoopUntil ([&]
-                                               { return bypass->getValue() == 1.0f; },
+    plugin().setStateInformation (bypassed.getData(), (int) bypassed.getSize());
+    EXPECT_TRUE (qv_host::runMessageLoopUntil ([&] { return bypass->getValue() == 1.0f; },
                                                3000));
 }
 
@@ -237,12 +235,12 @@ TEST_F (HostedPluginTest, StateRestoresParameterValues)
 
     // Legal positions of each range, so that the plug-in keeps them as set.
     const Change changes[] = {
-        {"EQ MODE", 0.5f, "MS MODE"},
-        {"ENGAGE R", 0.0f, "OFF"},
-        {"HPF L frequency", 10.0f / 38.0f, "40 Hz"},
-        {"EQ1 L gain", 188.0f / 250.0f, "+6.3 dB"},
-        {"PUL R hi cut frequency", 0.5f, "10 kHz"},
-        {"Bypass", 1.0f, "On"},
+        { "EQ MODE", 0.5f, "MS MODE" },
+        { "ENGAGE R", 0.0f, "OFF" },
+        { "HPF L frequency", 10.0f / 38.0f, "40 Hz" },
+        { "EQ1 L gain", 188.0f / 250.0f, "+6.3 dB" },
+        { "PUL R hi cut frequency", 0.5f, "10 kHz" },
+        { "Bypass", 1.0f, "On" },
     };
 
     const auto initial = saveState (plugin());
@@ -261,10 +259,9 @@ TEST_F (HostedPluginTest, StateRestoresParameterValues)
         parameter->setValue (parameter->getDefaultValue());
 
     ASSERT_TRUE (waitForSavedStateToSettle (plugin(), changedState));
-    plugin().setStateInformation (changedState.getData(), (int)changedState.getSize());
+    plugin().setStateInformation (changedState.getData(), (int) changedState.getSize());
 
-    EXPECT_TRUE (qv_host::runMessageLoopUntil ([&]
-                                               { return valuesMatch (readValues (plugin()), changedValues); },
+    EXPECT_TRUE (qv_host::runMessageLoopUntil ([&] { return valuesMatch (readValues (plugin()), changedValues); },
                                                5000));
 
     for (const auto& change : changes)
@@ -298,10 +295,9 @@ TEST_F (HostedPluginTest, DualMonoStateLoadsIntoAFreshInstance)
     juce::String error;
     auto reopened = qv_host::loadVst3Bundle (pluginBundle(), defaultSampleRate, defaultBlockSize, error);
     ASSERT_NE (reopened.instance, nullptr) << error;
-    reopened.instance->setStateInformation (saved.getData(), (int)saved.getSize());
+    reopened.instance->setStateInformation (saved.getData(), (int) saved.getSize());
 
-    EXPECT_TRUE (qv_host::runMessageLoopUntil ([&]
-                                               { return valuesMatch (readValues (*reopened.instance), savedValues); },
+    EXPECT_TRUE (qv_host::runMessageLoopUntil ([&] { return valuesMatch (readValues (*reopened.instance), savedValues); },
                                                5000));
     EXPECT_EQ (reopened.instance->getParameters()[0]->getCurrentValueAsText(), juce::String ("DUAL MONO"));
     EXPECT_EQ (reopened.instance->getParameters()[21]->getCurrentValueAsText(), juce::String ("WIDE"));
@@ -325,16 +321,15 @@ TEST_F (HostedPluginTest, StereoStateRestoresOverDualMonoEdits)
     left->setValue (0.0f);
     ASSERT_TRUE (waitForSavedStateToSettle (plugin(), dualMono));
 
-    plugin().setStateInformation (saved.getData(), (int)saved.getSize());
-    EXPECT_TRUE (qv_host::runMessageLoopUntil ([&]
-                                               { return valuesMatch (readValues (plugin()), savedValues); },
+    plugin().setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_TRUE (qv_host::runMessageLoopUntil ([&] { return valuesMatch (readValues (plugin()), savedValues); },
                                                5000));
 
-    for (const auto* name : {"EQ MODE", "EQ1 L bandwidth", "EQ1 R bandwidth"})
+    for (const auto* name : { "EQ MODE", "EQ1 L bandwidth", "EQ1 R bandwidth" })
     {
         if (auto* parameter = parameterNamed (name))
         {
-            EXPECT_NEAR (parameter->getValue(), savedValues[(size_t)parameter->getParameterIndex()], 1.0e-6f) << name;
+            EXPECT_NEAR (parameter->getValue(), savedValues[(size_t) parameter->getParameterIndex()], 1.0e-6f) << name;
         }
     }
 }
@@ -347,16 +342,16 @@ TEST (HostedPluginInstances, SeveralInstancesRunSideBySideAndCloseInAnyOrder)
     auto second = qv_host::loadVst3Bundle (pluginBundle(), defaultSampleRate, defaultBlockSize, error);
     ASSERT_NE (second.instance, nullptr) << error;
 
-    for (auto* instance : {first.instance.get(), second.instance.get()})
+    for (auto* instance : { first.instance.get(), second.instance.get() })
         instance->prepareToPlay (defaultSampleRate, defaultBlockSize);
 
-    EXPECT_EQ (countChangedSamples (*first.instance, {defaultBlockSize}), 0);
-    EXPECT_EQ (countChangedSamples (*second.instance, {defaultBlockSize}), 0);
+    EXPECT_EQ (countChangedSamples (*first.instance, { defaultBlockSize }), 0);
+    EXPECT_EQ (countChangedSamples (*second.instance, { defaultBlockSize }), 0);
 
     // The first one inserted goes first; a new one afterwards starts cleanly.
     first.instance->releaseResources();
     first.instance.reset();
-    EXPECT_EQ (countChangedSamples (*second.instance, {defaultBlockSize}), 0);
+    EXPECT_EQ (countChangedSamples (*second.instance, { defaultBlockSize }), 0);
 
     auto third = qv_host::loadVst3Bundle (pluginBundle(), defaultSampleRate, defaultBlockSize, error);
     ASSERT_NE (third.instance, nullptr) << error;
@@ -364,7 +359,7 @@ TEST (HostedPluginInstances, SeveralInstancesRunSideBySideAndCloseInAnyOrder)
     second.instance.reset();
 
     third.instance->prepareToPlay (defaultSampleRate, defaultBlockSize);
-    EXPECT_EQ (countChangedSamples (*third.instance, {defaultBlockSize}), 0);
+    EXPECT_EQ (countChangedSamples (*third.instance, { defaultBlockSize }), 0);
     third.instance->releaseResources();
 }
 

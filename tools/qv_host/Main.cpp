@@ -64,7 +64,7 @@ void printDescription (const juce::PluginDescription& description)
 
 void printBuses (juce::AudioPluginInstance& plugin)
 {
-    for (const bool isInput : {true, false})
+    for (const bool isInput : { true, false })
     {
         const int count = plugin.getBusCount (isInput);
         printLine (juce::String (isInput ? "Input buses: " : "Output buses:") + " " + juce::String (count));
@@ -122,8 +122,8 @@ void fillTestSignal (juce::AudioBuffer<float>& buffer, double sampleRate, int64_
 
         for (int i = 0; i < buffer.getNumSamples(); ++i)
         {
-            const auto phase = juce::MathConstants<double>::twoPi * frequency * (double)(startSample + i) / sampleRate;
-            buffer.setSample (channel, i, (float)(0.5 * std::sin (phase)) + 0.1f * (noise.nextFloat() - 0.5f));
+            const auto phase = juce::MathConstants<double>::twoPi * frequency * (double) (startSample + i) / sampleRate;
+            buffer.setSample (channel, i, (float) (0.5 * std::sin (phase)) + 0.1f * (noise.nextFloat() - 0.5f));
         }
     }
 }
@@ -202,8 +202,7 @@ bool waitForStateToSettle (juce::AudioPluginInstance& plugin, const juce::Memory
 {
     juce::MemoryBlock previous = saveState (plugin);
 
-    return qv_host::runMessageLoopUntil ([&]
-                                         {
+    return qv_host::runMessageLoopUntil ([&] {
                                              qv_host::runMessageLoopUntil ([] { return false; }, 100);
                                              const auto current = saveState (plugin);
                                              const bool settled = current != before && current == previous;
@@ -222,10 +221,9 @@ bool roundTripState (juce::AudioPluginInstance& plugin)
         parameter->setValue (parameter->getValue() < 0.5f ? 1.0f : 0.0f);
 
     const bool changed = waitForStateToSettle (plugin, saved);
-    plugin.setStateInformation (saved.getData(), (int)saved.getSize());
+    plugin.setStateInformation (saved.getData(), (int) saved.getSize());
 
-    const auto restored = [&]
-    {
+    const auto restored = [&] {
         const auto values = readValues (plugin);
 
         for (size_t i = 0; i < values.size(); ++i)
@@ -236,7 +234,7 @@ bool roundTripState (juce::AudioPluginInstance& plugin)
     };
 
     const bool allRestored = qv_host::runMessageLoopUntil (restored, 3000);
-    const auto header = "State:       " + juce::String ((int)saved.getSize()) + " bytes saved; " + juce::String ((int)savedValues.size()) + " parameters changed";
+    const auto header = "State:       " + juce::String ((int) saved.getSize()) + " bytes saved; " + juce::String ((int) savedValues.size()) + " parameters changed";
 
     if (! changed)
         printLine (header + "; note: the saved state did not change with them");
@@ -252,7 +250,7 @@ bool roundTripState (juce::AudioPluginInstance& plugin)
 
     for (size_t i = 0; i < values.size(); ++i)
         if (std::abs (values[i] - savedValues[i]) > 1.0e-6f)
-            printLine ("  " + plugin.getParameters()[(int)i]->getName (64) + ": " + juce::String (values[i], 6) + ", saved " + juce::String (savedValues[i], 6));
+            printLine ("  " + plugin.getParameters()[(int) i]->getName (64) + ": " + juce::String (values[i], 6) + ", saved " + juce::String (savedValues[i], 6));
 
     return false;
 }

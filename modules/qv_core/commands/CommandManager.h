@@ -72,7 +72,7 @@ private:
     void dispatchNextCommand();
     bool offerToListeners (QvCommand& command);
 
-    CommandAsyncCallback asyncCallback{*this};
+    CommandAsyncCallback asyncCallback { *this };
     Array<CommandListener*> listeners;
     OwnedArray<QvCommand> commandQueue;
 

@@ -5,7 +5,11 @@ namespace juce
 
 QvDawParameter::QvDawParameter (QvParamsManager& s, int newId, const String& newName,
                                 NormalisableRange<double> newRange, float defaultValue, const String& newLabel)
-    : store (s), id (newId), range (std::move (newRange)), name (newName), label (newLabel)
+    : store (s)
+    , id (newId)
+    , range (std::move (newRange))
+    , name (newName)
+    , label (newLabel)
 {
     defaultNormalisedValue = realToNormalised (range.snapToLegalValue ((double) defaultValue));
     normalisedValue.store (defaultNormalisedValue);
@@ -148,8 +152,8 @@ QvDawParameterChoice::QvDawParameterChoice (QvParamsManager& s, int newId, const
                                             const StringArray& newChoices, int defaultIndex, const String& newLabel)
     : QvDawParameter (s, newId, newName,
                       NormalisableRange<double> (0.0, (double) jmax (1, newChoices.size()) - 1.0, 1.0),
-                      (float) defaultIndex, newLabel),
-      choices (newChoices)
+                      (float) defaultIndex, newLabel)
+    , choices (newChoices)
 {
 }
 

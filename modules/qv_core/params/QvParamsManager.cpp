@@ -5,7 +5,9 @@ namespace juce
 {
 
 QvParamsManager::AutomatableParameter::AutomatableParameter (QvParamsManager& owner, int newId, AudioProcessorParameter* p)
-    : hostParameter (p), manager (owner), id (newId)
+    : hostParameter (p)
+    , manager (owner)
+    , id (newId)
 {
 }
 

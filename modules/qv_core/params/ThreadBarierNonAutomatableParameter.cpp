@@ -4,7 +4,8 @@ namespace juce
 {
 
 ThreadBarierNonAutomatableParameter::ThreadBarierNonAutomatableParameter (QvParamsManager& m, int newId)
-    : manager (m), id (newId)
+    : manager (m)
+    , id (newId)
 {
 }
 

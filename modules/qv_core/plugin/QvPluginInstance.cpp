@@ -4,7 +4,8 @@ namespace juce
 {
 
 QvPluginInstance::QvPluginInstance (const BusesProperties& layout, std::unique_ptr<QvParamsManager> store)
-    : AudioProcessor (layout), paramsManager (std::move (store))
+    : AudioProcessor (layout)
+    , paramsManager (std::move (store))
 {
     jassert (paramsManager != nullptr);
     paramsManager->setAudioProcessor (this);

@@ -49,8 +49,7 @@ namespace
     {
         int slash = 0, colon = 0, star = 0, plus = 0, pendingMinus = 0, dots = 0;
 
-        const auto useOnce = [] (int& counter)
-        {
+        const auto useOnce = [] (int& counter) {
             if (counter == 1)
                 return false;
 
@@ -64,7 +63,9 @@ namespace
 
             if (c == '/' || c == ':' || c == '*' || c == '+')
             {
-                auto& counter = c == '/' ? slash : c == ':' ? colon : c == '*' ? star : plus;
+                auto& counter = c == '/' ? slash : c == ':' ? colon
+                                               : c == '*'   ? star
+                                                            : plus;
 
                 if (! useOnce (counter))
                     return false;
@@ -246,11 +247,11 @@ bool isFormattedToNumber (String& text, String unit)
 
     switch (operation)
     {
-        case Operation::divide:   result = (factor * a) / b; break;
-        case Operation::multiply: result = (factor * a) * b; break;
-        case Operation::add:      result = factor * (a + b); break;
-        case Operation::subtract: result = factor * (a - b); break;
-        case Operation::none:     break;
+    case Operation::divide: result = (factor * a) / b; break;
+    case Operation::multiply: result = (factor * a) * b; break;
+    case Operation::add: result = factor * (a + b); break;
+    case Operation::subtract: result = factor * (a - b); break;
+    case Operation::none: break;
     }
 
     if (! std::isfinite (result))

@@ -35,8 +35,7 @@ void QvFormattedText::defineTokens()
     closeTokens.clear();
     tokenFonts.clear();
 
-    const auto addToken = [this] (const char* open, const char* close, const Font& font)
-    {
+    const auto addToken = [this] (const char* open, const char* close, const Font& font) {
         openTokens.add (open);
         closeTokens.add (close);
         tokenFonts.add (font);
@@ -73,8 +72,7 @@ std::vector<QvFormattedText::Run> QvFormattedText::findRuns (const String& text,
         // A run needs its opening token wholly before its closing token.
         while (openPos >= 0 && closePos >= 0 && openPos + openToken.length() <= closePos)
         {
-            runs.push_back ({ { openPos, closePos + closeToken.length() }, token,
-                              openToken.length(), closeToken.length() });
+            runs.push_back ({ { openPos, closePos + closeToken.length() }, token, openToken.length(), closeToken.length() });
 
             openPos = text.indexOf (closePos, openToken);
             closePos = text.indexOf (closePos + 1, closeToken);

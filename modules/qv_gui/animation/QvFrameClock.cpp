@@ -13,8 +13,8 @@ namespace
     {
     public:
         DisplayAttachment (Component& c, std::function<void()> onFrame)
-            : component (&c),
-              attachment (&c, std::move (onFrame))
+            : component (&c)
+            , attachment (&c, std::move (onFrame))
         {
             c.addComponentListener (this);
         }

@@ -28,13 +28,13 @@ namespace
 
 //==============================================================================
 QvVBlankComponentAnimator::InternalAnimationTask::InternalAnimationTask (QvFrameClock& clockToUse,
-                                                                        Component& c,
-                                                                        std::function<void()> onStart,
-                                                                        std::function<void()> onEnd)
-    : clock (clockToUse),
-      component (&c),
-      startCallback (std::move (onStart)),
-      endCallback (std::move (onEnd))
+                                                                         Component& c,
+                                                                         std::function<void()> onStart,
+                                                                         std::function<void()> onEnd)
+    : clock (clockToUse)
+    , component (&c)
+    , startCallback (std::move (onStart))
+    , endCallback (std::move (onEnd))
 {
     lastFrameMs = clock.getMillisecondCounter();
     frames = clock.attach (c, [this] { frameStep(); });
@@ -310,8 +310,7 @@ void QvVBlankComponentAnimator::fadeOut (Component* component, int durationMs, b
         return;
 
     // The owner may delete the component before the fade ends: the hide then does nothing.
-    auto hide = [safe = Component::SafePointer<Component> (component)]
-    {
+    auto hide = [safe = Component::SafePointer<Component> (component)] {
         if (auto* c = safe.getComponent())
             c->setVisible (false);
     };
@@ -324,8 +323,7 @@ void QvVBlankComponentAnimator::fadeIn (Component* component, int durationMs, bo
     if (component == nullptr || (component->isVisible() && component->getAlpha() == 1.0f))
         return;
 
-    auto show = [safe = Component::SafePointer<Component> (component)]
-    {
+    auto show = [safe = Component::SafePointer<Component> (component)] {
         if (auto* c = safe.getComponent())
             c->setVisible (true);
     };

@@ -51,8 +51,7 @@ public:
     */
     void setHintParamId (QvParamsManager& manager, int hintIndex, int paramId)
     {
-        hintFunction = [&manager, hintIndex, paramId] (bool hovered)
-        {
+        hintFunction = [&manager, hintIndex, paramId] (bool hovered) {
             manager.setNonAutomatableParamValue (nullptr, hintIndex, var (hovered ? paramId : -1));
         };
     }

@@ -26,7 +26,8 @@ namespace
 } // namespace
 
 qv_hint_bar::qv_hint_bar (QvParamsManager& managerToUse, int hintParamIdToShow)
-    : manager (managerToUse), hintParamId (hintParamIdToShow)
+    : manager (managerToUse)
+    , hintParamId (hintParamIdToShow)
 {
     addAndMakeVisible (hintText);
 

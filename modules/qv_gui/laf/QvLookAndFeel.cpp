@@ -41,14 +41,14 @@ Typeface::Ptr QvLookAndFeel::getTypefaceForFont (const Font& font)
 {
     switch (font.getStyleFlags())
     {
-        case Font::bold:
-            return latoBoldTypeface;
-        case Font::italic:
-            return latoItalicTypeface;
-        case Font::bold | Font::italic:
-            return latoBoldItalicTypeface;
-        default:
-            return latoRegularTypeface;
+    case Font::bold:
+        return latoBoldTypeface;
+    case Font::italic:
+        return latoItalicTypeface;
+    case Font::bold | Font::italic:
+        return latoBoldItalicTypeface;
+    default:
+        return latoRegularTypeface;
     }
 }
 

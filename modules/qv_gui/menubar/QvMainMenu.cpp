@@ -50,8 +50,7 @@ QvMainMenu::QvMainMenu()
 
     buttons[menuButton]->onClick = [this] { openMenu(); };
     usb->onClick = [this] { openDeviceSelector(); };
-    snapshotLabel.onClick = [this]
-    {
+    snapshotLabel.onClick = [this] {
         if (onSnapshotLabelClicked)
             onSnapshotLabelClicked();
     };

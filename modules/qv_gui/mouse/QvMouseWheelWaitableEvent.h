@@ -76,7 +76,7 @@ public:
 
 private:
     const int waitMs;
-    std::atomic<int> countdown{0};
+    std::atomic<int> countdown { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvMouseWheelWaitableEvent)
 };

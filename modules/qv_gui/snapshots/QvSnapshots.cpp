@@ -34,8 +34,8 @@ namespace
 
 //==============================================================================
 QvSnapshots::SnapshotNumber::SnapshotNumber (int n)
-    : Button ("SnapButton_" + String (n)),
-      number (n)
+    : Button ("SnapButton_" + String (n))
+    , number (n)
 {
     Path pieces[SnapshotDigitPaths::numPieces];
 
@@ -104,8 +104,7 @@ QvSnapshots::QvSnapshots()
         button->setRadioGroupId (radioGroupId);
         addAndMakeVisible (button);
 
-        button->onClick = [this, safe = Component::SafePointer<SnapshotNumber> (button)]
-        {
+        button->onClick = [this, safe = Component::SafePointer<SnapshotNumber> (button)] {
             if (onSnapshotClicked && safe != nullptr && safe->getToggleState())
                 onSnapshotClicked (safe->getNumber() - 1);
         };

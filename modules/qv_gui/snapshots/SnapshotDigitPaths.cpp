@@ -130,6 +130,7 @@ namespace SnapshotDigitPaths
         };
     } // namespace
 
+    // clang-format off
     const Piece pieces[numPieces] = {
         { piece0, sizeof (piece0) }, { piece1, sizeof (piece1) }, { piece2, sizeof (piece2) },
         { piece3, sizeof (piece3) }, { piece4, sizeof (piece4) }, { piece5, sizeof (piece5) },
@@ -138,6 +139,7 @@ namespace SnapshotDigitPaths
         { piece12, sizeof (piece12) }, { piece13, sizeof (piece13) }, { piece14, sizeof (piece14) },
         { piece15, sizeof (piece15) }, { piece16, sizeof (piece16) }
     };
+    // clang-format on
 
     // The pieces that light up for each digit, as on a seven-segment display
     // whose top, middle and bottom bars are split in two.

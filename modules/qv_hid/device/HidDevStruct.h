@@ -23,7 +23,7 @@ struct HidDevStruct
     qvhid::DeviceRef deviceRef = 0;
     int MaxInputReportSize = 0;  ///< 0 until opened
     int MaxOutputReportSize = 0; ///< 0 until opened
-    std::array<std::uint8_t, reportSize> inputBuffer{};
+    std::array<std::uint8_t, reportSize> inputBuffer {};
 };
 
 } // namespace juce

@@ -59,14 +59,12 @@ void HidDevice::callListeners (Callback&& callback)
 
 void HidDevice::tellListenersConnected (bool connected)
 {
-    callListeners ([connected] (Listener& l)
-                   { l.hidConnectionCallback (connected); });
+    callListeners ([connected] (Listener& l) { l.hidConnectionCallback (connected); });
 }
 
 void HidDevice::passReportToListeners (char* report, int length, char* output, int& outputLength)
 {
-    callListeners ([&] (Listener& l)
-                   {
+    callListeners ([&] (Listener& l) {
                        auto* buffer = output;
                        l.hidDeviceReceiveCallback (report, length, buffer, outputLength); });
 }

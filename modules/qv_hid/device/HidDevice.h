@@ -110,10 +110,10 @@ private:
     const std::shared_ptr<CriticalSection> lock;
     const qvhid::DeviceRef deviceRef;
     HidDevStruct io; // HID thread only
-    std::atomic<int> state{idle};
+    std::atomic<int> state { idle };
     Array<Listener*> listeners; // guarded by lock
-    std::atomic<int64> serialNumber{-1};
-    std::atomic<bool> attached{true};
+    std::atomic<int64> serialNumber { -1 };
+    std::atomic<bool> attached { true };
 
     JUCE_DECLARE_NON_COPYABLE (HidDevice)
 };

@@ -89,7 +89,7 @@ void HidManager::timerCallback()
     // The framework's timer can fire early when it is started from another
     // thread; wait out the rest so the call really comes 100 ms after the
     // last arrival or removal.
-    const auto sinceLastEvent = (int)(Time::getMillisecondCounter() - lastDeviceEventMs.load());
+    const auto sinceLastEvent = (int) (Time::getMillisecondCounter() - lastDeviceEventMs.load());
 
     if (sinceLastEvent < debounceMs)
     {
@@ -182,7 +182,7 @@ void HidManager::closeDevice (HidDevice& device)
     backend.closeDevice (device.deviceRef);
 
     // A request stored while the device was being closed stays for the next pass.
-    auto expected = (int)HidDevice::closeRequested;
+    auto expected = (int) HidDevice::closeRequested;
     device.state.compare_exchange_strong (expected, HidDevice::idle);
 }
 
@@ -217,7 +217,7 @@ void HidManager::openDevice (HidDevice& device)
 
     device.io.MaxInputReportSize = *inputSize;
     device.io.MaxOutputReportSize = *outputSize;
-    backend.registerInputReportCallback (ref, device.io.inputBuffer.data(), (int)device.io.inputBuffer.size(),
+    backend.registerInputReportCallback (ref, device.io.inputBuffer.data(), (int) device.io.inputBuffer.size(),
                                          &HidIOAccessor::Handle_InputReportCallback, &device);
 
     {
@@ -226,7 +226,7 @@ void HidManager::openDevice (HidDevice& device)
     }
 
     // A close requested meanwhile wins: the next pass closes the device again.
-    auto expected = (int)HidDevice::openRequested;
+    auto expected = (int) HidDevice::openRequested;
     device.state.compare_exchange_strong (expected, HidDevice::open);
 }
 

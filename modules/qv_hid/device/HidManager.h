@@ -104,8 +104,8 @@ private:
     std::unique_ptr<HidIOAccessor> accessor;
     ReferenceCountedArray<HidDevice> devices;      // guarded by deviceLock
     ReferenceCountedArray<HidDevice> passSnapshot; // HID thread only
-    std::atomic<uint32> lastDeviceEventMs{0};
-    std::atomic<bool> backendAvailable{false};
+    std::atomic<uint32> lastDeviceEventMs { 0 };
+    std::atomic<bool> backendAvailable { false };
 
     JUCE_DECLARE_NON_COPYABLE (HidManager)
 };

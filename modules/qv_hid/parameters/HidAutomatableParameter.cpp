@@ -136,7 +136,7 @@ void HidAutomatableParameter::applyValueFromUnit()
 
     if (gestureOpen)
     {
-        quietMs = (int)jlimit ((int64)minQuietMs, (int64)maxQuietMs, 3 * (now - lastArrival));
+        quietMs = (int) jlimit ((int64) minQuietMs, (int64) maxQuietMs, 3 * (now - lastArrival));
     }
     else
     {

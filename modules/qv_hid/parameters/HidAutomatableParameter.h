@@ -119,10 +119,10 @@ private:
     QvParamsManager* const manager;
     const int id;
     HidValueSync sync;
-    std::atomic<bool> unitValuePending{false}; // set by the HID thread, taken by the message thread
-    float value = -1.0f;      // message thread
-    bool gestureOpen = false; // message thread
-    int64 lastArrival = 0;    // message thread
+    std::atomic<bool> unitValuePending { false }; // set by the HID thread, taken by the message thread
+    float value = -1.0f;                          // message thread
+    bool gestureOpen = false;                     // message thread
+    int64 lastArrival = 0;                        // message thread
     const std::function<float (int)> hwToParam;
     const std::function<int (float)> paramToHw;
     const std::function<void (char*, int)> updateFrame;

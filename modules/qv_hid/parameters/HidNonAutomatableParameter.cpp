@@ -11,14 +11,12 @@ HidNonAutomatableParameter::HidNonAutomatableParameter (QvParamsManager& manager
     , id (valueId)
     , updateFrame (std::move (writer))
 {
-    hidToValue = [f = std::move (hidToVar)] (int frameValue)
-    {
-        return f ? (float)(double)f (frameValue) : -1.0f;
+    hidToValue = [f = std::move (hidToVar)] (int frameValue) {
+        return f ? (float) (double) f (frameValue) : -1.0f;
     };
 
-    valueToHid = [f = std::move (varToHid)] (float pluginValue)
-    {
-        return f ? f (var ((double)pluginValue)) : HidValueSync::none;
+    valueToHid = [f = std::move (varToHid)] (float pluginValue) {
+        return f ? f (var ((double) pluginValue)) : HidValueSync::none;
     };
 }
 
@@ -30,12 +28,12 @@ HidNonAutomatableParameter::~HidNonAutomatableParameter()
 void HidNonAutomatableParameter::setHeld (const var& newValue)
 {
     held = newValue;
-    heldAsInt.store ((int)newValue);
+    heldAsInt.store ((int) newValue);
 }
 
 int HidNonAutomatableParameter::valueToFrameValue (const var& pluginValue) const
 {
-    return valueToHid ((float)(double)pluginValue);
+    return valueToHid ((float) (double) pluginValue);
 }
 
 void HidNonAutomatableParameter::nonAutomatableParamValueChanged (int, var newValue)
@@ -57,7 +55,7 @@ bool HidNonAutomatableParameter::collectPendingFromUnit()
     if (! unitValuePending.exchange (false, std::memory_order_acq_rel))
         return false;
 
-    const auto pluginValue = (double)hidToValue (sync.getReceived());
+    const auto pluginValue = (double) hidToValue (sync.getReceived());
     setHeld (pluginValue);
     manager->setNonAutomatableParamValue (this, id, pluginValue);
     return true;

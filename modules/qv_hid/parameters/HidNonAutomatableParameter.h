@@ -85,9 +85,9 @@ private:
     QvParamsManager* const manager;
     const int id;
     HidValueSync sync;
-    std::atomic<bool> unitValuePending{false}; // set by the HID thread, taken by the message thread
-    var held{-1.0}; // message thread
-    std::atomic<int> heldAsInt{-1};
+    std::atomic<bool> unitValuePending { false }; // set by the HID thread, taken by the message thread
+    var held { -1.0 };                            // message thread
+    std::atomic<int> heldAsInt { -1 };
     std::function<float (int)> hidToValue;
     std::function<int (float)> valueToHid;
     const std::function<void (char*, int)> updateFrame;

@@ -69,8 +69,8 @@ public:
     int getAwaitedEcho() const noexcept { return awaitedEcho.load(); }
 
 private:
-    std::atomic<int> last{none}, received{none}, toSend{none}, awaitedEcho{none};
-    std::atomic<bool> pending{false}, resendRequested{false};
+    std::atomic<int> last { none }, received { none }, toSend { none }, awaitedEcho { none };
+    std::atomic<bool> pending { false }, resendRequested { false };
 };
 
 } // namespace juce

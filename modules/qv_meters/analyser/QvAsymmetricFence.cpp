@@ -3,9 +3,9 @@
 #include <atomic>
 
 #if defined(__linux__)
- #include <linux/membarrier.h>
- #include <sys/syscall.h>
- #include <unistd.h>
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #endif
 
 namespace juce
@@ -14,28 +14,28 @@ namespace juce
 namespace
 {
 #if defined(__linux__)
-long membarrier (int command) noexcept
-{
-    return syscall (__NR_membarrier, command, 0, 0);
-}
+    long membarrier (int command) noexcept
+    {
+        return syscall (__NR_membarrier, command, 0, 0);
+    }
 
-bool registerExpeditedBarrier() noexcept
-{
-    const auto supported = membarrier (MEMBARRIER_CMD_QUERY);
-    return supported > 0
-           && (supported & MEMBARRIER_CMD_PRIVATE_EXPEDITED) != 0
-           && membarrier (MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED) == 0;
-}
+    bool registerExpeditedBarrier() noexcept
+    {
+        const auto supported = membarrier (MEMBARRIER_CMD_QUERY);
+        return supported > 0
+               && (supported & MEMBARRIER_CMD_PRIVATE_EXPEDITED) != 0
+               && membarrier (MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED) == 0;
+    }
 #else
-bool registerExpeditedBarrier() noexcept
-{
-    return false;
-}
+    bool registerExpeditedBarrier() noexcept
+    {
+        return false;
+    }
 #endif
 
-/** Decided once, before any handshake runs (static initialisation of the
+    /** Decided once, before any handshake runs (static initialisation of the
     library that holds the engine). */
-const bool asymmetric = registerExpeditedBarrier();
+    const bool asymmetric = registerExpeditedBarrier();
 } // namespace
 
 bool QvAsymmetricFence::isAsymmetric() noexcept
@@ -53,10 +53,10 @@ void QvAsymmetricFence::light() noexcept
 
 void QvAsymmetricFence::heavy() noexcept
 {
-   #if defined(__linux__)
+#if defined(__linux__)
     if (asymmetric && membarrier (MEMBARRIER_CMD_PRIVATE_EXPEDITED) == 0)
         return;
-   #endif
+#endif
 
     std::atomic_thread_fence (std::memory_order_seq_cst);
 }

@@ -10,36 +10,35 @@ namespace juce
 
 namespace
 {
-constexpr float ln2 = 0.6931472f;
-constexpr float closingDepth = 2.1f; // the shape is closed this many floors down
+    constexpr float ln2 = 0.6931472f;
+    constexpr float closingDepth = 2.1f; // the shape is closed this many floors down
 
-/** Nearest integer, halves to the even neighbour. */
-int roundEven (float value) noexcept
-{
-    return (int) std::nearbyint (value);
-}
-
-using Group = qv_Point<int, float>;
-
-/** Cubic Hermite segment between p1 and p2 with centripetal knot spacing. */
-float interpolateSegment (const Group& p0, const Group& p1, const Group& p2, const Group& p3, float x) noexcept
-{
-    const auto knot = [] (const Group& a, const Group& b)
+    /** Nearest integer, halves to the even neighbour. */
+    int roundEven (float value) noexcept
     {
-        const auto dx = (float) (b.x - a.x);
-        const auto dy = b.y - a.y;
-        return std::pow (jmax (dx * dx + dy * dy, 1.0e-7f), 0.25f);
-    };
+        return (int) std::nearbyint (value);
+    }
 
-    const auto d01 = knot (p0, p1), d12 = knot (p1, p2), d23 = knot (p2, p3);
-    const auto t = (x - (float) p1.x) / (float) (p2.x - p1.x);
-    const auto m1 = d12 * ((p1.y - p0.y) / d01 * d12 + (p2.y - p1.y) / d12 * d01) / (d01 + d12);
-    const auto m2 = d12 * ((p2.y - p1.y) / d12 * d23 + (p3.y - p2.y) / d23 * d12) / (d12 + d23);
-    const auto t2 = t * t, t3 = t2 * t;
-    const auto y = (2.0f * t3 - 3.0f * t2 + 1.0f) * p1.y + (t3 - 2.0f * t2 + t) * m1
-                 + (3.0f * t2 - 2.0f * t3) * p2.y + (t3 - t2) * m2;
-    return std::isnan (y) ? p1.y : y;
-}
+    using Group = qv_Point<int, float>;
+
+    /** Cubic Hermite segment between p1 and p2 with centripetal knot spacing. */
+    float interpolateSegment (const Group& p0, const Group& p1, const Group& p2, const Group& p3, float x) noexcept
+    {
+        const auto knot = [] (const Group& a, const Group& b) {
+            const auto dx = (float) (b.x - a.x);
+            const auto dy = b.y - a.y;
+            return std::pow (jmax (dx * dx + dy * dy, 1.0e-7f), 0.25f);
+        };
+
+        const auto d01 = knot (p0, p1), d12 = knot (p1, p2), d23 = knot (p2, p3);
+        const auto t = (x - (float) p1.x) / (float) (p2.x - p1.x);
+        const auto m1 = d12 * ((p1.y - p0.y) / d01 * d12 + (p2.y - p1.y) / d12 * d01) / (d01 + d12);
+        const auto m2 = d12 * ((p2.y - p1.y) / d12 * d23 + (p3.y - p2.y) / d23 * d12) / (d12 + d23);
+        const auto t2 = t * t, t3 = t2 * t;
+        const auto y = (2.0f * t3 - 3.0f * t2 + 1.0f) * p1.y + (t3 - 2.0f * t2 + t) * m1
+                       + (3.0f * t2 - 2.0f * t3) * p2.y + (t3 - t2) * m2;
+        return std::isnan (y) ? p1.y : y;
+    }
 } // namespace
 
 //==============================================================================
@@ -258,8 +257,7 @@ void QvFftChartBuilder::setFallingDownType (int type)
     // A rising level (smaller y) moves halfway each frame in both types.
     if (type == exponentialFall)
     {
-        fallFunction = [this] (float newY, float previousY)
-        {
+        fallFunction = [this] (float newY, float previousY) {
             if (previousY > newY)
                 return previousY + (newY - previousY) * 0.5f;
 
@@ -268,8 +266,7 @@ void QvFftChartBuilder::setFallingDownType (int type)
     }
     else if (type == linearFall)
     {
-        fallFunction = [this] (float newY, float previousY)
-        {
+        fallFunction = [this] (float newY, float previousY) {
             if (previousY > newY)
                 return previousY + (newY - previousY) * 0.5f;
 

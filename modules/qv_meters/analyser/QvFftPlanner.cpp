@@ -4,7 +4,8 @@ namespace juce
 {
 
 QvFftPlanner::QvFftPlanner (std::function<void()> onPlanReady)
-    : Thread ("QV FFT planner"), planReady (std::move (onPlanReady))
+    : Thread ("QV FFT planner")
+    , planReady (std::move (onPlanReady))
 {
 }
 

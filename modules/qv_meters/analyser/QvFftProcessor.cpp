@@ -13,32 +13,32 @@ namespace juce
 
 namespace
 {
-enum GeometryField
-{
-    geometryTop,
-    geometryHeight,
-    geometryFloorY,
-    geometryMinDb,
-    geometryMaxDb
-};
+    enum GeometryField
+    {
+        geometryTop,
+        geometryHeight,
+        geometryFloorY,
+        geometryMinDb,
+        geometryMaxDb
+    };
 
-constexpr float lowestZoomDb = -120.0f;
-constexpr float highestZoomDb = -30.0f;
-constexpr float smallestLevelRange = 30.0f;
-constexpr int blackmanHarris = 5;
-constexpr int numWindowTypes = 8;
-constexpr int pausedWaitMs = 100;
+    constexpr float lowestZoomDb = -120.0f;
+    constexpr float highestZoomDb = -30.0f;
+    constexpr float smallestLevelRange = 30.0f;
+    constexpr int blackmanHarris = 5;
+    constexpr int numWindowTypes = 8;
+    constexpr int pausedWaitMs = 100;
 
-int nearestPowerOfTwoOrder (int value, int lowestOrder, int highestOrder) noexcept
-{
-    const auto order = roundToInt (std::log2 ((double) jmax (1, value)));
-    return jlimit (lowestOrder, highestOrder, order);
-}
+    int nearestPowerOfTwoOrder (int value, int lowestOrder, int highestOrder) noexcept
+    {
+        const auto order = roundToInt (std::log2 ((double) jmax (1, value)));
+        return jlimit (lowestOrder, highestOrder, order);
+    }
 
-float finiteOr (float value, float fallback) noexcept
-{
-    return std::isfinite (value) ? value : fallback;
-}
+    float finiteOr (float value, float fallback) noexcept
+    {
+        return std::isfinite (value) ? value : fallback;
+    }
 } // namespace
 
 //==============================================================================
@@ -393,13 +393,14 @@ void QvFftProcessor::defineChRoutingFunc()
         return;
     }
 
-    auto allWith = [this] (int channels)
-    {
+    auto allWith = [this] (int channels) {
         return busCount > 0 && std::all_of (layout->records.begin(), layout->records.end(), [channels] (const auto& r) { return r.numChannels == channels; });
     };
 
     const auto onlyOneOrTwo = busCount > 0 && std::all_of (layout->records.begin(), layout->records.end(), [] (const auto& r) { return r.numChannels == 1 || r.numChannels == 2; });
-    layoutClass = allWith (1) ? 0 : allWith (2) ? 1 : onlyOneOrTwo ? 2 : 3;
+    layoutClass = allWith (1) ? 0 : allWith (2) ? 1
+                                : onlyOneOrTwo  ? 2
+                                                : 3;
 
     // Only row 0 exists: every layout class keeps, bin by bin, the louder
     // channel of each bus. Any other mode leaves the current function.

@@ -325,7 +325,8 @@ private:
         other threads. */
     struct TimerStarter : public AsyncUpdater
     {
-        explicit TimerStarter (QvFftProcessor& o) : owner (o) {}
+        explicit TimerStarter (QvFftProcessor& o)
+            : owner (o) {}
         void handleAsyncUpdate() override { owner.startApplyTimer(); }
         QvFftProcessor& owner;
     };
@@ -333,7 +334,8 @@ private:
     /** Destroys on the message thread the plots the FFT thread has retired. */
     struct RetiredPlotCollector : public AsyncUpdater
     {
-        explicit RetiredPlotCollector (QvFftProcessor& o) : owner (o) {}
+        explicit RetiredPlotCollector (QvFftProcessor& o)
+            : owner (o) {}
         void handleAsyncUpdate() override { owner.destroyRetiredPlots(); }
         QvFftProcessor& owner;
     };

@@ -28,7 +28,8 @@ public:
         int getTotalSize() const noexcept { return size1 + size2; }
     };
 
-    explicit QvRingIndex (int capacityToUse) noexcept : capacity (jmax (1, capacityToUse)) {}
+    explicit QvRingIndex (int capacityToUse) noexcept
+        : capacity (jmax (1, capacityToUse)) {}
 
     int getCapacity() const noexcept { return capacity; }
 

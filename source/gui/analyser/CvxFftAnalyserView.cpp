@@ -128,11 +128,11 @@ void CvxFftRuller::drawCursorImages (juce::Graphics& g)
 
 //==============================================================================
 CvxFftAnalyserView::CvxFftAnalyserView (juce::QvFftProcessor& e, juce::QvParamsManager& m, juce::QvFrameClock* frameClock)
-    : backgroundColour (Cvx_GUI::backgroundColour),
-      engine (e),
-      manager (m),
-      builder (e),
-      clock (frameClock != nullptr ? *frameClock : juce::QvFrameClock::getDefault())
+    : backgroundColour (Cvx_GUI::backgroundColour)
+    , engine (e)
+    , manager (m)
+    , builder (e)
+    , clock (frameClock != nullptr ? *frameClock : juce::QvFrameClock::getDefault())
 {
     builder.setFrequencyRange (minFrequency, maxFrequency);
     ruller.minFrequency = minFrequency;
@@ -173,52 +173,52 @@ void CvxFftAnalyserView::nonAutomatableParamValueChanged (int id, juce::var valu
 {
     switch (id)
     {
-        case naAnalyserResolution:
-            applyResolution (isNumber (value) ? (int) value : -1);
-            break;
+    case naAnalyserResolution:
+        applyResolution (isNumber (value) ? (int) value : -1);
+        break;
 
-        case naAnalyserSpeed:
-            // Stored values outside the knob's range would take a logarithm of
-            // a negative number: the speed is held to 0 ... 1.
-            builder.setSpeed (juce::jlimit (0.0f, 1.0f, numberOr (value, defaultSpeed)));
-            break;
+    case naAnalyserSpeed:
+        // Stored values outside the knob's range would take a logarithm of
+        // a negative number: the speed is held to 0 ... 1.
+        builder.setSpeed (juce::jlimit (0.0f, 1.0f, numberOr (value, defaultSpeed)));
+        break;
 
-        case naAnalyserSlope:
-            builder.setSlope (numberOr (value, 0.0f));
-            break;
+    case naAnalyserSlope:
+        builder.setSlope (numberOr (value, 0.0f));
+        break;
 
-        case naAnalyserZoom:
-            applyZoom (numberOr (value, defaultZoomDb));
-            break;
+    case naAnalyserZoom:
+        applyZoom (numberOr (value, defaultZoomDb));
+        break;
 
-        case naAnalyserFreeze:
-            builder.setHoldPeaks ((bool) value);
-            break;
+    case naAnalyserFreeze:
+        builder.setHoldPeaks ((bool) value);
+        break;
 
-        case naAnalyserOnOff:
-            applyOnOff ((bool) value);
-            break;
+    case naAnalyserOnOff:
+        applyOnOff ((bool) value);
+        break;
 
-        case naAnalyserIoRouteId:
-            applyRoute (isNumber (value) ? (int) value : 2);
-            break;
+    case naAnalyserIoRouteId:
+        applyRoute (isNumber (value) ? (int) value : 2);
+        break;
 
-        case naMouseOverChart:
-            mouseOverChart = (bool) value;
-            updateCursorVisibility();
-            repaint();
-            break;
+    case naMouseOverChart:
+        mouseOverChart = (bool) value;
+        updateCursorVisibility();
+        repaint();
+        break;
 
-        case naChartCursorXyCoord:
-            applyCursor (value);
-            break;
+    case naChartCursorXyCoord:
+        applyCursor (value);
+        break;
 
-        case naProcessorReadyToPlay:
-            applyReadiness ((bool) value);
-            break;
+    case naProcessorReadyToPlay:
+        applyReadiness ((bool) value);
+        break;
 
-        default:
-            break;
+    default:
+        break;
     }
 }
 

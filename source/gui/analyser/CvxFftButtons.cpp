@@ -42,7 +42,8 @@ juce::ColourGradient conical (juce::Colour atEnds, juce::Colour atOne,
 } // namespace
 
 //==============================================================================
-CvxFftButton::CvxFftButton() : juce::Button ("button")
+CvxFftButton::CvxFftButton()
+    : juce::Button ("button")
 {
     setClickingTogglesState (true);
 }
@@ -97,7 +98,8 @@ void CvxFftInputFftButton::paintButton (juce::Graphics& g, bool, bool)
 }
 
 //==============================================================================
-CvxFftMainButton::CvxFftMainButton() : juce::Button ("button")
+CvxFftMainButton::CvxFftMainButton()
+    : juce::Button ("button")
 {
     setClickingTogglesState (true);
 }

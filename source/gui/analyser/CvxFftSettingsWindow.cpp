@@ -14,8 +14,8 @@ namespace
 using namespace ParamData;
 
 /** The values the window mirrors, in the order it registers for them. */
-constexpr int watchedValues[] = { naHintsVisible,    naAnalyserOnOff, naAnalyserResolution, naAnalyserSpeed,
-                                  naAnalyserFreeze, naAnalyserSlope, naAnalyserZoom,       naAnalyserIoRouteId };
+constexpr int watchedValues[] = { naHintsVisible, naAnalyserOnOff, naAnalyserResolution, naAnalyserSpeed,
+                                  naAnalyserFreeze, naAnalyserSlope, naAnalyserZoom, naAnalyserIoRouteId };
 
 /** Nearest integer, halves to the even neighbour. */
 int roundEven (float x)
@@ -53,8 +53,7 @@ CvxFftSettingsComponent::CvxFftSettingsComponent (juce::QvParamsManager& m, std:
     : manager (m)
 {
     // The tooltips are the hint bar's texts of the values, without bold tokens.
-    const auto hint = [&hintText] (int id)
-    {
+    const auto hint = [&hintText] (int id) {
         return hintText != nullptr ? hintText (id) : HintBar::getNonAutomatableParamHint (id, false);
     };
 
@@ -120,8 +119,7 @@ CvxFftSettingsComponent::~CvxFftSettingsComponent()
 
 void CvxFftSettingsComponent::bindKnob (KYT_FFT_RotarySlider& knob, int id, bool writesInteger)
 {
-    knob.onValueChange = [this, &knob, id, writesInteger]
-    {
+    knob.onValueChange = [this, &knob, id, writesInteger] {
         const auto value = writesInteger ? juce::var (juce::roundToInt (knob.getValue())) : juce::var (knob.getValue());
         manager.setNonAutomatableParamValue (this, id, value);
     };
@@ -132,23 +130,20 @@ void CvxFftSettingsComponent::bindKnob (KYT_FFT_RotarySlider& knob, int id, bool
 void CvxFftSettingsComponent::defineSliderTextBoxes()
 {
     // Text the parser refuses changes nothing: the box shows the value again.
-    const auto refused = [] (CvxFftSlider& knob)
-    {
+    const auto refused = [] (CvxFftSlider& knob) {
         knob.valueChanged();
         return knob.getValue();
     };
 
     speedSlider.textFromValueFunction = [] (double v) { return shortest ((float) v * 100.0f) + "%"; };
-    speedSlider.valueFromTextFunction = [this, refused] (const juce::String& text)
-    {
+    speedSlider.valueFromTextFunction = [this, refused] (const juce::String& text) {
         const auto typed = parseTyped (text, "%");
         return typed ? (double) (*typed / 100.0f) : refused (speedSlider);
     };
     speedSlider.valueChanged();
 
     slopeSlider.textFromValueFunction = [] (double v) { return juce::String (v, 1) + " dB/oct."; };
-    slopeSlider.valueFromTextFunction = [this, refused] (const juce::String& text)
-    {
+    slopeSlider.valueFromTextFunction = [this, refused] (const juce::String& text) {
         const auto typed = parseTyped (text, "dB");
 
         if (! typed)
@@ -164,8 +159,7 @@ void CvxFftSettingsComponent::defineSliderTextBoxes()
     slopeSlider.valueChanged();
 
     zoomSlider.textFromValueFunction = [] (double v) { return juce::String (-v, 1) + " dB"; };
-    zoomSlider.valueFromTextFunction = [this, refused] (const juce::String& text)
-    {
+    zoomSlider.valueFromTextFunction = [this, refused] (const juce::String& text) {
         const auto typed = parseTyped (text, "dB");
         return typed ? (double) -std::abs (*typed) : refused (zoomSlider);
     };
@@ -177,11 +171,11 @@ int CvxFftSettingsComponent::routeAfterInputClick (int route) noexcept
 {
     switch (route)
     {
-        case 0: return 3;
-        case 1: return 2;
-        case 2: return 1;
-        case 3: return 0;
-        default: return -1;
+    case 0: return 3;
+    case 1: return 2;
+    case 2: return 1;
+    case 3: return 0;
+    default: return -1;
     }
 }
 
@@ -189,11 +183,11 @@ int CvxFftSettingsComponent::routeAfterOutputClick (int route) noexcept
 {
     switch (route)
     {
-        case 0: return 2;
-        case 1: return 3;
-        case 2: return 0;
-        case 3: return 1;
-        default: return -1;
+    case 0: return 2;
+    case 1: return 3;
+    case 2: return 0;
+    case 3: return 1;
+    default: return -1;
     }
 }
 
@@ -214,43 +208,43 @@ void CvxFftSettingsComponent::nonAutomatableParamValueChanged (int id, juce::var
 {
     switch (id)
     {
-        case naAnalyserResolution:
-        case naAnalyserSpeed:
-        case naAnalyserSlope:
-        case naAnalyserZoom:
-            showControlValue (id);
-            break;
+    case naAnalyserResolution:
+    case naAnalyserSpeed:
+    case naAnalyserSlope:
+    case naAnalyserZoom:
+        showControlValue (id);
+        break;
 
-        case naAnalyserFreeze:
-            freezeButton.setToggleState ((bool) manager.getNonAutomatableParamValue (id), juce::dontSendNotification);
-            break;
+    case naAnalyserFreeze:
+        freezeButton.setToggleState ((bool) manager.getNonAutomatableParamValue (id), juce::dontSendNotification);
+        break;
 
-        case naAnalyserOnOff:
-            powerButton.setToggleState ((bool) value, juce::dontSendNotification);
-            break;
+    case naAnalyserOnOff:
+        powerButton.setToggleState ((bool) value, juce::dontSendNotification);
+        break;
 
-        case naAnalyserIoRouteId:
-        {
-            const auto route = (value.isInt() || value.isInt64() || value.isDouble()) ? (int) value : -1;
-            inputButton.setToggleState (route == 0 || route == 2, juce::dontSendNotification);
-            outputButton.setToggleState (route == 1 || route == 2, juce::dontSendNotification);
-            break;
-        }
+    case naAnalyserIoRouteId:
+    {
+        const auto route = (value.isInt() || value.isInt64() || value.isDouble()) ? (int) value : -1;
+        inputButton.setToggleState (route == 0 || route == 2, juce::dontSendNotification);
+        outputButton.setToggleState (route == 1 || route == 2, juce::dontSendNotification);
+        break;
+    }
 
-        case naHintsVisible:
-            setHintsVisible ((bool) value);
-            break;
+    case naHintsVisible:
+        setHintsVisible ((bool) value);
+        break;
 
-        default:
-            break;
+    default:
+        break;
     }
 }
 
 void CvxFftSettingsComponent::showControlValue (int id)
 {
     auto& knob = id == naAnalyserResolution ? resolutionSlider
-               : id == naAnalyserSpeed      ? speedSlider
-               : id == naAnalyserSlope      ? slopeSlider
+                 : id == naAnalyserSpeed    ? speedSlider
+                 : id == naAnalyserSlope    ? slopeSlider
                                             : zoomSlider;
 
     knob.setValue ((double) storedNumber (id), juce::dontSendNotification);
@@ -292,8 +286,7 @@ void CvxFftSettingsComponent::resized()
     const auto s = storedNumber (naScaleFactor);
     uiScale = s;
 
-    const auto box = [s] (float x, float y, float w, float h)
-    {
+    const auto box = [s] (float x, float y, float w, float h) {
         return juce::Rectangle<int> (trunc (x * s), trunc (y * s), trunc (w * s), trunc (h * s));
     };
 
@@ -367,8 +360,8 @@ void CvxFftSettingsComponent::ToolTipWindow_LAF::drawTooltip (juce::Graphics& g,
 
 //==============================================================================
 CvxFftSettingsWindow::CvxFftSettingsWindow (juce::QvParamsManager& manager, std::function<juce::String (int)> hintText)
-    : juce::DocumentWindow (title, juce::Colour (0xff36383d), juce::DocumentWindow::closeButton, true),
-      content (manager, std::move (hintText))
+    : juce::DocumentWindow (title, juce::Colour (0xff36383d), juce::DocumentWindow::closeButton, true)
+    , content (manager, std::move (hintText))
 {
     setUsingNativeTitleBar (true);
     setResizable (false, false);

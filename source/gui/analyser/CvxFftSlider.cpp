@@ -365,8 +365,7 @@ void KYT_FFT_RotarySlider::renderImages()
 
         if (getInterval() < 1.0)
             for (int i = 1; i <= 39; ++i)
-                g.fillEllipse (juce::Rectangle<float> (k, k).withCentre ({ 0.0f, -q })
-                                   .transformedBy (onArc (startAngle + (float) i / 40.0f * (endAngle - startAngle), c)));
+                g.fillEllipse (juce::Rectangle<float> (k, k).withCentre ({ 0.0f, -q }).transformedBy (onArc (startAngle + (float) i / 40.0f * (endAngle - startAngle), c)));
 
         look.tickHitAreas.clear();
         const auto n = tickLabels.size();
@@ -405,7 +404,8 @@ void KYT_FFT_RotarySlider::placeLabels (int x, int y, int w, int h)
     descriptionLabel.setFont (Cvx_GUI::qv_latoFont.withHeight (17.0f * k));
     const auto wide = descriptionLabel.getText().length() >= 6;
     descriptionLabel.setBounds (juce::Rectangle<float> (wide ? fx - 20.0f * k : fx, fy - 35.0f * k,
-                                                        wide ? fw + 40.0f * k : fw, 20.0f * k).toNearestInt());
+                                                        wide ? fw + 40.0f * k : fw, 20.0f * k)
+                                    .toNearestInt());
 
     const auto n = tickLabels.size();
 
@@ -418,13 +418,16 @@ void KYT_FFT_RotarySlider::placeLabels (int x, int y, int w, int h)
 
         const auto outer = i == 0 || i == n - 1;
         const auto second = n >= 4 && (i == 1 || i == n - 2);
-        const auto radius = (outer ? 1.3f : second ? 1.25f : 1.15f) * fw / 2.0f;
+        const auto radius = (outer ? 1.3f : second ? 1.25f
+                                                   : 1.15f)
+                            * fw / 2.0f;
         const auto angle = startAngle + (n > 1 ? (float) i / (float) (n - 1) : 0.0f) * (endAngle - startAngle);
         const juce::Point<float> centre (fx + fw / 2.0f + radius * std::sin (angle), fy + fw / 2.0f - radius * std::cos (angle));
 
         label->setBounds (juce::Rectangle<float> ((float) juce::roundToInt (40.0f * k), (float) juce::roundToInt (18.0f * k))
-                              .withCentre (centre).toNearestInt());
-        label->setJustificationType (i == 0 ? juce::Justification::centredRight
+                              .withCentre (centre)
+                              .toNearestInt());
+        label->setJustificationType (i == 0       ? juce::Justification::centredRight
                                      : i == n - 1 ? juce::Justification::centredLeft
                                                   : juce::Justification::centred);
     }

@@ -31,12 +31,12 @@ struct Softening
 };
 
 constexpr std::array<Softening, 7> softeningByResolution { { { 0.6f, 0.4f },
-                                                              { 0.4f, 0.6f },
-                                                              { 0.3f, 0.7f },
-                                                              { 0.2f, 0.8f },
-                                                              { 0.15f, 0.8f },
-                                                              { 0.1f, 0.9f },
-                                                              { 0.05f, 0.95f } } };
+                                                             { 0.4f, 0.6f },
+                                                             { 0.3f, 0.7f },
+                                                             { 0.2f, 0.8f },
+                                                             { 0.15f, 0.8f },
+                                                             { 0.1f, 0.9f },
+                                                             { 0.05f, 0.95f } } };
 
 constexpr int firstSoftenedResolution = 6;
 
@@ -237,7 +237,8 @@ void CVX_FilterSpectralPlot::softenHighPass (float* levelsDb, int resolution) co
 
 //==============================================================================
 CVX_FilterSpectralPlotMirror::CVX_FilterSpectralPlotMirror (juce::QvParamsManager& m)
-    : manager (m), exchange (std::make_shared<CorrectionSettingsExchange>())
+    : manager (m)
+    , exchange (std::make_shared<CorrectionSettingsExchange>())
 {
     manager.addNonAutomatableParamListener (this, naAnalyserResolution, juce::QvParamsManager::sendInitialValue);
 
@@ -258,11 +259,9 @@ CVX_FilterSpectralPlotMirror::~CVX_FilterSpectralPlotMirror()
 
 const std::vector<int>& CVX_FilterSpectralPlotMirror::getWatchedParameters()
 {
-    static const std::vector<int> ids = []
-    {
+    static const std::vector<int> ids = [] {
         std::vector<int> list;
-        const auto addRange = [&list] (int first, int last)
-        {
+        const auto addRange = [&list] (int first, int last) {
             for (int id = first; id <= last; ++id)
                 list.push_back (id);
         };
@@ -381,10 +380,10 @@ bool CVX_FilterSpectralPlotMirror::applyParameter (int id, float v)
 
         switch (field)
         {
-            case 0: return assign (s.eqEngaged[band], ! isOn (v));
-            case 1: return assign (s.eqFrequency[band], v);
-            case 2: return assign (s.eqGain[band], v);
-            default: return assign (s.eqBandwidth[band], v);
+        case 0: return assign (s.eqEngaged[band], ! isOn (v));
+        case 1: return assign (s.eqFrequency[band], v);
+        case 2: return assign (s.eqGain[band], v);
+        default: return assign (s.eqBandwidth[band], v);
         }
     }
 

@@ -26,8 +26,7 @@ juce::Path makeGear (float rotation)
     const auto rootHalf = pitch * 0.47f * 0.58f;
     const auto tipHalf = pitch * 0.47f * 0.42f;
 
-    auto at = [] (float radius, float angle)
-    { return juce::Point<float> (radius * std::cos (angle), radius * std::sin (angle)); };
+    auto at = [] (float radius, float angle) { return juce::Point<float> (radius * std::cos (angle), radius * std::sin (angle)); };
 
     juce::Path gear;
 
@@ -173,8 +172,8 @@ void ChartAutoQToggle::resized()
 
     bigGearPath = band_toggle_shapes::makeGear (0.0f);
     smallGearPath = band_toggle_shapes::makeGear (juce::degreesToRadians (15.0f));
-    fitAndTurn (bigGearPath, {0.0f, 0.0f, s, s}, 0.06f);
-    fitAndTurn (smallGearPath, {s / 1.15f, s / 2.14f, s / 1.35f, s / 1.35f}, 0.14f);
+    fitAndTurn (bigGearPath, { 0.0f, 0.0f, s, s }, 0.06f);
+    fitAndTurn (smallGearPath, { s / 1.15f, s / 2.14f, s / 1.35f, s / 1.35f }, 0.14f);
 
     // Centre the pair: from the big gear's top left to the small gear's bottom right.
     const auto big = bigGearPath.getBounds();
@@ -255,8 +254,7 @@ void EqLockToggle::resized()
     const auto cy = static_cast<float> (getHeight()) / 2.0f;
     const juce::PathStrokeType stroke (1.35f * u, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
 
-    auto bracket = [&] (float open, float closed)
-    {
+    auto bracket = [&] (float open, float closed) {
         juce::Path p;
         p.startNewSubPath (x0 + open * u, cy - 1.5f * u);
         p.lineTo (x0 + open * u, cy - 2.5f * u);
@@ -273,7 +271,7 @@ void EqLockToggle::resized()
 
     linkPath.clear();
 
-    for (const auto& part : {bracket (8.0f, 1.0f), bracket (12.0f, 19.0f), bar})
+    for (const auto& part : { bracket (8.0f, 1.0f), bracket (12.0f, 19.0f), bar })
     {
         juce::Path outline;
         stroke.createStrokedPath (outline, part);

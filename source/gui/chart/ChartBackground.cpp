@@ -6,31 +6,31 @@
 
 namespace
 {
-    constexpr double log10Of6Hz = 0.7781513;
+constexpr double log10Of6Hz = 0.7781513;
 
-    /** log10 of the 6 Hz - 50 kHz span per unit of the 1037.5-wide plot. */
-    constexpr double decadesPerUnit = 0.0037791023;
+/** log10 of the 6 Hz - 50 kHz span per unit of the 1037.5-wide plot. */
+constexpr double decadesPerUnit = 0.0037791023;
 
-    constexpr float labelFontHeight = 13.75f;
-    constexpr float gainLineThickness = 0.25f;
-    constexpr float tenHzLineThickness = 0.13258491f;
+constexpr float labelFontHeight = 13.75f;
+constexpr float gainLineThickness = 0.25f;
+constexpr float tenHzLineThickness = 0.13258491f;
 
-    /** Thinnest for leading digit 2, rising to digit 9, thickest at the decades. */
-    float lineThicknessForDigitIndex (int m)
-    {
-        const auto n = m > 0 ? m : 9;
-        return (float) ((std::pow (10.0, 0.1 * n) * 0.03 + 0.07) * 1.25);
-    }
+/** Thinnest for leading digit 2, rising to digit 9, thickest at the decades. */
+float lineThicknessForDigitIndex (int m)
+{
+    const auto n = m > 0 ? m : 9;
+    return (float) ((std::pow (10.0, 0.1 * n) * 0.03 + 0.07) * 1.25);
+}
 
-    double unitsFrom6Hz (double frequencyHz)
-    {
-        return (std::log10 (frequencyHz) - log10Of6Hz) / decadesPerUnit;
-    }
+double unitsFrom6Hz (double frequencyHz)
+{
+    return (std::log10 (frequencyHz) - log10Of6Hz) / decadesPerUnit;
+}
 
-    juce::String frequencyLabelText (int frequencyHz)
-    {
-        return frequencyHz < 1000 ? juce::String (frequencyHz) : juce::String (frequencyHz / 1000) + "k";
-    }
+juce::String frequencyLabelText (int frequencyHz)
+{
+    return frequencyHz < 1000 ? juce::String (frequencyHz) : juce::String (frequencyHz / 1000) + "k";
+}
 } // namespace
 
 ChartBackground::ChartBackground() = default;

@@ -129,7 +129,7 @@ void ChartHandle::setChartSize (int width, int height)
 {
     chartWidth = width;
     chartHeight = height;
-    readOutArea = {45, 10, width - 55, height - 20};
+    readOutArea = { 45, 10, width - 55, height - 20 };
 
     if (readOut != nullptr)
     {
@@ -300,13 +300,11 @@ void ChartHandle::armAuditionTimer()
 void ChartHandle::makeWheelGesture()
 {
     wheelGesture = std::make_unique<juce::QvMouseWheelWaitableEvent> (wheelGestureMilliseconds);
-    wheelGesture->onWheelStart = [this]
-    {
+    wheelGesture->onWheelStart = [this] {
         if (! isMouseDown)
             startDragGesture();
     };
-    wheelGesture->onWheelEnd = [this]
-    {
+    wheelGesture->onWheelEnd = [this] {
         if (! isMouseDown)
             endDragGesture();
     };
@@ -519,7 +517,7 @@ void DigitalFilterHandle::setDefaultSize (float width, float height)
         g.fillPath (disc);
         g.setColour (colour);
         g.fillPath (disc);
-        juce::FigmaShadow{juce::Colours::white, 0, 0, 6, 1}.drawInnerShadowForPath (g, disc);
+        juce::FigmaShadow { juce::Colours::white, 0, 0, 6, 1 }.drawInnerShadowForPath (g, disc);
     }
 
     juce::ImageCache::addImageToCache (picture, key);

@@ -193,7 +193,8 @@ public:
     };
 
     static constexpr Alphas alphaTable[8] = {
-        {0.0f, 0.0f, 0.0f}, {0.0f, 0.6f, 1.0f}, {1.0f, 1.0f, 1.0f}, {0.0f, 1.0f, 1.0f}, {0.0f, 0.4f, 1.0f}, {0.6f, 0.6f, 1.0f}, {0.0f, 0.6f, 1.0f}, {0.0f, 0.6f, 1.0f}};
+        { 0.0f, 0.0f, 0.0f }, { 0.0f, 0.6f, 1.0f }, { 1.0f, 1.0f, 1.0f }, { 0.0f, 1.0f, 1.0f }, { 0.0f, 0.4f, 1.0f }, { 0.6f, 0.6f, 1.0f }, { 0.0f, 0.6f, 1.0f }, { 0.0f, 0.6f, 1.0f }
+    };
 
     //==============================================================================
     /** Opens a gesture on each index (source: this handle) and remembers it. */
@@ -218,12 +219,12 @@ public:
     juce::Image nodeImage;
     int freqParamId = -1, gainParamId = -1, curvParamId = -1, toggleParamId = -1;
     float handleFreq = -1.0f, handleGain = -1.0f, handleCurv = -1.0f;
-    juce::Range<float> chartGainRange{-20.0f, 20.0f};
-    juce::Range<float> chartFreqRange{10.0f, 5000.0f};
-    juce::Range<double> gainLimits{-20.0, 20.0};
-    juce::Range<double> freqLimits{10.0, 5000.0};
+    juce::Range<float> chartGainRange { -20.0f, 20.0f };
+    juce::Range<float> chartFreqRange { 10.0f, 5000.0f };
+    juce::Range<double> gainLimits { -20.0, 20.0 };
+    juce::Range<double> freqLimits { 10.0, 5000.0 };
     int chartWidth = 0, chartHeight = 0;
-    juce::Rectangle<int> readOutArea{10, 10, 100, 100};
+    juce::Rectangle<int> readOutArea { 10, 10, 100, 100 };
     juce::Point<float> hoverOffset;
     juce::Colour colour;
     float ringAlpha = 0.0f, imageAlpha = 0.0f, outlineAlpha = 0.0f;

@@ -10,7 +10,7 @@ using namespace ParamData;
 
 namespace
 {
-constexpr std::array<int, 4> bandLockIds{idEq1Lock, idEq2Lock, idEq3Lock, idEq4Lock};
+constexpr std::array<int, 4> bandLockIds { idEq1Lock, idEq2Lock, idEq3Lock, idEq4Lock };
 
 bool isOn (float value) noexcept
 {
@@ -23,9 +23,9 @@ int channelShifted (FilterHandleId id, int channel) noexcept
 }
 } // namespace
 
-const std::array<FilterHandleId, 10> ChartPanel::partOrder{filterEq1L, filterEq2L, filterEq3L, filterEq4L,
-                                                           filterLoBoostL, filterLoCutL, filterHiBoostL, filterHiCutL,
-                                                           filterHpfL, filterLpfL};
+const std::array<FilterHandleId, 10> ChartPanel::partOrder { filterEq1L, filterEq2L, filterEq3L, filterEq4L,
+                                                             filterLoBoostL, filterLoCutL, filterHiBoostL, filterHiCutL,
+                                                             filterHpfL, filterLpfL };
 
 ChartPanel::ChartPanel (CalvexaParamsManager& paramsManager, PartNodeFactory makePartNode, juce::QvFrameClock& frameClock)
     : manager (paramsManager)
@@ -100,11 +100,9 @@ void ChartPanel::buildChannel (int channel, const PartNodeFactory& makePartNode,
 
 void ChartPanel::installWheelCallbacks()
 {
-    wheelEvent.onWheelStart = [this]
-    { wheelGestureActive = true; };
+    wheelEvent.onWheelStart = [this] { wheelGestureActive = true; };
 
-    wheelEvent.onWheelEnd = [this]
-    {
+    wheelEvent.onWheelEnd = [this] {
         // The hi boost handle closes the same gestures with its own detector;
         // ending a drag twice does nothing the second time.
         if (hoveredHandle != nullptr)
@@ -121,25 +119,25 @@ void ChartPanel::installWheelCallbacks()
 
 void ChartPanel::registerListeners()
 {
-    for (auto id : {naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naGraphScale})
+    for (auto id : { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naGraphScale })
         manager.addNonAutomatableParamListener (&graphRoot, id, juce::QvParamsManager::sendInitialValue);
 
-    for (auto id : {idEngageL, idEngageR})
+    for (auto id : { idEngageL, idEngageR })
         manager.addParamListener (&graphRoot, id, juce::QvParamsManager::sendInitialValue);
 
-    for (auto id : {idEq1Lock, idEq2Lock, idEq3Lock, idEq4Lock, idEqMode})
+    for (auto id : { idEq1Lock, idEq2Lock, idEq3Lock, idEq4Lock, idEqMode })
         manager.addParamListener (this, id, juce::QvParamsManager::sendInitialValue);
 }
 
 void ChartPanel::unregisterListeners()
 {
-    for (auto id : {naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naGraphScale})
+    for (auto id : { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naGraphScale })
         manager.removeNonAutomatableParamListener (&graphRoot, id);
 
-    for (auto id : {idEngageL, idEngageR})
+    for (auto id : { idEngageL, idEngageR })
         manager.removeParamListener (&graphRoot, id);
 
-    for (auto id : {idEq1Lock, idEq2Lock, idEq3Lock, idEq4Lock, idEqMode})
+    for (auto id : { idEq1Lock, idEq2Lock, idEq3Lock, idEq4Lock, idEqMode })
         manager.removeParamListener (this, id);
 }
 
@@ -212,7 +210,7 @@ void ChartPanel::publishCursor (const juce::MouseEvent& e)
 {
     const auto position = e.getEventRelativeTo (this).position;
     manager.setNonAutomatableParamValue (nullptr, naChartCursorXyCoord,
-                                         juce::Array<juce::var>{static_cast<double> (position.x), static_cast<double> (position.y)});
+                                         juce::Array<juce::var> { static_cast<double> (position.x), static_cast<double> (position.y) });
 }
 
 //==============================================================================
@@ -246,8 +244,8 @@ int ChartPanel::findFilterUnder (juce::Point<float> position) const
 
         // A handle beyond the chart's edge is measured from the edge.
         const auto centre = handle->nodeBounds.getCentre();
-        const juce::Point<float> clamped{juce::jlimit (0.0f, static_cast<float> (handle->chartWidth), centre.x),
-                                         juce::jlimit (0.0f, static_cast<float> (handle->chartHeight), centre.y)};
+        const juce::Point<float> clamped { juce::jlimit (0.0f, static_cast<float> (handle->chartWidth), centre.x),
+                                           juce::jlimit (0.0f, static_cast<float> (handle->chartHeight), centre.y) };
         const auto distance = clamped.getDistanceFrom (position + handle->hoverOffset);
 
         if (distance < hoverRadius && distance < bestDistance)

@@ -109,7 +109,7 @@ private:
     ChartHandle* hoveredHandle = nullptr;
     GraphRootComponent graphRoot;
     std::vector<std::unique_ptr<AuditionGraphNode>> auditionNodes;
-    juce::QvMouseWheelWaitableEvent wheelEvent{wheelEventMilliseconds};
+    juce::QvMouseWheelWaitableEvent wheelEvent { wheelEventMilliseconds };
     bool mouseInside = false;
     bool wheelGestureActive = false;
     bool pointerOverReadoutButton = false;
@@ -117,7 +117,7 @@ private:
 
     /** The bands' gain handles by band and channel, for the gain lock (null where
         a part node's handle takes no part in it). */
-    std::array<std::array<gain_lock::Target*, 2>, 4> eqHandles{};
+    std::array<std::array<gain_lock::Target*, 2>, 4> eqHandles {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChartPanel)
 };

@@ -26,7 +26,7 @@ MeterTarget meterTargetOf (int id)
 {
     const int offset = id - firstMeterValue;
     const int slot = offset % 4;
-    return {offset / 8, slot % 2, slot >= 2};
+    return { offset / 8, slot % 2, slot >= 2 };
 }
 
 bool isRmsValue (int id)
@@ -39,7 +39,7 @@ float numberOr (const juce::var& v, float fallback)
     if (! (v.isInt() || v.isInt64() || v.isDouble() || v.isBool()))
         return fallback;
 
-    const auto f = (float)(double)v;
+    const auto f = (float) (double) v;
     return std::isfinite (f) ? f : fallback;
 }
 } // namespace
@@ -57,7 +57,7 @@ ChartPanelView::ChartPanelView (juce::QvFftProcessor& engine, CalvexaParamsManag
     addAndMakeVisible (chartBackground);
     addAndMakeVisible (chartPanel);
 
-    for (const bool isOutput : {false, true})
+    for (const bool isOutput : { false, true })
         addAndMakeVisible (meterPanels.add (new IOMeterPanel (isOutput)));
 
     // Shown by visibilityChanged, together with the view.
@@ -69,7 +69,7 @@ ChartPanelView::ChartPanelView (juce::QvFftProcessor& engine, CalvexaParamsManag
     addAndMakeVisible (zoomButton);
     zoomButton.setAlwaysOnTop (true);
 
-    for (const int id : {naLevelMeterType, naGraphScale, naAnalyserOnOff})
+    for (const int id : { naLevelMeterType, naGraphScale, naAnalyserOnOff })
         manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue);
 
     setOpaque (true);
@@ -79,7 +79,7 @@ ChartPanelView::~ChartPanelView()
 {
     analyserView.removeMouseListener (this);
 
-    for (const int id : {naLevelMeterType, naGraphScale, naAnalyserOnOff})
+    for (const int id : { naLevelMeterType, naGraphScale, naAnalyserOnOff })
         manager.removeNonAutomatableParamListener (this, id);
 
     for (int id = firstMeterValue; id <= lastMeterValue; ++id)
@@ -94,7 +94,7 @@ void ChartPanelView::setUpEdgeMask()
 
     auto& mask = chartEdgeMask.getMask();
     const auto solid = Cvx_GUI::backgroundColour;
-    const auto clear = solid.withAlpha ((juce::uint8)0);
+    const auto clear = solid.withAlpha ((juce::uint8) 0);
 
     // Top and left fade from the edge (first stop) inwards; bottom and right
     // from the inside (first stop) to the edge.

@@ -61,9 +61,9 @@ public:
     static constexpr int meterPanelWidth = 78;
     static constexpr int edgeFade = 15;
     static constexpr int initialEdgeFade = 80;
-    static juce::Rectangle<int> chartBounds() noexcept { return {120, 15, 1038, 379}; }
-    static juce::Rectangle<int> chartBackgroundBounds() noexcept { return {78, 0, 1095, 418}; }
-    static juce::Rectangle<int> zoomButtonBounds() noexcept { return {89, chartBounds().getBottom() - 14, 38, 28}; }
+    static juce::Rectangle<int> chartBounds() noexcept { return { 120, 15, 1038, 379 }; }
+    static juce::Rectangle<int> chartBackgroundBounds() noexcept { return { 78, 0, 1095, 418 }; }
+    static juce::Rectangle<int> zoomButtonBounds() noexcept { return { 89, chartBounds().getBottom() - 14, 38, 28 }; }
 
 private:
     void setUpEdgeMask();

@@ -104,17 +104,14 @@ float DigitalChartTextBox::currentValue (int id) const
 
 void DigitalChartTextBox::installEngageActions()
 {
-    engageButton.onMouseDown = [this]
-    { paramsManager.beginParamGesture (this, bypassParamId); };
-    engageButton.onClick = [this]
-    {
+    engageButton.onMouseDown = [this] { paramsManager.beginParamGesture (this, bypassParamId); };
+    engageButton.onClick = [this] {
         const auto bypassed = ! engageButton.getToggleState();
         paramsManager.setParamValue (this, bypassParamId, bypassed ? 1.0f : 0.0f);
         showBypass (bypassed);
         bypassChangedByClick (bypassed);
     };
-    engageButton.onMouseUp = [this]
-    { paramsManager.endParamGesture (this, bypassParamId); };
+    engageButton.onMouseUp = [this] { paramsManager.endParamGesture (this, bypassParamId); };
 }
 
 void DigitalChartTextBox::showBypass (bool bypassed)
@@ -134,8 +131,7 @@ void DigitalChartTextBox::showBypass (bool bypassed)
 //==============================================================================
 void DigitalChartTextBox::setTypedEntry (HandleValueTextBox& box, TypedEntry entry)
 {
-    box.onTextChange = [this, &box, entry]
-    { applyTypedText (box, entry); };
+    box.onTextChange = [this, &box, entry] { applyTypedText (box, entry); };
 }
 
 bool DigitalChartTextBox::applyTypedText (HandleValueTextBox& box, const TypedEntry& entry)
@@ -184,17 +180,16 @@ void DigitalChartTextBox::renderBackgrounds()
 
     const auto w = 2 * getWidth(), h = 2 * getHeight();
     juce::Path outer, inner;
-    outer.addRoundedRectangle (0.0f, 0.0f, (float)w, (float)h, 20.0f);
-    inner.addRoundedRectangle (2.0f, 2.0f, (float)juce::jmax (0, w - 4), (float)juce::jmax (0, h - 4), 18.0f);
+    outer.addRoundedRectangle (0.0f, 0.0f, (float) w, (float) h, 20.0f);
+    inner.addRoundedRectangle (2.0f, 2.0f, (float) juce::jmax (0, w - 4), (float) juce::jmax (0, h - 4), 18.0f);
 
-    auto render = [&] (juce::uint8 whiteAlpha, juce::uint8 accentAlpha)
-    {
+    auto render = [&] (juce::uint8 whiteAlpha, juce::uint8 accentAlpha) {
         juce::Image image (juce::Image::ARGB, w, h, true);
         juce::Graphics g (image);
         g.setColour (juce::Colour (0xbf242528));
         g.fillPath (outer);
-        juce::FigmaShadow{juce::Colours::white.withAlpha (whiteAlpha), 0, 0, 5, 1}.drawInnerShadowForPath (g, outer);
-        juce::FigmaShadow{accent.withAlpha (accentAlpha), 0, 0, 10, 1}.drawInnerShadowForPath (g, inner);
+        juce::FigmaShadow { juce::Colours::white.withAlpha (whiteAlpha), 0, 0, 5, 1 }.drawInnerShadowForPath (g, outer);
+        juce::FigmaShadow { accent.withAlpha (accentAlpha), 0, 0, 10, 1 }.drawInnerShadowForPath (g, inner);
         return image;
     };
 
@@ -327,11 +322,11 @@ HpfChartTextBox::HpfChartTextBox (CalvexaParamsManager& manager, int channelInde
     resonanceBox = resonance.get();
     addValueBox (std::move (resonance), juce::Justification::centred);
 
-    setTypedEntry (frequency, {"Hz", text::hertz, true, false});
-    setTypedEntry (*resonanceBox, {"%", text::percent, true, false});
+    setTypedEntry (frequency, { "Hz", text::hertz, true, false });
+    setTypedEntry (*resonanceBox, { "%", text::percent, true, false });
 
     addOptionButton (*this, manager, filter, Cvx_GUI::filterHpfColour);
-    listenTo ({bypassParamId, freqParamId, curvParamId, slopeParamId, resonantParamId});
+    listenTo ({ bypassParamId, freqParamId, curvParamId, slopeParamId, resonantParamId });
 }
 
 HpfChartTextBox::~HpfChartTextBox() = default;
@@ -384,8 +379,8 @@ LpfChartTextBox::LpfChartTextBox (CalvexaParamsManager& manager, int channelInde
 
     auto& frequency = addValueBox (std::make_unique<HandleValueTextBox> (manager, freqParamId, handle, freqParamId, -1, -1, filter),
                                    juce::Justification::centred);
-    setTypedEntry (frequency, {"Hz", text::wholeKilohertz, false, false});
-    listenTo ({bypassParamId, freqParamId});
+    setTypedEntry (frequency, { "Hz", text::wholeKilohertz, false, false });
+    listenTo ({ bypassParamId, freqParamId });
 }
 
 LpfChartTextBox::~LpfChartTextBox() = default;
@@ -428,12 +423,9 @@ ParametricChartTextBox::ParametricChartTextBox (CalvexaParamsManager& manager, i
     autoQToggle = &autoQ;
     autoQ.setInterceptsMouseClicks (false, false);
     autoQ.setHintParamId (manager, naAutomatableParamId, autoQParamId);
-    autoQ.onClick = [this]
-    { autoQClicked(); };
-    autoQ.onMouseDownFunc = [this]
-    { paramsManager.beginParamGesture (this, autoQParamId); };
-    autoQ.onMouseUpFunc = [this]
-    { paramsManager.endParamGesture (this, autoQParamId); };
+    autoQ.onClick = [this] { autoQClicked(); };
+    autoQ.onMouseDownFunc = [this] { paramsManager.beginParamGesture (this, autoQParamId); };
+    autoQ.onMouseUpFunc = [this] { paramsManager.endParamGesture (this, autoQParamId); };
 
     if (shelfParamId >= 0)
         addOptionButton (*this, manager, ids.filter, accent);
@@ -451,16 +443,16 @@ ParametricChartTextBox::ParametricChartTextBox (CalvexaParamsManager& manager, i
     addValueBox (std::move (width), juce::Justification::centredTop);
 
     const auto inKilohertz = band == parametricEq3 || band == parametricEq4;
-    setTypedEntry (frequency, {"Hz", inKilohertz ? text::kilohertzTyped : text::hertz, ! inKilohertz, false});
-    setTypedEntry (gain, {"", text::oneDecimal, false, true});
-    setTypedEntry (*bandwidthBox, {"BW", text::oneDecimal, false, false});
+    setTypedEntry (frequency, { "Hz", inKilohertz ? text::kilohertzTyped : text::hertz, ! inKilohertz, false });
+    setTypedEntry (gain, { "", text::oneDecimal, false, true });
+    setTypedEntry (*bandwidthBox, { "BW", text::oneDecimal, false, false });
 
     addAndMakeVisible (autoQ);
     autoQ.setAlwaysOnTop (true);
-    listenTo ({bypassParamId, freqParamId, gainParamId, curvParamId, autoQParamId});
+    listenTo ({ bypassParamId, freqParamId, gainParamId, curvParamId, autoQParamId });
 
     if (shelfParamId >= 0)
-        listenTo ({shelfParamId});
+        listenTo ({ shelfParamId });
 }
 
 ParametricChartTextBox::~ParametricChartTextBox() = default;

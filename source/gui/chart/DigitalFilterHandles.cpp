@@ -10,7 +10,7 @@ using namespace ParamData;
 
 namespace
 {
-constexpr std::array<int, 4> pointerValues{naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naMouseOverChart};
+constexpr std::array<int, 4> pointerValues { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naMouseOverChart };
 
 /** A double limited as the handles limit dragged values: below the start the start, else at most the end. */
 double limitTo (juce::Range<double> limits, double v) noexcept
@@ -20,7 +20,7 @@ double limitTo (juce::Range<double> limits, double v) noexcept
 
 juce::Range<double> limitsOf (const juce::NormalisableRange<double>& range) noexcept
 {
-    return {range.start, juce::jmax (range.start, range.end)};
+    return { range.start, juce::jmax (range.start, range.end) };
 }
 
 float snapped (const juce::NormalisableRange<double>& range, float v)
@@ -35,15 +35,15 @@ namespace digital_handle_ids
 BandParams bandParams (ParametricEqNo band, int channel) noexcept
 {
     if (! juce::isPositiveAndBelow (static_cast<int> (band), 4))
-        return {filterNone, numAutomatableParams, numAutomatableParams, numAutomatableParams, numAutomatableParams, -1, -1};
+        return { filterNone, numAutomatableParams, numAutomatableParams, numAutomatableParams, numAutomatableParams, -1, -1 };
 
     const auto c = channel == 0 ? 0 : 1;
     const auto first = idEq1BypassL + (idEq2BypassL - idEq1BypassL) * static_cast<int> (band);
-    const std::array<int, 4> autoQ{idEq1AutoQL, idEq2AutoQL, idEq3AutoQL, idEq4AutoQL};
+    const std::array<int, 4> autoQ { idEq1AutoQL, idEq2AutoQL, idEq3AutoQL, idEq4AutoQL };
     const auto shelf = band == parametricEq1 ? idEq1ShelfEnableL : (band == parametricEq4 ? idEq4ShelfEnableL : -1);
     const auto id = filterEq1L << static_cast<int> (band);
-    return {static_cast<FilterHandleId> (c == 0 ? id : id << secondChannelShift),
-            first + c, first + 2 + c, first + 4 + c, first + 6 + c, autoQ[(size_t)band] + c, shelf < 0 ? -1 : shelf + c};
+    return { static_cast<FilterHandleId> (c == 0 ? id : id << secondChannelShift),
+             first + c, first + 2 + c, first + 4 + c, first + 6 + c, autoQ[(size_t) band] + c, shelf < 0 ? -1 : shelf + c };
 }
 
 juce::Colour bandColour (ParametricEqNo band) noexcept
@@ -163,7 +163,7 @@ void RoundFilterHandle::onDragStartCallback()
     readCurrentValues();
 
     for (auto id : dragParamIds())
-        beginOwnGestures ({id});
+        beginOwnGestures ({ id });
 
     publish();
     updateHandlePosition();
@@ -269,7 +269,7 @@ HpfFilterHandle::HpfFilterHandle (ChartPanel& panel, FilterHandleId id, int chan
     freqRange = CalvexaParamsManager::getRangeForParam (freqParamId, false);
     resonanceRange = CalvexaParamsManager::getRangeForParam (curvParamId, false);
     freqLimits = limitsOf (freqRange);
-    gainLimits = {0.0, 0.0};
+    gainLimits = { 0.0, 0.0 };
     makeWheelGesture();
     adoptReadOut (std::make_unique<HpfChartTextBox> (paramsManager, channelIndex, *this), 2);
 }
@@ -296,7 +296,7 @@ void HpfFilterHandle::recallPositionForAllParams (const float& freq, const float
 
 void HpfFilterHandle::publish()
 {
-    publishHandleDrag ({static_cast<double> (handleFreq), 0.0});
+    publishHandleDrag ({ static_cast<double> (handleFreq), 0.0 });
 }
 
 void HpfFilterHandle::wheelMoved (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -332,7 +332,7 @@ LpfFilterHandle::LpfFilterHandle (ChartPanel& panel, FilterHandleId id, int chan
     freqParamId = channelIndex == 0 ? idLpfFreqL : idLpfFreqR;
     freqRange = CalvexaParamsManager::getRangeForParam (freqParamId, false);
     freqLimits = limitsOf (freqRange);
-    gainLimits = {0.0, 0.0};
+    gainLimits = { 0.0, 0.0 };
     adoptReadOut (std::make_unique<LpfChartTextBox> (paramsManager, channelIndex, *this), 1);
 }
 
@@ -344,7 +344,7 @@ void LpfFilterHandle::recallPositionForAllParams (const float& freq, const float
 
 void LpfFilterHandle::publish()
 {
-    publishHandleDrag ({static_cast<double> (handleFreq)});
+    publishHandleDrag ({ static_cast<double> (handleFreq) });
 }
 
 //==============================================================================
@@ -364,7 +364,7 @@ ParametricFilterHandle::ParametricFilterHandle (ChartPanel& panel, FilterHandleI
     bandwidthRange = CalvexaParamsManager::getRangeForParam (curvParamId, false);
     freqLimits = limitsOf (freqRange);
     gainLimits = limitsOf (gainRange);
-    gainLockLimits = {static_cast<float> (gainLimits.getStart()), static_cast<float> (gainLimits.getEnd())};
+    gainLockLimits = { static_cast<float> (gainLimits.getStart()), static_cast<float> (gainLimits.getEnd()) };
     makeWheelGesture();
     adoptReadOut (std::make_unique<ParametricChartTextBox> (paramsManager, channelIndex, band, *this), 3);
 }
@@ -376,7 +376,7 @@ ParametricFilterHandle::~ParametricFilterHandle()
 
 void ParametricFilterHandle::setListening (bool add)
 {
-    for (auto id : {autoQParamId, shelfParamId})
+    for (auto id : { autoQParamId, shelfParamId })
     {
         if (id < 0)
             continue;
@@ -467,14 +467,14 @@ AuditionFilterId ParametricFilterHandle::auditionId() const
 
 void ParametricFilterHandle::publish()
 {
-    publishHandleDrag ({static_cast<double> (handleFreq), static_cast<double> (handleGain), static_cast<double> (handleCurv)});
+    publishHandleDrag ({ static_cast<double> (handleFreq), static_cast<double> (handleGain), static_cast<double> (handleCurv) });
 }
 
 gain_lock::Control ParametricFilterHandle::getGainLockControl() const
 {
     // From the store: the nodes of the channel not shown do not listen, so
     // handleGain may be stale there.
-    return {currentValue (gainParamId), gainRange.start, gainRange.end};
+    return { currentValue (gainParamId), gainRange.start, gainRange.end };
 }
 
 void ParametricFilterHandle::setAllowedGainRange (juce::Range<float> allowed)

@@ -141,7 +141,7 @@ public:
     bool resonantEnabled = false;
 
 protected:
-    std::vector<int> dragParamIds() const override { return {freqParamId, curvParamId}; }
+    std::vector<int> dragParamIds() const override { return { freqParamId, curvParamId }; }
     ParamData::AuditionFilterId auditionId() const override { return ParamData::auditionHpf; }
 
     /** Enables the read-out's resonance box exactly while resonant mode is on. */
@@ -163,7 +163,7 @@ public:
     void publish() override;
 
 protected:
-    std::vector<int> dragParamIds() const override { return {freqParamId}; }
+    std::vector<int> dragParamIds() const override { return { freqParamId }; }
     ParamData::AuditionFilterId auditionId() const override { return ParamData::auditionLpf; }
 };
 
@@ -216,7 +216,7 @@ public:
     juce::Range<float> gainLockLimits;
 
 protected:
-    std::vector<int> dragParamIds() const override { return {freqParamId, gainParamId, curvParamId}; }
+    std::vector<int> dragParamIds() const override { return { freqParamId, gainParamId, curvParamId }; }
     void readCurrentValues() override;
     void snapValues() override;
     ParamData::AuditionFilterId auditionId() const override;

@@ -10,8 +10,8 @@ using namespace ParamData;
 namespace
 {
 /** Both channels' row parameters: the destructor leaves all of them. */
-constexpr int allRowParams[] = {idHpfSlopeL, idHpfSlopeR, idHpfResonantEnableL, idHpfResonantEnableR,
-                                idEq1ShelfEnableL, idEq1ShelfEnableR, idEq4ShelfEnableL, idEq4ShelfEnableR};
+constexpr int allRowParams[] = { idHpfSlopeL, idHpfSlopeR, idHpfResonantEnableL, idHpfResonantEnableR,
+                                 idEq1ShelfEnableL, idEq1ShelfEnableR, idEq4ShelfEnableL, idEq4ShelfEnableR };
 
 bool isOn (float value) noexcept
 {
@@ -119,10 +119,10 @@ void FilterSettingsPanel::prepareMenuButtons()
     {
         const auto slope = pick (idHpfSlopeL, idHpfSlopeR);
         const auto resonant = pick (idHpfResonantEnableL, idHpfResonantEnableR);
-        addRow ({"12 dB/oct", highPassGentle, slope, 0.0f, 10101});
-        addRow ({"24 dB/oct", highPassSteep, slope, 1.0f, 10101});
-        addRow ({"Flat", highPassGentleAlt, resonant, 0.0f, 20202});
-        addRow ({"Resonant", highPassSteepResonant, resonant, 1.0f, 20202});
+        addRow ({ "12 dB/oct", highPassGentle, slope, 0.0f, 10101 });
+        addRow ({ "24 dB/oct", highPassSteep, slope, 1.0f, 10101 });
+        addRow ({ "Flat", highPassGentleAlt, resonant, 0.0f, 20202 });
+        addRow ({ "Resonant", highPassSteepResonant, resonant, 1.0f, 20202 });
         manager.addParamListener (this, slope, juce::QvParamsManager::sendInitialValue);
         manager.addParamListener (this, resonant, juce::QvParamsManager::sendInitialValue);
         hasSeparator = true;
@@ -132,8 +132,8 @@ void FilterSettingsPanel::prepareMenuButtons()
     case filterEq1L:
     {
         const auto shelf = pick (idEq1ShelfEnableL, idEq1ShelfEnableR);
-        addRow ({"Bell", bell, shelf, 0.0f, 30303});
-        addRow ({"Shelf", lowShelf, shelf, 1.0f, 30303});
+        addRow ({ "Bell", bell, shelf, 0.0f, 30303 });
+        addRow ({ "Shelf", lowShelf, shelf, 1.0f, 30303 });
         manager.addParamListener (this, shelf, juce::QvParamsManager::sendInitialValue);
         break;
     }
@@ -141,8 +141,8 @@ void FilterSettingsPanel::prepareMenuButtons()
     case filterEq4L:
     {
         const auto shelf = pick (idEq4ShelfEnableL, idEq4ShelfEnableR);
-        addRow ({"Bell", bell, shelf, 0.0f, 40404});
-        addRow ({"Shelf", highShelf, shelf, 1.0f, 40404});
+        addRow ({ "Bell", bell, shelf, 0.0f, 40404 });
+        addRow ({ "Shelf", highShelf, shelf, 1.0f, 40404 });
         manager.addParamListener (this, shelf, juce::QvParamsManager::sendInitialValue);
         break;
     }
@@ -170,8 +170,7 @@ void FilterSettingsPanel::addRow (const Row& row)
     const auto param = row.param;
     const auto value = row.value;
 
-    item->onMouseDown = [this, param]
-    {
+    item->onMouseDown = [this, param] {
         if (openGestureParam >= 0)
             return;
 
@@ -179,15 +178,13 @@ void FilterSettingsPanel::addRow (const Row& row)
         manager.beginParamGesture (this, param);
     };
 
-    item->onMouseUp = [this]
-    {
+    item->onMouseUp = [this] {
         if (openGestureParam >= 0)
             manager.endParamGesture (this, std::exchange (openGestureParam, -1));
     };
 
     // The row that the radio group switches off hears the click too, and does nothing.
-    item->onClick = [this, item, param, value]
-    {
+    item->onClick = [this, item, param, value] {
         if (! item->getToggleState())
             return;
 
@@ -199,8 +196,7 @@ void FilterSettingsPanel::addRow (const Row& row)
 //==============================================================================
 void FilterSettingsPanel::paramValueChanged (int id, float value)
 {
-    auto setPair = [this, on = isOn (value)] (int first)
-    {
+    auto setPair = [this, on = isOn (value)] (int first) {
         if (items.size() < first + 2)
             return;
 

@@ -22,8 +22,7 @@ int stepIndexOf (float gainDb) noexcept
     const auto tenths = std::nearbyint (static_cast<double> (gainDb) * 10.0);
     const auto& table = ParamData::eq_GainArray;
     const auto firstNotBelow = std::lower_bound (table.begin(), table.end(), tenths,
-                                                 [] (int entry, double value)
-                                                 { return entry < value; });
+                                                 [] (int entry, double value) { return entry < value; });
 
     if (firstNotBelow == table.end())
         return highestStep;
@@ -41,13 +40,13 @@ int stepIndexOf (float gainDb) noexcept
 juce::Range<float> fullRangeOf (const Control& control) noexcept
 {
     const auto start = static_cast<float> (control.rangeStart);
-    return {start, std::max (start, static_cast<float> (control.rangeEnd))};
+    return { start, std::max (start, static_cast<float> (control.rangeEnd)) };
 }
 
 Limits limitsFor (const Control& a, const Control& b, bool locked) noexcept
 {
     if (! locked)
-        return {fullRangeOf (a), fullRangeOf (b)};
+        return { fullRangeOf (a), fullRangeOf (b) };
 
     const auto stepA = stepIndexOf (a.gainDb);
     const auto stepB = stepIndexOf (b.gainDb);
@@ -57,12 +56,12 @@ Limits limitsFor (const Control& a, const Control& b, bool locked) noexcept
     const auto k = std::min (std::abs (stepA - stepB), highestStep);
 
     const auto lowerStart = static_cast<float> (lower.rangeStart);
-    const juce::Range<float> lowerLimits{lowerStart, std::max (lowerStart, tableGainDb (highestStep - k))};
+    const juce::Range<float> lowerLimits { lowerStart, std::max (lowerStart, tableGainDb (highestStep - k)) };
 
     const auto upperFloor = tableGainDb (k);
-    const juce::Range<float> upperLimits{upperFloor, std::max (static_cast<float> (upper.rangeEnd), upperFloor)};
+    const juce::Range<float> upperLimits { upperFloor, std::max (static_cast<float> (upper.rangeEnd), upperFloor) };
 
-    return aIsLower ? Limits{lowerLimits, upperLimits} : Limits{upperLimits, lowerLimits};
+    return aIsLower ? Limits { lowerLimits, upperLimits } : Limits { upperLimits, lowerLimits };
 }
 
 void apply (Target* a, Target* b, bool locked)

@@ -27,7 +27,7 @@ int firstChannelFilter (int id) noexcept
 bool isSteppedPassiveFrequency (int id) noexcept
 {
     return id == idPulLoFreqL || id == idPulLoFreqR || id == idPulHiBoostFreqL || id == idPulHiBoostFreqR
-        || id == idPulHiCutFreqL || id == idPulHiCutFreqR;
+           || id == idPulHiCutFreqL || id == idPulHiCutFreqR;
 }
 
 int axisOf (int id, int x, int y) noexcept
@@ -59,13 +59,11 @@ HandleValueTextBox::HandleValueTextBox (CalvexaParamsManager& manager, int param
     setWantsKeyboardFocus (true);
 
     wheelGesture = std::make_unique<juce::QvMouseWheelWaitableEvent> (wheelGestureWaitMs);
-    wheelGesture->onWheelStart = [this]
-    {
+    wheelGesture->onWheelStart = [this] {
         paramsManager.beginParamGesture (nullptr, paramId);
         wheelGestureOpen = true;
     };
-    wheelGesture->onWheelEnd = [this]
-    {
+    wheelGesture->onWheelEnd = [this] {
         if (! std::exchange (wheelGestureOpen, false))
             return;
 
@@ -73,8 +71,7 @@ HandleValueTextBox::HandleValueTextBox (CalvexaParamsManager& manager, int param
     };
 
     // Leaving clears the hint only when no other widget has put its own index there since.
-    hintFunction = [this] (bool hovered)
-    {
+    hintFunction = [this] (bool hovered) {
         if (hovered)
             paramsManager.setNonAutomatableParamValue (nullptr, naAutomatableParamId, paramId);
         else if (static_cast<int> (paramsManager.getNonAutomatableParamValue (naAutomatableParamId)) == paramId)

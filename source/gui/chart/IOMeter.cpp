@@ -8,14 +8,14 @@
 
 namespace
 {
-    constexpr float laidOutSegmentPitch = 6.0f;
-    constexpr float laidOutDiodeHeight = 5.0f;
+constexpr float laidOutSegmentPitch = 6.0f;
+constexpr float laidOutDiodeHeight = 5.0f;
 
-    /** Rounds to the nearest integer, exact halves to the even one. */
-    int roundHalfToEven (float v)
-    {
-        return (int) std::nearbyint (v);
-    }
+/** Rounds to the nearest integer, exact halves to the even one. */
+int roundHalfToEven (float v)
+{
+    return (int) std::nearbyint (v);
+}
 } // namespace
 
 //==============================================================================
@@ -59,24 +59,24 @@ juce::Path IOMeterPeak::createDiode()
     // The open outline leaves the square end out of the rounding.
     switch (channelType)
     {
-        case roundedLeft:
-            outline.startNewSubPath (w, 0.0f);
-            outline.lineTo (0.0f, 0.0f);
-            outline.lineTo (0.0f, h);
-            outline.lineTo (w, h);
-            break;
+    case roundedLeft:
+        outline.startNewSubPath (w, 0.0f);
+        outline.lineTo (0.0f, 0.0f);
+        outline.lineTo (0.0f, h);
+        outline.lineTo (w, h);
+        break;
 
-        case roundedRight:
-            outline.startNewSubPath (0.0f, 0.0f);
-            outline.lineTo (w, 0.0f);
-            outline.lineTo (w, h);
-            outline.lineTo (0.0f, h);
-            break;
+    case roundedRight:
+        outline.startNewSubPath (0.0f, 0.0f);
+        outline.lineTo (w, 0.0f);
+        outline.lineTo (w, h);
+        outline.lineTo (0.0f, h);
+        break;
 
-        case roundedBothEnds:
-        default:
-            outline.addRectangle (0.0f, 0.0f, w, h);
-            break;
+    case roundedBothEnds:
+    default:
+        outline.addRectangle (0.0f, 0.0f, w, h);
+        break;
     }
 
     auto diode = outline.createPathWithRoundedCorners (diodeHeight * 0.5f);
@@ -154,7 +154,9 @@ void IOMeter::paint (juce::Graphics& g)
 
 //==============================================================================
 IOMeterRuller::IOMeterRuller (int top, int bottom, int step)
-    : topDb (top), bottomDb (bottom), stepDb (step)
+    : topDb (top)
+    , bottomDb (bottom)
+    , stepDb (step)
 {
 }
 

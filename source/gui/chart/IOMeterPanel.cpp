@@ -4,21 +4,21 @@
 
 namespace
 {
-    constexpr float meterColumnWidth = 47.5f;
-    constexpr int meterTop = 22;
-    constexpr int meterWidth = 22;
-    constexpr int meterHeight = 338;
+constexpr float meterColumnWidth = 47.5f;
+constexpr int meterTop = 22;
+constexpr int meterWidth = 22;
+constexpr int meterHeight = 338;
 
-    struct Scale
-    {
-        float topDb, rangeDb;
-        int rulerBottomDb;
-    };
+struct Scale
+{
+    float topDb, rangeDb;
+    int rulerBottomDb;
+};
 
-    Scale scaleForMode (int mode)
-    {
-        return mode == 0 ? Scale { 3.0f, 18.0f, -15 } : Scale { 0.0f, 27.0f, -27 };
-    }
+Scale scaleForMode (int mode)
+{
+    return mode == 0 ? Scale { 3.0f, 18.0f, -15 } : Scale { 0.0f, 27.0f, -27 };
+}
 } // namespace
 
 IOMeterPanel::IOMeterPanel (bool isOutputPanel)

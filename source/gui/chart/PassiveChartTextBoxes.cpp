@@ -16,10 +16,10 @@ int forChannel (int firstChannelId, int channel) noexcept
     return firstChannelId < 0 ? -1 : firstChannelId + (channel == 0 ? 0 : 1);
 }
 
-const PassiveChartTextBox::Row hiBoostRow{idPulHiBoostFreqL, idPulHiBoostL, idPulHiBoostBandwidthL, 45, 55};
-const PassiveChartTextBox::Row hiCutRow{idPulHiCutFreqL, idPulHiCutL, -1, 46, 56};
-const PassiveChartTextBox::Row loBoostRow{idPulLoFreqL, idPulLoBoostL, -1, 43, 53};
-const PassiveChartTextBox::Row loCutRow{idPulLoFreqL, idPulLoCutL, -1, 44, 54};
+const PassiveChartTextBox::Row hiBoostRow { idPulHiBoostFreqL, idPulHiBoostL, idPulHiBoostBandwidthL, 45, 55 };
+const PassiveChartTextBox::Row hiCutRow { idPulHiCutFreqL, idPulHiCutL, -1, 46, 56 };
+const PassiveChartTextBox::Row loBoostRow { idPulLoFreqL, idPulLoBoostL, -1, 43, 53 };
+const PassiveChartTextBox::Row loCutRow { idPulLoFreqL, idPulLoCutL, -1, 44, 54 };
 
 /** The lo frequency is shown to a tenth of a hertz, so it is on a step only to that precision. */
 constexpr float loResolutionHz = 0.1f;
@@ -37,18 +37,15 @@ PassiveChartTextBox::PassiveChartTextBox (CalvexaParamsManager& manager, int cha
     freqToTextInterpolatedFunction = CalvexaParamsManager::getValueToTextWithInterpolationFunction (freqParamId);
 
     // The toggle brackets its click with one gesture on the section's bypass.
-    engageButton.onMouseDown = [this]
-    {
+    engageButton.onMouseDown = [this] {
         if (! std::exchange (bypassGestureOpen, true))
             paramsManager.beginParamGesture (this, bypassParamId);
     };
-    engageButton.onClick = [this]
-    {
+    engageButton.onClick = [this] {
         showBypassed (! engageButton.getToggleState());
         paramsManager.setParamValue (this, bypassParamId, isBypassed ? 1.0f : 0.0f);
     };
-    engageButton.onMouseUp = [this]
-    {
+    engageButton.onMouseUp = [this] {
         if (std::exchange (bypassGestureOpen, false))
             paramsManager.endParamGesture (this, bypassParamId);
     };
@@ -63,9 +60,9 @@ PassiveChartTextBox::PassiveChartTextBox (CalvexaParamsManager& manager, int cha
     showEngageButton (Cvx_GUI::filterPasColour);
 
     if (hasBandwidth)
-        listenTo ({bypassParamId, freqParamId, gainParamId, curvParamId});
+        listenTo ({ bypassParamId, freqParamId, gainParamId, curvParamId });
     else
-        listenTo ({bypassParamId, freqParamId, gainParamId});
+        listenTo ({ bypassParamId, freqParamId, gainParamId });
 }
 
 PassiveChartTextBox::~PassiveChartTextBox()
@@ -80,8 +77,7 @@ void PassiveChartTextBox::addRow (int paramId, juce::Justification justification
                                                                    curvParamId, static_cast<FilterHandleId> (handle.filterId)),
                              justification);
     const auto& range = *ranges.getLast();
-    box.onTextChange = [this, &box, paramId, &range]
-    { applyTypedText (box, paramId, range); };
+    box.onTextChange = [this, &box, paramId, &range] { applyTypedText (box, paramId, range); };
 }
 
 //==============================================================================
@@ -170,7 +166,7 @@ void PassiveChartTextBox::renderBackgrounds()
         return;
 
     const auto w = 2.0f * static_cast<float> (getWidth()), h = 2.0f * static_cast<float> (getHeight());
-    const juce::uint8 glowAlphas[2][2] = {{0x8b, 0x73}, {0x42, 0x33}}; // engaged, bypassed: white, passive colour
+    const juce::uint8 glowAlphas[2][2] = { { 0x8b, 0x73 }, { 0x42, 0x33 } }; // engaged, bypassed: white, passive colour
 
     for (int i = 0; i < 2; ++i)
     {
@@ -181,11 +177,11 @@ void PassiveChartTextBox::renderBackgrounds()
         panel.addRoundedRectangle (0.0f, 0.0f, w, h, 20.0f);
         g.setColour (juce::Colour (0xbf242528));
         g.fillPath (panel);
-        juce::FigmaShadow{juce::Colours::white.withAlpha (glowAlphas[i][0]), 0, 0, 5, 1}.drawInnerShadowForPath (g, panel);
+        juce::FigmaShadow { juce::Colours::white.withAlpha (glowAlphas[i][0]), 0, 0, 5, 1 }.drawInnerShadowForPath (g, panel);
 
         juce::Path inner;
         inner.addRoundedRectangle (2.0f, 2.0f, juce::jmax (0.0f, w - 4.0f), juce::jmax (0.0f, h - 4.0f), 18.0f);
-        juce::FigmaShadow{Cvx_GUI::filterPasColour.withAlpha (glowAlphas[i][1]), 0, 0, 10, 1}.drawInnerShadowForPath (g, inner);
+        juce::FigmaShadow { Cvx_GUI::filterPasColour.withAlpha (glowAlphas[i][1]), 0, 0, 10, 1 }.drawInnerShadowForPath (g, inner);
 
         backgroundImages[i] = image;
     }

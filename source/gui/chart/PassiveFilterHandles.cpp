@@ -11,7 +11,7 @@ using namespace ParamData;
 
 namespace
 {
-constexpr int pointerValues[] = {naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naMouseOverChart};
+constexpr int pointerValues[] = { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naMouseOverChart };
 constexpr int auditionDelayMilliseconds = 200;
 constexpr int wheelGestureMilliseconds = 1400;
 
@@ -48,10 +48,10 @@ juce::Path strokeOutline (const juce::Path& path, float thickness)
     return outline;
 }
 
-const PassiveFilterHandle::Kind loBoostKind{idPulLoFreqL, idPulLoBoostL, -1, {0.0, 15.0}, auditionLoBoost, 33, true, 0};
-const PassiveFilterHandle::Kind loCutKind{idPulLoFreqL, idPulLoCutL, -1, {-20.0, 0.0}, auditionLoCut, 34, false, 10};
-const PassiveFilterHandle::Kind hiBoostKind{idPulHiBoostFreqL, idPulHiBoostL, idPulHiBoostBandwidthL, {0.0, 20.0}, auditionHiBoost, 35, true, 0};
-const PassiveFilterHandle::Kind hiCutKind{idPulHiCutFreqL, idPulHiCutL, -1, {-15.0, 0.0}, auditionHiCut, 36, false, 0};
+const PassiveFilterHandle::Kind loBoostKind { idPulLoFreqL, idPulLoBoostL, -1, { 0.0, 15.0 }, auditionLoBoost, 33, true, 0 };
+const PassiveFilterHandle::Kind loCutKind { idPulLoFreqL, idPulLoCutL, -1, { -20.0, 0.0 }, auditionLoCut, 34, false, 10 };
+const PassiveFilterHandle::Kind hiBoostKind { idPulHiBoostFreqL, idPulHiBoostL, idPulHiBoostBandwidthL, { 0.0, 20.0 }, auditionHiBoost, 35, true, 0 };
+const PassiveFilterHandle::Kind hiCutKind { idPulHiCutFreqL, idPulHiCutL, -1, { -15.0, 0.0 }, auditionHiCut, 36, false, 0 };
 } // namespace
 
 //==============================================================================
@@ -69,7 +69,7 @@ PassiveFilterHandle::PassiveFilterHandle (CalvexaParamsManager& manager, juce::Q
 
     freqRange = CalvexaParamsManager::getRangeForParam (freqParamId, false);
     gainRange = CalvexaParamsManager::getRangeForParam (gainParamId, false);
-    freqLimits = {freqRange.start, juce::jmax (freqRange.start, freqRange.end)};
+    freqLimits = { freqRange.start, juce::jmax (freqRange.start, freqRange.end) };
     gainLimits = kind.levelLimits;
 }
 
@@ -141,7 +141,7 @@ void PassiveFilterHandle::snapValues()
 
 juce::var PassiveFilterHandle::makeDragArray() const
 {
-    return juce::Array<juce::var>{static_cast<int> (filterId), static_cast<double> (handleFreq), static_cast<double> (handleGain)};
+    return juce::Array<juce::var> { static_cast<int> (filterId), static_cast<double> (handleFreq), static_cast<double> (handleGain) };
 }
 
 void PassiveFilterHandle::publish()
@@ -151,7 +151,7 @@ void PassiveFilterHandle::publish()
 
 void PassiveFilterHandle::openGesturesAndPublish()
 {
-    beginOwnGestures ({freqParamId, gainParamId, curvParamId});
+    beginOwnGestures ({ freqParamId, gainParamId, curvParamId });
     publish();
 }
 
@@ -249,13 +249,12 @@ void PassiveFilterHandle::updateHandlePosition()
     nodeTransform = juce::AffineTransform::translation (nodeBounds.getX(), nodeBounds.getY());
 
     if (readOut != nullptr)
-        readOut->setTopLeftPosition (readOutPositionFor ({readOut->getWidth(), readOut->getHeight()}));
+        readOut->setTopLeftPosition (readOutPositionFor ({ readOut->getWidth(), readOut->getHeight() }));
 }
 
 juce::Point<int> PassiveFilterHandle::readOutPositionFor (juce::Point<int> size) const noexcept
 {
-    const auto limit = [] (int v, int low, int high)
-    { return v < low ? low : juce::jmin (v, high); };
+    const auto limit = [] (int v, int low, int high) { return v < low ? low : juce::jmin (v, high); };
     const auto w = size.x, h = size.y;
     const auto x = limit (juce::roundToInt (handlePoint.x - static_cast<float> (w) / 2.0f), readOutArea.getX(),
                           readOutArea.getX() + readOutArea.getWidth() - w - kind.readOutMargin);
@@ -266,7 +265,7 @@ juce::Point<int> PassiveFilterHandle::readOutPositionFor (juce::Point<int> size)
     const auto y = kind.readOutAbove ? (readOutArea.getY() < above ? above : below)
                                      : (below < bottom ? below : above);
 
-    return {x, limit (y, readOutArea.getY(), bottom - kind.readOutMargin)};
+    return { x, limit (y, readOutArea.getY(), bottom - kind.readOutMargin) };
 }
 
 //==============================================================================
@@ -311,13 +310,13 @@ void PassiveFilterHandle::setDefaultSize (float width, float height)
 
         // The small lo cut diamond gets a dark border: its background shape reaches further out.
         if (kind.pictureKey == loCutKind.pictureKey)
-            background.applyTransform (juce::AffineTransform::scale (1.2f, 1.2f, (float)picture.getWidth() / 2.0f, (float)picture.getHeight() / 2.0f));
+            background.applyTransform (juce::AffineTransform::scale (1.2f, 1.2f, (float) picture.getWidth() / 2.0f, (float) picture.getHeight() / 2.0f));
 
         g.setColour (Cvx_GUI::backgroundColour);
         g.fillPath (background);
         g.setColour (colour);
         g.fillPath (shape);
-        juce::FigmaShadow{juce::Colours::white, 0, 0, 6, 1}.drawInnerShadowForPath (g, shape);
+        juce::FigmaShadow { juce::Colours::white, 0, 0, 6, 1 }.drawInnerShadowForPath (g, shape);
     }
 
     juce::ImageCache::addImageToCache (picture, kind.pictureKey);
@@ -329,7 +328,7 @@ PassiveLoBoostFilterHandle::PassiveLoBoostFilterHandle (CalvexaParamsManager& m,
                                                         FilterHandleId id, int ch, juce::Colour c, juce::Point<float>& p)
     : PassiveFilterHandle (m, w, id, ch, c, p, loBoostKind)
 {
-    hoverOffset = {0.0f, 5.0f};
+    hoverOffset = { 0.0f, 5.0f };
     defaultResizeImpl (0.0f);
     attachReadOut (std::make_unique<PassiveLobChartTextBox> (m, ch, *this));
 }
@@ -342,7 +341,7 @@ float PassiveLoBoostFilterHandle::knobForLevel (float decibels) const noexcept
 void PassiveLoBoostFilterHandle::openGesturesAndPublish()
 {
     publish();
-    beginOwnGestures ({freqParamId, gainParamId});
+    beginOwnGestures ({ freqParamId, gainParamId });
 }
 
 //==============================================================================
@@ -350,7 +349,7 @@ PassiveLoCutFilterHandle::PassiveLoCutFilterHandle (CalvexaParamsManager& m, juc
                                                     FilterHandleId id, int ch, juce::Colour c, juce::Point<float>& p)
     : PassiveFilterHandle (m, w, id, ch, c, p, loCutKind)
 {
-    hoverOffset = {0.0f, -5.0f};
+    hoverOffset = { 0.0f, -5.0f };
     defaultResizeImpl (0.0f);
     attachReadOut (std::make_unique<PassiveLocChartTextBox> (m, ch, *this));
 }
@@ -368,7 +367,7 @@ float PassiveLoCutFilterHandle::knobForLevel (float decibels) const noexcept
 void PassiveLoCutFilterHandle::openGesturesAndPublish()
 {
     publish();
-    beginOwnGestures ({freqParamId, gainParamId});
+    beginOwnGestures ({ freqParamId, gainParamId });
 }
 
 //==============================================================================
@@ -396,10 +395,8 @@ PassiveHiBoostFilterHandle::PassiveHiBoostFilterHandle (CalvexaParamsManager& m,
 
     // A run of wheel steps is one gesture; a press held on the node ends it itself.
     wheelGesture = std::make_unique<juce::QvMouseWheelWaitableEvent> (wheelGestureMilliseconds);
-    wheelGesture->onWheelStart = [this]
-    { onDragStartCallback(); };
-    wheelGesture->onWheelEnd = [this]
-    {
+    wheelGesture->onWheelStart = [this] { onDragStartCallback(); };
+    wheelGesture->onWheelEnd = [this] {
         if (! isMouseDown)
             onDragEndCallback();
     };
@@ -417,8 +414,8 @@ float PassiveHiBoostFilterHandle::knobForLevel (float decibels) const noexcept
 
 juce::var PassiveHiBoostFilterHandle::makeDragArray() const
 {
-    return juce::Array<juce::var>{static_cast<int> (filterId), static_cast<double> (handleFreq),
-                                  static_cast<double> (handleGain), static_cast<double> (handleCurv)};
+    return juce::Array<juce::var> { static_cast<int> (filterId), static_cast<double> (handleFreq),
+                                    static_cast<double> (handleGain), static_cast<double> (handleCurv) };
 }
 
 void PassiveHiBoostFilterHandle::readCurrentValues()

@@ -32,10 +32,10 @@ namespace
         return static_cast<float> (juce::jmin (v, limits.getEnd()));
     }
 
-    constexpr Quintic loBoostLow{-0.0659709, 2.77105, 0.197506, 0.018768, -0.00231583, 0.000270344};
-    constexpr Quintic loBoostHigh{-4967.06, 2041.49, -330.733, 26.7611, -1.08019, 0.0174244};
-    constexpr Quintic loCutLow{0.153589, 3.39323, 0.276758, -0.00760372, 0.00198664, -0.0000522798};
-    constexpr Quintic loCutHigh{1121.87, -385.29, 55.5949, -3.94324, 0.138451, -0.00192271};
+    constexpr Quintic loBoostLow { -0.0659709, 2.77105, 0.197506, 0.018768, -0.00231583, 0.000270344 };
+    constexpr Quintic loBoostHigh { -4967.06, 2041.49, -330.733, 26.7611, -1.08019, 0.0174244 };
+    constexpr Quintic loCutLow { 0.153589, 3.39323, 0.276758, -0.00760372, 0.00198664, -0.0000522798 };
+    constexpr Quintic loCutHigh { 1121.87, -385.29, 55.5949, -3.94324, 0.138451, -0.00192271 };
 } // namespace
 
 float frequencyForX (float x, juce::Range<float> range, int width, juce::Range<double> limits) noexcept

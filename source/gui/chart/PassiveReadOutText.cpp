@@ -77,10 +77,10 @@ TypedValue readTypedText (const juce::String& typed, int paramId, const juce::No
     if (isBandwidthParam (paramId))
     {
         if (typed.trim().equalsIgnoreCase ("sharp"))
-            return {true, 0.0f, "SHARP"};
+            return { true, 0.0f, "SHARP" };
 
         if (typed.trim().equalsIgnoreCase ("broad"))
-            return {true, 10.0f, "BROAD"};
+            return { true, 10.0f, "BROAD" };
     }
 
     auto text = typed;
@@ -94,6 +94,6 @@ TypedValue readTypedText (const juce::String& typed, int paramId, const juce::No
         return {};
 
     const auto value = static_cast<float> (range.snapToLegalValue (static_cast<double> (number)));
-    return {true, value, isBandwidthParam (paramId) ? oneDecimal (value) + " BW" : textFor (paramId, value)};
+    return { true, value, isBandwidthParam (paramId) ? oneDecimal (value) + " BW" : textFor (paramId, value) };
 }
 } // namespace passive_read_out

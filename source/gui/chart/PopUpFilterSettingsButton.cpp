@@ -40,7 +40,7 @@ void PopUpFilterSettingsButton::resized()
 void PopUpFilterSettingsButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     const auto bypassed = juce::isPositiveAndBelow (bypassParam, manager.getNumAutomatableParams())
-                       && std::nearbyint (manager.getParamValue (bypassParam)) != 0.0f;
+                          && std::nearbyint (manager.getParamValue (bypassParam)) != 0.0f;
     const auto base = bypassed ? Cvx_GUI::labelColour : colour;
     const auto menuOpen = static_cast<bool> (manager.getNonAutomatableParamValue (naPopupMenuOpened));
 

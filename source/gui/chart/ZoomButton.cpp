@@ -6,8 +6,8 @@
 
 namespace
 {
-const juce::Colour hoveredBodyColour{0xff39373b};
-const juce::Colour bodyColour{0xff211f23};
+const juce::Colour hoveredBodyColour { 0xff39373b };
+const juce::Colour bodyColour { 0xff211f23 };
 constexpr float cornerSize = 3.75f;
 constexpr float textHeight = 15.0f;
 } // namespace
@@ -17,8 +17,7 @@ ZoomButton::ZoomButton (CalvexaParamsManager& m)
     , manager (m)
 {
     setHintParamId (manager, ParamData::naNonAutomatableParamId, ParamData::naGraphScale);
-    onClick = [this]
-    { openZoomSelector(); };
+    onClick = [this] { openZoomSelector(); };
     manager.addNonAutomatableParamListener (this, ParamData::naGraphScale, juce::QvParamsManager::sendInitialValue);
 }
 
@@ -87,7 +86,7 @@ void ZoomButton::nonAutomatableParamValueChanged (int id, juce::var value)
     if (id != ParamData::naGraphScale)
         return;
 
-    const bool fifteenDb = (double)value == 0.0;
+    const bool fifteenDb = (double) value == 0.0;
     scaleIndex = fifteenDb ? 0 : 1;
     buttonText = fifteenDb ? "-15" : "-6";
 
@@ -122,8 +121,7 @@ void ZoomButton::openZoomSelector()
     selectorOpen = true;
     const auto generation = ++popupGeneration;
     juce::Component::SafePointer<ZoomButton> safeThis (this);
-    popupMenu->showMenuAsync (options, [safeThis, generation] (int result)
-                              {
+    popupMenu->showMenuAsync (options, [safeThis, generation] (int result) {
                                   if (safeThis != nullptr && safeThis->popupGeneration == generation)
                                       safeThis->selectorClosed (result); });
 }

@@ -7,12 +7,12 @@ namespace
 constexpr int channelRadioGroup = 109;
 constexpr int stereoMode = 0;
 
-const char* const modeTexts[] = {"STEREO", "M/S", "DUAL"};
+const char* const modeTexts[] = { "STEREO", "M/S", "DUAL" };
 
 /** x offset from the previous button's right edge (the first from the
     group's left edge) and width of each mode button. */
-constexpr int modeButtonGaps[] = {2, 1, 1};
-constexpr int modeButtonWidths[] = {58, 38, 50};
+constexpr int modeButtonGaps[] = { 2, 1, 1 };
+constexpr int modeButtonWidths[] = { 58, 38, 50 };
 } // namespace
 
 const juce::String ChannelMode::alertTitle = "You are about to change channel mode.";
@@ -39,8 +39,7 @@ ChannelMode::~ChannelMode()
 
 ChannelMode::Confirmation ChannelMode::makeAlertWindowConfirmation()
 {
-    return [] (const juce::String& title, const juce::String& message, std::function<void (int)> onResult) -> juce::Component*
-    {
+    return [] (const juce::String& title, const juce::String& message, std::function<void (int)> onResult) -> juce::Component* {
         // The first button answers 1, the second 0; closing it otherwise answers 0.
         juce::AlertWindow::showAsync (juce::MessageBoxOptions()
                                           .withIconType (juce::MessageBoxIconType::NoIcon)
@@ -63,8 +62,7 @@ void ChannelMode::buildButtons()
         addAndMakeVisible (button);
         button->setHintParamId (manager, ParamData::naAutomatableParamId, ParamData::idEqMode);
         button->setRadioGroupId (channelRadioGroup, juce::dontSendNotification);
-        button->onClick = [this, i]
-        { buttonClickedInternal (i); };
+        button->onClick = [this, i] { buttonClickedInternal (i); };
     }
 
     manager.addParamListener (this, ParamData::idEqMode, juce::QvParamsManager::sendInitialValue);
@@ -125,8 +123,7 @@ void ChannelMode::buttonClickedInternal (int index)
 
     // The editor may close while the question is open: the answer then finds
     // no group and does nothing.
-    auto onAnswer = [group = juce::Component::SafePointer<ChannelMode> (this), newMode] (int result)
-    {
+    auto onAnswer = [group = juce::Component::SafePointer<ChannelMode> (this), newMode] (int result) {
         if (auto* self = group.getComponent())
             self->confirmationClosed (result, newMode);
     };
@@ -141,8 +138,7 @@ void ChannelMode::buttonClickedInternal (int index)
 
 void ChannelMode::confirmationClosed (int result, int newMode)
 {
-    openQuestions.removeIf ([] (const auto& q)
-                            { return q == nullptr || ! q->isCurrentlyModal (false); });
+    openQuestions.removeIf ([] (const auto& q) { return q == nullptr || ! q->isCurrentlyModal (false); });
 
     if (result != 1)
     {
@@ -151,7 +147,7 @@ void ChannelMode::confirmationClosed (int result, int newMode)
     }
 
     manager.beginParamGesture (this, ParamData::idEqMode);
-    manager.setParamValue (this, ParamData::idEqMode, (float)newMode);
+    manager.setParamValue (this, ParamData::idEqMode, (float) newMode);
 
     // Announced again also when unchanged: the groups that show one channel
     // decide which one only when they hear the selected channel.
@@ -163,7 +159,7 @@ void ChannelMode::confirmationClosed (int result, int newMode)
 
     manager.endParamGesture (this, ParamData::idEqMode);
 
-    const auto focus = (double)manager.getNonAutomatableParamValue (ParamData::naChannelFocus);
+    const auto focus = (double) manager.getNonAutomatableParamValue (ParamData::naChannelFocus);
 
     if (firstSelectedMode() == stereoMode && juce::roundToInt (focus) != 0)
         manager.setNonAutomatableParamValue (nullptr, ParamData::naChannelFocus, 0);

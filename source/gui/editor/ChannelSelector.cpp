@@ -14,8 +14,8 @@ struct ButtonPlacement
 };
 
 constexpr ButtonPlacement placements[] = {
-    {1, 39, 48, "LEFT", "RIGHT"}, // left/right
-    {5, 38, 41, "MID", "SIDE"}    // mid/side
+    { 1, 39, 48, "LEFT", "RIGHT" }, // left/right
+    { 5, 38, 41, "MID", "SIDE" }    // mid/side
 };
 } // namespace
 
@@ -33,7 +33,7 @@ ChannelSelector::~ChannelSelector()
 
 void ChannelSelector::buildButtons()
 {
-    for (auto* button : {&firstButton, &secondButton})
+    for (auto* button : { &firstButton, &secondButton })
     {
         button->setHintParamId (manager, ParamData::naNonAutomatableParamId, ParamData::naSelectedChannel);
         button->setRadioGroupId (channelRadioGroup, juce::dontSendNotification);
@@ -41,14 +41,12 @@ void ChannelSelector::buildButtons()
     }
 
     // The handler of the button a click turns off runs too, and does nothing.
-    firstButton.onClick = [this]
-    {
+    firstButton.onClick = [this] {
         if (firstButton.getToggleState())
             buttonClickedInternal (0.0);
     };
 
-    secondButton.onClick = [this]
-    {
+    secondButton.onClick = [this] {
         if (secondButton.getToggleState())
             buttonClickedInternal (1.0);
     };
@@ -101,7 +99,7 @@ void ChannelSelector::nonAutomatableParamValueChanged (int id, juce::var value)
     if (id != ParamData::naSelectedChannel)
         return;
 
-    const auto firstOn = juce::roundToInt ((double)value) == 0;
+    const auto firstOn = juce::roundToInt ((double) value) == 0;
     firstButton.setToggleState (firstOn, juce::dontSendNotification);
     secondButton.setToggleState (! firstOn, juce::dontSendNotification);
 }

@@ -42,8 +42,8 @@ private:
     void buttonClickedInternal (const juce::var& channel);
 
     ChMode channelMode = leftRight;
-    HeaderButton firstButton{{}};
-    HeaderButton secondButton{{}};
+    HeaderButton firstButton { {} };
+    HeaderButton secondButton { {} };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChannelSelector)
 };

@@ -12,8 +12,8 @@ int EditorScaleModel::baseHeight (bool snapshotsVisible, bool hintsVisible)
 bool EditorScaleModel::CornerLimits::operator== (const CornerLimits& other) const
 {
     return aspectRatio == other.aspectRatio && baseWidth == other.baseWidth && baseHeight == other.baseHeight
-        && minWidth == other.minWidth && minHeight == other.minHeight && maxWidth == other.maxWidth
-        && maxHeight == other.maxHeight;
+           && minWidth == other.minWidth && minHeight == other.minHeight && maxWidth == other.maxWidth
+           && maxHeight == other.maxHeight;
 }
 
 EditorScaleModel::CornerLimits EditorScaleModel::cornerLimits (int base)

@@ -9,7 +9,7 @@
 namespace
 {
 /** Rounds halves away from zero, as the button's ring sizes are specified. */
-int roundAway (double v) { return (int)std::round (v); }
+int roundAway (double v) { return (int) std::round (v); }
 
 bool isOdd (int v) { return (v & 1) != 0; }
 
@@ -33,7 +33,7 @@ void fillConicalDisc (juce::Graphics& g, const juce::ColourGradient& gradient, i
 {
     // The helper leaves the clip reduced to the disc.
     juce::Graphics::ScopedSaveState state (g);
-    CvxLafHelpers::fillConicalGradient (&g, gradient, (float)diameter, (float)size, 0.0f, 0.0f, 0.0f);
+    CvxLafHelpers::fillConicalGradient (&g, gradient, (float) diameter, (float) size, 0.0f, 0.0f, 0.0f);
 }
 
 void fillShade (juce::Graphics& g, float size, float centre, float diameter, int capDiameter, float opacity)
@@ -43,10 +43,10 @@ void fillShade (juce::Graphics& g, float size, float centre, float diameter, int
                                 juce::Colours::black, shadeCentre.translated (diameter * 0.5f, 0.0f), true);
     shade.addColour (0.5, juce::Colours::transparentBlack);
 
-    const auto capOrigin = (size - (float)capDiameter) * 0.5f;
+    const auto capOrigin = (size - (float) capDiameter) * 0.5f;
     g.setGradientFill (shade);
     g.setOpacity (opacity);
-    g.fillEllipse (capOrigin, capOrigin, (float)capDiameter, (float)capDiameter);
+    g.fillEllipse (capOrigin, capOrigin, (float) capDiameter, (float) capDiameter);
 }
 
 /** Ring and cap sizes of the button for an image of side S. */
@@ -54,7 +54,7 @@ struct PowerButtonGeometry
 {
     explicit PowerButtonGeometry (int S)
         : size (S)
-        , centre ((float)S * 0.5f)
+        , centre ((float) S * 0.5f)
         , diameter (juce::roundToInt (S * 35.0 / 39.0) & ~1)
     {
         shadowDiameter = juce::roundToInt (diameter + diameter / 70.0);
@@ -75,7 +75,7 @@ struct PowerButtonGeometry
         if (isOdd (cap - lampWell))
             --lampWell;
 
-        lampWellOrigin = (float)(size - lampWell) * 0.5f;
+        lampWellOrigin = (float) (size - lampWell) * 0.5f;
     }
 
     int size;
@@ -87,33 +87,33 @@ struct PowerButtonGeometry
 
 void drawOffLook (juce::Graphics& g, const PowerButtonGeometry& b)
 {
-    const auto D = (float)b.diameter;
+    const auto D = (float) b.diameter;
 
     // Drop shadow, a little to the right and below.
     const juce::Point<float> shadowCentre (b.centre + D / 70.0f, b.centre + 3.0f * D / 70.0f);
     juce::ColourGradient shadow (juce::Colours::black, shadowCentre, juce::Colours::transparentBlack,
-                                 shadowCentre.translated ((float)b.shadowDiameter * 0.5f, 0.0f), true);
+                                 shadowCentre.translated ((float) b.shadowDiameter * 0.5f, 0.0f), true);
     shadow.addColour (0.7, juce::Colours::black);
     g.setGradientFill (shadow);
-    g.fillEllipse (juce::Rectangle<float> ((float)b.shadowDiameter, (float)b.shadowDiameter).withCentre (shadowCentre));
+    g.fillEllipse (juce::Rectangle<float> ((float) b.shadowDiameter, (float) b.shadowDiameter).withCentre (shadowCentre));
 
     // Brushed-metal outer ring, middle ring and cap.
-    fillConicalDisc (g, conicalStops ({{0.0, 0xff6e6464}, {0.18, 0xffd8d2cd}, {0.32, 0xffd7cecc}, {0.5, 0xff64645f}, {0.68, 0xff8f8c87}, {0.82, 0xff928b85}, {1.0, 0xff6e6464}}, (float)b.outerRing),
+    fillConicalDisc (g, conicalStops ({ { 0.0, 0xff6e6464 }, { 0.18, 0xffd8d2cd }, { 0.32, 0xffd7cecc }, { 0.5, 0xff64645f }, { 0.68, 0xff8f8c87 }, { 0.82, 0xff928b85 }, { 1.0, 0xff6e6464 } }, (float) b.outerRing),
                      b.outerRing, b.size);
-    fillConicalDisc (g, conicalStops ({{0.0, 0xff6e6464}, {0.13, 0xffbbb4b0}, {0.37, 0xffb4b4b4}, {0.5, 0xff6a6464}, {0.63, 0xffbbb4b0}, {0.87, 0xffb4b4b4}, {1.0, 0xff6e6464}}, (float)b.middleRing),
+    fillConicalDisc (g, conicalStops ({ { 0.0, 0xff6e6464 }, { 0.13, 0xffbbb4b0 }, { 0.37, 0xffb4b4b4 }, { 0.5, 0xff6a6464 }, { 0.63, 0xffbbb4b0 }, { 0.87, 0xffb4b4b4 }, { 1.0, 0xff6e6464 } }, (float) b.middleRing),
                      b.middleRing, b.size);
-    fillConicalDisc (g, conicalStops ({{0.0, 0xff6d6364}, {0.15, 0xffbab4b0}, {0.35, 0xffb4b4b4}, {0.5, 0xff696364}, {0.65, 0xffbbb4af}, {0.85, 0xffb3b4b4}, {1.0, 0xff6e6464}}, (float)b.cap),
+    fillConicalDisc (g, conicalStops ({ { 0.0, 0xff6d6364 }, { 0.15, 0xffbab4b0 }, { 0.35, 0xffb4b4b4 }, { 0.5, 0xff696364 }, { 0.65, 0xffbbb4af }, { 0.85, 0xffb3b4b4 }, { 1.0, 0xff6e6464 } }, (float) b.cap),
                      b.cap, b.size);
 
     // Cap outline.
-    const auto capOrigin = (float)roundAway ((b.size - b.cap) * 0.5);
-    const auto capOutline = (float)b.cap + (float)b.size * 0.1f / 78.0f;
+    const auto capOrigin = (float) roundAway ((b.size - b.cap) * 0.5);
+    const auto capOutline = (float) b.cap + (float) b.size * 0.1f / 78.0f;
     g.setColour (juce::Colour (0xbf161616));
     g.drawEllipse (capOrigin, capOrigin, capOutline, capOutline, D / 140.0f);
 
     // The dark well the lamp sits in.
     const auto p4 = b.lampWellOrigin;
-    const auto d4 = (float)b.lampWell;
+    const auto d4 = (float) b.lampWell;
     g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff3c3c3c), p4, juce::Colour (0xff2d2d2d), p4 + d4));
     g.fillEllipse (p4, p4, d4, d4);
     g.setColour (juce::Colour (0x99505050));
@@ -122,9 +122,9 @@ void drawOffLook (juce::Graphics& g, const PowerButtonGeometry& b)
 
 void drawLamp (juce::Graphics& g, const PowerButtonGeometry& b)
 {
-    const auto t = (float)b.diameter / 280.0f;
+    const auto t = (float) b.diameter / 280.0f;
     const auto top = b.lampWellOrigin + t;
-    const auto d = (float)b.lampWell - 2.0f * t;
+    const auto d = (float) b.lampWell - 2.0f * t;
     g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xfffc463c), top, juce::Colour (0xfffc1e20), top + d));
     g.fillEllipse (top, top, d, d);
 }
@@ -159,15 +159,15 @@ std::array<juce::Image, 3> HeaderPowerButton::renderImages (int size)
         // Pressed: the lit look under the full shade.
         juce::Graphics g (pressed);
         g.drawImageAt (on, 0, 0);
-        fillShade (g, (float)size, b.centre, (float)b.diameter, b.cap, 1.0f);
+        fillShade (g, (float) size, b.centre, (float) b.diameter, b.cap, 1.0f);
     }
 
     {
         juce::Graphics g (on);
-        fillShade (g, (float)size, b.centre, (float)b.diameter, b.cap, 0.75f);
+        fillShade (g, (float) size, b.centre, (float) b.diameter, b.cap, 0.75f);
     }
 
-    return {off, on, pressed};
+    return { off, on, pressed };
 }
 
 void HeaderPowerButton::resized()
@@ -216,11 +216,10 @@ HeaderLinkButton::HeaderLinkButton() = default;
 
 void HeaderLinkButton::resized()
 {
-    const auto x0 = (float)getWidth() * 0.5f - 13.75f;
-    const auto yc = (float)getHeight() * 0.5f;
+    const auto x0 = (float) getWidth() * 0.5f - 13.75f;
+    const auto yc = (float) getHeight() * 0.5f;
 
-    const auto link = [&] (float inner, float outer)
-    {
+    const auto link = [&] (float inner, float outer) {
         juce::Path p;
         p.startNewSubPath (x0 + inner, yc - 2.0625f);
         p.lineTo (x0 + inner, yc - 3.4375f);
@@ -239,7 +238,7 @@ void HeaderLinkButton::resized()
     iconPath.clear();
     iconPath.setUsingNonZeroWinding (true);
 
-    for (const auto& outline : {link (11.0f, 1.375f), link (16.5f, 26.125f), bar})
+    for (const auto& outline : { link (11.0f, 1.375f), link (16.5f, 26.125f), bar })
     {
         juce::Path strokeShape;
         stroke.createStrokedPath (strokeShape, outline);
@@ -281,12 +280,9 @@ void EngageButton::buildButtons()
     addAndMakeVisible (rightButton);
     addAndMakeVisible (linkButton);
 
-    leftButton.onClick = [this]
-    { powerButtonClicked (leftButton, ParamData::idEngageL); };
-    rightButton.onClick = [this]
-    { powerButtonClicked (rightButton, ParamData::idEngageR); };
-    linkButton.onClick = [this]
-    {
+    leftButton.onClick = [this] { powerButtonClicked (leftButton, ParamData::idEngageL); };
+    rightButton.onClick = [this] { powerButtonClicked (rightButton, ParamData::idEngageR); };
+    linkButton.onClick = [this] {
         manager.setNonAutomatableParamValue (this, ParamData::naLinkedEngage, linkButton.getToggleState());
     };
 
@@ -340,7 +336,7 @@ void EngageButton::nonAutomatableParamValueChanged (int id, juce::var value)
 {
     if (id == ParamData::naLinkedEngage)
     {
-        linkButton.setToggleState ((bool)value, juce::dontSendNotification);
+        linkButton.setToggleState ((bool) value, juce::dontSendNotification);
     }
     else if (id == ParamData::naSelectedChannel)
     {

@@ -18,8 +18,7 @@ void FocusComponent::buildButton()
     focusButton.setHintParamId (manager, ParamData::naNonAutomatableParamId, ParamData::naChannelFocus);
     addAndMakeVisible (focusButton);
 
-    focusButton.onClick = [this]
-    {
+    focusButton.onClick = [this] {
         manager.setNonAutomatableParamValue (this, ParamData::naChannelFocus, focusButton.getToggleState() ? 1 : 0);
         repaint();
     };
@@ -41,6 +40,6 @@ void FocusComponent::nonAutomatableParamValueChanged (int id, juce::var value)
     if (id != ParamData::naChannelFocus)
         return;
 
-    focusButton.setToggleState ((float)(double)value > 0.0f, juce::dontSendNotification);
+    focusButton.setToggleState ((float) (double) value > 0.0f, juce::dontSendNotification);
     repaint();
 }

@@ -23,7 +23,7 @@ public:
 private:
     void buildButton();
 
-    HeaderButton focusButton{"FOCUS"};
+    HeaderButton focusButton { "FOCUS" };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FocusComponent)
 };

@@ -20,12 +20,12 @@ HeaderComponent::HeaderComponent (const juce::String& title, CalvexaParamsManage
 void HeaderComponent::resized()
 {
     titleFont = Cvx_GUI::qv_latoFont.withHeight (titleFontHeight);
-    titleArea = {0, 0, getWidth(), controlsTop()};
+    titleArea = { 0, 0, getWidth(), controlsTop() };
 }
 
 bool HeaderComponent::showsSecondChannel (const juce::var& selectedChannel) const
 {
-    const auto secondChannel = ! ((float)(double)selectedChannel < 0.5f);
+    const auto secondChannel = ! ((float) (double) selectedChannel < 0.5f);
     const auto stereo = juce::roundToInt (manager.getParamValue (ParamData::idEqMode)) == 0;
     return secondChannel && ! stereo;
 }

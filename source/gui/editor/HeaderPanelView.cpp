@@ -43,7 +43,7 @@ HeaderPanelView::~HeaderPanelView()
 bool HeaderPanelView::isEditionSerial (juce::int64 serial) noexcept
 {
     // One unsigned comparison: negative serials wrap to huge numbers.
-    return (juce::uint64)serial - firstEditionSerial < numEditionSerials;
+    return (juce::uint64) serial - firstEditionSerial < numEditionSerials;
 }
 
 void HeaderPanelView::resized()
@@ -62,7 +62,7 @@ void HeaderPanelView::resized()
     signature->setBounds (juce::roundToInt ((w - signatureWidth) * 0.5), 2, signatureWidth, 85);
 
     background = juce::ColourGradient::vertical (Cvx_GUI::headerBackgroundColour, 0.0f,
-                                                 Cvx_GUI::backgroundColour, (float)h);
+                                                 Cvx_GUI::backgroundColour, (float) h);
 }
 
 void HeaderPanelView::paint (juce::Graphics& g)
@@ -86,5 +86,5 @@ void HeaderPanelView::nonAutomatableParamValueChanged (int id, juce::var value)
     if (id != ParamData::naConnectedDevSn || signature == nullptr)
         return;
 
-    signature->enableAurelleLabel (isEditionSerial ((juce::int64)value));
+    signature->enableAurelleLabel (isEditionSerial ((juce::int64) value));
 }

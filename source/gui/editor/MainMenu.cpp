@@ -12,78 +12,79 @@
 
 namespace
 {
-    using Status = CalvexaHidManager::ConnectionStatus;
-    namespace Cmd = Ids::qvCalvexa;
+using Status = CalvexaHidManager::ConnectionStatus;
+namespace Cmd = Ids::qvCalvexa;
 
-    /** Nearest integer, halves to the even one. */
-    int nint (float x)
-    {
-        return (int) std::nearbyint (x);
-    }
+/** Nearest integer, halves to the even one. */
+int nint (float x)
+{
+    return (int) std::nearbyint (x);
+}
 
-    /** The analyser settings window's size at scale factor 1. */
-    constexpr float fftWindowWidth = 720.0f, fftWindowHeight = 200.0f;
+/** The analyser settings window's size at scale factor 1. */
+constexpr float fftWindowWidth = 720.0f, fftWindowHeight = 200.0f;
 
-    /** Deeper preset folders than this are left out of the menu, as they are
+/** Deeper preset folders than this are left out of the menu, as they are
         left out of the preset list. */
-    constexpr int maxPresetMenuDepth = PresetFiles::maxFolderDepth;
+constexpr int maxPresetMenuDepth = PresetFiles::maxFolderDepth;
 
-    /** The component ID the editor's main view carries, so that the device
+/** The component ID the editor's main view carries, so that the device
         selector can open inside it. */
-    const juce::String mainViewComponentId ("CalvexaView");
+const juce::String mainViewComponentId ("CalvexaView");
 
-    /** The unit manager of the instance, as the device selector uses it. */
-    class HardwareManagerUnits : public MainMenu::UnitSource
+/** The unit manager of the instance, as the device selector uses it. */
+class HardwareManagerUnits : public MainMenu::UnitSource
+{
+public:
+    explicit HardwareManagerUnits (CalvexaHidManager* m)
+        : manager (m) {}
+
+    juce::Array<Status> getConnectionList() override
     {
-    public:
-        explicit HardwareManagerUnits (CalvexaHidManager* m) : manager (m) {}
-
-        juce::Array<Status> getConnectionList() override
-        {
-            if (manager == nullptr)
-                return {};
-
-            return *manager->getConnectionList();
-        }
-
-        void addListener (CalvexaHidManager::ConnectionListListener* l) override
-        {
-            if (manager != nullptr)
-                manager->addConnectionListListener (l);
-        }
-
-        void removeListener (CalvexaHidManager::ConnectionListListener* l) override
-        {
-            if (manager != nullptr)
-                manager->removeConnectionListListener (l);
-        }
-
-        void releaseBridge (CalvexaPluginInstance& instance) override { instance.releaseBridge(); }
-
-    private:
-        CalvexaHidManager* manager;
-    };
-
-    void showWithFramework (juce::PopupMenu& menu, juce::LookAndFeel&, const juce::PopupMenu::Options& options,
-                            std::function<void (int)> onResult)
-    {
-        if (onResult == nullptr)
-            menu.showMenuAsync (options);
-        else
-            menu.showMenuAsync (options, std::move (onResult));
-    }
-
-    /** Starts the desktop's opener with the folder as its own argument: no
-        shell ever reads the path. */
-    std::unique_ptr<juce::ChildProcess> startFileManager (const juce::File& folder)
-    {
-        auto process = std::make_unique<juce::ChildProcess>();
-
-        if (! process->start (juce::StringArray { "xdg-open", folder.getFullPathName() }, 0))
+        if (manager == nullptr)
             return {};
 
-        return process;
+        return *manager->getConnectionList();
     }
+
+    void addListener (CalvexaHidManager::ConnectionListListener* l) override
+    {
+        if (manager != nullptr)
+            manager->addConnectionListListener (l);
+    }
+
+    void removeListener (CalvexaHidManager::ConnectionListListener* l) override
+    {
+        if (manager != nullptr)
+            manager->removeConnectionListListener (l);
+    }
+
+    void releaseBridge (CalvexaPluginInstance& instance) override { instance.releaseBridge(); }
+
+private:
+    CalvexaHidManager* manager;
+};
+
+void showWithFramework (juce::PopupMenu& menu, juce::LookAndFeel&, const juce::PopupMenu::Options& options,
+                        std::function<void (int)> onResult)
+{
+    if (onResult == nullptr)
+        menu.showMenuAsync (options);
+    else
+        menu.showMenuAsync (options, std::move (onResult));
+}
+
+/** Starts the desktop's opener with the folder as its own argument: no
+        shell ever reads the path. */
+std::unique_ptr<juce::ChildProcess> startFileManager (const juce::File& folder)
+{
+    auto process = std::make_unique<juce::ChildProcess>();
+
+    if (! process->start (juce::StringArray { "xdg-open", folder.getFullPathName() }, 0))
+        return {};
+
+    return process;
+}
 } // namespace
 
 //==============================================================================
@@ -93,7 +94,10 @@ class MainMenu::DeviceComponent : public juce::PopupMenu::CustomComponent
 {
 public:
     DeviceComponent (juce::int64 serial, bool isEnabled, bool isInUse)
-        : CustomComponent (false), serialNumber (serial), enabled (isEnabled), inUse (isInUse)
+        : CustomComponent (false)
+        , serialNumber (serial)
+        , enabled (isEnabled)
+        , inUse (isInUse)
     {
     }
 
@@ -109,7 +113,8 @@ public:
         }
         else
         {
-            text = juce::Colour (! enabled ? 0x80a0a0a0 : inUse ? 0xbf0092ff : 0xbfa0a0a0);
+            text = juce::Colour (! enabled ? 0x80a0a0a0 : inUse ? 0xbf0092ff
+                                                                : 0xbfa0a0a0);
         }
 
         g.setColour (text);
@@ -150,13 +155,12 @@ void MainMenu::PresetBut::setFont (bool modified)
 
 //==============================================================================
 MainMenu::MainMenu (CalvexaParamsManager& m, CalvexaPluginInstance& i, std::unique_ptr<UnitSource> unitSource)
-    : manager (m),
-      instance (i),
-      units (unitSource != nullptr ? std::move (unitSource) : std::make_unique<HardwareManagerUnits> (i.getDeviceManager()))
+    : manager (m)
+    , instance (i)
+    , units (unitSource != nullptr ? std::move (unitSource) : std::make_unique<HardwareManagerUnits> (i.getDeviceManager()))
 {
     showPopup = showWithFramework;
-    openFolderInFileManager = [this] (const juce::File& folder)
-    {
+    openFolderInFileManager = [this] (const juce::File& folder) {
         // Asking whether the last opener still runs also reaps it once it ended.
         if (folderOpener != nullptr)
             folderOpener->isRunning();
@@ -255,8 +259,7 @@ void MainMenu::bindButtons()
     getButton (redoButton).onClick = [this] { sendCommand (Cmd::redo); };
     getButton (copyButton).onClick = [this] { sendCommand (Cmd::copy); };
     getButton (resetButton).onClick = [this] { sendCommand (Cmd::resetPreset); };
-    getButton (pasteButton).onClick = [this]
-    {
+    getButton (pasteButton).onClick = [this] {
         if (getButton (pasteButton).isRightButtonClick())
             openPastePopup();
         else
@@ -264,23 +267,18 @@ void MainMenu::bindButtons()
     };
 
     // The bar hears its own A/B writes through nothing, so it shows them itself.
-    aButton.onClick = [this]
-    {
+    aButton.onClick = [this] {
         manager.setNonAutomatableParamValue (this, ParamData::naHardwareAB, 0);
         nonAutomatableParamValueChanged (ParamData::naHardwareAB, 0);
     };
-    bButton.onClick = [this]
-    {
+    bButton.onClick = [this] {
         manager.setNonAutomatableParamValue (this, ParamData::naHardwareAB, 1);
         nonAutomatableParamValueChanged (ParamData::naHardwareAB, 1);
     };
 
-    auditionButton.onClick = [this]
-    { manager.setNonAutomatableParamValue (this, ParamData::naAuditingOption, auditionButton.getToggleState()); };
-    analyserButton.onClick = [this]
-    { manager.setNonAutomatableParamValue (this, ParamData::naAnalyserOnOff, analyserButton.getToggleState()); };
-    analyserSettingsButton.onClick = [this]
-    {
+    auditionButton.onClick = [this] { manager.setNonAutomatableParamValue (this, ParamData::naAuditingOption, auditionButton.getToggleState()); };
+    analyserButton.onClick = [this] { manager.setNonAutomatableParamValue (this, ParamData::naAnalyserOnOff, analyserButton.getToggleState()); };
+    analyserSettingsButton.onClick = [this] {
         const auto open = analyserSettingsButton.getToggleState();
         manager.setNonAutomatableParamValue (this, ParamData::naAnalyserSettingsWindowOpen, open);
         openFftSettingsWindow (open);
@@ -428,49 +426,49 @@ void MainMenu::nonAutomatableParamValueChanged (int id, juce::var value)
 {
     switch (id)
     {
-        case ParamData::naIsConnected:
-            getUsbButton().setConnected ((bool) value);
-            break;
+    case ParamData::naIsConnected:
+        getUsbButton().setConnected ((bool) value);
+        break;
 
-        case ParamData::naHardwareAB:
-        {
-            const auto bank = (int) valueOf (ParamData::naHardwareAB);
-            aButton.setToggleState (bank == 0, juce::dontSendNotification);
-            bButton.setToggleState (bank == 1, juce::dontSendNotification);
-            break;
-        }
+    case ParamData::naHardwareAB:
+    {
+        const auto bank = (int) valueOf (ParamData::naHardwareAB);
+        aButton.setToggleState (bank == 0, juce::dontSendNotification);
+        bButton.setToggleState (bank == 1, juce::dontSendNotification);
+        break;
+    }
 
-        case ParamData::naCanUndo:
-            getButton (undoButton).setEnabled ((bool) value);
-            break;
+    case ParamData::naCanUndo:
+        getButton (undoButton).setEnabled ((bool) value);
+        break;
 
-        case ParamData::naCanRedo:
-            getButton (redoButton).setEnabled ((bool) value);
-            break;
+    case ParamData::naCanRedo:
+        getButton (redoButton).setEnabled ((bool) value);
+        break;
 
-        case ParamData::naCanPaste:
-            getButton (pasteButton).setEnabled ((bool) value);
-            break;
+    case ParamData::naCanPaste:
+        getButton (pasteButton).setEnabled ((bool) value);
+        break;
 
-        case ParamData::naAnalyserOnOff:
-            analyserButton.setToggleState ((bool) value, juce::dontSendNotification);
-            break;
+    case ParamData::naAnalyserOnOff:
+        analyserButton.setToggleState ((bool) value, juce::dontSendNotification);
+        break;
 
-        case ParamData::naAnalyserSettingsWindowOpen:
-            openFftSettingsWindow ((bool) value);
-            analyserSettingsButton.setToggleState ((bool) value, juce::dontSendNotification);
-            break;
+    case ParamData::naAnalyserSettingsWindowOpen:
+        openFftSettingsWindow ((bool) value);
+        analyserSettingsButton.setToggleState ((bool) value, juce::dontSendNotification);
+        break;
 
-        case ParamData::naAuditingOption:
-            auditionButton.setToggleState ((bool) value, juce::dontSendNotification);
-            break;
+    case ParamData::naAuditingOption:
+        auditionButton.setToggleState ((bool) value, juce::dontSendNotification);
+        break;
 
-        case ParamData::naSelectedPreset:
-            showSelectedPreset (value);
-            break;
+    case ParamData::naSelectedPreset:
+        showSelectedPreset (value);
+        break;
 
-        default:
-            break;
+    default:
+        break;
     }
 }
 
@@ -497,8 +495,7 @@ void MainMenu::openPastePopup()
     juce::Component::SafePointer<MainMenu> safeThis (this);
     juce::PopupMenu::Item pasteToAll ("Paste to all snapshots");
     pasteToAll.itemID = 1;
-    pasteToAll.action = [safeThis]
-    {
+    pasteToAll.action = [safeThis] {
         if (safeThis != nullptr)
             safeThis->sendCommand (Cmd::pasteToAll);
     };
@@ -518,7 +515,7 @@ juce::String MainMenu::versionLineForBuildDate (const char* compilerDate)
     const auto day = date.substring (4, 6).trim().getIntValue();
 
     return "Plugin version: 1.3.1 build-" + juce::String (month).paddedLeft ('0', 2) + "-"
-         + juce::String (juce::jlimit (0, 31, day)).paddedLeft ('0', 2);
+           + juce::String (juce::jlimit (0, 31, day)).paddedLeft ('0', 2);
 }
 
 juce::String MainMenu::getVersionLine()
@@ -593,8 +590,7 @@ void MainMenu::openMenu()
 
     juce::Component::SafePointer<MainMenu> safeThis (this);
     showPopup (*mainPopup, barLookAndFeel, juce::PopupMenu::Options().withTargetComponent (&getButton (menuButton)),
-               [safeThis] (int result)
-               {
+               [safeThis] (int result) {
                    if (safeThis != nullptr)
                        safeThis->menuClosed (result);
                });
@@ -606,57 +602,57 @@ void MainMenu::menuClosed (int result)
 
     switch (result)
     {
-        case hintsItem:
-            manager.setNonAutomatableParamValue (nullptr, naHintsVisible, ! (bool) valueOf (naHintsVisible));
-            break;
+    case hintsItem:
+        manager.setNonAutomatableParamValue (nullptr, naHintsVisible, ! (bool) valueOf (naHintsVisible));
+        break;
 
-        case recallHardwareItem:
-            sendCommand (Cmd::revertHardwareSettings);
-            break;
+    case recallHardwareItem:
+        sendCommand (Cmd::revertHardwareSettings);
+        break;
 
-        case autoAuditionItem:
+    case autoAuditionItem:
+    {
+        const auto audition = ! (bool) valueOf (naAuditingOption);
+        writeNonAutomatable (naAuditingOption, audition);
+        auditionButton.setToggleState (audition, juce::dontSendNotification);
+        break;
+    }
+
+    case meterPeakItem: writeNonAutomatable (naLevelMeterType, 0); break;
+    case meterRmsItem: writeNonAutomatable (naLevelMeterType, 1); break;
+    case peakHoldFastItem: writeNonAutomatable (naLevelMeterPhTime, 0); break;
+    case peakHoldInfItem: writeNonAutomatable (naLevelMeterPhTime, 1); break;
+    case graphScale6Item: writeNonAutomatable (naGraphScale, 1); break;
+    case graphScale15Item: writeNonAutomatable (naGraphScale, 0); break;
+
+    case analyserOnOffItem:
+        manager.setNonAutomatableParamValue (nullptr, naAnalyserOnOff, ! (bool) valueOf (naAnalyserOnOff));
+        break;
+
+    case analyserSettingsItem:
+        if (! (bool) valueOf (naAnalyserSettingsWindowOpen))
         {
-            const auto audition = ! (bool) valueOf (naAuditingOption);
-            writeNonAutomatable (naAuditingOption, audition);
-            auditionButton.setToggleState (audition, juce::dontSendNotification);
-            break;
+            writeNonAutomatable (naAnalyserSettingsWindowOpen, true);
+            openFftSettingsWindow (true);
+            analyserSettingsButton.setToggleState (true, juce::dontSendNotification);
         }
+        break;
 
-        case meterPeakItem:      writeNonAutomatable (naLevelMeterType, 0); break;
-        case meterRmsItem:       writeNonAutomatable (naLevelMeterType, 1); break;
-        case peakHoldFastItem:   writeNonAutomatable (naLevelMeterPhTime, 0); break;
-        case peakHoldInfItem:    writeNonAutomatable (naLevelMeterPhTime, 1); break;
-        case graphScale6Item:    writeNonAutomatable (naGraphScale, 1); break;
-        case graphScale15Item:   writeNonAutomatable (naGraphScale, 0); break;
+    // The sizes are the 32-bit values, stored as doubles.
+    case size50Item: writeNonAutomatable (naScaleFactor, (double) 0.85f); break;
+    case size75Item: writeNonAutomatable (naScaleFactor, (double) 1.0f); break;
+    case size100Item: writeNonAutomatable (naScaleFactor, (double) 1.15f); break;
 
-        case analyserOnOffItem:
-            manager.setNonAutomatableParamValue (nullptr, naAnalyserOnOff, ! (bool) valueOf (naAnalyserOnOff));
-            break;
+    case savePresetToFileItem:
+        sendCommand (Cmd::saveHiddenPreset);
+        break;
 
-        case analyserSettingsItem:
-            if (! (bool) valueOf (naAnalyserSettingsWindowOpen))
-            {
-                writeNonAutomatable (naAnalyserSettingsWindowOpen, true);
-                openFftSettingsWindow (true);
-                analyserSettingsButton.setToggleState (true, juce::dontSendNotification);
-            }
-            break;
+    case loadPresetFromFileItem:
+        sendCommand (Cmd::loadHiddenPreset);
+        break;
 
-        // The sizes are the 32-bit values, stored as doubles.
-        case size50Item:  writeNonAutomatable (naScaleFactor, (double) 0.85f); break;
-        case size75Item:  writeNonAutomatable (naScaleFactor, (double) 1.0f); break;
-        case size100Item: writeNonAutomatable (naScaleFactor, (double) 1.15f); break;
-
-        case savePresetToFileItem:
-            sendCommand (Cmd::saveHiddenPreset);
-            break;
-
-        case loadPresetFromFileItem:
-            sendCommand (Cmd::loadHiddenPreset);
-            break;
-
-        default:
-            break;
+    default:
+        break;
     }
 }
 
@@ -666,7 +662,7 @@ std::array<MainMenu::RotaryModifiers, 4> MainMenu::fftSettingsModifiersFor (juce
     using juce::ModifierKeys;
     const auto isAax = hostFormat == juce::AudioProcessor::wrapperType_AAX;
     const auto isAudioUnit = hostFormat == juce::AudioProcessor::wrapperType_AudioUnit
-                          || hostFormat == juce::AudioProcessor::wrapperType_AudioUnitv3;
+                             || hostFormat == juce::AudioProcessor::wrapperType_AudioUnitv3;
 
     const ModifierKeys reset (isAax || isAudioUnit ? ModifierKeys::altModifier : ModifierKeys::commandModifier);
     const ModifierKeys fine (isAax ? ModifierKeys::commandModifier : ModifierKeys::shiftModifier);
@@ -683,8 +679,7 @@ void MainMenu::openFftSettingsWindow (bool open)
         return;
 
     juce::Component::SafePointer<MainMenu> safeThis (this);
-    auto onClose = [safeThis]
-    {
+    auto onClose = [safeThis] {
         if (safeThis == nullptr)
             return;
 
@@ -733,12 +728,10 @@ void MainMenu::openPresetMenu()
     juce::Component::SafePointer<MainMenu> safeThis (this);
     int nextId = 1'000'000; // after every preset item's id
 
-    const auto addAction = [&] (const char* text, std::function<void (MainMenu&)> action)
-    {
+    const auto addAction = [&] (const char* text, std::function<void (MainMenu&)> action) {
         juce::PopupMenu::Item item (text);
         item.itemID = nextId++;
-        item.action = [safeThis, action]
-        {
+        item.action = [safeThis, action] {
             if (safeThis != nullptr)
                 action (*safeThis);
         };
@@ -749,12 +742,11 @@ void MainMenu::openPresetMenu()
     addAction ("Save as...", [] (MainMenu& bar) { bar.sendCommand (Cmd::saveHiddenPreset); });
     addAction ("Save as default", [] (MainMenu& bar) { bar.sendCommand (Cmd::savePresetAsDefault); });
     addAction ("Open preset from file...", [] (MainMenu& bar) { bar.sendCommand (Cmd::loadHiddenPreset); });
-    addAction ("Show preset folder...", [] (MainMenu& bar)
-               {
-                   const auto folder = bar.instance.presetLocations.getUserPresetFolder();
-                   folder.createDirectory();
-                   bar.openFolderInFileManager (folder);
-               });
+    addAction ("Show preset folder...", [] (MainMenu& bar) {
+        const auto folder = bar.instance.presetLocations.getUserPresetFolder();
+        folder.createDirectory();
+        bar.openFolderInFileManager (folder);
+    });
 
     presetPopup->setLookAndFeel (&barLookAndFeel);
     showPopup (*presetPopup, barLookAndFeel, juce::PopupMenu::Options().withTargetComponent (&presetButton), nullptr);
@@ -766,8 +758,7 @@ void MainMenu::addPresetFiles (juce::PopupMenu* menu, const juce::File& folder)
     int nextId = 1;
 
     std::function<void (juce::PopupMenu&, const juce::File&, int)> addFolder;
-    addFolder = [&] (juce::PopupMenu& into, const juce::File& dir, int depth)
-    {
+    addFolder = [&] (juce::PopupMenu& into, const juce::File& dir, int depth) {
         const auto contents = PresetFiles::listPresetFolder (dir);
 
         for (const auto& sub : contents.subFolders)
@@ -786,8 +777,7 @@ void MainMenu::addPresetFiles (juce::PopupMenu* menu, const juce::File& folder)
         {
             juce::PopupMenu::Item item (file.getFileNameWithoutExtension());
             item.itemID = nextId++;
-            item.action = [safeThis, file]
-            {
+            item.action = [safeThis, file] {
                 if (safeThis != nullptr)
                     safeThis->loadPresetFromFile (file);
             };
@@ -934,8 +924,7 @@ void MainMenu::openDeviceSelector()
             device->addAndMakeVisible (button);
 
         const auto serial = row.serialNumber;
-        button.onClick = [safeThis, inUse, serial]
-        {
+        button.onClick = [safeThis, inUse, serial] {
             if (safeThis == nullptr)
                 return;
 
@@ -966,15 +955,14 @@ void MainMenu::openDeviceSelector()
                              .withStandardItemHeight (deviceRowHeight)
                              .withParentComponent (deviceSelectorParent());
 
-    showPopup (*devicePopup, popupLookAndFeel, options, [safeThis] (int)
-               {
-                   if (safeThis == nullptr)
-                       return;
+    showPopup (*devicePopup, popupLookAndFeel, options, [safeThis] (int) {
+        if (safeThis == nullptr)
+            return;
 
-                   safeThis->popupLookAndFeel.menuItemCount = 0;
-                   safeThis->devicePopup->clear();
-                   safeThis->devicePopup->setLookAndFeel (nullptr);
-               });
+        safeThis->popupLookAndFeel.menuItemCount = 0;
+        safeThis->devicePopup->clear();
+        safeThis->devicePopup->setLookAndFeel (nullptr);
+    });
 }
 
 void MainMenu::closeDeviceSelector()

@@ -176,7 +176,7 @@ public:
         Empty until the analyser provides its window: the bar then opens
         nothing, while "ANALYSER SETTINGS WINDOW OPEN" and the button still
         follow the user. */
-    std::function<juce::Component* (const FftSettingsWindowRequest&)> createFftSettingsWindow;
+    std::function<juce::Component*(const FftSettingsWindowRequest&)> createFftSettingsWindow;
 
     /** The modifier keys of one rotary control of the analyser settings window. */
     struct RotaryModifiers

@@ -66,12 +66,12 @@ juce::Path getButtonShapePath (ButtonShape shape)
 {
     switch (shape)
     {
-        case ButtonShape::audition:
-            return headphones();
-        case ButtonShape::analyser:
-            return spectrum();
-        case ButtonShape::analyserSettings:
-            return cog();
+    case ButtonShape::audition:
+        return headphones();
+    case ButtonShape::analyser:
+        return spectrum();
+    case ButtonShape::analyserSettings:
+        return cog();
     }
 
     return {};

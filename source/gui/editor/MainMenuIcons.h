@@ -6,12 +6,12 @@
     box; the buttons scale them to their content height. */
 namespace MainMenuIcons
 {
-    enum class ButtonShape
-    {
-        audition,        ///< headphones
-        analyser,        ///< spectrum bars under a curve
-        analyserSettings ///< a cog wheel
-    };
+enum class ButtonShape
+{
+    audition,        ///< headphones
+    analyser,        ///< spectrum bars under a curve
+    analyserSettings ///< a cog wheel
+};
 
-    juce::Path getButtonShapePath (ButtonShape shape);
+juce::Path getButtonShapePath (ButtonShape shape);
 } // namespace MainMenuIcons

@@ -26,7 +26,7 @@ juce::Path makeUprightNeedle (float f, float r)
     needle.lineTo (f + halfWidth, f);
 
     for (double o = juce::MathConstants<double>::halfPi; o < 1.5 * juce::MathConstants<double>::pi; o += 0.05)
-        needle.lineTo (f + halfWidth * (float)std::sin (o), f - halfWidth * (float)std::cos (o));
+        needle.lineTo (f + halfWidth * (float) std::sin (o), f - halfWidth * (float) std::cos (o));
 
     needle.lineTo (f - halfWidth, f);
     needle.closeSubPath();
@@ -47,8 +47,7 @@ HeaderMasterSlider::HeaderMasterSlider (CalvexaParamsManager& m, int id)
     setVelocityBasedMode (false);
     setVelocityModeParameters (1.0, 1, 0.0, true, juce::ModifierKeys::shiftModifier);
 
-    textFromValueFunction = [this] (double v)
-    { return valueToText ((float)v); };
+    textFromValueFunction = [this] (double v) { return valueToText ((float) v); };
     valueLabel.setColour (juce::Label::textColourId, Cvx_GUI::labelColour.withAlpha (dimmedAlpha));
     valueLabel.setColour (juce::Label::textWhenEditingColourId, editingTextColour);
     setNormalisableRange (range);
@@ -57,8 +56,8 @@ HeaderMasterSlider::HeaderMasterSlider (CalvexaParamsManager& m, int id)
     valueLabel.setFont (Cvx_GUI::qv_latoFont.withHeight (valueFontHeight));
     valueLabel.setJustificationType (juce::Justification::centred);
 
-    for (auto colourId : {juce::Label::backgroundColourId, juce::Label::outlineColourId,
-                          juce::Label::backgroundWhenEditingColourId, juce::Label::outlineWhenEditingColourId})
+    for (auto colourId : { juce::Label::backgroundColourId, juce::Label::outlineColourId,
+                           juce::Label::backgroundWhenEditingColourId, juce::Label::outlineWhenEditingColourId })
         valueLabel.setColour (colourId, juce::Colours::transparentBlack);
 
     valueLabel.setEditable (false, true, false);
@@ -67,8 +66,7 @@ HeaderMasterSlider::HeaderMasterSlider (CalvexaParamsManager& m, int id)
 
     // Clicks on the text reach the knob; the knob opens the editor on a double-click.
     valueLabel.setInterceptsMouseClicks (false, false);
-    valueLabel.onEditorShow = [this]
-    {
+    valueLabel.onEditorShow = [this] {
         if (auto* editor = valueLabel.getCurrentTextEditor())
             editor->setJustification (juce::Justification::centred);
     };
@@ -78,15 +76,12 @@ HeaderMasterSlider::HeaderMasterSlider (CalvexaParamsManager& m, int id)
 
     manager.addParamListener (this, paramId, juce::QvParamsManager::sendInitialValue);
 
-    onDragStart = [this]
-    {
+    onDragStart = [this] {
         dragging = true;
         manager.beginParamGesture (this, paramId);
     };
-    onValueChange = [this]
-    { manager.setParamValue (this, paramId, (float)getValue()); };
-    onDragEnd = [this]
-    {
+    onValueChange = [this] { manager.setParamValue (this, paramId, (float) getValue()); };
+    onDragEnd = [this] {
         dragging = false;
         manager.endParamGesture (this, paramId);
         repaint();
@@ -214,10 +209,10 @@ void HeaderMasterSlider::labelTextChanged (juce::Label*)
         return;
     }
 
-    const auto typed = (float)text.getDoubleValue();
-    const auto legal = range.snapToLegalValue ((double)typed);
+    const auto typed = (float) text.getDoubleValue();
+    const auto legal = range.snapToLegalValue ((double) typed);
 
-    if ((float)legal == (float)getValue())
+    if ((float) legal == (float) getValue())
     {
         showCurrentValue();
         return;
@@ -234,7 +229,7 @@ void HeaderMasterSlider::labelTextChanged (juce::Label*)
 
 void HeaderMasterSlider::setKnobPathValue (double value)
 {
-    const auto f = (float)getHeight() * 0.5f;
+    const auto f = (float) getHeight() * 0.5f;
     const auto g = 0.7f * f;
     knobPath.clear();
 
@@ -242,18 +237,18 @@ void HeaderMasterSlider::setKnobPathValue (double value)
         return;
 
     juce::Path track;
-    track.addCentredArc (f, f, g, g, 0.0f, (float)trackStartAngle, (float)trackEndAngle, true);
+    track.addCentredArc (f, f, g, g, 0.0f, (float) trackStartAngle, (float) trackEndAngle, true);
     juce::PathStrokeType (2.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt).createStrokedPath (knobPath, track);
 
     const auto r = g - 2.5f;
     const auto needle = makeUprightNeedle (f, r);
     knobPath.addPath (needle);
 
-    if (juce::approximatelyEqual ((float)value, 0.0f))
+    if (juce::approximatelyEqual ((float) value, 0.0f))
         return;
 
     constexpr auto twoPi = juce::MathConstants<float>::twoPi;
-    const auto t = (float)(fullScaleAngle * std::abs (value) / 10.0);
+    const auto t = (float) (fullScaleAngle * std::abs (value) / 10.0);
     const auto from = value > 0.0 ? 0.0f : twoPi - t;
     const auto to = value > 0.0 ? t : twoPi;
 

@@ -54,7 +54,7 @@ public:
     static constexpr double fullScaleAngle = 2.670354;
 
 private:
-    juce::String textForCurrentValue() const { return valueToText ((float)getValue()); }
+    juce::String textForCurrentValue() const { return valueToText ((float) getValue()); }
     void showCurrentValue();
 
     juce::Label valueLabel;

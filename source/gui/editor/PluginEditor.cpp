@@ -33,12 +33,9 @@ CalvexaAudioProcessorEditor::CalvexaAudioProcessorEditor (CalvexaPluginInstance&
     snapshotStrip.setBounds (0, Model::menuBarHeight, Model::designWidth, Model::snapshotStripHeight);
     mainView.setBounds (Model::mainViewDesignBounds (boolValue (naSnapshotVisible)));
 
-    snapshotStrip.onOpenStateChanged = [this]
-    { stripStateChanged(); };
-    strip.onSnapshotClicked = [this] (int index)
-    { manager.setParamValue (nullptr, idSnapshot, (float)index); };
-    menuBar.onSnapshotLabelClicked = [this]
-    { toggleStripFromMenuBar(); };
+    snapshotStrip.onOpenStateChanged = [this] { stripStateChanged(); };
+    strip.onSnapshotClicked = [this] (int index) { manager.setParamValue (nullptr, idSnapshot, (float) index); };
+    menuBar.onSnapshotLabelClicked = [this] { toggleStripFromMenuBar(); };
 
     addAndMakeVisible (menuBar);
     addAndMakeVisible (mainView);
@@ -49,13 +46,13 @@ CalvexaAudioProcessorEditor::CalvexaAudioProcessorEditor (CalvexaPluginInstance&
     resizeCorner.setAlwaysOnTop (true);
 
     // The hint bar is left out: the pointer over it is not over the editor's controls.
-    for (auto* child : {static_cast<juce::Component*> (&menuBar), static_cast<juce::Component*> (&snapshotStrip),
-                        static_cast<juce::Component*> (&mainView), static_cast<juce::Component*> (&resizeCorner)})
+    for (auto* child : { static_cast<juce::Component*> (&menuBar), static_cast<juce::Component*> (&snapshotStrip),
+                         static_cast<juce::Component*> (&mainView), static_cast<juce::Component*> (&resizeCorner) })
         child->addMouseListener (this, true);
 
     manager.addParamListener (this, idSnapshot, juce::QvParamsManager::sendInitialValue);
 
-    for (const int id : {naScaleFactor, naSnapshotVisible, naHintsVisible})
+    for (const int id : { naScaleFactor, naSnapshotVisible, naHintsVisible })
         manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue);
 
     // The host may resize the window; the corner is ours, not the framework's.
@@ -69,11 +66,11 @@ CalvexaAudioProcessorEditor::~CalvexaAudioProcessorEditor()
 
     manager.removeParamListener (this, idSnapshot);
 
-    for (const int id : {naScaleFactor, naSnapshotVisible, naHintsVisible})
+    for (const int id : { naScaleFactor, naSnapshotVisible, naHintsVisible })
         manager.removeNonAutomatableParamListener (this, id);
 
-    for (auto* child : {static_cast<juce::Component*> (&menuBar), static_cast<juce::Component*> (&snapshotStrip),
-                        static_cast<juce::Component*> (&mainView), static_cast<juce::Component*> (&resizeCorner)})
+    for (auto* child : { static_cast<juce::Component*> (&menuBar), static_cast<juce::Component*> (&snapshotStrip),
+                         static_cast<juce::Component*> (&mainView), static_cast<juce::Component*> (&resizeCorner) })
         child->removeMouseListener (this);
 
     processor.editorBeingDeleted (this);
@@ -141,7 +138,7 @@ void CalvexaAudioProcessorEditor::paramValueChanged (int id, float value)
     if (id != idSnapshot)
         return;
 
-    const auto index = std::isfinite (value) ? juce::jlimit (0, 31, (int)std::trunc (juce::jlimit (-1.0f, 32.0f, value))) : 0;
+    const auto index = std::isfinite (value) ? juce::jlimit (0, 31, (int) std::trunc (juce::jlimit (-1.0f, 32.0f, value))) : 0;
     snapshotStrip.getStrip().getButton (index).setToggleState (true, juce::dontSendNotification);
 }
 
@@ -151,18 +148,18 @@ void CalvexaAudioProcessorEditor::nonAutomatableParamValueChanged (int id, juce:
     {
     case naHintsVisible:
     {
-        const bool hints = (bool)value;
+        const bool hints = (bool) value;
         calculatePluginHeightAndResizeIt (boolValue (naSnapshotVisible), hints, scaleFactor());
         hintBar.setVisible (hints);
         break;
     }
 
     case naSnapshotVisible:
-        showStripAtOnce ((bool)value);
+        showStripAtOnce ((bool) value);
         break;
 
     case naScaleFactor:
-        applyScale ((float)(double)value);
+        applyScale ((float) (double) value);
         break;
 
     default:
@@ -225,12 +222,12 @@ void CalvexaAudioProcessorEditor::setMouseOverEditor (bool over)
 
 bool CalvexaAudioProcessorEditor::boolValue (int id) const
 {
-    return (bool)manager.getNonAutomatableParamValue (id);
+    return (bool) manager.getNonAutomatableParamValue (id);
 }
 
 float CalvexaAudioProcessorEditor::scaleFactor() const
 {
-    return (float)(double)manager.getNonAutomatableParamValue (naScaleFactor);
+    return (float) (double) manager.getNonAutomatableParamValue (naScaleFactor);
 }
 
 //==============================================================================
@@ -240,8 +237,8 @@ juce::Component* makeFftSettingsWindow (const MainMenu::FftSettingsWindowRequest
     window->onCloseButtonClick = request.onClose;
 
     auto& content = window->content;
-    KYT_FFT_RotarySlider* knobs[] = {&content.resolutionSlider, &content.speedSlider, &content.slopeSlider,
-                                     &content.zoomSlider};
+    KYT_FFT_RotarySlider* knobs[] = { &content.resolutionSlider, &content.speedSlider, &content.slopeSlider,
+                                      &content.zoomSlider };
     const auto modifiers = MainMenu::fftSettingsModifiersFor (request.hostFormat);
 
     for (size_t k = 0; k < modifiers.size(); ++k)

@@ -32,7 +32,7 @@ juce::Path QvLogoComponent::getLogoPath()
 
     for (int i = 1; i <= 46; ++i)
     {
-        const auto x = -0.15f + 2.3f * (float)i / 46.0f;
+        const auto x = -0.15f + 2.3f * (float) i / 46.0f;
         const auto bell = std::exp (-std::pow ((x - 1.0f) / 0.32f, 2.0f));
         curve.lineTo (x, 1.2f - 0.75f * bell);
     }
@@ -80,7 +80,7 @@ PluginName::PluginName (const juce::String& t)
 
 void PluginName::resized()
 {
-    juce::qv_path_helpers::addTextToPath (glyphPath, font, text, 0.0f, 0.0f, (float)getWidth(), (float)getHeight(),
+    juce::qv_path_helpers::addTextToPath (glyphPath, font, text, 0.0f, 0.0f, (float) getWidth(), (float) getHeight(),
                                           juce::Justification::centredTop, 1, 0.0f, true);
 }
 
@@ -126,18 +126,18 @@ void PluginSignature::resized()
 
     const auto logoWidth = juce::roundToInt (0.82 * w);
     const auto fitted = logo.getPath().getBoundsTransformed (
-        logo.getPath().getTransformToScaleToFit (juce::Rectangle<float> (0.0f, 0.0f, (float)logoWidth, 10.0f * (float)logoWidth), true));
-    const auto logoHeight = (int)std::ceil (fitted.getHeight());
+        logo.getPath().getTransformToScaleToFit (juce::Rectangle<float> (0.0f, 0.0f, (float) logoWidth, 10.0f * (float) logoWidth), true));
+    const auto logoHeight = (int) std::ceil (fitted.getHeight());
     logo.setBounds (juce::roundToInt ((w - logoWidth) * 0.5), 5, logoWidth, logoHeight);
 
     const auto nameHeight = juce::roundToInt (0.1 * w);
-    productName.setFont (Cvx_GUI::qv_latoBoltFont.withHeight (0.67f * (float)nameHeight).withExtraKerningFactor (0.2112f));
+    productName.setFont (Cvx_GUI::qv_latoBoltFont.withHeight (0.67f * (float) nameHeight).withExtraKerningFactor (0.2112f));
     productName.setBounds (0, juce::roundToInt (1.12 * logo.getBottom()), w, nameHeight);
 
     if (editionLabel != nullptr)
     {
         const auto editionHeight = juce::roundToInt (0.1 * w);
-        editionLabel->setFont (Cvx_GUI::qv_latoItalicBoldFont.withHeight (0.65f * (float)editionHeight).withExtraKerningFactor (0.46f));
+        editionLabel->setFont (Cvx_GUI::qv_latoItalicBoldFont.withHeight (0.65f * (float) editionHeight).withExtraKerningFactor (0.46f));
         editionLabel->setBounds (0, juce::roundToInt (0.96 * productName.getBottom()), w, editionHeight);
     }
 }

@@ -93,7 +93,7 @@ public:
 
 private:
     QvLogoComponent logo;
-    PluginName productName{productNameText};
+    PluginName productName { productNameText };
     std::unique_ptr<PluginName> editionLabel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginSignature)

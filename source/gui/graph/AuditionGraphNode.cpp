@@ -13,7 +13,7 @@ constexpr float edgeLineAlpha = 1.0f;
 
 bool isParametricId (int id) noexcept
 {
-    for (auto band : {filterEq1L, filterEq2L, filterEq3L, filterEq4L})
+    for (auto band : { filterEq1L, filterEq2L, filterEq3L, filterEq4L })
         if (id == band || id == (band << secondChannelShift))
             return true;
 
@@ -33,8 +33,7 @@ AuditionGraphNode::AuditionGraphNode (CalvexaParamsManager& manager, int channel
     , channel (channelIndex)
     , animation (frameClock, *this, *this)
 {
-    animation.onFrameDone = [this] (bool)
-    { repaint(); };
+    animation.onFrameDone = [this] (bool) { repaint(); };
 
     for (int i = 0; i < numAutomatableParams; ++i)
         ranges.emplace (i, CalvexaParamsManager::getRangeForParam (i, false));
@@ -246,7 +245,7 @@ void AuditionGraphNode::setAuditingOption (bool on)
     recalculatePath();
     paramsManager.removeNonAutomatableParamListener (this, naHandleXyqDrag);
 
-    for (auto auditionId : {naFilterAuditionLeft, naFilterAuditionRight})
+    for (auto auditionId : { naFilterAuditionLeft, naFilterAuditionRight })
     {
         if (storeInt (auditionId) != 0)
             paramsManager.setNonAutomatableParamValue (nullptr, auditionId, static_cast<int> (auditionNone));
@@ -281,14 +280,11 @@ void AuditionGraphNode::applyAudition (int auditionId, int side)
     }
 
     const auto selected = selectedChannel == channel;
-    const auto value = [this, side] (int leftId)
-    { return storeValue (leftId + side); };
-    const auto snapped = [this, side] (int leftId)
-    { return snappedStoreValue (leftId + side); };
+    const auto value = [this, side] (int leftId) { return storeValue (leftId + side); };
+    const auto snapped = [this, side] (int leftId) { return snappedStoreValue (leftId + side); };
     const auto width = graphWidth;
 
-    const auto bell = [&] (int freqId, int qId)
-    {
+    const auto bell = [&] (int freqId, int qId) {
         const auto hz = value (freqId);
         setEdges (hz, hz, true, true, bellHalfWidth (value (qId), width));
     };
@@ -379,8 +375,7 @@ void AuditionGraphNode::applyDrag (const juce::var& value)
     const auto id = static_cast<int> (first);
     const auto size = elements->size();
 
-    const auto number = [elements] (int index, float& out)
-    {
+    const auto number = [elements] (int index, float& out) {
         const auto& element = elements->getReference (index);
 
         if (! (element.isDouble() || element.isInt() || element.isInt64()))

@@ -102,7 +102,7 @@ private:
     int shadeBelow = 0, shadeAbove = 0;
     bool shown = false;
     bool engaged = false; ///< the shading is wanted
-    std::atomic<int> currentAudition{0};
+    std::atomic<int> currentAudition { 0 };
     GraphFadeAnimation animation;
     float halfWidth = 0.0f;
     std::map<int, juce::NormalisableRange<double>> ranges;

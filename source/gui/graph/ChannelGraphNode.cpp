@@ -85,7 +85,7 @@ bool setFlag (bool& flag, bool newValue) noexcept
 }
 } // namespace
 
-const std::array<int, 35> ChannelGraphNode::watchedParams{
+const std::array<int, 35> ChannelGraphNode::watchedParams {
     idEngageL, idHpfBypassL, idHpfFreqL, idHpfResonanceL, idHpfResonantEnableL, idHpfSlopeL,
     idLpfBypassL, idLpfFreqL,
     idEq1BypassL, idEq1FreqL, idEq1GainL, idEq1BandwidthL, idEq1ShelfEnableL,
@@ -93,7 +93,8 @@ const std::array<int, 35> ChannelGraphNode::watchedParams{
     idEq3BypassL, idEq3FreqL, idEq3GainL, idEq3BandwidthL,
     idEq4BypassL, idEq4FreqL, idEq4GainL, idEq4BandwidthL, idEq4ShelfEnableL,
     idPulBypassL, idPulLoCutL, idPulLoBoostL, idPulLoFreqL, idPulHiCutL, idPulHiCutFreqL,
-    idPulHiBoostL, idPulHiBoostBandwidthL, idPulHiBoostFreqL};
+    idPulHiBoostL, idPulHiBoostBandwidthL, idPulHiBoostFreqL
+};
 
 ChannelGraphNode::ChannelGraphNode (CalvexaParamsManager& manager, int channelIndex)
     : paramsManager (&manager)
@@ -219,10 +220,8 @@ void ChannelGraphNode::recallAllParams()
     for (auto* child : children)
         child->recallAllParams();
 
-    const auto value = [this] (int leftId)
-    { return paramsManager->getParamValue (leftId + channel); };
-    const auto on = [this, &value] (int leftId)
-    { return isOn (value (leftId)); };
+    const auto value = [this] (int leftId) { return paramsManager->getParamValue (leftId + channel); };
+    const auto on = [this, &value] (int leftId) { return isOn (value (leftId)); };
 
     channelEngaged = on (idEngageL);
     hpfBypassed = on (idHpfBypassL);
@@ -262,8 +261,7 @@ void ChannelGraphNode::recallAllParams()
     setHiShelfFrequency (eq4Shelf, value (idEq4FreqL));
     setHiShelfGain (eq4Shelf, value (idEq4GainL));
 
-    const auto knob = [&value] (int leftId)
-    { return juce::jlimit (0.0f, 10.0f, value (leftId)); };
+    const auto knob = [&value] (int leftId) { return juce::jlimit (0.0f, 10.0f, value (leftId)); };
     loBoost = knob (idPulLoBoostL);
     loCut = knob (idPulLoCutL);
     hiBoost = knob (idPulHiBoostL);
@@ -519,7 +517,7 @@ void ChannelGraphNode::registerAll()
     for (auto id : watchedParams)
         paramsManager->addParamListener (this, id + channel, juce::QvParamsManager::sendInitialValue);
 
-    for (auto id : {naSelectedChannel, naMouseOverEditor, naMouseOverFilter})
+    for (auto id : { naSelectedChannel, naMouseOverEditor, naMouseOverFilter })
         paramsManager->addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue);
 }
 
@@ -529,7 +527,7 @@ void ChannelGraphNode::unregisterAll()
         for (int c = 0; c < 2; ++c)
             paramsManager->removeParamListener (this, id + c);
 
-    for (auto id : {naSelectedChannel, naMouseOverEditor, naMouseOverFilter})
+    for (auto id : { naSelectedChannel, naMouseOverEditor, naMouseOverFilter })
         paramsManager->removeNonAutomatableParamListener (this, id);
 }
 

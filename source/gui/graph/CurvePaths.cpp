@@ -13,7 +13,7 @@ namespace
         auto x = static_cast<float> (i);
         auto y = decibels[i];
         t.transformPoint (x, y);
-        return {x, y};
+        return { x, y };
     }
 
     /** The unit normal to the left of the direction from a to b. */
@@ -23,9 +23,9 @@ namespace
         const auto length = std::hypot (d.x, d.y);
 
         if (length <= 0.0f || ! std::isfinite (length))
-            return {0.0f, -1.0f};
+            return { 0.0f, -1.0f };
 
-        return {-d.y / length, d.x / length};
+        return { -d.y / length, d.x / length };
     }
 
     /**

@@ -10,7 +10,7 @@ using namespace ParamData;
 
 namespace
 {
-constexpr std::array<int, 4> pointerValues{naSelectedChannel, naMouseOverEditor, naMouseOverFilter, naMouseDragFilter};
+constexpr std::array<int, 4> pointerValues { naSelectedChannel, naMouseOverEditor, naMouseOverFilter, naMouseDragFilter };
 
 FilterHandleId forChannel (int firstChannelId, int channel) noexcept
 {
@@ -243,7 +243,7 @@ void HpfPartGraphNode::defineHandle()
 
 std::vector<int> HpfPartGraphNode::listenedParams() const
 {
-    return {bypassParamId, freqParamId, resonanceParamId, resonantEnableParamId, slopeParamId};
+    return { bypassParamId, freqParamId, resonanceParamId, resonantEnableParamId, slopeParamId };
 }
 
 void HpfPartGraphNode::recallAllParams()
@@ -454,7 +454,7 @@ void ParametricPartGraphNode::defineHandle()
 
 std::vector<int> ParametricPartGraphNode::listenedParams() const
 {
-    std::vector<int> ids{bypassParamId, freqParamId, gainParamId, bandwidthParamId};
+    std::vector<int> ids { bypassParamId, freqParamId, gainParamId, bandwidthParamId };
 
     if (shelfParamId >= 0)
         ids.push_back (shelfParamId);

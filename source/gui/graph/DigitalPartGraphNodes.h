@@ -148,7 +148,7 @@ public:
 protected:
     void multiplyFilterInto (FilterGraphData& data) override { model.applyToGraph (&data); }
     float handleFrequency() const noexcept override { return frequency; }
-    std::vector<int> listenedParams() const override { return {bypassParamId, freqParamId}; }
+    std::vector<int> listenedParams() const override { return { bypassParamId, freqParamId }; }
     void applyLiveDrag (const juce::Array<juce::var>& values) override;
     int dragArrayLength() const noexcept override { return 2; }
 

@@ -15,8 +15,7 @@ void GraphFadeAnimation::start()
         return;
 
     lastFrameMs = static_cast<double> (clock.getMillisecondCounter());
-    attachment = clock.attach (component, [this]
-                               { frame(); });
+    attachment = clock.attach (component, [this] { frame(); });
 }
 
 void GraphFadeAnimation::frame()

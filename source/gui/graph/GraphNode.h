@@ -80,7 +80,7 @@ protected:
     GraphNode* parent = nullptr;
     juce::OwnedArray<GraphNode> children;
     juce::Range<float> chartGainRange;
-    juce::Range<float> chartFreqRange{10.0f, 5000.0f};
+    juce::Range<float> chartFreqRange { 10.0f, 5000.0f };
     int graphWidth = 0, graphHeight = 0;
     float lineThickness = 1.25f;
 

@@ -31,7 +31,8 @@ public:
 
     /** Fill and outline alpha of each state 0-7. */
     static constexpr Alphas alphaTable[8] = {
-        {0.0f, 0.0f}, {0.1f, 0.1f}, {0.5f, 0.1f}, {0.35f, 0.55f}, {0.0f, 0.2f}, {0.3f, 0.05f}, {0.15f, 0.4f}, {0.1f, 0.1f}};
+        { 0.0f, 0.0f }, { 0.1f, 0.1f }, { 0.5f, 0.1f }, { 0.35f, 0.55f }, { 0.0f, 0.2f }, { 0.3f, 0.05f }, { 0.15f, 0.4f }, { 0.1f, 0.1f }
+    };
 
     /** The state the four flags call for (see the table in the source). */
     static int alphaStateFor (bool mouseOverEditor, bool enabled, bool dragged, bool hovered) noexcept;

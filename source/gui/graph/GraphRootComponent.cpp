@@ -5,8 +5,7 @@ using namespace ParamData;
 GraphRootComponent::GraphRootComponent (juce::QvFrameClock& frameClock)
     : animation (frameClock, *this, *this)
 {
-    animation.onFrameDone = [this] (bool)
-    { repaint(); };
+    animation.onFrameDone = [this] (bool) { repaint(); };
 }
 
 GraphRootComponent::~GraphRootComponent()

@@ -47,7 +47,7 @@ float element (const juce::Array<juce::var>& values, int index)
     return static_cast<float> (static_cast<double> (values.getReference (index)));
 }
 
-constexpr int pointerValues[] = {naSelectedChannel, naMouseOverEditor, naMouseOverFilter, naMouseDragFilter};
+constexpr int pointerValues[] = { naSelectedChannel, naMouseOverEditor, naMouseOverFilter, naMouseDragFilter };
 } // namespace
 
 //==============================================================================
@@ -193,8 +193,7 @@ void PassivePartGraphNode::updateEngaged()
 
 void PassivePartGraphNode::nonAutomatableParamValueChanged (int id, juce::var value)
 {
-    const auto namesThisFilter = [this, &value]
-    {
+    const auto namesThisFilter = [this, &value] {
         const auto v = static_cast<int> (value);
         return v >= 0 && (v & static_cast<int> (filterId)) != 0;
     };

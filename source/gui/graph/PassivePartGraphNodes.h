@@ -142,7 +142,7 @@ protected:
 
     float handleFrequency() const noexcept override { return frequency; }
     void fetchRanges() override;
-    std::vector<int> groupParamIds() const override { return {knobId, loFreqId}; }
+    std::vector<int> groupParamIds() const override { return { knobId, loFreqId }; }
     void applyHandleDrag (int draggedId, const juce::Array<juce::var>& values) override;
 
 private:
@@ -191,7 +191,7 @@ public:
 
 protected:
     float handleFrequency() const noexcept override { return frequency; }
-    std::vector<int> groupParamIds() const override { return {hiBoostId, hiBoostFreqId, bandwidthId}; }
+    std::vector<int> groupParamIds() const override { return { hiBoostId, hiBoostFreqId, bandwidthId }; }
     void applyHandleDrag (int draggedId, const juce::Array<juce::var>& values) override;
 };
 
@@ -210,6 +210,6 @@ public:
 
 protected:
     float handleFrequency() const noexcept override { return frequency; }
-    std::vector<int> groupParamIds() const override { return {hiCutId, hiCutFreqId}; }
+    std::vector<int> groupParamIds() const override { return { hiCutId, hiCutFreqId }; }
     void applyHandleDrag (int draggedId, const juce::Array<juce::var>& values) override;
 };

@@ -18,7 +18,7 @@ juce::uint8 alphaByte (float alpha)
     if (alpha >= 1.0f)
         return 0xff;
 
-    return (juce::uint8)juce::roundToInt (alpha * 255.0f);
+    return (juce::uint8) juce::roundToInt (alpha * 255.0f);
 }
 } // namespace
 
@@ -39,26 +39,26 @@ FilterOnOffButton::FilterOnOffButton (CalvexaParamsManager& m, int filterId, juc
     switch (firstChannelId)
     {
     case filterHpfL:
-        listenedIds = {bypassParam, idHpfSlopeL + channel, idHpfResonantEnableL + channel};
+        listenedIds = { bypassParam, idHpfSlopeL + channel, idHpfResonantEnableL + channel };
         break;
     case filterLpfL:
         setFilterIcon (lowPass);
-        listenedIds = {bypassParam};
+        listenedIds = { bypassParam };
         break;
     case filterEq1L:
-        listenedIds = {bypassParam, idEq1ShelfEnableL + channel};
+        listenedIds = { bypassParam, idEq1ShelfEnableL + channel };
         break;
     case filterEq2L:
     case filterEq3L:
         setFilterIcon (bell);
-        listenedIds = {bypassParam};
+        listenedIds = { bypassParam };
         break;
     case filterEq4L:
-        listenedIds = {bypassParam, idEq4ShelfEnableL + channel};
+        listenedIds = { bypassParam, idEq4ShelfEnableL + channel };
         break;
     default:
         setFilterIcon (passiveSection);
-        listenedIds = {bypassParam};
+        listenedIds = { bypassParam };
         break;
     }
 
@@ -177,8 +177,8 @@ void FilterOnOffButton::setBoxHighlighted (bool shouldBeHighlighted)
 //==============================================================================
 void FilterOnOffButton::resized()
 {
-    const auto w = (float)getWidth();
-    const auto h = (float)getHeight();
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
 
     drawnIconPath = iconPath;
 
@@ -226,7 +226,7 @@ void FilterOnOffButton::paintButton (juce::Graphics& g, bool isHighlighted, bool
     }
     else if (getToggleState() && ! boxHighlighted)
     {
-        g.setColour (filterColour.withAlpha ((juce::uint8)0x26));
+        g.setColour (filterColour.withAlpha ((juce::uint8) 0x26));
         g.fillPath (tabPath);
     }
 

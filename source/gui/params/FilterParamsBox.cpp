@@ -20,19 +20,19 @@ struct BoxContent
 
 const std::vector<BoxContent>& boxContents()
 {
-    static const std::vector<BoxContent> contents{
-        {filterHpfL, Cvx_GUI::filterHpfColour, {idHpfFreqL, idHpfResonanceL}, -1, -1},
-        {filterLpfL, Cvx_GUI::filterLpfColour, {idLpfFreqL}, -1, -1},
-        {filterEq1L, Cvx_GUI::filterEq1Colour, {idEq1FreqL, idEq1BandwidthL, idEq1GainL}, idEq1AutoQL, idEq1Lock},
-        {filterEq2L, Cvx_GUI::filterEq2Colour, {idEq2FreqL, idEq2BandwidthL, idEq2GainL}, idEq2AutoQL, idEq2Lock},
-        {filterEq3L, Cvx_GUI::filterEq3Colour, {idEq3FreqL, idEq3BandwidthL, idEq3GainL}, idEq3AutoQL, idEq3Lock},
-        {filterEq4L, Cvx_GUI::filterEq4Colour, {idEq4FreqL, idEq4BandwidthL, idEq4GainL}, idEq4AutoQL, idEq4Lock},
-        {filterLoBoostL,
-         Cvx_GUI::filterPasColour,
-         {idPulLoBoostL, idPulLoCutL, idPulLoFreqL, idPulHiBoostL, idPulHiBoostBandwidthL, idPulHiBoostFreqL, idPulHiCutL,
-          idPulHiCutFreqL},
-         -1,
-         -1},
+    static const std::vector<BoxContent> contents {
+        { filterHpfL, Cvx_GUI::filterHpfColour, { idHpfFreqL, idHpfResonanceL }, -1, -1 },
+        { filterLpfL, Cvx_GUI::filterLpfColour, { idLpfFreqL }, -1, -1 },
+        { filterEq1L, Cvx_GUI::filterEq1Colour, { idEq1FreqL, idEq1BandwidthL, idEq1GainL }, idEq1AutoQL, idEq1Lock },
+        { filterEq2L, Cvx_GUI::filterEq2Colour, { idEq2FreqL, idEq2BandwidthL, idEq2GainL }, idEq2AutoQL, idEq2Lock },
+        { filterEq3L, Cvx_GUI::filterEq3Colour, { idEq3FreqL, idEq3BandwidthL, idEq3GainL }, idEq3AutoQL, idEq3Lock },
+        { filterEq4L, Cvx_GUI::filterEq4Colour, { idEq4FreqL, idEq4BandwidthL, idEq4GainL }, idEq4AutoQL, idEq4Lock },
+        { filterLoBoostL,
+          Cvx_GUI::filterPasColour,
+          { idPulLoBoostL, idPulLoCutL, idPulLoFreqL, idPulHiBoostL, idPulHiBoostBandwidthL, idPulHiBoostFreqL, idPulHiCutL,
+            idPulHiCutFreqL },
+          -1,
+          -1 },
     };
 
     return contents;
@@ -74,7 +74,7 @@ FilterParamsBox::FilterParamsBox (CalvexaParamsManager& m, int id, int channelIn
     , lockIndex (contentFor (id, channelIndex).lock)
     , passiveChannel (contentFor (id, channelIndex).leftFilterId == filterLoBoostL ? channelIndex + 1 : 0)
     , colour (contentFor (id, channelIndex).colour)
-    , draggedPassiveFilter ((int)filterLoBoostL << (channelIndex == 0 ? 0 : secondChannelShift))
+    , draggedPassiveFilter ((int) filterLoBoostL << (channelIndex == 0 ? 0 : secondChannelShift))
     , hoveredPassiveFilter (draggedPassiveFilter)
 {
     setOpaque (true);
@@ -148,22 +148,18 @@ void FilterParamsBox::buildAutoQToggle()
     addAndMakeVisible (toggle);
 
     // The gesture opens on press and closes on release, before the click writes.
-    toggle.onClick = [this, &toggle]
-    {
+    toggle.onClick = [this, &toggle] {
         if (toggle.getToggleState() != isSwitchedOn (manager.getParamValue (autoQIndex)))
             manager.setParamValue (asSource(), autoQIndex, toggle.getToggleState() ? 1.0f : 0.0f);
 
         toggle.repaint();
     };
-    toggle.onMouseDownFunc = [this]
-    {
+    toggle.onMouseDownFunc = [this] {
         manager.beginParamGesture (asSource(), autoQIndex);
         manager.setNonAutomatableParamValue (nullptr, naMouseDragFilter, filterId);
     };
-    toggle.onMouseEnterFunc = [this]
-    { manager.setNonAutomatableParamValue (nullptr, naMouseOverFilter, filterId); };
-    toggle.onMouseUpFunc = [this]
-    { manager.endParamGesture (asSource(), autoQIndex); };
+    toggle.onMouseEnterFunc = [this] { manager.setNonAutomatableParamValue (nullptr, naMouseOverFilter, filterId); };
+    toggle.onMouseUpFunc = [this] { manager.endParamGesture (asSource(), autoQIndex); };
 }
 
 void FilterParamsBox::buildLockToggle()
@@ -175,8 +171,7 @@ void FilterParamsBox::buildLockToggle()
     toggle.addMouseListener (this, true);
 
     // One click, one gesture around its single write.
-    toggle.onClick = [this, &toggle]
-    {
+    toggle.onClick = [this, &toggle] {
         if (toggle.getToggleState() != isSwitchedOn (manager.getParamValue (lockIndex)))
         {
             manager.beginParamGesture (asSource(), lockIndex);
@@ -215,17 +210,13 @@ void FilterParamsBox::installOnOffActions()
     auto& button = *onOffButton;
 
     // The strip writes with itself as source: it flips its own state on click.
-    button.onClick = [this, &button]
-    { manager.setParamValue (&button, bypassIndex, button.getToggleState() ? 0.0f : 1.0f); };
-    button.onMouseDownFunc = [this, &button]
-    {
+    button.onClick = [this, &button] { manager.setParamValue (&button, bypassIndex, button.getToggleState() ? 0.0f : 1.0f); };
+    button.onMouseDownFunc = [this, &button] {
         manager.beginParamGesture (&button, bypassIndex);
         manager.setNonAutomatableParamValue (nullptr, naMouseDragFilter, pressId());
     };
-    button.onMouseEnterFunc = [this]
-    { manager.setNonAutomatableParamValue (nullptr, naMouseOverFilter, hoverId()); };
-    button.onMouseUpFunc = [this, &button]
-    { manager.endParamGesture (&button, bypassIndex); };
+    button.onMouseEnterFunc = [this] { manager.setNonAutomatableParamValue (nullptr, naMouseOverFilter, hoverId()); };
+    button.onMouseUpFunc = [this, &button] { manager.endParamGesture (&button, bypassIndex); };
 }
 
 void FilterParamsBox::registerListeners()
@@ -278,7 +269,7 @@ bool FilterParamsBox::isPassiveFilterOfChannel (int id) const noexcept
 
     const auto shift = passiveChannel == 2 ? secondChannelShift : 0;
 
-    for (int leftId : {0x40, 0x80, 0xC0, 0x100, 0x200})
+    for (int leftId : { 0x40, 0x80, 0xC0, 0x100, 0x200 })
         if (id == (leftId << shift))
             return true;
 
@@ -319,7 +310,7 @@ void FilterParamsBox::mouseExit (const juce::MouseEvent& e)
     }
 
     // A pop-up menu somewhere keeps the hover.
-    if (! (bool)manager.getNonAutomatableParamValue (naPopupMenuOpened))
+    if (! (bool) manager.getNonAutomatableParamValue (naPopupMenuOpened))
         manager.setNonAutomatableParamValue (nullptr, naMouseOverFilter, -1);
 }
 
@@ -487,7 +478,7 @@ void FilterParamsBox::showBellControls (int bandwidthIndex, bool shouldBeVisible
 
 void FilterParamsBox::nonAutomatableParamValueChanged (int id, juce::var value)
 {
-    const auto v = (int)value;
+    const auto v = (int) value;
 
     if (id == naMouseOverFilter)
     {

@@ -15,17 +15,17 @@ struct BoxPlace
 
 /** Positions in a panel 1250 design pixels wide, 1 pixel apart and from the left edge. */
 constexpr BoxPlace boxPlaces[ParamsPanelView::numBoxesPerRow] = {
-    {filterHpfL, 1, 138},
-    {filterEq1L, 140, 138},
-    {filterEq2L, 279, 138},
-    {filterEq3L, 418, 138},
-    {filterEq4L, 557, 138},
-    {filterLoBoostL, 696, 415},
-    {filterLpfL, 1112, 138},
+    { filterHpfL, 1, 138 },
+    { filterEq1L, 140, 138 },
+    { filterEq2L, 279, 138 },
+    { filterEq3L, 418, 138 },
+    { filterEq4L, 557, 138 },
+    { filterLoBoostL, 696, 415 },
+    { filterLpfL, 1112, 138 },
 };
 
 /** The lock parameters of EQ1 ... EQ4 and the box positions of those bands. */
-constexpr int bandLocks[] = {idEq1Lock, idEq2Lock, idEq3Lock, idEq4Lock};
+constexpr int bandLocks[] = { idEq1Lock, idEq2Lock, idEq3Lock, idEq4Lock };
 constexpr int firstBandPosition = 1;
 
 bool isSwitchedOn (float value) { return ParameterTools::roundToIntSafe (value) != 0; }
@@ -33,7 +33,7 @@ bool isSwitchedOn (float value) { return ParameterTools::roundToIntSafe (value) 
 gain_lock::Control controlOf (const ParamSlider& slider)
 {
     const auto& range = slider.getContinuousRange();
-    return {(float)slider.getValue(), range.start, range.end};
+    return { (float) slider.getValue(), range.start, range.end };
 }
 } // namespace
 
@@ -59,7 +59,7 @@ ParamsPanelView::ParamsPanelView (CalvexaParamsManager& m)
     for (const auto& place : boxPlaces)
         rightRow.add (new FilterParamsBox (manager, place.leftFilterId << secondChannelShift, 1));
 
-    for (auto* row : {&leftRow, &rightRow})
+    for (auto* row : { &leftRow, &rightRow })
         for (auto* box : *row)
             addChildComponent (box);
 
@@ -93,7 +93,7 @@ void ParamsPanelView::paint (juce::Graphics& g)
 
 void ParamsPanelView::resized()
 {
-    for (auto* row : {&leftRow, &rightRow})
+    for (auto* row : { &leftRow, &rightRow })
         for (int i = 0; i < numBoxesPerRow; ++i)
             (*row)[i]->setBounds (boxPlaces[i].x, 1, boxPlaces[i].width, getHeight() - 2);
 
@@ -105,7 +105,7 @@ void ParamsPanelView::nonAutomatableParamValueChanged (int id, juce::var value)
     if (id != naSelectedChannel)
         return;
 
-    const auto rightSelected = (int)value > 0;
+    const auto rightSelected = (int) value > 0;
 
     for (auto* box : leftRow)
         box->setVisible (! rightSelected);

@@ -146,12 +146,12 @@ void ParamSlider::PrmSliderLabel::paint (juce::Graphics& g)
     if (isBeingEdited())
         return;
 
-    const auto alphaByte = (juce::uint8)juce::jlimit (0, 255, juce::roundToInt (alpha * 255.0f));
+    const auto alphaByte = (juce::uint8) juce::jlimit (0, 255, juce::roundToInt (alpha * 255.0f));
     g.setColour (findColour (textColourId).withAlpha (alphaByte));
     g.setFont (stateFont);
 
     const auto area = getBorderSize().subtractedFrom (getLocalBounds());
-    const auto lines = juce::jmax (1, (int)((float)area.getHeight() / stateFont.getHeight()));
+    const auto lines = juce::jmax (1, (int) ((float) area.getHeight() / stateFont.getHeight()));
     g.drawFittedText (getText(), area, getJustificationType(), lines, getMinimumHorizontalScale());
 }
 
@@ -178,14 +178,12 @@ ParamSlider::ParamSlider (CalvexaParamsManager& m, int index, juce::Colour colou
     setDoubleClickReturnValue (false, defaultValue, juce::ModifierKeys::commandModifier);
     setNormalisableRange (continuousRange);
     // The unit is part of every value text, so the framework adds no suffix.
-    textFromValueFunction = [this] (double v)
-    { return valueText ((float)v); };
+    textFromValueFunction = [this] (double v) { return valueText ((float) v); };
 
     if (groupsWheelEvents (index))
     {
         wheelDetector = std::make_unique<juce::QvMouseWheelWaitableEvent> (wheelGestureWaitMs);
-        wheelDetector->onWheelEnd = [this]
-        { snapToDiscreteValue(); };
+        wheelDetector->onWheelEnd = [this] { snapToDiscreteValue(); };
     }
 
     setHintParamId (manager, naAutomatableParamId, paramIndex);
@@ -197,8 +195,7 @@ ParamSlider::ParamSlider (CalvexaParamsManager& m, int index, juce::Colour colou
     label.setColour (juce::Label::backgroundWhenEditingColourId, juce::Colours::transparentBlack);
     label.setColour (juce::Label::outlineWhenEditingColourId, juce::Colours::transparentBlack);
     label.setColour (juce::Label::textColourId, Cvx_GUI::labelColour);
-    label.onEditorShow = [this]
-    {
+    label.onEditorShow = [this] {
         if (auto* editor = label.getCurrentTextEditor())
             editor->setJustification (juce::Justification::centred);
     };
@@ -214,21 +211,17 @@ ParamSlider::ParamSlider (CalvexaParamsManager& m, int index, juce::Colour colou
     if (autoQIndex >= 0)
         manager.addParamListener (this, autoQIndex, juce::QvParamsManager::sendInitialValue);
 
-    onDragStart = [this]
-    { manager.beginParamGesture (asSource(), paramIndex); };
-    onDragEnd = [this]
-    { manager.endParamGesture (asSource(), paramIndex); };
+    onDragStart = [this] { manager.beginParamGesture (asSource(), paramIndex); };
+    onDragEnd = [this] { manager.endParamGesture (asSource(), paramIndex); };
 
     if (interpolatingText)
     {
-        onValueChange = [this]
-        { publishPassiveFrequency(); };
+        onValueChange = [this] { publishPassiveFrequency(); };
         manager.addNonAutomatableParamListener (this, naHandleXyqDrag, juce::QvParamsManager::noInitialValue);
     }
     else
     {
-        onValueChange = [this]
-        { writeValue(); };
+        onValueChange = [this] { writeValue(); };
     }
 }
 
@@ -254,10 +247,8 @@ int ParamSlider::filterIdOfParam (int index) noexcept
         return filterNone;
 
     // Channel pairs are adjacent, left first; the band locks have no channel.
-    const auto pairChannel = [index] (int firstOfPair)
-    { return (index - firstOfPair) % 2; };
-    const auto forChannel = [] (int leftId, int channel)
-    { return channel == 0 ? leftId : leftId << secondChannelShift; };
+    const auto pairChannel = [index] (int firstOfPair) { return (index - firstOfPair) % 2; };
+    const auto forChannel = [] (int leftId, int channel) { return channel == 0 ? leftId : leftId << secondChannelShift; };
 
     if (index <= idHpfResonanceR)
         return forChannel (filterHpfL, pairChannel (idHpfBypassL));
@@ -397,7 +388,7 @@ void ParamSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
         amount = -amount;
 
     const auto current = getValue();
-    const auto proportion = juce::jlimit (0.0, 1.0, valueToProportionOfLength (current) + 0.15 * (double)amount);
+    const auto proportion = juce::jlimit (0.0, 1.0, valueToProportionOfLength (current) + 0.15 * (double) amount);
     const auto delta = proportionOfLengthToValue (proportion) - current;
 
     if (juce::approximatelyEqual (delta, 0.0))
@@ -435,7 +426,7 @@ void ParamSlider::resized()
     label.setFont (latoAt (Cvx_GUI::qv_latoFont));
     label.setText (plainText (getValue()), juce::dontSendNotification);
     hoverPath.clear();
-    hoverPath.addRoundedRectangle (0.0f, 0.0f, (float)getWidth(), (float)getHeight(), 3.75f);
+    hoverPath.addRoundedRectangle (0.0f, 0.0f, (float) getWidth(), (float) getHeight(), 3.75f);
     repaint();
 }
 
@@ -471,7 +462,7 @@ bool ParamSlider::followsDragArray (const juce::var& value) const
     if (array == nullptr || array->size() != expectedSize)
         return false;
 
-    const auto target = (int)array->getReference (0);
+    const auto target = (int) array->getReference (0);
 
     // The lo frequency is shared by lo boost and lo cut: it follows either handle.
     if (paramIndex == idPulLoFreqL || paramIndex == idPulLoFreqR)
@@ -488,19 +479,19 @@ void ParamSlider::nonAutomatableParamValueChanged (int id, juce::var value)
     if (id != naHandleXyqDrag || ! interpolatingText || ! followsDragArray (value))
         return;
 
-    const auto frequency = (double)value.getArray()->getReference (1);
+    const auto frequency = (double) value.getArray()->getReference (1);
 
     if (! std::isfinite (frequency))
         return;
 
-    setValue ((float)frequency, juce::dontSendNotification);
-    const auto current = (float)getValue();
+    setValue ((float) frequency, juce::dontSendNotification);
+    const auto current = (float) getValue();
     showValue (current, isOffGrid (current));
 }
 
 void ParamSlider::sliderValueChanged (juce::Slider*)
 {
-    const auto current = (float)getValue();
+    const auto current = (float) getValue();
 
     if (! interpolatingText || ! (hovered || mouseIsDown))
     {
@@ -525,7 +516,7 @@ void ParamSlider::labelTextChanged (juce::Label*)
     if (applyWord (typed))
         return;
 
-    const auto current = (float)getValue();
+    const auto current = (float) getValue();
     auto target = current;
     auto number = typed;
 
@@ -534,7 +525,7 @@ void ParamSlider::labelTextChanged (juce::Label*)
         const auto parsed = number.getDoubleValue();
 
         if (std::isfinite (parsed))
-            target = (float)snappedToLegal (parsed);
+            target = (float) snappedToLegal (parsed);
     }
 
     if (target == current)
@@ -579,9 +570,9 @@ bool ParamSlider::applyWord (const juce::String& text)
     const auto sharpEnd = isHiBoostBandwidth (paramIndex) ? continuousRange.start : continuousRange.end;
 
     if (word == "wide" || word == "broad")
-        setValueFromLabel ((float)wideEnd);
+        setValueFromLabel ((float) wideEnd);
     else if (word == "sharp")
-        setValueFromLabel ((float)sharpEnd);
+        setValueFromLabel ((float) sharpEnd);
     else
         return false;
 
@@ -611,13 +602,13 @@ void ParamSlider::setValueFromLabel (float value)
 double ParamSlider::snapValue (double attemptedValue, DragMode dragMode)
 {
     const auto value = QvSlider::snapValue (attemptedValue, dragMode);
-    return lockLimitsSet ? (double)lockLimits.clipValue ((float)value) : value;
+    return lockLimitsSet ? (double) lockLimits.clipValue ((float) value) : value;
 }
 
 void ParamSlider::snapToDiscreteValue()
 {
     const auto snapped = snappedToLegal (getValue());
-    setValue ((float)snapped, juce::dontSendNotification);
+    setValue ((float) snapped, juce::dontSendNotification);
     label.setText (plainText (snapped), juce::dontSendNotification);
     label.setLabelState (PrmSliderLabel::offGridState, false);
 
@@ -634,7 +625,7 @@ double ParamSlider::snappedToLegal (double value) const
 
 bool ParamSlider::isOffGrid (float value) const
 {
-    const auto snapped = (float)snappedToLegal (value);
+    const auto snapped = (float) snappedToLegal (value);
     return ParameterTools::roundToIntSafe (value * offGridScale) != ParameterTools::roundToIntSafe (snapped * offGridScale);
 }
 
@@ -646,18 +637,18 @@ void ParamSlider::setLockLimits (juce::Range<float> limits)
 
 float ParamSlider::clampedToContinuous (double value) const
 {
-    return (float)juce::jlimit (continuousRange.start, continuousRange.end, value);
+    return (float) juce::jlimit (continuousRange.start, continuousRange.end, value);
 }
 
 juce::String ParamSlider::plainText (double value) const
 {
-    return valueText ((float)value);
+    return valueText ((float) value);
 }
 
 //==============================================================================
 void ParamSlider::writeValue()
 {
-    manager.setParamValue (asSource(), paramIndex, (float)getValue());
+    manager.setParamValue (asSource(), paramIndex, (float) getValue());
 }
 
 void ParamSlider::publishPassiveFrequency()
@@ -670,16 +661,16 @@ void ParamSlider::publishPassiveFrequency()
 
     if (paramIndex == idPulLoFreqL || paramIndex == idPulLoFreqR)
     {
-        drag.add ((int)filterLoBoostL << shift, getValue(), (double)manager.getParamValue (idPulLoBoostL + channel));
+        drag.add ((int) filterLoBoostL << shift, getValue(), (double) manager.getParamValue (idPulLoBoostL + channel));
     }
     else if (paramIndex == idPulHiBoostFreqL || paramIndex == idPulHiBoostFreqR)
     {
-        drag.add ((int)filterHiBoostL << shift, getValue(), (double)manager.getParamValue (idPulHiBoostL + channel),
-                  (double)manager.getParamValue (idPulHiBoostBandwidthL + channel));
+        drag.add ((int) filterHiBoostL << shift, getValue(), (double) manager.getParamValue (idPulHiBoostL + channel),
+                  (double) manager.getParamValue (idPulHiBoostBandwidthL + channel));
     }
     else
     {
-        drag.add ((int)filterHiCutL << shift, getValue(), (double)manager.getParamValue (idPulHiCutL + channel));
+        drag.add ((int) filterHiCutL << shift, getValue(), (double) manager.getParamValue (idPulHiCutL + channel));
     }
 
     manager.setNonAutomatableParamValue (this, naHandleXyqDrag, drag);

@@ -4,20 +4,20 @@
 
 namespace
 {
-    juce::Path makeTriangle (float w, float h)
-    {
-        juce::Path p;
-        p.addTriangle (0.0f, h, w, h, w, 0.0f);
-        return p;
-    }
+juce::Path makeTriangle (float w, float h)
+{
+    juce::Path p;
+    p.addTriangle (0.0f, h, w, h, w, 0.0f);
+    return p;
+}
 
-    const juce::Colour cornerColour (0xffe8e8e8);
+const juce::Colour cornerColour (0xffe8e8e8);
 } // namespace
 
 CVx_ResizingCorner::CVx_ResizingCorner (juce::Component* targetComponent, juce::QvParamsManager& paramsManager)
-    : target (targetComponent),
-      manager (paramsManager),
-      trianglePath (makeTriangle (20.0f, 20.0f))
+    : target (targetComponent)
+    , manager (paramsManager)
+    , trianglePath (makeTriangle (20.0f, 20.0f))
 {
     setMouseCursor (juce::MouseCursor::BottomRightCornerResizeCursor);
     manager.addNonAutomatableParamListener (this, ParamData::naMouseOverEditor, juce::QvParamsManager::noInitialValue);

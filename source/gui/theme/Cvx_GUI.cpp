@@ -6,15 +6,15 @@ namespace Cvx_GUI
 {
 namespace
 {
-juce::Font makeEmbeddedLatoFont (detail::EmbeddedLato face)
-{
-    using detail::EmbeddedLato;
-
-    const char* data = nullptr;
-    int size = 0;
-
-    switch (face)
+    juce::Font makeEmbeddedLatoFont (detail::EmbeddedLato face)
     {
+        using detail::EmbeddedLato;
+
+        const char* data = nullptr;
+        int size = 0;
+
+        switch (face)
+        {
         case EmbeddedLato::regular:
             data = FontBinaryData::LatoRegular_ttf;
             size = FontBinaryData::LatoRegular_ttfSize;
@@ -31,10 +31,10 @@ juce::Font makeEmbeddedLatoFont (detail::EmbeddedLato face)
             data = FontBinaryData::LatoBoldItalic_ttf;
             size = FontBinaryData::LatoBoldItalic_ttfSize;
             break;
-    }
+        }
 
-    return juce::Font (juce::Typeface::createSystemTypefaceFor (data, (size_t) size));
-}
+        return juce::Font (juce::Typeface::createSystemTypefaceFor (data, (size_t) size));
+    }
 } // namespace
 
 const juce::Font& EmbeddedFont::get() const
@@ -46,10 +46,10 @@ const juce::Font& EmbeddedFont::get() const
 
     switch (face)
     {
-        case detail::EmbeddedLato::bold:       return bold;
-        case detail::EmbeddedLato::italic:     return italic;
-        case detail::EmbeddedLato::boldItalic: return boldItalic;
-        case detail::EmbeddedLato::regular:    break;
+    case detail::EmbeddedLato::bold: return bold;
+    case detail::EmbeddedLato::italic: return italic;
+    case detail::EmbeddedLato::boldItalic: return boldItalic;
+    case detail::EmbeddedLato::regular: break;
     }
 
     return regular;

@@ -39,54 +39,52 @@ juce::Path unscaledIcon (FilterIconType type)
 {
     switch (type)
     {
-        case highPassGentle:
-        case highPassGentleAlt:
-            return highPassGentlePath();
+    case highPassGentle:
+    case highPassGentleAlt:
+        return highPassGentlePath();
 
-        case highPassSteep:
-            return roundedOpenPath ({ { 6.4f, 14.4f }, { 12.8f, 4.0f }, { 27.2f, 4.0f } }, 4.0f);
+    case highPassSteep:
+        return roundedOpenPath ({ { 6.4f, 14.4f }, { 12.8f, 4.0f }, { 27.2f, 4.0f } }, 4.0f);
 
-        case highPassSteepResonant:
-        case highPassSteepResonantAlt:
-            return roundedOpenPath ({ { 5.6f, 14.4f }, { 12.0f, 4.0f }, { 14.4f, 0.8f }, { 17.6f, 4.0f }, { 27.2f, 4.0f } }, 4.0f);
+    case highPassSteepResonant:
+    case highPassSteepResonantAlt:
+        return roundedOpenPath ({ { 5.6f, 14.4f }, { 12.0f, 4.0f }, { 14.4f, 0.8f }, { 17.6f, 4.0f }, { 27.2f, 4.0f } }, 4.0f);
 
-        case highPassGentleResonant:
-            return roundedOpenPath ({ { 1.6f, 14.4f }, { 11.2f, 4.0f }, { 14.4f, 0.8f }, { 17.6f, 4.0f }, { 27.2f, 4.0f } }, 4.0f);
+    case highPassGentleResonant:
+        return roundedOpenPath ({ { 1.6f, 14.4f }, { 11.2f, 4.0f }, { 14.4f, 0.8f }, { 17.6f, 4.0f }, { 27.2f, 4.0f } }, 4.0f);
 
-        case bell:
-            // The boost and the cut drawn as one line that returns along itself.
-            return roundedOpenPath ({ { 3.2f, 8.8f }, { 9.6f, 8.8f }, { 16.8f, 1.6f }, { 24.0f, 8.8f }, { 32.0f, 8.8f },
-                                      { 24.0f, 8.8f }, { 16.8f, 16.0f }, { 9.6f, 8.8f }, { 3.2f, 8.8f } },
-                                    3.2f);
+    case bell:
+        // The boost and the cut drawn as one line that returns along itself.
+        return roundedOpenPath ({ { 3.2f, 8.8f }, { 9.6f, 8.8f }, { 16.8f, 1.6f }, { 24.0f, 8.8f }, { 32.0f, 8.8f }, { 24.0f, 8.8f }, { 16.8f, 16.0f }, { 9.6f, 8.8f }, { 3.2f, 8.8f } },
+                                3.2f);
 
-        case lowShelf:
-            return lowShelfPath();
+    case lowShelf:
+        return lowShelfPath();
 
-        case highShelf:
-        {
-            // The low shelf turned by 180 degrees about the origin.
-            auto path = lowShelfPath();
-            path.applyTransform (juce::AffineTransform::scale (-1.0f, -1.0f));
-            return path;
-        }
+    case highShelf:
+    {
+        // The low shelf turned by 180 degrees about the origin.
+        auto path = lowShelfPath();
+        path.applyTransform (juce::AffineTransform::scale (-1.0f, -1.0f));
+        return path;
+    }
 
-        case lowPass:
-        {
-            auto path = highPassGentlePath();
-            const auto centreX = path.getBounds().getCentreX();
-            path.applyTransform (juce::AffineTransform (-1.0f, 0.0f, 2.0f * centreX, 0.0f, 1.0f, 0.0f));
-            return path;
-        }
+    case lowPass:
+    {
+        auto path = highPassGentlePath();
+        const auto centreX = path.getBounds().getCentreX();
+        path.applyTransform (juce::AffineTransform (-1.0f, 0.0f, 2.0f * centreX, 0.0f, 1.0f, 0.0f));
+        return path;
+    }
 
-        case passiveSection:
-        {
-            auto path = roundedOpenPath ({ { 1.6f, 4.0f }, { 8.6f, 4.8f }, { 16.5f, 9.8f }, { 28.8f, 5.0f },
-                                           { 34.1f, 9.5f }, { 42.0f, 12.2f } },
-                                         4.0f);
-            const auto centreY = path.getBounds().getCentreY();
-            path.applyTransform (juce::AffineTransform (1.0f, 0.0f, 0.0f, 0.0f, 1.35f, -0.35f * centreY));
-            return path;
-        }
+    case passiveSection:
+    {
+        auto path = roundedOpenPath ({ { 1.6f, 4.0f }, { 8.6f, 4.8f }, { 16.5f, 9.8f }, { 28.8f, 5.0f }, { 34.1f, 9.5f }, { 42.0f, 12.2f } },
+                                     4.0f);
+        const auto centreY = path.getBounds().getCentreY();
+        path.applyTransform (juce::AffineTransform (1.0f, 0.0f, 0.0f, 0.0f, 1.35f, -0.35f * centreY));
+        return path;
+    }
     }
 
     return {};

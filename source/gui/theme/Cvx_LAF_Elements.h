@@ -22,7 +22,7 @@ enum FilterIconType : int
 /** Drawing helpers of the product's theme. Message thread only; no state. */
 namespace CvxLafHelpers
 {
-    /** The icon of a filter type, in icon units scaled by 1.25.
+/** The icon of a filter type, in icon units scaled by 1.25.
 
         With outline false the path is the bare open curve, to be stroked by the
         caller; with outline true it is the shape of a 2.125-thick stroke along
@@ -30,9 +30,9 @@ namespace CvxLafHelpers
         icon lies at negative coordinates: callers fit icons into their bounds.
         A type outside 0-10 gives an empty path.
     */
-    juce::Path getFilterIcon (FilterIconType type, bool outline);
+juce::Path getFilterIcon (FilterIconType type, bool outline);
 
-    /** Paints an angular (conical) gradient into a disc, or a ring, of the
+/** Paints an angular (conical) gradient into a disc, or a ring, of the
         given diameter centred in a square of side areaSize whose top-left
         corner is g's origin.
 
@@ -46,8 +46,8 @@ namespace CvxLafHelpers
         It computes one atan2 per pixel: call it when resized and keep the
         result in an image.
     */
-    void fillConicalGradient (juce::Graphics* g, const juce::ColourGradient& gradient,
-                              const float& diameter, const float& areaSize,
-                              const float& offsetX, const float& offsetY,
-                              const float& ringThickness);
+void fillConicalGradient (juce::Graphics* g, const juce::ColourGradient& gradient,
+                          const float& diameter, const float& areaSize,
+                          const float& offsetX, const float& offsetY,
+                          const float& ringThickness);
 } // namespace CvxLafHelpers

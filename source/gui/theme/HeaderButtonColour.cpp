@@ -21,7 +21,7 @@ juce::uint8 headerButtonAlpha (bool inRadioGroup, bool isOn, bool isDown, bool i
     else
     {
         if (isOn)
-            return isDown ? hoveredAlpha : (juce::uint8)255;
+            return isDown ? hoveredAlpha : (juce::uint8) 255;
 
         if (isDown)
             return 255;

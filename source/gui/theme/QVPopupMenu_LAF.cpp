@@ -200,23 +200,23 @@ void QVPopupMenu_LAF::drawPopupMenuItemWithOptions (juce::Graphics& g, const juc
 {
     switch (item.itemID)
     {
-        case separatorLineItemId:
-            drawSeparator (g, area, juce::roundToInt ((float) area.getHeight() * 0.5f - 1.0f));
-            return;
+    case separatorLineItemId:
+        drawSeparator (g, area, juce::roundToInt ((float) area.getHeight() * 0.5f - 1.0f));
+        return;
 
-        case emptyRowItemId:
-            return;
+    case emptyRowItemId:
+        return;
 
-        case blackLineItemId:
-        {
-            const auto y = (float) (area.getHeight() / 2);
-            g.setColour (juce::Colours::black);
-            g.drawLine (0.0f, y, (float) area.getWidth(), y, 0.625f);
-            return;
-        }
+    case blackLineItemId:
+    {
+        const auto y = (float) (area.getHeight() / 2);
+        g.setColour (juce::Colours::black);
+        g.drawLine (0.0f, y, (float) area.getWidth(), y, 0.625f);
+        return;
+    }
 
-        default:
-            break;
+    default:
+        break;
     }
 
     const auto hasSubMenu = item.subMenu != nullptr && (item.itemID == 0 || item.subMenu->getNumItems() > 0);

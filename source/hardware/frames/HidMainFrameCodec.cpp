@@ -20,17 +20,17 @@ bool isMeter (int id) noexcept
 
 int unsignedByte (const char* frame, int index) noexcept
 {
-    return (std::uint8_t)frame[index];
+    return (std::uint8_t) frame[index];
 }
 
 int signedByte (const char* frame, int index) noexcept
 {
-    return (std::int8_t)frame[index];
+    return (std::int8_t) frame[index];
 }
 
 bool isNonZero (const var& v)
 {
-    return (double)v != 0.0;
+    return (double) v != 0.0;
 }
 
 var oneIfNonZero (int frameValue)
@@ -41,24 +41,22 @@ var oneIfNonZero (int frameValue)
 /** A bit of a byte replaced by the frame value's bit. */
 std::function<void (char*, int)> bitWriter (int byte, std::uint8_t mask)
 {
-    return [byte, mask] (char* frame, int frameValue)
-    {
-        const auto old = (std::uint8_t)frame[byte];
-        frame[byte] = (char)((old & ~mask) | (frameValue & mask));
+    return [byte, mask] (char* frame, int frameValue) {
+        const auto old = (std::uint8_t) frame[byte];
+        frame[byte] = (char) ((old & ~mask) | (frameValue & mask));
     };
 }
 
 std::function<void (char*, int)> byteWriter (int byte)
 {
-    return [byte] (char* frame, int frameValue)
-    { frame[byte] = (char)(frameValue & 0xFF); };
+    return [byte] (char* frame, int frameValue) { frame[byte] = (char) (frameValue & 0xFF); };
 }
 
 /** A meter word, 0..65535, in dB: words above 32768 are negative. */
 var meterWordToDb (int word)
 {
-    const auto tenths = (float)(word > 32768 ? word - 65536 : word);
-    return (double)(tenths * 0.1f);
+    const auto tenths = (float) (word > 32768 ? word - 65536 : word);
+    return (double) (tenths * 0.1f);
 }
 } // namespace
 
@@ -78,12 +76,10 @@ std::function<var (int)> HidMainFrameCodec::getNonAutomatableLambdaHidIntToVar (
         return &oneIfNonZero;
 
     case ParamData::naChannelFocus:
-        return [] (int frameValue)
-        { return var ((double)frameValue); };
+        return [] (int frameValue) { return var ((double) frameValue); };
 
     default:
-        return [] (int)
-        { return var (-1.0); };
+        return [] (int) { return var (-1.0); };
     }
 }
 
@@ -94,30 +90,24 @@ std::function<int (var)> HidMainFrameCodec::getNonAutomatableLambdaHidVarToInt (
     case ParamData::naHardwareAB:
     case ParamData::naLevelMeterType:
     case ParamData::naLevelMeterPhTime:
-        return [] (var v)
-        { return isNonZero (v) ? 1 : 0; };
+        return [] (var v) { return isNonZero (v) ? 1 : 0; };
 
     case ParamData::naSelectedChannel:
-        return [] (var v)
-        { return isNonZero (v) ? (int)selectedChannelBit : 0; };
+        return [] (var v) { return isNonZero (v) ? (int) selectedChannelBit : 0; };
 
     // The unit stores focus as on (1) or off (0). The frame value is the
     // byte that is written, so the unit's report of it is the echo awaited.
     case ParamData::naChannelFocus:
-        return [] (var v)
-        { return (int)(double)v > 0 ? 1 : 0; };
+        return [] (var v) { return (int) (double) v > 0 ? 1 : 0; };
 
     case ParamData::naGraphScale:
-        return [] (var v)
-        { return (int)(double)v != 0 ? (int)graphScaleBit : 0; };
+        return [] (var v) { return (int) (double) v != 0 ? (int) graphScaleBit : 0; };
 
     case ParamData::naLinkedEngage:
-        return [] (var v)
-        { return isNonZero (v) ? (int)linkedEngageBit : 0; };
+        return [] (var v) { return isNonZero (v) ? (int) linkedEngageBit : 0; };
 
     default:
-        return [] (var)
-        { return -1; }; // meters and others are never written
+        return [] (var) { return -1; }; // meters and others are never written
     }
 }
 
@@ -134,8 +124,7 @@ std::function<void (char*, int)> HidMainFrameCodec::getNonAutomatableLambdaUpdat
     case ParamData::naLevelMeterPhTime:
         return byteWriter (peakHoldByte);
     case ParamData::naChannelFocus:
-        return [] (char* frame, int frameValue)
-        { frame[channelFocusByte] = (char)(frameValue > 0 ? 1 : 0); };
+        return [] (char* frame, int frameValue) { frame[channelFocusByte] = (char) (frameValue > 0 ? 1 : 0); };
     case ParamData::naGraphScale:
         return bitWriter (flagsByte, graphScaleBit);
     case ParamData::naLinkedEngage:
@@ -189,8 +178,7 @@ bool HidMainFrameCodec::readHidMainFrame (const char* frame, int length,
     if (frame == nullptr || length != HidFrame::size || HidFrame::kindOf (frame) != HidFrame::mainFrame)
         return false;
 
-    auto offer = [frame] (juce::HidNonAutomatableParameter* object)
-    {
+    auto offer = [frame] (juce::HidNonAutomatableParameter* object) {
         if (object != nullptr)
             object->checkAndSendHidChanges (readFrameValue (object->getId(), frame));
     };
@@ -216,6 +204,6 @@ bool HidMainFrameCodec::patchMainAnswer (const char* received, char* answer,
     for (auto* value : mainValues)
         anyWritten = value->shouldUpdate (answer) || anyWritten;
 
-    answer[0] = (char)HidFrame::mainFrame;
+    answer[0] = (char) HidFrame::mainFrame;
     return anyWritten;
 }

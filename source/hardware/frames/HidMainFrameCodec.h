@@ -26,9 +26,10 @@
 struct HidMainFrameCodec
 {
     /** The six main-frame values in the order answers write them. */
-    static constexpr std::array<int, 6> mainValueIds{
+    static constexpr std::array<int, 6> mainValueIds {
         ParamData::naHardwareAB, ParamData::naLevelMeterType, ParamData::naLevelMeterPhTime,
-        ParamData::naChannelFocus, ParamData::naGraphScale, ParamData::naLinkedEngage};
+        ParamData::naChannelFocus, ParamData::naGraphScale, ParamData::naLinkedEngage
+    };
 
     /** The level meters, ids 16..31, in the order of their bytes. */
     static constexpr int firstMeterId = ParamData::naInLvlPeakL;

@@ -52,17 +52,17 @@ constexpr int rightBlockOffset = 28;
 template <std::size_t N>
 Codec tableCodec (int byte, const std::array<int, N>& table, TableScale scale)
 {
-    return {byte, 0, CodecKind::table, table.data(), (int)N, scale, false};
+    return { byte, 0, CodecKind::table, table.data(), (int) N, scale, false };
 }
 
 Codec switchCodec (int byte, int mask, bool isLock = false)
 {
-    return {byte, mask, CodecKind::switchBit, nullptr, 0, TableScale::unit, isLock};
+    return { byte, mask, CodecKind::switchBit, nullptr, 0, TableScale::unit, isLock };
 }
 
 Codec byteCodec (int byte, CodecKind kind)
 {
-    return {byte, 0, kind, nullptr, 0, TableScale::unit, false};
+    return { byte, 0, kind, nullptr, 0, TableScale::unit, false };
 }
 
 /** The codec of a left-channel (or channel-less) id. */
@@ -71,11 +71,11 @@ Codec leftCodecOf (int id)
     switch (id)
     {
     case idEqMode:
-        return {eqModeByte, eqModeMask, CodecKind::mode, nullptr, 0, TableScale::unit, false};
+        return { eqModeByte, eqModeMask, CodecKind::mode, nullptr, 0, TableScale::unit, false };
     case idEngageL:
         return switchCodec (3, 0x10);
     case idOutLevelL:
-        return {59, 0, CodecKind::outputLevel, outputLvlArray.data(), (int)outputLvlArray.size(), TableScale::tenths, false};
+        return { 59, 0, CodecKind::outputLevel, outputLvlArray.data(), (int) outputLvlArray.size(), TableScale::tenths, false };
     case idHpfBypassL:
         return switchCodec (5, 0x40);
     case idHpfFreqL:
@@ -200,7 +200,7 @@ bool isRightChannel (int id)
 
 Codec codecOf (int id)
 {
-    if (! juce::isPositiveAndBelow (id, (int)idSnapshot))
+    if (! juce::isPositiveAndBelow (id, (int) idSnapshot))
         return {};
 
     if (! isRightChannel (id))
@@ -214,7 +214,7 @@ Codec codecOf (int id)
 /** Nearest integer, exact halves to the even one (the default rounding mode). */
 int roundHalfEven (float value)
 {
-    return (int)std::nearbyint ((double)value);
+    return (int) std::nearbyint ((double) value);
 }
 
 float scaledForTable (float value, TableScale scale)
@@ -237,14 +237,14 @@ float entryToValue (int entry, TableScale scale)
     switch (scale)
     {
     case TableScale::tenths:
-        return (float)entry / 10.0f;
+        return (float) entry / 10.0f;
     case TableScale::kilo:
-        return (float)entry * 1000.0f;
+        return (float) entry * 1000.0f;
     case TableScale::unit:
         break;
     }
 
-    return (float)entry;
+    return (float) entry;
 }
 
 int encodeMode (float value)
@@ -282,35 +282,29 @@ std::function<float (int)> HidSettingsCodec::getLambdaHidIntToFloat (int id)
     switch (codec.kind)
     {
     case CodecKind::switchBit:
-        return [] (int x)
-        { return x != 0 ? 1.0f : 0.0f; };
+        return [] (int x) { return x != 0 ? 1.0f : 0.0f; };
 
     case CodecKind::mode:
         return &decodeMode;
 
     case CodecKind::table:
     case CodecKind::outputLevel:
-        return [codec] (int x)
-        { return entryToValue (codec.table[juce::jlimit (0, codec.tableSize - 1, x)], codec.scale); };
+        return [codec] (int x) { return entryToValue (codec.table[juce::jlimit (0, codec.tableSize - 1, x)], codec.scale); };
 
     case CodecKind::resonance:
-        return [] (int x)
-        { return (float)(x - 155); };
+        return [] (int x) { return (float) (x - 155); };
 
     case CodecKind::tenths:
-        return [] (int x)
-        { return juce::jlimit (0.0f, 10.0f, (float)x / 10.0f); };
+        return [] (int x) { return juce::jlimit (0.0f, 10.0f, (float) x / 10.0f); };
 
     case CodecKind::hiCut:
-        return [] (int x)
-        { return juce::jlimit (0.0f, 10.0f, (float)roundHalfEven ((float)(x - 228) / 0.27f) / 10.0f); };
+        return [] (int x) { return juce::jlimit (0.0f, 10.0f, (float) roundHalfEven ((float) (x - 228) / 0.27f) / 10.0f); };
 
     case CodecKind::none:
         break;
     }
 
-    return [] (int)
-    { return -1.0f; };
+    return [] (int) { return -1.0f; };
 }
 
 std::function<int (float)> HidSettingsCodec::getLambdaHidFloatToInt (int id)
@@ -320,36 +314,30 @@ std::function<int (float)> HidSettingsCodec::getLambdaHidFloatToInt (int id)
     switch (codec.kind)
     {
     case CodecKind::switchBit:
-        return [mask = codec.mask] (float v)
-        { return roundHalfEven (v) != 0 ? mask : 0; };
+        return [mask = codec.mask] (float v) { return roundHalfEven (v) != 0 ? mask : 0; };
 
     case CodecKind::mode:
         return &encodeMode;
 
     case CodecKind::table:
-        return [codec] (float v)
-        {
+        return [codec] (float v) {
             const auto target = roundHalfEven (scaledForTable (v, codec.scale));
             return ParameterTools::nearestEntryPosition (codec.table, codec.tableSize, target);
         };
 
     case CodecKind::resonance:
-        return [] (float v)
-        { return roundHalfEven (v + 155.0f); };
+        return [] (float v) { return roundHalfEven (v + 155.0f); };
 
     case CodecKind::tenths:
-        return [] (float v)
-        { return juce::jlimit (0, 100, roundHalfEven (v * 10.0f)); };
+        return [] (float v) { return juce::jlimit (0, 100, roundHalfEven (v * 10.0f)); };
 
     case CodecKind::hiCut:
-        return [] (float v)
-        { return juce::jlimit (228, 255, roundHalfEven (v * 2.7f + 228.0f)); };
+        return [] (float v) { return juce::jlimit (228, 255, roundHalfEven (v * 2.7f + 228.0f)); };
 
     case CodecKind::outputLevel:
-        return [range = CalvexaParamsManager::getRangeForParam (id, false)] (float v)
-        {
-            const auto snapped = (float)range.snapToLegalValue ((double)v);
-            const auto proportion = (float)range.convertTo0to1 ((double)snapped);
+        return [range = CalvexaParamsManager::getRangeForParam (id, false)] (float v) {
+            const auto snapped = (float) range.snapToLegalValue ((double) v);
+            const auto proportion = (float) range.convertTo0to1 ((double) snapped);
             return roundHalfEven (proportion * 158.0f);
         };
 
@@ -357,8 +345,7 @@ std::function<int (float)> HidSettingsCodec::getLambdaHidFloatToInt (int id)
         break;
     }
 
-    return [] (float)
-    { return -1; };
+    return [] (float) { return -1; };
 }
 
 std::function<void (char*, int)> HidSettingsCodec::getLambdaUpdateFrame (int id)
@@ -369,14 +356,12 @@ std::function<void (char*, int)> HidSettingsCodec::getLambdaUpdateFrame (int id)
         return [] (char*, int) {};
 
     if (codec.mask == 0)
-        return [byte = codec.byte] (char* frame, int x)
-        { frame[byte] = (char)(x & 0xFF); };
+        return [byte = codec.byte] (char* frame, int x) { frame[byte] = (char) (x & 0xFF); };
 
     // Encoders give only 0 or the mask (0..3 for the mode), so the value is
     // written as it is.
-    return [byte = codec.byte, mask = codec.mask, isLock = codec.isLock] (char* frame, int x)
-    {
-        frame[byte] = (char)(((std::uint8_t)frame[byte] & ~mask) | (x & 0xFF));
+    return [byte = codec.byte, mask = codec.mask, isLock = codec.isLock] (char* frame, int x) {
+        frame[byte] = (char) (((std::uint8_t) frame[byte] & ~mask) | (x & 0xFF));
 
         if (isLock)
             frame[lockWriteMarkerByte] = 1;
@@ -390,7 +375,7 @@ int HidSettingsCodec::readSettingsFrameValue (int id, const char* frame)
     if (codec.kind == CodecKind::none || codec.byte < 0)
         return -1;
 
-    const auto byte = (int)(std::uint8_t)frame[codec.byte];
+    const auto byte = (int) (std::uint8_t) frame[codec.byte];
     return codec.mask == 0 ? byte : (byte & codec.mask);
 }
 
@@ -401,35 +386,35 @@ int HidSettingsCodec::settingsByteOf (int id)
 
 const std::array<int, HidSettingsCodec::numCarriedInSettings>& HidSettingsCodec::getSettingsReadOrder()
 {
-    static const auto order = []
-    {
+    static const auto order = [] {
         // Byte 1 from the top bit down; each channel's bytes 3, 4 and 5 from
         // the top bit down, then its whole bytes in ascending order; the output
         // levels last.
-        const std::array<int, 16> leftChannel{
+        const std::array<int, 16> leftChannel {
             idEngageL, idHpfResonantEnableL, idHpfSlopeL, idEq1ShelfEnableL, idEq4ShelfEnableL,
             idEq1AutoQL, idEq2AutoQL, idEq3AutoQL, idEq4AutoQL,
-            idHpfBypassL, idLpfBypassL, idEq1BypassL, idEq2BypassL, idEq3BypassL, idEq4BypassL, idPulBypassL};
+            idHpfBypassL, idLpfBypassL, idEq1BypassL, idEq2BypassL, idEq3BypassL, idEq4BypassL, idPulBypassL
+        };
 
-        std::array<int, numCarriedInSettings> ids{};
+        std::array<int, numCarriedInSettings> ids {};
         int n = 0;
 
-        for (int id : {(int)idEq1Lock, (int)idEq2Lock, (int)idEq3Lock, (int)idEq4Lock, (int)idEqMode})
-            ids[(size_t)n++] = id;
+        for (int id : { (int) idEq1Lock, (int) idEq2Lock, (int) idEq3Lock, (int) idEq4Lock, (int) idEqMode })
+            ids[(size_t) n++] = id;
 
         for (int channel = 0; channel < 2; ++channel)
         {
             for (int i = 0; i < 16; ++i)
-                ids[(size_t)n++] = leftChannel[(size_t)i] + channel;
+                ids[(size_t) n++] = leftChannel[(size_t) i] + channel;
 
             for (int byte = 7; byte <= 29; ++byte)
                 for (int id = 0; id < idSnapshot; ++id)
                     if (settingsByteOf (id) == byte && codecOf (id).mask == 0)
-                        ids[(size_t)n++] = id + channel;
+                        ids[(size_t) n++] = id + channel;
         }
 
-        ids[(size_t)n++] = idOutLevelL;
-        ids[(size_t)n++] = idOutLevelR;
+        ids[(size_t) n++] = idOutLevelL;
+        ids[(size_t) n++] = idOutLevelR;
         jassert (n == numCarriedInSettings);
         return ids;
     }();

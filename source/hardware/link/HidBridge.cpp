@@ -26,10 +26,9 @@ CalvexaHidBridge::CalvexaHidBridge (CalvexaPluginInstance& instanceToUse, Calvex
         object->paramInit (manager.getParamValue (id));
     }
 
-    auto seedPending = [this] (juce::HidNonAutomatableParameter& object)
-    {
-        const auto current = (float)(double)manager.getNonAutomatableParamValue (object.getId());
-        object.setPendingFrameValue (object.valueToFrameValue ((double)current));
+    auto seedPending = [this] (juce::HidNonAutomatableParameter& object) {
+        const auto current = (float) (double) manager.getNonAutomatableParamValue (object.getId());
+        object.setPendingFrameValue (object.valueToFrameValue ((double) current));
     };
 
     for (auto id : HidMainFrameCodec::mainValueIds)
@@ -107,7 +106,7 @@ CalvexaHidBridge::~CalvexaHidBridge()
 //==============================================================================
 bool CalvexaHidBridge::isStoredBank (int kind) const noexcept
 {
-    const auto bankB = ((std::uint8_t)connectMainFrame[(size_t)HidMainFrameCodec::bankByte] & storedBankBit) != 0;
+    const auto bankB = ((std::uint8_t) connectMainFrame[(size_t) HidMainFrameCodec::bankByte] & storedBankBit) != 0;
     return kind == (bankB ? HidFrame::settingsBankB : HidFrame::settingsBankA);
 }
 
@@ -131,7 +130,7 @@ bool CalvexaHidBridge::patchSettingsAnswer (const char* base, char* answer, int 
         anyWritten = parameters.getUnchecked (id)->shouldUpdate (answer) || anyWritten;
 
     anyWritten = selectedChannel->shouldUpdate (answer) || anyWritten;
-    answer[0] = (char)kind;
+    answer[0] = (char) kind;
     return anyWritten;
 }
 
@@ -233,7 +232,7 @@ bool CalvexaHidBridge::actOnFrame (int state, int step, const char* report, int 
 
         HidMainFrameCodec::readHidMainFrame (connectMainFrame.data(), HidFrame::size, mainValues, meters);
         std::memcpy (answer, connectMainFrame.data(), HidFrame::size);
-        answer[0] = (char)HidFrame::mainFrame;
+        answer[0] = (char) HidFrame::mainFrame;
         return true;
 
     case recallSettingsFrame:
@@ -242,7 +241,7 @@ bool CalvexaHidBridge::actOnFrame (int state, int step, const char* report, int 
 
         readHidSettingsFrame (connectSettingsFrame.data(), HidFrame::size);
         std::memcpy (answer, connectSettingsFrame.data(), HidFrame::size);
-        answer[0] = (char)kind;
+        answer[0] = (char) kind;
         return true;
 
     default:

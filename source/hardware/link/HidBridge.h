@@ -181,12 +181,12 @@ private:
     // thread's requests and the HID thread's transitions are each one atomic
     // step: the HID thread moves on only with a compare-and-exchange from the
     // word it acted on, so a request made meanwhile is never overwritten.
-    std::atomic<int> protocol{makeWord (waitMainFrame, recallDone)};
+    std::atomic<int> protocol { makeWord (waitMainFrame, recallDone) };
 
     // HID thread only.
-    std::array<char, HidFrame::size> connectMainFrame{};
-    std::array<char, HidFrame::size> connectSettingsFrame{};
-    std::array<char, HidFrame::size> lastSettingsFrame{};
+    std::array<char, HidFrame::size> connectMainFrame {};
+    std::array<char, HidFrame::size> connectSettingsFrame {};
+    std::array<char, HidFrame::size> lastSettingsFrame {};
 
     JUCE_DECLARE_NON_COPYABLE (CalvexaHidBridge)
 };

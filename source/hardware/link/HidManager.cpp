@@ -95,8 +95,7 @@ void CalvexaHidManager::setBackendFactory (std::function<std::unique_ptr<qvhid::
 CalvexaHidManager::CalvexaHidManager()
     : juce::HidManager ("PelvarinHidThread", makeBackend())
 {
-    onDevicesChanged = [this]
-    { rebuildConnectionList(); };
+    onDevicesChanged = [this] { rebuildConnectionList(); };
     setDeviceFilter (UnitUsbIds::vendorId, UnitUsbIds::productId);
 }
 
@@ -121,7 +120,7 @@ CalvexaHidManager::~CalvexaHidManager()
 
 int CalvexaHidManager::serialNumberOfMainFrame (const char* frame) noexcept
 {
-    return ((int)(std::uint8_t)frame[1] << 8) | (int)(std::uint8_t)frame[2];
+    return ((int) (std::uint8_t) frame[1] << 8) | (int) (std::uint8_t) frame[2];
 }
 
 //==============================================================================
@@ -168,8 +167,7 @@ void CalvexaHidManager::rebuildConnectionList()
         for (auto* device : getDevices())
         {
             auto known = std::find_if (entries.begin(), entries.end(),
-                                       [device] (Entry* e)
-                                       { return e->device.get() == device; });
+                                       [device] (Entry* e) { return e->device.get() == device; });
 
             if (known != entries.end())
             {
@@ -213,7 +211,7 @@ void CalvexaHidManager::checkSerialNumbers()
         if (device.getSerialNumber() >= 0 || entry->holder != nullptr || ! device.isAttached())
             continue;
 
-        auto expected = (int)juce::HidDevice::idle;
+        auto expected = (int) juce::HidDevice::idle;
 
         if (device.getState() != expected)
             continue;
@@ -266,8 +264,7 @@ void CalvexaHidManager::disconnect (CalvexaHidBridge* bridge)
     const juce::ScopedLock sl (getDeviceLock());
 
     auto found = std::find_if (entries.begin(), entries.end(),
-                               [bridge] (Entry* e)
-                               { return e->holder == bridge; });
+                               [bridge] (Entry* e) { return e->holder == bridge; });
 
     if (found == entries.end())
         return;
@@ -291,8 +288,7 @@ CalvexaHidManager::ClaimResult CalvexaHidManager::claimUnit (CalvexaHidBridge& c
     ClaimResult result;
     const juce::ScopedLock sl (getDeviceLock());
 
-    auto isIdle = [] (const Entry* e)
-    { return e->device->getState() == juce::HidDevice::idle && e->device->isAttached(); };
+    auto isIdle = [] (const Entry* e) { return e->device->getState() == juce::HidDevice::idle && e->device->isAttached(); };
     Entry* chosen = nullptr;
 
     if (remembered != 0)
@@ -312,8 +308,7 @@ CalvexaHidManager::ClaimResult CalvexaHidManager::claimUnit (CalvexaHidBridge& c
     else
     {
         const auto numWithoutHolder = std::count_if (entries.begin(), entries.end(),
-                                                     [] (const Entry* e)
-                                                     { return e->holder == nullptr; });
+                                                     [] (const Entry* e) { return e->holder == nullptr; });
 
         if (numWithoutHolder == 1)
             for (auto* entry : entries)

@@ -103,16 +103,15 @@ protected:
         if (count <= 0)
             return;
 
-        juce::MessageManager::callAsync ([this, count]
-                                         {
+        juce::MessageManager::callAsync ([this, count] {
                                              log.add ("|");
                                              markTurns (count - 1); });
     }
 
     EventLog log;
-    LoggingManager manager{log};
-    NamedListener paramsManager{"params", {"copy", "paste", "pasteToAll", "undo", "redo"}, log};
-    NamedListener mainMenu{"menu", {"showDeviceSelector"}, log};
+    LoggingManager manager { log };
+    NamedListener paramsManager { "params", { "copy", "paste", "pasteToAll", "undo", "redo" }, log };
+    NamedListener mainMenu { "menu", { "showDeviceSelector" }, log };
 };
 
 TEST_F (CommandManagerTest, SendingDispatchesNothingBeforeTheMessageLoopRuns)
@@ -123,7 +122,7 @@ TEST_F (CommandManagerTest, SendingDispatchesNothingBeforeTheMessageLoopRuns)
     EXPECT_TRUE (log.isEmpty());
 
     qv_test::drainMessageQueue();
-    EXPECT_EQ (log, EventLog ({"params:undo"}));
+    EXPECT_EQ (log, EventLog ({ "params:undo" }));
 }
 
 TEST_F (CommandManagerTest, HandlesOneCommandPerTurnInSendingOrder)
@@ -135,7 +134,7 @@ TEST_F (CommandManagerTest, HandlesOneCommandPerTurnInSendingOrder)
     markTurns (4);
 
     qv_test::drainMessageQueue();
-    EXPECT_EQ (log, EventLog ({"params:copy", "|", "params:paste", "|", "params:redo", "|", "|"}));
+    EXPECT_EQ (log, EventLog ({ "params:copy", "|", "params:paste", "|", "params:redo", "|", "|" }));
 }
 
 TEST_F (CommandManagerTest, OffersNewestListenerFirstAndStopsAtTheFirstThatTakesIt)
@@ -147,28 +146,27 @@ TEST_F (CommandManagerTest, OffersNewestListenerFirstAndStopsAtTheFirstThatTakes
     manager.sendCommand (command ("showDeviceSelector"));
     qv_test::drainMessageQueue();
 
-    EXPECT_EQ (log, EventLog ({"menu:undo", "params:undo", "menu:showDeviceSelector"}));
+    EXPECT_EQ (log, EventLog ({ "menu:undo", "params:undo", "menu:showDeviceSelector" }));
 }
 
 TEST_F (CommandManagerTest, UntakenCommandReachesTheFallbackAndIsDestroyedThere)
 {
-    std::atomic<int> destroyed{0};
+    std::atomic<int> destroyed { 0 };
     manager.addCommandListener (&paramsManager);
     manager.addCommandListener (&mainMenu);
 
     manager.sendCommand (std::make_unique<CountedCommand> ("Save preset as default", destroyed));
     qv_test::drainMessageQueue();
 
-    EXPECT_EQ (log, EventLog ({"menu:Save preset as default", "params:Save preset as default", "fallback:Save preset as default"}));
+    EXPECT_EQ (log, EventLog ({ "menu:Save preset as default", "params:Save preset as default", "fallback:Save preset as default" }));
     EXPECT_EQ (destroyed, 1);
 }
 
 TEST_F (CommandManagerTest, TakenCommandIsDestroyedAfterTheListenerReturns)
 {
-    std::atomic<int> destroyed{0};
+    std::atomic<int> destroyed { 0 };
     int destroyedDuringOffer = -1;
-    paramsManager.onOffer = [&] (QvCommand&)
-    { destroyedDuringOffer = destroyed; };
+    paramsManager.onOffer = [&] (QvCommand&) { destroyedDuringOffer = destroyed; };
     manager.addCommandListener (&paramsManager);
 
     manager.sendCommand (std::make_unique<CountedCommand> ("paste", destroyed));
@@ -176,7 +174,7 @@ TEST_F (CommandManagerTest, TakenCommandIsDestroyedAfterTheListenerReturns)
 
     EXPECT_EQ (destroyedDuringOffer, 0);
     EXPECT_EQ (destroyed, 1);
-    EXPECT_EQ (log, EventLog ({"params:paste"}));
+    EXPECT_EQ (log, EventLog ({ "params:paste" }));
 }
 
 TEST_F (CommandManagerTest, CommandKeptByTheFallbackCanBeSentAgainOnceAListenerExists)
@@ -194,7 +192,7 @@ TEST_F (CommandManagerTest, CommandKeptByTheFallbackCanBeSentAgainOnceAListenerE
     manager.sendCommand (std::move (manager.kept));
     qv_test::drainMessageQueue();
 
-    EXPECT_EQ (log, EventLog ({"params:showDeviceSelector", "fallback:showDeviceSelector", "menu:showDeviceSelector"}));
+    EXPECT_EQ (log, EventLog ({ "params:showDeviceSelector", "fallback:showDeviceSelector", "menu:showDeviceSelector" }));
 }
 
 TEST_F (CommandManagerTest, ListenerAddedTwiceIsOfferedOnceAndRemovedListenerNever)
@@ -210,8 +208,8 @@ TEST_F (CommandManagerTest, ListenerAddedTwiceIsOfferedOnceAndRemovedListenerNev
     manager.sendCommand (command ("revertHardwareSettings"));
     qv_test::drainMessageQueue();
 
-    EXPECT_EQ (log, EventLog ({"params:resetPreset", "menu:resetPreset", "fallback:resetPreset",
-                               "params:revertHardwareSettings", "fallback:revertHardwareSettings"}));
+    EXPECT_EQ (log, EventLog ({ "params:resetPreset", "menu:resetPreset", "fallback:resetPreset",
+                                "params:revertHardwareSettings", "fallback:revertHardwareSettings" }));
 }
 
 TEST_F (CommandManagerTest, ListenerRemovedDuringADispatchIsNotOfferedThatCommand)
@@ -220,20 +218,18 @@ TEST_F (CommandManagerTest, ListenerRemovedDuringADispatchIsNotOfferedThatComman
     // manager would pass the command on to it.
     manager.addCommandListener (&mainMenu);
     manager.addCommandListener (&paramsManager);
-    paramsManager.onOffer = [&] (QvCommand&)
-    { manager.removeCommandListener (&mainMenu); };
+    paramsManager.onOffer = [&] (QvCommand&) { manager.removeCommandListener (&mainMenu); };
 
     manager.sendCommand (command ("Load hidden preset"));
     qv_test::drainMessageQueue();
 
-    EXPECT_EQ (log, EventLog ({"params:Load hidden preset", "fallback:Load hidden preset"}));
+    EXPECT_EQ (log, EventLog ({ "params:Load hidden preset", "fallback:Load hidden preset" }));
 }
 
 TEST_F (CommandManagerTest, CommandSentWhileHandlingWaitsBehindTheQueue)
 {
     manager.addCommandListener (&paramsManager);
-    paramsManager.onOffer = [&] (QvCommand& offered)
-    {
+    paramsManager.onOffer = [&] (QvCommand& offered) {
         if (offered.getName() == Identifier ("copy"))
             manager.sendCommand (command ("pasteToAll"));
     };
@@ -242,12 +238,12 @@ TEST_F (CommandManagerTest, CommandSentWhileHandlingWaitsBehindTheQueue)
     manager.sendCommand (command ("undo"));
     qv_test::drainMessageQueue();
 
-    EXPECT_EQ (log, EventLog ({"params:copy", "params:undo", "params:pasteToAll"}));
+    EXPECT_EQ (log, EventLog ({ "params:copy", "params:undo", "params:pasteToAll" }));
 }
 
 TEST_F (CommandManagerTest, DestroyingTheManagerDropsQueuedCommandsUnoffered)
 {
-    std::atomic<int> destroyed{0};
+    std::atomic<int> destroyed { 0 };
 
     {
         LoggingManager doomed (log);
@@ -278,14 +274,13 @@ TEST_F (CommandHandOffThreaded, CommandsFromOtherThreadsAreDispatchedOnTheMessag
     constexpr int numThreads = 4;
     constexpr int commandsPerThread = 50;
 
-    std::atomic<int> destroyed{0};
+    std::atomic<int> destroyed { 0 };
     manager.addCommandListener (&paramsManager);
 
     std::vector<std::thread> senders;
 
     for (int t = 0; t < numThreads; ++t)
-        senders.emplace_back ([&, t]
-                              {
+        senders.emplace_back ([&, t] {
                                   for (int i = 0; i < commandsPerThread; ++i)
                                       manager.sendCommand (std::make_unique<CountedCommand> (
                                           Identifier ("t" + juce::String (t) + "_" + juce::String (i)), destroyed)); });
@@ -298,14 +293,13 @@ TEST_F (CommandHandOffThreaded, CommandsFromOtherThreadsAreDispatchedOnTheMessag
         sender.join();
 
     constexpr int total = (numThreads + 1) * commandsPerThread;
-    EXPECT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { return destroyed == total; },
+    EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return destroyed == total; },
                                                5000));
     EXPECT_TRUE (paramsManager.offeredOnMessageThread);
     ASSERT_EQ (log.size(), 2 * total); // offered to the listener, then the fallback
 
     // Each sender's commands arrive in the order it sent them.
-    for (const juce::String prefix : {"t0_", "t1_", "t2_", "t3_", "m_"})
+    for (const juce::String prefix : { "t0_", "t1_", "t2_", "t3_", "m_" })
     {
         int expectedNext = 0;
 
@@ -328,8 +322,7 @@ TEST_F (CommandHandOffThreaded, SenderDoesNotWaitForTheMessageThread)
 
     // The message thread is blocked here, not running its loop, while the
     // other thread sends: the send must still return.
-    std::thread sender ([&]
-                        {
+    std::thread sender ([&] {
                             manager.sendCommand (command ("showDeviceSelector"));
                             sent.signal(); });
 
@@ -338,9 +331,8 @@ TEST_F (CommandHandOffThreaded, SenderDoesNotWaitForTheMessageThread)
     ASSERT_TRUE (returned);
     EXPECT_TRUE (log.isEmpty());
 
-    EXPECT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { return log.size() == 1; }));
-    EXPECT_EQ (log, EventLog ({"menu:showDeviceSelector"}));
+    EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return log.size() == 1; }));
+    EXPECT_EQ (log, EventLog ({ "menu:showDeviceSelector" }));
     EXPECT_TRUE (mainMenu.offeredOnMessageThread);
 }
 

@@ -39,6 +39,7 @@ TEST_P (NumericEntry, acceptsAndRewritesTypedText)
 
 // The typed texts of value boxes: units in any case, thousands and seconds
 // and bels, commas, one operation, and the two output formats.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P (TypedTexts, NumericEntry, ::testing::Values (
     EntryCase { "1.5kHz", "Hz", true, "1500" },
     EntryCase { "1,5 khz", "Hz", true, "1500" },
@@ -84,6 +85,7 @@ INSTANTIATE_TEST_SUITE_P (TypedTexts, NumericEntry, ::testing::Values (
     EntryCase { "  \t ", "dB", false, "" },
     EntryCase { "Hz", "Hz", false, "" },
     EntryCase { "kHz", "Hz", false, "" }));
+// clang-format on
 
 juce::String repeated (const char* piece, int times)
 {
@@ -99,7 +101,7 @@ juce::String repeated (const char* piece, int times)
 TEST (NumericEntryGarbage, givesFalseOrAFiniteNumber)
 {
     const juce::String inputs[] = {
-        repeated ("9", 100000),                 // far beyond a float
+        repeated ("9", 100000), // far beyond a float
         repeated ("1", 40) + "/" + repeated ("1", 40),
         repeated ("9", 50) + "-" + repeated ("9", 50),
         "-" + repeated ("9", 50) + "-" + repeated ("9", 50),

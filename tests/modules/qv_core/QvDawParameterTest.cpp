@@ -139,7 +139,7 @@ TEST_F (DawParameterFixture, hostTextsAndTypedTexts)
 {
     EXPECT_FLOAT_EQ (level->getValueForText ("+ 3,5"), (float) ((3.5 + 10.0) / 20.0));
     EXPECT_FLOAT_EQ (level->getValueForText ("abc"), 0.5f); // 0 dB
-    EXPECT_FLOAT_EQ (level->getValueForText ("99"), 1.0f);   // clamped
+    EXPECT_FLOAT_EQ (level->getValueForText ("99"), 1.0f);  // clamped
     EXPECT_EQ (level->getText (0.75f, 10), "5.00");
 
     EXPECT_FLOAT_EQ (mode->getValueForText ("MS MODE"), 0.5f);
@@ -190,12 +190,12 @@ TEST (HostWriteThreaded, hostWritesOverlapForwardingDroppingAndAnnouncing)
 
         switch (round++ % 3)
         {
-            case 0: level->forwardPendingHostWrite(); break;
-            case 1: // as a restore does: drop what waits, then announce the store's value
-                level->discardPendingHostWrite();
-                store->setParamValue (nullptr, 0, store->getParamValue (0));
-                break;
-            default: store->setParamValue (nullptr, 0, store->getParamValue (0)); break;
+        case 0: level->forwardPendingHostWrite(); break;
+        case 1: // as a restore does: drop what waits, then announce the store's value
+            level->discardPendingHostWrite();
+            store->setParamValue (nullptr, 0, store->getParamValue (0));
+            break;
+        default: store->setParamValue (nullptr, 0, store->getParamValue (0)); break;
         }
     }
 

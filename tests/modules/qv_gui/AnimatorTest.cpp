@@ -103,9 +103,9 @@ TEST_F (AnimatorTest, movesAlongTheEasedPathFrameByFrame)
     const Rectangle<int> target (110, 20, 100, 50);
     animator->animateComponent (&child, &target, 1.0f, 100, false, 0.0, 0.0);
 
-    clock.step (25); // t = 0.25 → d = 0.125
+    clock.step (25);              // t = 0.25 → d = 0.125
     EXPECT_EQ (child.getX(), 22); // 10 + 100 × 0.125 = 22.5, half to even
-    clock.step (25); // t = 0.5 → d = 0.5
+    clock.step (25);              // t = 0.5 → d = 0.5
     EXPECT_EQ (child.getX(), 60);
     EXPECT_EQ (animator->getNumRunningAnimations(), 1);
     clock.step (50); // t = 1 → final state
@@ -298,8 +298,7 @@ TEST_F (AnimatorTest, componentDeletedAfterItsFadeFinishedEndsWithAnEmptyName)
 TEST_F (AnimatorTest, endCallbackMayStartTheNextAnimation)
 {
     const Rectangle<int> first (50, 20, 100, 50), second (50, 120, 100, 50);
-    animator->animateComponent (&child, &first, 1.0f, 10, false, 1.0, 1.0, {}, [&]
-                                { animator->animateComponent (&child, &second, 1.0f, 10, false, 1.0, 1.0); });
+    animator->animateComponent (&child, &first, 1.0f, 10, false, 1.0, 1.0, {}, [&] { animator->animateComponent (&child, &second, 1.0f, 10, false, 1.0, 1.0); });
     clock.step (20);
     housekeeping(); // ends the first, whose end callback starts the second
     EXPECT_EQ (animator->getNumRunningAnimations(), 1);

@@ -41,8 +41,7 @@ std::vector<uint8> bytesOf (const Image& img)
     over clamped neighbours, divided by (r + 1)² with the same table shift. */
 std::vector<uint8> referenceBlur (std::vector<uint8> px, int w, int h, int r)
 {
-    auto pass = [&] (auto at, int count, int length)
-    {
+    auto pass = [&] (auto at, int count, int length) {
         std::vector<uint8> line ((size_t) length);
 
         for (int k = 0; k < count; ++k)
@@ -108,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P (Radii, StackBlurAgainstReference,
                                              BlurCase { 40, 30, 1, 2 },
                                              BlurCase { 40, 30, 2, 2 },
                                              BlurCase { 33, 17, 5, 5 },
-                                             BlurCase { 1, 9, 3, 3 }, // one column: rows repeat the edge
+                                             BlurCase { 1, 9, 3, 3 },    // one column: rows repeat the edge
                                              BlurCase { 12, 7, 20, 20 }, // radius wider than the image
                                              BlurCase { 30, 20, 254, 254 },
                                              BlurCase { 30, 20, 300, 254 })); // clamped
@@ -169,8 +168,7 @@ TEST (FigmaShadow, innerShadowOffsetBeyondItsMarginStillReachesTheEdge)
 
 TEST (FigmaShadow, innerShadowIgnoresSpreadOfOne)
 {
-    const auto draw = [] (int spread)
-    {
+    const auto draw = [] (int spread) {
         const FigmaShadow shadow { Colours::black, 0, 2, 3, spread };
         return render (80, 60, [&] (Graphics& g) { shadow.drawInnerShadowForPath (g, box (10, 10, 50, 30)); });
     };
@@ -190,8 +188,7 @@ TEST (FigmaShadow, innerShadowIgnoresSpreadOfOne)
 
 TEST (FigmaShadow, outerShadowSpreadOfOneGrowsByOnePixel)
 {
-    const auto draw = [] (int spread)
-    {
+    const auto draw = [] (int spread) {
         const FigmaShadow shadow { Colours::black, 0, 0, 0, spread };
         return render (80, 60, [&] (Graphics& g) { shadow.drawOuterShadowForPath (g, box (10, 10, 50, 30)); });
     };
@@ -225,16 +222,14 @@ TEST (FigmaShadow, drawsNothingOutsideTheClipOrInATinyArea)
 {
     const FigmaShadow shadow { Colours::black, 0, 0, 4, 0 };
 
-    const auto clipped = render (80, 60, [&] (Graphics& g)
-                                 {
-                                     g.reduceClipRegion (0, 0, 20, 20);
-                                     shadow.drawOuterShadowForPath (g, box (50, 30, 20, 20));
-                                 });
-    const auto sliver = render (80, 60, [&] (Graphics& g)
-                                {
-                                    g.reduceClipRegion (0, 0, 80, 2); // the area would be 2 pixels high
-                                    shadow.drawOuterShadowForPath (g, box (0, 0, 40, 40));
-                                });
+    const auto clipped = render (80, 60, [&] (Graphics& g) {
+        g.reduceClipRegion (0, 0, 20, 20);
+        shadow.drawOuterShadowForPath (g, box (50, 30, 20, 20));
+    });
+    const auto sliver = render (80, 60, [&] (Graphics& g) {
+        g.reduceClipRegion (0, 0, 80, 2); // the area would be 2 pixels high
+        shadow.drawOuterShadowForPath (g, box (0, 0, 40, 40));
+    });
 
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 80; ++x)
@@ -248,11 +243,10 @@ TEST (FigmaShadow, maskCoversOnlyTheClippedPartButStaysInPlace)
 {
     const FigmaShadow shadow { Colours::black, 0, 2, 0, 0 };
     const auto full = render (80, 60, [&] (Graphics& g) { shadow.drawInnerShadowForPath (g, box (10, 10, 50, 30)); });
-    const auto part = render (80, 60, [&] (Graphics& g)
-                              {
-                                  g.reduceClipRegion (30, 0, 50, 60);
-                                  shadow.drawInnerShadowForPath (g, box (10, 10, 50, 30));
-                              });
+    const auto part = render (80, 60, [&] (Graphics& g) {
+        g.reduceClipRegion (30, 0, 50, 60);
+        shadow.drawInnerShadowForPath (g, box (10, 10, 50, 30));
+    });
 
     for (int y = 0; y < 60; ++y)
         for (int x = 30; x < 80; ++x)

@@ -22,9 +22,9 @@ TEST (FormattedText, findsRunsInTableOrder)
 {
     const RunCase cases[] = {
         { outputLevelHelp, { { "<b>OUTPUT LEVEL:</b>", 1 }, { "<b>Tip:</b>", 1 } } },
-        { "<b>abc", {} },                    // no closing token
-        { "</b>x<b>y", {} },                 // closing token first
-        { "</b>x<b>y</b>", {} },             // ... which ends the search for that token
+        { "<b>abc", {} },        // no closing token
+        { "</b>x<b>y", {} },     // closing token first
+        { "</b>x<b>y</b>", {} }, // ... which ends the search for that token
         { "<b>a<i>b</i></b>", { { "<b>a<i>b</i></b>", 1 }, { "<i>b</i>", 3 } } },
         { "<b>A</b> and <b>B</b>", { { "<b>A</b>", 1 }, { "<b>B</b>", 1 } } },
         { "<i>it</i> <u>under</u> <b>bold</b>", { { "<b>bold</b>", 1 }, { "<u>under</u>", 2 }, { "<i>it</i>", 3 } } },

@@ -134,7 +134,8 @@ TEST_F (HintMixIn, withoutAHintFunctionNothingIsWritten)
 }
 
 /** A widget that also listens to the index it writes. */
-struct ListeningWidget : juce::Qv_ComponentWithHint<juce::Component>, Recorder
+struct ListeningWidget : juce::Qv_ComponentWithHint<juce::Component>,
+                         Recorder
 {
 };
 

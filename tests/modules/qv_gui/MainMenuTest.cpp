@@ -96,8 +96,7 @@ TEST_F (MainMenuTest, layoutInUnitsOfTheBarHeight)
 TEST_F (MainMenuTest, contentSizesFollowTheBarHeight)
 {
     // Each icon is fitted into a square box of the content height in its square button.
-    const auto iconSize = [] (MenuBarButton& b)
-    {
+    const auto iconSize = [] (MenuBarButton& b) {
         const auto r = dynamic_cast<MenuBarShapeButton&> (b).getShape().getBounds();
         return jmax (r.getWidth(), r.getHeight());
     };
@@ -323,7 +322,7 @@ TEST (MenuBarShapeButton, pressedIconIsDrawnAt92PercentCentred)
     const auto up = paintedArea (render (b, false));
     const auto down = paintedArea (render (b, true));
 
-    EXPECT_EQ (up, Rectangle<int> (5, 5, 26, 26)); // 5.5 to 30.5, anti-aliased
+    EXPECT_EQ (up, Rectangle<int> (5, 5, 26, 26));   // 5.5 to 30.5, anti-aliased
     EXPECT_EQ (down, Rectangle<int> (6, 6, 24, 24)); // 23 × 23 from 6.5
     EXPECT_EQ (up.getCentre(), down.getCentre());
 }
@@ -339,8 +338,7 @@ TEST (MenuBarShapeButton, contentColourFollowsEnabledAndToggleStateNotHover)
     b.highlightColour = Colours::lime;
     b.dimmedColour = Colours::grey;
 
-    const auto centre = [&] (bool highlighted)
-    {
+    const auto centre = [&] (bool highlighted) {
         Image img (Image::ARGB, 20, 20, true);
         Graphics g (img);
         b.paintButton (g, highlighted, false);

@@ -23,11 +23,8 @@ String readDisplay (QvSnapshots::SnapshotNumber& button)
 
     const auto cellWidth = button.getSecondCellOffset();
     // a (top), b (upper right), c (lower right), d (bottom), e (lower left), f (upper left), g (middle)
-    const Point<float> samples[7] = { { 3.5f, 1.0f }, { 11.0f, 5.5f }, { 11.0f, 14.5f }, { 3.5f, 19.0f },
-                                      { 1.0f, 14.5f }, { 1.0f, 5.5f }, { 3.5f, 10.0f } };
-    const std::map<int, char> patterns { { 0b0111111, '0' }, { 0b0000110, '1' }, { 0b1011011, '2' }, { 0b1001111, '3' },
-                                         { 0b1100110, '4' }, { 0b1101101, '5' }, { 0b1111101, '6' }, { 0b0000111, '7' },
-                                         { 0b1111111, '8' }, { 0b1101111, '9' } };
+    const Point<float> samples[7] = { { 3.5f, 1.0f }, { 11.0f, 5.5f }, { 11.0f, 14.5f }, { 3.5f, 19.0f }, { 1.0f, 14.5f }, { 1.0f, 5.5f }, { 3.5f, 10.0f } };
+    const std::map<int, char> patterns { { 0b0111111, '0' }, { 0b0000110, '1' }, { 0b1011011, '2' }, { 0b1001111, '3' }, { 0b1100110, '4' }, { 0b1101101, '5' }, { 0b1111101, '6' }, { 0b0000111, '7' }, { 0b1111111, '8' }, { 0b1101111, '9' } };
     String text;
 
     for (int cell = 0; cell < 2; ++cell)
@@ -85,8 +82,7 @@ TEST_F (SnapshotStripTest, theTwoDigitCellsAreSeparatedByAGap)
 
         // Columns of the glyph area where neither lit nor unlit segments are drawn.
         const auto glyphs = button.getUnlitPath().getBounds().transformedBy (button.getGlyphTransform()).toNearestIntEdges();
-        const auto isInked = [&] (int x)
-        {
+        const auto isInked = [&] (int x) {
             for (int y = glyphs.getY(); y < glyphs.getBottom(); ++y)
                 if (img.getPixelAt (x, y).getRed() > 0x1c)
                     return true;
@@ -113,10 +109,9 @@ TEST_F (SnapshotStripTest, digitsOfAnOffButtonAreDimNotDark)
     auto& button = strip.getButton (7); // "08"
     const auto cellWidth = button.getSecondCellOffset();
     const auto middle = Point<float> (3.5f + cellWidth, 10.0f).transformedBy (button.getGlyphTransform()); // of the 8
-    const auto centreBar = Point<float> (6.0f, 14.5f).transformedBy (button.getGlyphTransform()); // never lit for a digit
+    const auto centreBar = Point<float> (6.0f, 14.5f).transformedBy (button.getGlyphTransform());          // never lit for a digit
 
-    const auto pixel = [&] (bool on, Point<float> p)
-    {
+    const auto pixel = [&] (bool on, Point<float> p) {
         button.setToggleState (on, dontSendNotification);
         Image img (Image::ARGB, button.getWidth(), button.getHeight(), true);
         Graphics g (img);
@@ -206,7 +201,7 @@ TEST_F (SnapshotStripTest, hintIsPublishedOnlyWhenTheMouseEntersOrLeavesTheWhole
     auto& b = strip.getButton (1);
 
     strip.mouseEnter (mouseEvent (a, { 10, 10 })); // straight onto a button
-    strip.mouseExit (mouseEvent (a, { 80, 10 })); // a → b: the exit lands inside the strip
+    strip.mouseExit (mouseEvent (a, { 80, 10 }));  // a → b: the exit lands inside the strip
     strip.mouseEnter (mouseEvent (b, { 6, 10 }));
     strip.mouseExit (mouseEvent (b, { 10, 60 })); // b → the strip's own background
     strip.mouseEnter (mouseEvent (strip, { 100, 106 }));
@@ -285,7 +280,7 @@ TEST_F (SnapshotHolderTest, openingShowsAndReportsAtOnceThenWaitsThenSlidesIn)
 
     ASSERT_TRUE (waitForState (QvSnapshotsAnimated::open));
     const auto arrived = Time::getMillisecondCounter() - start;
-    EXPECT_GE (arrived, 450u); // at rest at the end: the last half pixel is reached early
+    EXPECT_GE (arrived, 450u);  // at rest at the end: the last half pixel is reached early
     EXPECT_LE (arrived, 1500u); // timers may run late on a busy machine
     EXPECT_EQ (strip().getBounds(), Rectangle<int> (0, 0, 1000, 90));
     EXPECT_EQ (reports, 1);

@@ -10,13 +10,11 @@ struct WheelGestureTest : ::testing::Test
 {
     WheelGestureTest()
     {
-        detector.onWheelStart = [this]
-        { ++starts; };
-        detector.onWheelEnd = [this]
-        { ++ends; };
+        detector.onWheelStart = [this] { ++starts; };
+        detector.onWheelEnd = [this] { ++ends; };
     }
 
-    juce::QvMouseWheelWaitableEvent detector{1000};
+    juce::QvMouseWheelWaitableEvent detector { 1000 };
     int starts = 0, ends = 0;
 };
 
@@ -41,8 +39,7 @@ TEST_F (WheelGestureTest, endsAfterTwoQuietPeriodsCountedByTheTimer)
 TEST_F (WheelGestureTest, burstEveryHundredMillisecondsGivesOneStartAndOneLateEnd)
 {
     juce::uint32 lastEvent = 0, endedAt = 0;
-    detector.onWheelEnd = [&]
-    { ++ends; endedAt = juce::Time::getMillisecondCounter(); };
+    detector.onWheelEnd = [&] { ++ends; endedAt = juce::Time::getMillisecondCounter(); };
 
     for (int i = 0; i < 10; ++i)
     {
@@ -51,8 +48,7 @@ TEST_F (WheelGestureTest, burstEveryHundredMillisecondsGivesOneStartAndOneLateEn
         qv_test::runMessageLoopFor (100);
     }
 
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { return ends > 0; },
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return ends > 0; },
                                                3000));
     EXPECT_EQ (starts, 1);
     EXPECT_EQ (ends, 1);

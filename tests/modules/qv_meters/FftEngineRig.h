@@ -20,7 +20,8 @@ namespace fft_test
 struct ConstantPlot : public juce::QvFilterSpectralPlot
 {
     explicit ConstantPlot (float dB, std::function<void (bool onMessageThread)> onDestroyed = {})
-        : level (dB), destroyed (std::move (onDestroyed))
+        : level (dB)
+        , destroyed (std::move (onDestroyed))
     {
     }
 

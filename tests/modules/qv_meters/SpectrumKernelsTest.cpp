@@ -24,7 +24,8 @@ std::vector<Path> availablePaths()
 
 const char* nameOf (Path path)
 {
-    return path == Path::scalar ? "scalar" : path == Path::sse2 ? "sse2" : "avx2";
+    return path == Path::scalar ? "scalar" : path == Path::sse2 ? "sse2"
+                                                                : "avx2";
 }
 
 std::vector<float> noise (int n, int seed)
@@ -44,9 +45,9 @@ constexpr float guard = 12345.0f;
 TEST (SpectrumKernels, theScalarPathIsAlwaysThereAndTheBestPathIsOneOfThePaths)
 {
     EXPECT_TRUE (QvSpectrumMath::isAvailable (Path::scalar));
-   #if defined(__x86_64__)
+#if defined(__x86_64__)
     EXPECT_TRUE (QvSpectrumMath::isAvailable (Path::sse2));
-   #endif
+#endif
 }
 
 // Every path, at every length around the vector widths and at every

@@ -14,7 +14,7 @@ inline float omegaOf (float hz) { return twoPiFloat * hz; }
 inline std::vector<float> levelsInDb (const FilterStructCpp& model, std::vector<float> omegas)
 {
     std::vector<float> magnitudes (omegas.size(), 1.0f);
-    FilterGraphData data{0, 0, static_cast<int32_t> (omegas.size()), magnitudes.data(), omegas.data()};
+    FilterGraphData data { 0, 0, static_cast<int32_t> (omegas.size()), magnitudes.data(), omegas.data() };
     model.applyToGraph (&data);
     convertMagnitudesToDecibels (data);
     return magnitudes;
@@ -22,7 +22,7 @@ inline std::vector<float> levelsInDb (const FilterStructCpp& model, std::vector<
 
 inline float levelInDb (const FilterStructCpp& model, float omega)
 {
-    return levelsInDb (model, {omega}).front();
+    return levelsInDb (model, { omega }).front();
 }
 
 /** The chart's grid for `width` pixels over 6 Hz .. 50 kHz. */

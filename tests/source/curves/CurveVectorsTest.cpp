@@ -127,7 +127,7 @@ TEST_P (CurveVectors, LevelsMatchTheCircuitLaws)
     const auto levels = curve_test::levelsInDb (*model, probeOmegas());
 
     for (int i = 0; i < numProbes; ++i)
-        EXPECT_NEAR (levels[(size_t)i], c.expectedDb[i], toleranceDb (c.expectedDb[i]))
+        EXPECT_NEAR (levels[(size_t) i], c.expectedDb[i], toleranceDb (c.expectedDb[i]))
             << "at " << probeFrequenciesHz[i] << " Hz";
 }
 
@@ -138,13 +138,13 @@ TEST_P (CurveVectors, MultipliesIntoWhatTheBufferHolds)
     const auto model = makeModel (c);
     auto omegas = probeOmegas();
     std::vector<float> magnitudes (omegas.size(), 2.0f);
-    FilterGraphData data{0, 0, numProbes, magnitudes.data(), omegas.data()};
+    FilterGraphData data { 0, 0, numProbes, magnitudes.data(), omegas.data() };
 
     model->applyToGraph (&data);
     convertMagnitudesToDecibels (data);
 
     for (int i = 0; i < numProbes; ++i)
-        EXPECT_NEAR (magnitudes[(size_t)i], c.expectedDb[i] + 20.0 * std::log10 (2.0), toleranceDb (c.expectedDb[i]));
+        EXPECT_NEAR (magnitudes[(size_t) i], c.expectedDb[i] + 20.0 * std::log10 (2.0), toleranceDb (c.expectedDb[i]));
 }
 
 TEST_P (CurveVectors, EmptyOrNegativeCountLeavesTheBufferAlone)
@@ -152,10 +152,10 @@ TEST_P (CurveVectors, EmptyOrNegativeCountLeavesTheBufferAlone)
     const auto model = makeModel (GetParam());
     auto omegas = probeOmegas();
 
-    for (int32_t count : {0, -1})
+    for (int32_t count : { 0, -1 })
     {
         std::vector<float> magnitudes (omegas.size(), 0.5f);
-        FilterGraphData data{0, 0, count, magnitudes.data(), omegas.data()};
+        FilterGraphData data { 0, 0, count, magnitudes.data(), omegas.data() };
         model->applyToGraph (&data);
 
         for (auto m : magnitudes)
@@ -164,8 +164,7 @@ TEST_P (CurveVectors, EmptyOrNegativeCountLeavesTheBufferAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P (AllModels, CurveVectors, ::testing::ValuesIn (curveCases),
-                          [] (const auto& testInfo)
-                          { return std::string (testInfo.param.name); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 //==========================================================================
 class FrequencyGrid : public ::testing::TestWithParam<GridCase>
@@ -175,7 +174,7 @@ class FrequencyGrid : public ::testing::TestWithParam<GridCase>
 TEST_P (FrequencyGrid, SamplesTheLeftEdgeOfEachPixelColumn)
 {
     const auto& c = GetParam();
-    std::vector<float> magnitudes ((size_t)c.width, 0.25f), omegas ((size_t)c.width);
+    std::vector<float> magnitudes ((size_t) c.width, 0.25f), omegas ((size_t) c.width);
     FilterGraphData data;
 
     setFrequencyGrid (data, magnitudes.data(), omegas.data(), c.width, c.minHz, c.maxHz);
@@ -188,17 +187,16 @@ TEST_P (FrequencyGrid, SamplesTheLeftEdgeOfEachPixelColumn)
     EXPECT_EQ (magnitudes.front(), 0.25f) << "the grid leaves the magnitudes alone";
 
     for (const auto& sample : c.samples)
-        EXPECT_NEAR (omegas[(size_t)sample.index], sample.omega, 2.0e-6 * sample.omega) << "pixel " << sample.index;
+        EXPECT_NEAR (omegas[(size_t) sample.index], sample.omega, 2.0e-6 * sample.omega) << "pixel " << sample.index;
 
     for (size_t i = 1; i < omegas.size(); ++i)
         ASSERT_LT (omegas[i - 1], omegas[i]);
 
-    EXPECT_LT (omegas.back(), curve_test::omegaOf ((float)c.rangeEnd)) << "the last sample lies below the range end";
+    EXPECT_LT (omegas.back(), curve_test::omegaOf ((float) c.rangeEnd)) << "the last sample lies below the range end";
 }
 
 INSTANTIATE_TEST_SUITE_P (ChartWidths, FrequencyGrid, ::testing::ValuesIn (gridCases),
-                          [] (const auto& testInfo)
-                          { return std::string (testInfo.param.name); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (FrequencyGridEdges, ZeroWidthWritesNothing)
 {

@@ -36,20 +36,20 @@ TEST_P (HpfSnapping, SelectsTheNearestSwitchPosition)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, HpfSnapping,
-                          ::testing::Values (SnapCase{10.0f, 0}, // first entry
-                                             SnapCase{9.4f, 0},  // below the table
-                                             SnapCase{-5.0f, 0},
-                                             SnapCase{1.0e6f, 38}, // above the table: 240 Hz
-                                             SnapCase{240.0f, 38},
-                                             SnapCase{11.0f, 1},     // tie between 10 and 12: the higher step
-                                             SnapCase{10.5f, 0},     // key 10, halves to even
-                                             SnapCase{11.5f, 1},     // key 12
-                                             SnapCase{13.0f, 1},     // nearer 12 than 15
-                                             SnapCase{14.0f, 2},     // nearer 15 than 12
-                                             SnapCase{125.0f, 27},   // tie between 120 and 130
-                                             SnapCase{124.9f, 27},   // key 125, a tie too
-                                             SnapCase{124.4f, 26},   // key 124
-                                             SnapCase{235.0f, 38})); // tie between 230 and 240
+                          ::testing::Values (SnapCase { 10.0f, 0 }, // first entry
+                                             SnapCase { 9.4f, 0 },  // below the table
+                                             SnapCase { -5.0f, 0 },
+                                             SnapCase { 1.0e6f, 38 }, // above the table: 240 Hz
+                                             SnapCase { 240.0f, 38 },
+                                             SnapCase { 11.0f, 1 },     // tie between 10 and 12: the higher step
+                                             SnapCase { 10.5f, 0 },     // key 10, halves to even
+                                             SnapCase { 11.5f, 1 },     // key 12
+                                             SnapCase { 13.0f, 1 },     // nearer 12 than 15
+                                             SnapCase { 14.0f, 2 },     // nearer 15 than 12
+                                             SnapCase { 125.0f, 27 },   // tie between 120 and 130
+                                             SnapCase { 124.9f, 27 },   // key 125, a tie too
+                                             SnapCase { 124.4f, 26 },   // key 124
+                                             SnapCase { 235.0f, 38 })); // tie between 230 and 240
 
 class LpfSnapping : public ::testing::TestWithParam<SnapCase>
 {
@@ -65,16 +65,16 @@ TEST_P (LpfSnapping, SelectsTheNearestSwitchPosition)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, LpfSnapping,
-                          ::testing::Values (SnapCase{22000.0f, 20}, // k 22, tie between 21 and 23: 23 kHz
-                                             SnapCase{37499.0f, 29}, // k 37
-                                             SnapCase{37500.0f, 30}, // k 38 (37.5 to even)
-                                             SnapCase{22500.0f, 20}, // k 22 (22.5 to even), a tie again
-                                             SnapCase{21600.0f, 20}, // k 22
-                                             SnapCase{21400.0f, 19}, // k 21
-                                             SnapCase{24000.0f, 21}, // tie between 23 and 25
-                                             SnapCase{20000.0f, 18},
-                                             SnapCase{0.0f, 0},
-                                             SnapCase{1.0e9f, 30}));
+                          ::testing::Values (SnapCase { 22000.0f, 20 }, // k 22, tie between 21 and 23: 23 kHz
+                                             SnapCase { 37499.0f, 29 }, // k 37
+                                             SnapCase { 37500.0f, 30 }, // k 38 (37.5 to even)
+                                             SnapCase { 22500.0f, 20 }, // k 22 (22.5 to even), a tie again
+                                             SnapCase { 21600.0f, 20 }, // k 22
+                                             SnapCase { 21400.0f, 19 }, // k 21
+                                             SnapCase { 24000.0f, 21 }, // tie between 23 and 25
+                                             SnapCase { 20000.0f, 18 },
+                                             SnapCase { 0.0f, 0 },
+                                             SnapCase { 1.0e9f, 30 }));
 
 TEST (SwitchSnapping, RepeatedStepReportsNoChangeAndKeepsCoefficients)
 {
@@ -130,15 +130,15 @@ TEST_P (HpfResistors, FollowTheSwitchAndTheResonancePot)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, HpfResistors,
-                          ::testing::Values (HpfResistorCase{10.0f, false, 0.0f, 111, 40921.875, 40391.875},
-                                             HpfResistorCase{240.0f, false, 0.0f, 100, 1156.25, 626.25},
-                                             HpfResistorCase{60.0f, false, 100.0f, 0, 5531.25, 5001.25},
-                                             HpfResistorCase{10.0f, true, 100.0f, 11, 40921.875, 470.0 + 11 * 156.25},
-                                             HpfResistorCase{40.0f, true, 100.0f, 1, 8421.875, 470.0 + 156.25},
-                                             HpfResistorCase{45.0f, true, 100.0f, 0, 7484.375, 470.0},
-                                             HpfResistorCase{45.0f, true, 40.0f, 60, 7484.375, 470.0 + 60 * 156.25},
-                                             HpfResistorCase{45.0f, true, 50.5f, 50, 7484.375, 470.0 + 50 * 156.25},
-                                             HpfResistorCase{45.0f, true, 51.5f, 48, 7484.375, 470.0 + 48 * 156.25}));
+                          ::testing::Values (HpfResistorCase { 10.0f, false, 0.0f, 111, 40921.875, 40391.875 },
+                                             HpfResistorCase { 240.0f, false, 0.0f, 100, 1156.25, 626.25 },
+                                             HpfResistorCase { 60.0f, false, 100.0f, 0, 5531.25, 5001.25 },
+                                             HpfResistorCase { 10.0f, true, 100.0f, 11, 40921.875, 470.0 + 11 * 156.25 },
+                                             HpfResistorCase { 40.0f, true, 100.0f, 1, 8421.875, 470.0 + 156.25 },
+                                             HpfResistorCase { 45.0f, true, 100.0f, 0, 7484.375, 470.0 },
+                                             HpfResistorCase { 45.0f, true, 40.0f, 60, 7484.375, 470.0 + 60 * 156.25 },
+                                             HpfResistorCase { 45.0f, true, 50.5f, 50, 7484.375, 470.0 + 50 * 156.25 },
+                                             HpfResistorCase { 45.0f, true, 51.5f, 48, 7484.375, 470.0 + 48 * 156.25 }));
 
 TEST (HpfModel, DefaultsMatchTheLowestStep)
 {
@@ -173,9 +173,9 @@ TEST (HpfModel, SteeperSlopeDoublesTheAttenuationEverywhere)
 {
     const auto omegas = curve_test::chartOmegas();
 
-    for (auto hz : {10.0f, 50.0f, 240.0f})
+    for (auto hz : { 10.0f, 50.0f, 240.0f })
     {
-        for (auto resonance : {-1.0f, 0.0f, 100.0f})
+        for (auto resonance : { -1.0f, 0.0f, 100.0f })
         {
             HpfStructCPP hpf;
             hpf.setFrequency (hz);
@@ -217,9 +217,9 @@ TEST_P (LpfResistors, PlaceBothPolesAtOneOverRC)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, LpfResistors,
-                          ::testing::Values (LpfCornerCase{2000.0f, 0, 14775.0},    // about 2.76 kHz
-                                             LpfCornerCase{20000.0f, 18, 2140.0},   // about 19.1 kHz
-                                             LpfCornerCase{38000.0f, 30, 1000.0})); // about 40.8 kHz
+                          ::testing::Values (LpfCornerCase { 2000.0f, 0, 14775.0 },    // about 2.76 kHz
+                                             LpfCornerCase { 20000.0f, 18, 2140.0 },   // about 19.1 kHz
+                                             LpfCornerCase { 38000.0f, 30, 1000.0 })); // about 40.8 kHz
 
 //==========================================================================
 TEST (DigitalBandDefaults, ComeFromTheRecomputeRules)
@@ -264,7 +264,7 @@ TEST_P (BellShape, ReachesItsGainAtTheCentreAndIsSymmetric)
     const auto w0 = omegaOf (c.hz);
     EXPECT_NEAR (levelInDb (boost, w0), c.gain, 1.0e-3f);
 
-    for (auto ratio : {1.1f, 1.5f, 2.0f, 4.0f, 10.0f, 40.0f})
+    for (auto ratio : { 1.1f, 1.5f, 2.0f, 4.0f, 10.0f, 40.0f })
     {
         const auto above = levelInDb (boost, w0 * ratio);
         EXPECT_NEAR (levelInDb (boost, w0 / ratio), above, 1.0e-3f) << "geometric symmetry at x" << ratio;
@@ -276,10 +276,10 @@ TEST_P (BellShape, ReachesItsGainAtTheCentreAndIsSymmetric)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, BellShape,
-                          ::testing::Values (BandCase{1000.0f, 6.0f, 1.6f},
-                                             BandCase{50.0f, 15.0f, 0.1f},
-                                             BandCase{12000.0f, -9.5f, 10.0f},
-                                             BandCase{300.0f, 0.5f, 0.7f}));
+                          ::testing::Values (BandCase { 1000.0f, 6.0f, 1.6f },
+                                             BandCase { 50.0f, 15.0f, 0.1f },
+                                             BandCase { 12000.0f, -9.5f, 10.0f },
+                                             BandCase { 300.0f, 0.5f, 0.7f }));
 
 class ShelfShape : public ::testing::TestWithParam<BandCase>
 {
@@ -310,11 +310,11 @@ TEST_P (ShelfShape, HalfTheGainAtTheCornerAndTheFullGainBeyondIt)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, ShelfShape,
-                          ::testing::Values (BandCase{100.0f, 12.0f, 0.707f},
-                                             BandCase{100.0f, -12.0f, 0.707f},
-                                             BandCase{35.0f, 3.0f, 0.707f},
-                                             BandCase{8000.0f, 15.0f, 0.707f},
-                                             BandCase{20000.0f, -7.5f, 0.707f}));
+                          ::testing::Values (BandCase { 100.0f, 12.0f, 0.707f },
+                                             BandCase { 100.0f, -12.0f, 0.707f },
+                                             BandCase { 35.0f, 3.0f, 0.707f },
+                                             BandCase { 8000.0f, 15.0f, 0.707f },
+                                             BandCase { 20000.0f, -7.5f, 0.707f }));
 
 TEST (DigitalBands, ZeroGainIsFlatAcrossTheChart)
 {
@@ -327,7 +327,7 @@ TEST (DigitalBands, ZeroGainIsFlatAcrossTheChart)
 
     const auto omegas = curve_test::chartOmegas();
 
-    for (const FilterStructCpp* model : {(FilterStructCpp*)&bell, (FilterStructCpp*)&lo, (FilterStructCpp*)&hi})
+    for (const FilterStructCpp* model : { (FilterStructCpp*) &bell, (FilterStructCpp*) &lo, (FilterStructCpp*) &hi })
         for (auto level : levelsInDb (*model, omegas))
             ASSERT_NEAR (level, 0.0f, 1.0e-5f);
 }
@@ -336,8 +336,8 @@ TEST (DigitalBands, ZeroGainIsFlatAcrossTheChart)
 TEST (DecibelConversion, MapsSilenceAndNonNumbersFarBelowTheChart)
 {
     const auto nan = std::numeric_limits<float>::quiet_NaN();
-    float values[] = {0.0f, -0.0f, nan, -1.0f, 1.0f, 10.0f, 0.1f, 1.0e-30f};
-    const float expected[] = {-10000.0f, -10000.0f, -10000.0f, -10000.0f, 0.0f, 20.0f, -20.0f, -600.0f};
+    float values[] = { 0.0f, -0.0f, nan, -1.0f, 1.0f, 10.0f, 0.1f, 1.0e-30f };
+    const float expected[] = { -10000.0f, -10000.0f, -10000.0f, -10000.0f, 0.0f, 20.0f, -20.0f, -600.0f };
 
     convertMagnitudesToDecibels (values, 8);
 
@@ -348,7 +348,7 @@ TEST (DecibelConversion, MapsSilenceAndNonNumbersFarBelowTheChart)
 TEST (DecibelConversion, NonPositiveCountTouchesNothing)
 {
     float value = 0.0f;
-    FilterGraphData data{0, 0, -3, &value, nullptr};
+    FilterGraphData data { 0, 0, -3, &value, nullptr };
 
     convertMagnitudesToDecibels (data);
 

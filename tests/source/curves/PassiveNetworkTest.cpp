@@ -33,9 +33,9 @@ TEST (PassiveNetwork, IsBuiltWithTheExpectedShape)
     PultecStructCPP model;
     const auto* e = model.elements;
 
-    const int kinds[] = {1, 1, 2, 3, 1, 1, 1, 1, 1, 2, 1, 2, 1, 2, 1, 1,
-                         4, 4, 4, 5, 4, 4, 5, 4, 5, 4, 5, 6, 6, 6, 4, 4};
-    const int sizes[][2] = {{3, 2}, {1, 1}, {3, 2}, {3, 3}, {3, 3}, {2, 2}, {2, 2}, {2, 2}, {1, 2}, {2, 2}, {1, 2}, {3, 3}, {3, 3}, {3, 3}, {5, 5}, {4, 4}};
+    const int kinds[] = { 1, 1, 2, 3, 1, 1, 1, 1, 1, 2, 1, 2, 1, 2, 1, 1,
+                          4, 4, 4, 5, 4, 4, 5, 4, 5, 4, 5, 6, 6, 6, 4, 4 };
+    const int sizes[][2] = { { 3, 2 }, { 1, 1 }, { 3, 2 }, { 3, 3 }, { 3, 3 }, { 2, 2 }, { 2, 2 }, { 2, 2 }, { 1, 2 }, { 2, 2 }, { 1, 2 }, { 3, 3 }, { 3, 3 }, { 3, 3 }, { 5, 5 }, { 4, 4 } };
 
     for (int i = 0; i < PultecStructCPP::numElements; ++i)
         EXPECT_EQ (e[i].kind, kinds[i]) << "element " << i;
@@ -47,7 +47,7 @@ TEST (PassiveNetwork, IsBuiltWithTheExpectedShape)
     }
 
     // The corners of the delta feed all three star arms; the arms feed the divider.
-    for (int corner : {15, 23, 25})
+    for (int corner : { 15, 23, 25 })
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ (e[corner].dependants[k], &e[27 + k]) << "corner " << corner;
 
@@ -121,7 +121,7 @@ constexpr double asPrinted = 5.0e-4; // values quoted to three or four digits
 TEST (PassiveNetwork, SettersRecordTheirArguments)
 {
     PultecStructCPP model;
-    curve_test::setPassive (model, {60.0f, 5.0f, 3.0f, 8000.0f, 7.0f, 4.0f, 3000.0f, 6.0f});
+    curve_test::setPassive (model, { 60.0f, 5.0f, 3.0f, 8000.0f, 7.0f, 4.0f, 3000.0f, 6.0f });
 
     EXPECT_EQ (model.loFreq, 60.0f);
     EXPECT_EQ (model.loBoostGain, 50.0f) << "knob positions are kept times 10";
@@ -147,17 +147,17 @@ TEST_P (PassiveAtRest, IsFlatAcrossTheChart)
 {
     PultecStructCPP model;
     const auto& f = GetParam();
-    curve_test::setPassive (model, {f.lo, 0.0f, 0.0f, f.hiBoost, 0.0f, 0.0f, f.hiCut, 0.0f});
+    curve_test::setPassive (model, { f.lo, 0.0f, 0.0f, f.hiBoost, 0.0f, 0.0f, f.hiCut, 0.0f });
 
     for (auto level : levelsInDb (model, curve_test::chartOmegas()))
         ASSERT_NEAR (level, 0.0f, 1.0e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P (Frequencies, PassiveAtRest,
-                          ::testing::Values (FrequencySet{20.0f, 3000.0f, 5000.0f},
-                                             FrequencySet{100.0f, 16000.0f, 20000.0f},
-                                             FrequencySet{30.0f, 5000.0f, 10000.0f},
-                                             FrequencySet{60.0f, 20000.0f, 5000.0f}));
+                          ::testing::Values (FrequencySet { 20.0f, 3000.0f, 5000.0f },
+                                             FrequencySet { 100.0f, 16000.0f, 20000.0f },
+                                             FrequencySet { 30.0f, 5000.0f, 10000.0f },
+                                             FrequencySet { 60.0f, 20000.0f, 5000.0f }));
 
 TEST (PassiveNetwork, ConstructedModelIsFlat)
 {
@@ -170,7 +170,7 @@ TEST (PassiveNetwork, ConstructedModelIsFlat)
 TEST (PassiveNetwork, SetterOrderDoesNotMatter)
 {
     PultecStructCPP forwards, backwards;
-    curve_test::setPassive (forwards, {60.0f, 5.0f, 3.0f, 8000.0f, 7.0f, 4.0f, 10000.0f, 6.0f});
+    curve_test::setPassive (forwards, { 60.0f, 5.0f, 3.0f, 8000.0f, 7.0f, 4.0f, 10000.0f, 6.0f });
 
     backwards.setHiBoostFreq (8000.0f);
     backwards.setHiBoostQFac (4.0f);
@@ -211,7 +211,7 @@ TEST (PassiveNetwork, FreedModelReleasesEverythingAndLeavesCurvesAlone)
 
     auto omegas = curve_test::chartOmegas (16);
     std::vector<float> magnitudes (omegas.size(), 0.75f);
-    FilterGraphData data{0, 0, 16, magnitudes.data(), omegas.data()};
+    FilterGraphData data { 0, 0, 16, magnitudes.data(), omegas.data() };
     model.applyToGraph (&data);
 
     for (auto m : magnitudes)

@@ -18,6 +18,7 @@ struct CurveRange
     int bandwidth, boostFrom, boostTo, cutFrom, cutTo;
 };
 
+// clang-format off
 constexpr CurveRange autoQCurve[] = {
     { 1, 0, 3, -3, 0 },         { 2, 4, 5, -6, -4 },       { 3, 6, 7, -8, -7 },
     { 4, 8, 10, -11, -9 },      { 5, 11, 13, -14, -12 },   { 6, 14, 16, -17, -15 },
@@ -31,6 +32,7 @@ constexpr CurveRange autoQCurve[] = {
     { 36, 108, 114, -112, -104 }, { 48, 116, 122, -120, -114 }, { 70, 124, 134, -130, -122 },
     { 100, 136, 150, -150, -132 },
 };
+// clang-format on
 
 int expectedBandwidthTenths (int gainTenths)
 {
@@ -55,11 +57,13 @@ TEST (AutoQCurve, everyLegalGainGivesTheUnitsBandwidth)
 TEST (AutoQCurve, gainsBetweenAndBeyondTheEntriesGoToTheNearestOne)
 {
     const std::pair<float, float> cases[] = {
-        { 6.04f, 1.9f },   // rounds to 6.0
-        { 10.7f, 3.6f },   // halfway between 10.6 and 10.8: the upper entry
-        { -10.3f, 2.8f },  // halfway between -10.4 and -10.2: the upper entry
-        { 20.0f, 10.0f },  { -20.0f, 10.0f },
-        { 1.0e9f, 10.0f }, { std::numeric_limits<float>::quiet_NaN(), 0.1f },
+        { 6.04f, 1.9f },  // rounds to 6.0
+        { 10.7f, 3.6f },  // halfway between 10.6 and 10.8: the upper entry
+        { -10.3f, 2.8f }, // halfway between -10.4 and -10.2: the upper entry
+        { 20.0f, 10.0f },
+        { -20.0f, 10.0f },
+        { 1.0e9f, 10.0f },
+        { std::numeric_limits<float>::quiet_NaN(), 0.1f },
     };
 
     for (const auto& [gain, bandwidth] : cases)

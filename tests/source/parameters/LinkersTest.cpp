@@ -23,10 +23,10 @@ const char* writerName (Writer w)
 {
     switch (w)
     {
-        case Writer::editor: return "editor";
-        case Writer::host:   return "host";
-        case Writer::unit:   return "unit";
-        case Writer::autoQ:  return "auto-Q";
+    case Writer::editor: return "editor";
+    case Writer::host: return "host";
+    case Writer::unit: return "unit";
+    case Writer::autoQ: return "auto-Q";
     }
 
     return "";
@@ -40,10 +40,10 @@ protected:
     {
         switch (writer)
         {
-            case Writer::editor: write (&editor, id, v); break;
-            case Writer::host:   hostAutomation (id, v); break;
-            case Writer::unit:   write (&unit, id, v); break;
-            case Writer::autoQ:  write (&spareSetter, id, v); break;
+        case Writer::editor: write (&editor, id, v); break;
+        case Writer::host: hostAutomation (id, v); break;
+        case Writer::unit: write (&unit, id, v); break;
+        case Writer::autoQ: write (&spareSetter, id, v); break;
         }
     }
 
@@ -79,8 +79,12 @@ TEST_P (StereoMirror, aDragIsMirroredOneTurnLaterInsideAMirroredGesture)
         seen.emplace_back (e.kind, e.id, isLinker (e.source));
 
     const std::vector<std::tuple<Kind, int, bool>> expected {
-        { Kind::begin, from, false }, { Kind::value, from, false }, { Kind::end, from, false },
-        { Kind::begin, to, true },    { Kind::value, to, true },    { Kind::end, to, true },
+        { Kind::begin, from, false },
+        { Kind::value, from, false },
+        { Kind::end, from, false },
+        { Kind::begin, to, true },
+        { Kind::value, to, true },
+        { Kind::end, to, true },
     };
 
     EXPECT_EQ (seen, expected);

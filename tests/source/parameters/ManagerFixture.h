@@ -61,7 +61,8 @@ struct Event
 class StoreRecorder : public Listener
 {
 public:
-    explicit StoreRecorder (juce::QvParamsManager& m) : manager (m)
+    explicit StoreRecorder (juce::QvParamsManager& m)
+        : manager (m)
     {
         for (int id = 0; id < ParamData::numAutomatableParams; ++id)
             manager.addParamListener (this, id, juce::QvParamsManager::noInitialValue);
@@ -139,7 +140,9 @@ public:
 class InternalValueRecorder : public juce::QvParamsManager::NonAutomatableParamListener
 {
 public:
-    InternalValueRecorder (juce::QvParamsManager& m, std::initializer_list<int> ids) : manager (m), watched (ids)
+    InternalValueRecorder (juce::QvParamsManager& m, std::initializer_list<int> ids)
+        : manager (m)
+        , watched (ids)
     {
         for (auto id : watched)
             manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::noInitialValue);

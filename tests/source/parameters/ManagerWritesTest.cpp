@@ -298,7 +298,8 @@ TEST_P (LinkedEngage, switchingItOnCopiesTheSelectedEngageOnlyOutsideStereo)
     EXPECT_EQ (value (idEngageL), c.expectedLeft);
     EXPECT_EQ (value (idEngageR), c.expectedRight);
 
-    const auto copiedTo = c.expectedLeft != 0.0f ? (int) idEngageL : c.expectedRight != 1.0f ? (int) idEngageR : -1;
+    const auto copiedTo = c.expectedLeft != 0.0f ? (int) idEngageL : c.expectedRight != 1.0f ? (int) idEngageR
+                                                                                             : -1;
 
     if (copiedTo >= 0)
     {

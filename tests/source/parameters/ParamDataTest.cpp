@@ -12,25 +12,25 @@ using namespace ParamData;
 TEST (ParamDataNames, automatableNamesAtBothEndsAndAcrossTheTable)
 {
     const std::pair<int, const char*> cases[] = {
-        {0, "EQ MODE"},
-        {1, "ENGAGE L"},
-        {2, "ENGAGE R"},
-        {4, "OUT LEVEL R"},
-        {10, "HPF R resonance"},
-        {13, "LPF L frequency"},
-        {21, "EQ1 L bandwidth"},
-        {46, "EQ4 R bandwidth"},
-        {47, "PUL L bypass"},
-        {58, "PUL R hi boost bandwidth"},
-        {64, "PUL R hi cut frequency"},
-        {67, "HPF L resonant enable"},
-        {69, "EQ1 lock"},
-        {73, "EQ1 R shelf enable"},
-        {74, "EQ2 lock"},
-        {80, "EQ4 lock"},
-        {82, "EQ4 R autoQ"},
-        {84, "EQ4 R shelf enable"},
-        {85, "SNAPSHOT"},
+        { 0, "EQ MODE" },
+        { 1, "ENGAGE L" },
+        { 2, "ENGAGE R" },
+        { 4, "OUT LEVEL R" },
+        { 10, "HPF R resonance" },
+        { 13, "LPF L frequency" },
+        { 21, "EQ1 L bandwidth" },
+        { 46, "EQ4 R bandwidth" },
+        { 47, "PUL L bypass" },
+        { 58, "PUL R hi boost bandwidth" },
+        { 64, "PUL R hi cut frequency" },
+        { 67, "HPF L resonant enable" },
+        { 69, "EQ1 lock" },
+        { 73, "EQ1 R shelf enable" },
+        { 74, "EQ2 lock" },
+        { 80, "EQ4 lock" },
+        { 82, "EQ4 R autoQ" },
+        { 84, "EQ4 R shelf enable" },
+        { 85, "SNAPSHOT" },
     };
 
     for (const auto& [index, name] : cases)
@@ -44,7 +44,7 @@ TEST (ParamDataNames, namesAreUniqueAndPairsDifferOnlyInTheChannelLetter)
     for (int i = 0; i < numAutomatableParams; ++i)
         EXPECT_TRUE (seen.insert (paramName[i]).second) << paramName[i];
 
-    for (int first : {1, 3, 7, 17, 25, 33, 41, 49, 63, 65, 70, 83})
+    for (int first : { 1, 3, 7, 17, 25, 33, 41, 49, 63, 65, 70, 83 })
     {
         const auto left = juce::String (paramName[first]);
         const auto letter = left.lastIndexOf (" L") + 1;
@@ -56,19 +56,19 @@ TEST (ParamDataNames, namesAreUniqueAndPairsDifferOnlyInTheChannelLetter)
 TEST (ParamDataNames, nonAutomatableNamesAtBothEndsAndAcrossTheTable)
 {
     const std::pair<int, const char*> cases[] = {
-        {naIsConnected, "IS CONNECTED"},
-        {1, "SELECTED CHANNEL"},
-        {13, "MOUSE OVER PARAM"},
-        {16, "IN LVL PEAK L"},
-        {23, "IN LVL RMS PH R"},
-        {24, "OUT LVL PEAK L"},
-        {31, "OUT LVL RMS PH R"},
-        {36, "PopupMenuOpened"},
-        {42, "ANALYSER ON/OFF"},
-        {43, "ANALYSER I/O ROUTE ID"},
-        {49, "FILTER AUDITION (RIGHT)"},
-        {53, "HINT DESCRIPTION"},
-        {naProcessorReadyToPlay, "PROCESSOR READY TO PLAY"},
+        { naIsConnected, "IS CONNECTED" },
+        { 1, "SELECTED CHANNEL" },
+        { 13, "MOUSE OVER PARAM" },
+        { 16, "IN LVL PEAK L" },
+        { 23, "IN LVL RMS PH R" },
+        { 24, "OUT LVL PEAK L" },
+        { 31, "OUT LVL RMS PH R" },
+        { 36, "PopupMenuOpened" },
+        { 42, "ANALYSER ON/OFF" },
+        { 43, "ANALYSER I/O ROUTE ID" },
+        { 49, "FILTER AUDITION (RIGHT)" },
+        { 53, "HINT DESCRIPTION" },
+        { naProcessorReadyToPlay, "PROCESSOR READY TO PLAY" },
     };
 
     for (const auto& [index, name] : cases)
@@ -80,7 +80,7 @@ TEST (ParamDataNames, nonAutomatableNamesAtBothEndsAndAcrossTheTable)
 //==============================================================================
 TEST (ParamDataKinds, choiceSwitchAndFloatIndexes)
 {
-    std::set<int> switches{1, 2, 5, 6, 11, 12, 15, 16, 23, 24, 31, 32, 39, 40, 47, 48};
+    std::set<int> switches { 1, 2, 5, 6, 11, 12, 15, 16, 23, 24, 31, 32, 39, 40, 47, 48 };
     for (int i = 65; i <= 84; ++i)
         switches.insert (i);
 
@@ -103,7 +103,7 @@ TEST (ParamDataKinds, choiceLists)
     EXPECT_EQ (getChoicesForParam (idEngageL), juce::StringArray ("OFF", "ON"));
     EXPECT_EQ (getChoicesForParam (idEq4ShelfEnableR), juce::StringArray ("OFF", "ON"));
 
-    for (int index : {-1, 3, 9, 86})
+    for (int index : { -1, 3, 9, 86 })
         EXPECT_TRUE (getChoicesForParam (index).isEmpty()) << "index " << index;
 }
 
@@ -111,36 +111,36 @@ TEST (ParamDataKinds, choiceLists)
 TEST (ParamDataDefaults, table)
 {
     const std::pair<int, float> cases[] = {
-        {-1, 0.0f},
-        {0, 0.0f},
-        {1, 1.0f},
-        {3, 0.0f},
-        {5, 1.0f},
-        {7, 10.0f},
-        {13, 38000.0f},
-        {14, 38000.0f},
-        {17, 132.0f},
-        {21, 1.6f},
-        {25, 537.0f},
-        {33, 2018.0f},
-        {41, 7026.0f},
-        {46, 1.6f},
-        {47, 1.0f},
-        {53, 20.0f},
-        {59, 3000.0f},
-        {63, 20000.0f},
-        {66, 1.0f},
-        {67, 0.0f},
-        {85, 0.0f},
-        {86, 0.0f},
-        {1000, 0.0f},
-        {std::numeric_limits<int>::min(), 0.0f},
+        { -1, 0.0f },
+        { 0, 0.0f },
+        { 1, 1.0f },
+        { 3, 0.0f },
+        { 5, 1.0f },
+        { 7, 10.0f },
+        { 13, 38000.0f },
+        { 14, 38000.0f },
+        { 17, 132.0f },
+        { 21, 1.6f },
+        { 25, 537.0f },
+        { 33, 2018.0f },
+        { 41, 7026.0f },
+        { 46, 1.6f },
+        { 47, 1.0f },
+        { 53, 20.0f },
+        { 59, 3000.0f },
+        { 63, 20000.0f },
+        { 66, 1.0f },
+        { 67, 0.0f },
+        { 85, 0.0f },
+        { 86, 0.0f },
+        { 1000, 0.0f },
+        { std::numeric_limits<int>::min(), 0.0f },
     };
 
     for (const auto& [index, value] : cases)
         EXPECT_EQ (getParamDefaultValue (index), value) << "index " << index;
 
-    EXPECT_EQ ((double)getParamDefaultValue (21), 1.600000023841858);
+    EXPECT_EQ ((double) getParamDefaultValue (21), 1.600000023841858);
 }
 
 TEST (ParamDataDefaults, everyIndexAboveSixtySixDefaultsToZero)
@@ -152,7 +152,7 @@ TEST (ParamDataDefaults, everyIndexAboveSixtySixDefaultsToZero)
 TEST (ParamDataDefaults, doublePrecisionDefaultsMatchTheFloatOnes)
 {
     for (int i = -1; i <= numAutomatableParams; ++i)
-        EXPECT_EQ ((float)getParamDefaultValueDouble (i), getParamDefaultValue (i)) << "index " << i;
+        EXPECT_EQ ((float) getParamDefaultValueDouble (i), getParamDefaultValue (i)) << "index " << i;
 
     EXPECT_EQ (getParamDefaultValueDouble (21), 1.6);
     EXPECT_EQ (getParamDefaultValueDouble (13), 38000.0);
@@ -171,7 +171,7 @@ struct TableFingerprint
 template <std::size_t N>
 static TableFingerprint fingerprint (const char* name, const std::array<int, N>& t, int first, int last, long long sum, long long weighted)
 {
-    return {name, t.data(), (int)N, first, last, sum, weighted};
+    return { name, t.data(), (int) N, first, last, sum, weighted };
 }
 
 class ValueTables : public ::testing::TestWithParam<TableFingerprint>
@@ -189,7 +189,7 @@ TEST_P (ValueTables, holdTheUnitsPositionsInOrder)
     for (int i = 0; i < t.size; ++i)
     {
         sum += t.entries[i];
-        weighted += (long long)i * t.entries[i];
+        weighted += (long long) i * t.entries[i];
 
         if (i > 0)
         {
@@ -221,8 +221,7 @@ INSTANTIATE_TEST_SUITE_P (
         fingerprint ("pulLoFreq", pulltec_LoFreqArray, 20, 100, 210, 450),
         fingerprint ("pulHiBoostFreq", pulltec_HiBoostFreqArray, 3000, 28000, 112000, 710000),
         fingerprint ("pulHiCutFreq", pulltec_HiCutFreqArray, 5000, 20000, 35000, 50000)),
-    [] (const auto& testInfo)
-    { return std::string (testInfo.param.name); });
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (ParamDataTables, irregularEntriesTheUnitReliesOn)
 {
@@ -257,51 +256,51 @@ TEST (ParamDataTables, irregularEntriesTheUnitReliesOn)
 TEST (ParamDataFilters, bypassLookUp)
 {
     const std::pair<int, int> cases[] = {
-        {0x1, 5},
-        {0x401, 5},
-        {0x2, 11},
-        {0x802, 11},
-        {0x4, 15},
-        {0x1004, 15},
-        {0x8, 23},
-        {0x2008, 23},
-        {0x10, 31},
-        {0x4010, 31},
-        {0x20, 39},
-        {0x8020, 39},
-        {0x40, 47},
-        {0x80, 47},
-        {0xC0, 47},
-        {0x100, 47},
-        {0x200, 47},
-        {0x3C0, 47},
-        {0x10040, 47},
-        {0x20080, 47},
-        {0x300C0, 47},
-        {0x40100, 47},
-        {0x80200, 47},
-        {0xF03C0, 47},
-        {0x400, 6},
-        {0x800, 12},
-        {0x1000, 16},
-        {0x2000, 24},
-        {0x4000, 32},
-        {0x8000, 40},
-        {0x10000, 48},
-        {0x20000, 48},
-        {0x30000, 48},
-        {0x40000, 48},
-        {0x80000, 48},
-        {0xF0000, 48},
-        {0x400000, 86},
-        {0, -1},
-        {-1, -1},
-        {0x3, -1},
-        {0x140, -1},
-        {0x300, -1},
-        {0x400001, -1},
-        {std::numeric_limits<int>::min(), -1},
-        {std::numeric_limits<int>::max(), -1},
+        { 0x1, 5 },
+        { 0x401, 5 },
+        { 0x2, 11 },
+        { 0x802, 11 },
+        { 0x4, 15 },
+        { 0x1004, 15 },
+        { 0x8, 23 },
+        { 0x2008, 23 },
+        { 0x10, 31 },
+        { 0x4010, 31 },
+        { 0x20, 39 },
+        { 0x8020, 39 },
+        { 0x40, 47 },
+        { 0x80, 47 },
+        { 0xC0, 47 },
+        { 0x100, 47 },
+        { 0x200, 47 },
+        { 0x3C0, 47 },
+        { 0x10040, 47 },
+        { 0x20080, 47 },
+        { 0x300C0, 47 },
+        { 0x40100, 47 },
+        { 0x80200, 47 },
+        { 0xF03C0, 47 },
+        { 0x400, 6 },
+        { 0x800, 12 },
+        { 0x1000, 16 },
+        { 0x2000, 24 },
+        { 0x4000, 32 },
+        { 0x8000, 40 },
+        { 0x10000, 48 },
+        { 0x20000, 48 },
+        { 0x30000, 48 },
+        { 0x40000, 48 },
+        { 0x80000, 48 },
+        { 0xF0000, 48 },
+        { 0x400000, 86 },
+        { 0, -1 },
+        { -1, -1 },
+        { 0x3, -1 },
+        { 0x140, -1 },
+        { 0x300, -1 },
+        { 0x400001, -1 },
+        { std::numeric_limits<int>::min(), -1 },
+        { std::numeric_limits<int>::max(), -1 },
     };
 
     for (const auto& [id, expected] : cases)
@@ -322,37 +321,36 @@ TEST (ParamDataFilters, identifierValues)
 //==============================================================================
 TEST (ParamDataInitialValues, typesAndValues)
 {
-    auto init = [] (int index)
-    { return CalvexaParamsManager::getInitValueForNonAutomatableParam (index); };
+    auto init = [] (int index) { return CalvexaParamsManager::getInitValueForNonAutomatableParam (index); };
 
     EXPECT_TRUE (init (naIsConnected).isBool());
-    EXPECT_FALSE ((bool)init (naIsConnected));
+    EXPECT_FALSE ((bool) init (naIsConnected));
     EXPECT_TRUE (init (naSelectedChannel).isInt());
     EXPECT_TRUE (init (naChannelFocus).isDouble());
     EXPECT_TRUE (init (naScaleFactor).isDouble());
-    EXPECT_EQ ((double)init (naScaleFactor), 1.149999976158142);
+    EXPECT_EQ ((double) init (naScaleFactor), 1.149999976158142);
     EXPECT_TRUE (init (naMouseOverFilter).isInt());
-    EXPECT_EQ ((int)init (naMouseOverFilter), 0x400000);
-    EXPECT_EQ ((int)init (naMouseDragFilter), 0x400000);
+    EXPECT_EQ ((int) init (naMouseOverFilter), 0x400000);
+    EXPECT_EQ ((int) init (naMouseDragFilter), 0x400000);
     EXPECT_TRUE (init (naShouldBeConnected).isBool());
-    EXPECT_TRUE ((bool)init (naShouldBeConnected));
-    EXPECT_TRUE ((bool)init (naAnalyserOnOff));
-    EXPECT_EQ ((int)init (naAnalyserResolution), 10);
-    EXPECT_EQ ((double)init (naAnalyserSpeed), 0.75);
-    EXPECT_EQ ((double)init (naAnalyserZoom), -90.0);
-    EXPECT_EQ ((int)init (naAnalyserIoRouteId), 2);
+    EXPECT_TRUE ((bool) init (naShouldBeConnected));
+    EXPECT_TRUE ((bool) init (naAnalyserOnOff));
+    EXPECT_EQ ((int) init (naAnalyserResolution), 10);
+    EXPECT_EQ ((double) init (naAnalyserSpeed), 0.75);
+    EXPECT_EQ ((double) init (naAnalyserZoom), -90.0);
+    EXPECT_EQ ((int) init (naAnalyserIoRouteId), 2);
     EXPECT_TRUE (init (naSelectedPreset).isString());
     EXPECT_EQ (init (naSelectedPreset).toString(), "Default");
     EXPECT_TRUE (init (naHintDescription).isString());
     EXPECT_TRUE (init (naHintDescription).toString().isEmpty());
-    EXPECT_EQ ((int)init (naAutomatableParamId), -1);
-    EXPECT_EQ ((int)init (naNonAutomatableParamId), -1);
+    EXPECT_EQ ((int) init (naAutomatableParamId), -1);
+    EXPECT_EQ ((int) init (naNonAutomatableParamId), -1);
     EXPECT_TRUE (init (naProcessorReadyToPlay).isBool());
 
     for (int i = naInLvlPeakL; i <= naOutLvlRmsPhR; ++i)
     {
         EXPECT_TRUE (init (i).isDouble()) << "index " << i;
-        EXPECT_EQ ((double)init (i), -120.0) << "index " << i;
+        EXPECT_EQ ((double) init (i), -120.0) << "index " << i;
     }
 }
 
@@ -362,7 +360,7 @@ TEST (ParamDataInitialValues, arraysOfTheDragAndCursorValues)
     ASSERT_TRUE (drag.isArray());
     ASSERT_EQ (drag.size(), 1);
     EXPECT_TRUE (drag[0].isInt());
-    EXPECT_EQ ((int)drag[0], -1);
+    EXPECT_EQ ((int) drag[0], -1);
 
     const auto cursor = CalvexaParamsManager::getInitValueForNonAutomatableParam (naChartCursorXyCoord);
     ASSERT_TRUE (cursor.isArray());
@@ -373,11 +371,11 @@ TEST (ParamDataInitialValues, arraysOfTheDragAndCursorValues)
 
 TEST (ParamDataInitialValues, unlistedIndexesGiveIntMinusOne)
 {
-    for (int index : {-1, 57, 58, 1000, std::numeric_limits<int>::min()})
+    for (int index : { -1, 57, 58, 1000, std::numeric_limits<int>::min() })
     {
         const auto v = CalvexaParamsManager::getInitValueForNonAutomatableParam (index);
         EXPECT_TRUE (v.isInt()) << "index " << index;
-        EXPECT_EQ ((int)v, -1) << "index " << index;
+        EXPECT_EQ ((int) v, -1) << "index " << index;
     }
 }
 

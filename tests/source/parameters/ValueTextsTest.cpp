@@ -53,64 +53,64 @@ INSTANTIATE_TEST_SUITE_P (
     ValueTexts,
     ValueText,
     ::testing::Values (
-        TextCase{0, 0.0f, "STEREO"},
-        TextCase{0, 1.0f, "MS MODE"},
-        TextCase{0, 2.0f, "DUAL MONO"},
-        TextCase{0, 3.0f, "STEREO"},
-        TextCase{0, 0.5f, "STEREO"}, // halves round to even
-        TextCase{0, 1.5f, "DUAL MONO"},
-        TextCase{1, 0.0f, "OFF"},
-        TextCase{2, 1.0f, "ENGAGED"},
-        TextCase{3, 0.0f, "0.0 dB"},
-        TextCase{3, 0.1f, "+0.1 dB"},
-        TextCase{4, -10.0f, "-10.0 dB"},
-        TextCase{3, 2.5f, "+2.5 dB"},
-        TextCase{3, -3.0f, "-3.0 dB"},
-        TextCase{5, 0.0f, "ON"},
-        TextCase{48, 1.0f, "BYPASSED"},
-        TextCase{7, 10.0f, "10 Hz"},
-        TextCase{9, 0.0f, "0 %"},
-        TextCase{10, 57.0f, "57 %"},
-        TextCase{13, 38000.0f, "38 kHz"},
-        TextCase{14, 2000.0f, "2 kHz"},
-        TextCase{17, 132.0f, "132 Hz"},
-        TextCase{26, 1886.0f, "1886 Hz"},
-        TextCase{33, 2018.0f, "2.01 kHz"},
-        TextCase{33, 460.0f, "0.46 kHz"},
-        TextCase{34, 10584.0f, "10.58 kHz"},
-        TextCase{41, 23064.0f, "23.06 kHz"},
-        TextCase{42, 2019.9f, "2.01 kHz"}, // cut, not rounded
-        TextCase{19, 0.0f, "0.0 dB"},
-        TextCase{44, 15.0f, "+15.0 dB"},
-        TextCase{44, -15.0f, "-15.0 dB"},
-        TextCase{21, 1.6f, "Q = 1.6"},
-        TextCase{22, 0.1f, "WIDE"},
-        TextCase{29, 10.0f, "SHARP"},
-        TextCase{38, 7.0f, "Q = 7.0"},
-        TextCase{45, 8.5f, "Q = 8.5"},
-        TextCase{49, 3.5f, "3.5"},
-        TextCase{61, 0.7f, "0.7"},
-        TextCase{53, 20.0f, "20 Hz"},
-        TextCase{57, 0.0f, "SHARP"},
-        TextCase{58, 10.0f, "BROAD"},
-        TextCase{57, 0.04f, "SHARP"},
-        TextCase{57, 5.0f, "5.0"},
-        TextCase{59, 3000.0f, "3 kHz"},
-        TextCase{63, 20000.0f, "20 kHz"},
-        TextCase{64, 10000.0f, "10 kHz"},
-        TextCase{65, 0.0f, "12db/oct"},
-        TextCase{66, 1.0f, "24db/oct"},
-        TextCase{67, 0.0f, "NORMAL"},
-        TextCase{68, 1.0f, "RESONANT"},
-        TextCase{69, 1.0f, "LOCKED"},
-        TextCase{80, 0.0f, "UNLOCKED"},
-        TextCase{71, 1.0f, "ON"},
-        TextCase{82, 0.0f, "OFF"},
-        TextCase{72, 0.0f, "PEAK"},
-        TextCase{84, 1.0f, "SHELF"},
-        TextCase{85, 3.0f, "3.00"},
-        TextCase{86, 1.234f, "1.23"},
-        TextCase{-1, 0.0f, "0.00"}));
+        TextCase { 0, 0.0f, "STEREO" },
+        TextCase { 0, 1.0f, "MS MODE" },
+        TextCase { 0, 2.0f, "DUAL MONO" },
+        TextCase { 0, 3.0f, "STEREO" },
+        TextCase { 0, 0.5f, "STEREO" }, // halves round to even
+        TextCase { 0, 1.5f, "DUAL MONO" },
+        TextCase { 1, 0.0f, "OFF" },
+        TextCase { 2, 1.0f, "ENGAGED" },
+        TextCase { 3, 0.0f, "0.0 dB" },
+        TextCase { 3, 0.1f, "+0.1 dB" },
+        TextCase { 4, -10.0f, "-10.0 dB" },
+        TextCase { 3, 2.5f, "+2.5 dB" },
+        TextCase { 3, -3.0f, "-3.0 dB" },
+        TextCase { 5, 0.0f, "ON" },
+        TextCase { 48, 1.0f, "BYPASSED" },
+        TextCase { 7, 10.0f, "10 Hz" },
+        TextCase { 9, 0.0f, "0 %" },
+        TextCase { 10, 57.0f, "57 %" },
+        TextCase { 13, 38000.0f, "38 kHz" },
+        TextCase { 14, 2000.0f, "2 kHz" },
+        TextCase { 17, 132.0f, "132 Hz" },
+        TextCase { 26, 1886.0f, "1886 Hz" },
+        TextCase { 33, 2018.0f, "2.01 kHz" },
+        TextCase { 33, 460.0f, "0.46 kHz" },
+        TextCase { 34, 10584.0f, "10.58 kHz" },
+        TextCase { 41, 23064.0f, "23.06 kHz" },
+        TextCase { 42, 2019.9f, "2.01 kHz" }, // cut, not rounded
+        TextCase { 19, 0.0f, "0.0 dB" },
+        TextCase { 44, 15.0f, "+15.0 dB" },
+        TextCase { 44, -15.0f, "-15.0 dB" },
+        TextCase { 21, 1.6f, "Q = 1.6" },
+        TextCase { 22, 0.1f, "WIDE" },
+        TextCase { 29, 10.0f, "SHARP" },
+        TextCase { 38, 7.0f, "Q = 7.0" },
+        TextCase { 45, 8.5f, "Q = 8.5" },
+        TextCase { 49, 3.5f, "3.5" },
+        TextCase { 61, 0.7f, "0.7" },
+        TextCase { 53, 20.0f, "20 Hz" },
+        TextCase { 57, 0.0f, "SHARP" },
+        TextCase { 58, 10.0f, "BROAD" },
+        TextCase { 57, 0.04f, "SHARP" },
+        TextCase { 57, 5.0f, "5.0" },
+        TextCase { 59, 3000.0f, "3 kHz" },
+        TextCase { 63, 20000.0f, "20 kHz" },
+        TextCase { 64, 10000.0f, "10 kHz" },
+        TextCase { 65, 0.0f, "12db/oct" },
+        TextCase { 66, 1.0f, "24db/oct" },
+        TextCase { 67, 0.0f, "NORMAL" },
+        TextCase { 68, 1.0f, "RESONANT" },
+        TextCase { 69, 1.0f, "LOCKED" },
+        TextCase { 80, 0.0f, "UNLOCKED" },
+        TextCase { 71, 1.0f, "ON" },
+        TextCase { 82, 0.0f, "OFF" },
+        TextCase { 72, 0.0f, "PEAK" },
+        TextCase { 84, 1.0f, "SHELF" },
+        TextCase { 85, 3.0f, "3.00" },
+        TextCase { 86, 1.234f, "1.23" },
+        TextCase { -1, 0.0f, "0.00" }));
 
 //==============================================================================
 TEST (ValueTexts, displayAndHostTextAtEveryDefault)
@@ -130,7 +130,8 @@ TEST (ValueTexts, displayAndHostTextAtEveryDefault)
         "UNLOCKED", "OFF", "OFF",
         "UNLOCKED", "OFF", "OFF",
         "UNLOCKED", "OFF", "OFF", "PEAK", "PEAK",
-        "0.00"};
+        "0.00"
+    };
 
     for (int index = 0; index < numAutomatableParams; ++index)
     {
@@ -140,7 +141,7 @@ TEST (ValueTexts, displayAndHostTextAtEveryDefault)
         // The host sees the float kinds through their stepped range.
         if (paramKindArray[index] == kindFloat)
         {
-            const auto proportion = (float)CalvexaParamsManager::getRangeForParam (index, false).convertTo0to1 (defaultValue);
+            const auto proportion = (float) CalvexaParamsManager::getRangeForParam (index, false).convertTo0to1 (defaultValue);
             EXPECT_EQ (hostText (index, proportion), juce::String (expected[index])) << "index " << index;
         }
     }
@@ -170,7 +171,7 @@ TEST (ValueTexts, hostTextShowsTheLegalValueAtEachProportion)
 TEST (ValueTexts, nonFiniteAndHugeValuesNeverFail)
 {
     for (int index = -1; index <= numAutomatableParams; ++index)
-        for (float bad : {nanF, infF, -infF, 3.0e38f, -3.0e38f})
+        for (float bad : { nanF, infF, -infF, 3.0e38f, -3.0e38f })
             EXPECT_FALSE (valueText (index, bad).isEmpty()) << "index " << index << " value " << bad;
 
     EXPECT_EQ (valueText (7, nanF), "0 Hz");
@@ -183,14 +184,13 @@ TEST (ValueTexts, nonFiniteAndHugeValuesNeverFail)
 //==============================================================================
 TEST (InBetweenTexts, onlyThePassiveFrequenciesHaveOne)
 {
-    std::set<int> withText{53, 54, 59, 60, 63, 64};
+    std::set<int> withText { 53, 54, 59, 60, 63, 64 };
 
     for (int index = -1; index <= numAutomatableParams; ++index)
-        EXPECT_EQ ((bool)CalvexaParamsManager::getValueToTextWithInterpolationFunction (index), withText.count (index) > 0)
+        EXPECT_EQ ((bool) CalvexaParamsManager::getValueToTextWithInterpolationFunction (index), withText.count (index) > 0)
             << "index " << index;
 
-    auto inBetween = [] (int index, float value, bool isInBetween)
-    {
+    auto inBetween = [] (int index, float value, bool isInBetween) {
         return CalvexaParamsManager::getValueToTextWithInterpolationFunction (index) (value, isInBetween);
     };
 
@@ -205,10 +205,10 @@ TEST (InBetweenTexts, onlyThePassiveFrequenciesHaveOne)
 
 TEST (Suffixes, perIndex)
 {
-    const std::set<int> dB{3, 4, 19, 20, 27, 28, 35, 36, 43, 44};
-    const std::set<int> percent{9, 10};
-    const std::set<int> hz{7, 8, 13, 14, 17, 18, 25, 26, 33, 34, 41, 42, 53, 54, 59, 60, 63, 64};
-    const std::set<int> q{21, 22, 29, 30, 37, 38, 45, 46};
+    const std::set<int> dB { 3, 4, 19, 20, 27, 28, 35, 36, 43, 44 };
+    const std::set<int> percent { 9, 10 };
+    const std::set<int> hz { 7, 8, 13, 14, 17, 18, 25, 26, 33, 34, 41, 42, 53, 54, 59, 60, 63, 64 };
+    const std::set<int> q { 21, 22, 29, 30, 37, 38, 45, 46 };
 
     for (int index = -1; index <= numAutomatableParams; ++index)
     {
@@ -263,19 +263,19 @@ INSTANTIATE_TEST_SUITE_P (
     ValueTexts,
     FloatHostInput,
     ::testing::Values (
-        HostInputCase{"+ 3,5", 0.35f},
-        HostInputCase{"3.5 dB", 0.35f},
-        HostInputCase{"  7", 0.7f},
-        HostInputCase{"++ 2", 0.2f},
-        HostInputCase{"5 db", 0.5f}, // wrong-case unit: not dropped, but the number still leads
-        HostInputCase{"1e5", 0.1f},
-        HostInputCase{"12", 1.0f},
-        HostInputCase{"-3", 0.0f},
-        HostInputCase{"abc", 0.0f},
-        HostInputCase{"", 0.0f},
-        HostInputCase{"-", 0.0f},
-        HostInputCase{"dB", 0.0f},
-        HostInputCase{"Hz 4", 0.0f}));
+        HostInputCase { "+ 3,5", 0.35f },
+        HostInputCase { "3.5 dB", 0.35f },
+        HostInputCase { "  7", 0.7f },
+        HostInputCase { "++ 2", 0.2f },
+        HostInputCase { "5 db", 0.5f }, // wrong-case unit: not dropped, but the number still leads
+        HostInputCase { "1e5", 0.1f },
+        HostInputCase { "12", 1.0f },
+        HostInputCase { "-3", 0.0f },
+        HostInputCase { "abc", 0.0f },
+        HostInputCase { "", 0.0f },
+        HostInputCase { "-", 0.0f },
+        HostInputCase { "dB", 0.0f },
+        HostInputCase { "Hz 4", 0.0f }));
 
 TEST (HostInput, hugeNumbersClampToTheEnd)
 {
@@ -302,7 +302,7 @@ TEST (HostInput, typedTextsReadInTheParametersOwnUnits)
 {
     const TypedCase cases[] = {
         { idOutLevelL, "+ 3,5", 3.5 },
-        { idOutLevelL, "-1.1", -1.0 },        // no -1.1 step: the higher neighbour on a tie
+        { idOutLevelL, "-1.1", -1.0 }, // no -1.1 step: the higher neighbour on a tie
         { idOutLevelL, "abc", 0.0 },
         { idOutLevelL, "-3db", -3.0 },
         { idEq1GainR, "+6.3 dB", 6.3 },
@@ -310,8 +310,8 @@ TEST (HostInput, typedTextsReadInTheParametersOwnUnits)
         { idLpfFreqL, "3kHz", 3000.0 },
         { idLpfFreqL, "2 KHZ", 2000.0 },
         { idLpfFreqR, "20000 Hz", 20000.0 },
-        { idEq3FreqL, "3 kHz", 3011.0 },       // the nearest step
-        { idEq3FreqL, "2.01 kHz", 2018.0 },    // as shown for 2018 Hz
+        { idEq3FreqL, "3 kHz", 3011.0 },    // the nearest step
+        { idEq3FreqL, "2.01 kHz", 2018.0 }, // as shown for 2018 Hz
         { idEq4FreqR, "7.02 kHz", 7026.0 },
         { idPulHiBoostFreqL, "3 kHz", 3000.0 },
         { idPulHiCutFreqR, "10 kHz", 10000.0 },
@@ -346,13 +346,13 @@ TEST (HostInput, choicesMatchTheWholeTextCaseSensitively)
     auto& mode = hostParameter[idEqMode];
 
     const std::pair<const char*, float> cases[] = {
-        {"STEREO", 0.0f},
-        {"MS MODE", 0.5f},
-        {"DUAL MONO", 1.0f},
-        {"ms mode", 0.0f},
-        {"MS MODE ", 0.0f},
-        {"", 0.0f},
-        {"2", 0.0f},
+        { "STEREO", 0.0f },
+        { "MS MODE", 0.5f },
+        { "DUAL MONO", 1.0f },
+        { "ms mode", 0.0f },
+        { "MS MODE ", 0.0f },
+        { "", 0.0f },
+        { "2", 0.0f },
     };
 
     for (const auto& [text, proportion] : cases)

@@ -194,8 +194,7 @@ TEST (PluginInstance, auditionsABandThroughItsProcessBlockAndFeedsTheAnalyserBot
     manager.setNonAutomatableParamValue (nullptr, ParamData::naFilterAuditionLeft, ParamData::auditionEq2);
 
     // A 30 Hz tone, far below EQ2's band: gone on the left, untouched on the right.
-    auto tone = [] (int start, int channel, int i)
-    {
+    auto tone = [] (int start, int channel, int i) {
         juce::ignoreUnused (channel);
         return 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 30.0 * (start + i) / sampleRate);
     };

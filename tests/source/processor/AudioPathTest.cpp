@@ -22,7 +22,9 @@ constexpr float mutedGain = (float) 0.0001;
 struct Rig
 {
     Rig (double rate, int block, int numIn = 2, int numOut = 2)
-        : sampleRate (rate), blockSize (block), numInputs (numIn)
+        : sampleRate (rate)
+        , blockSize (block)
+        , numInputs (numIn)
     {
         path.registerParamListeners();
         manager.setNonAutomatableParamValue (nullptr, naAuditingOption, true);
@@ -221,7 +223,7 @@ TEST_P (AudioPathSignal, msModeAuditionPutsTwiceTheFilteredMidOrSideOnTheFirstCh
 {
     struct Case
     {
-        int channel;   // the auditioned channel: 0 hears the mid, 1 the side
+        int channel;     // the auditioned channel: 0 hears the mid, 1 the side
         float rightSign; // +1: the tone is all mid, -1: all side
     };
 
@@ -260,12 +262,12 @@ TEST_P (AudioPathSignal, eachAuditionKeepsTheSideOfItsEdgeTheBandWorksOn)
     // Defaults: HPF 10 Hz is raised to 100 Hz, LPF set to 5 kHz; EQ1 132 Hz,
     // EQ4 7026 Hz, passive lo 20 Hz, hi boost 3 kHz, hi cut 20 kHz.
     const Case cases[] = {
-        { auditionHpf, 30.0, 2000.0 },           // low-pass at the HPF frequency
-        { auditionLpf, 15000.0, 300.0 },         // high-pass at the LPF frequency
-        { auditionEq1LowShelf, 40.0, 3000.0 },   // low-pass at EQ1
+        { auditionHpf, 30.0, 2000.0 },            // low-pass at the HPF frequency
+        { auditionLpf, 15000.0, 300.0 },          // high-pass at the LPF frequency
+        { auditionEq1LowShelf, 40.0, 3000.0 },    // low-pass at EQ1
         { auditionEq4HighShelf, 18000.0, 400.0 }, // high-pass at EQ4
-        { auditionLoBoost, 20.0, 2000.0 },       // low-pass 50 Hz above the passive lo frequency
-        { auditionHiBoost, 3238.0, 100.0 },      // window around the hi-boost frequency
+        { auditionLoBoost, 20.0, 2000.0 },        // low-pass 50 Hz above the passive lo frequency
+        { auditionHiBoost, 3238.0, 100.0 },       // window around the hi-boost frequency
     };
 
     for (const auto& c : cases)

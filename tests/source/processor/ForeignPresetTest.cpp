@@ -198,8 +198,10 @@ TEST (EmbeddedXmlReader, readsTheOldXmlStateAndFallsBackToTheScanner)
     {
         auto broken = tfx (xml);
         auto* bytes = static_cast<juce::uint8*> (broken.getData());
-        bytes[0] = (juce::uint8) (b >> 24); bytes[1] = (juce::uint8) (b >> 16);
-        bytes[2] = (juce::uint8) (b >> 8);  bytes[3] = (juce::uint8) b;
+        bytes[0] = (juce::uint8) (b >> 24);
+        bytes[1] = (juce::uint8) (b >> 16);
+        bytes[2] = (juce::uint8) (b >> 8);
+        bytes[3] = (juce::uint8) b;
         EXPECT_EQ (ForeignPresets::readEmbeddedXml (broken).getSize(), 0u) << b;
     }
 }
@@ -262,7 +264,7 @@ TEST (XmlReaders, refuseWhatJucesParserCannotSurviveBeforeParsing)
         EXPECT_EQ (ForeignPresets::readPropertyList (text (plist)).getSize(), 0u);
 
         const auto old = hostile.prologue + "<QuorvaneEqV_0_9_0><Preset presetNo=\"0\">" + hostile.insideElement
-                       + "<Values paramNo_19=\"1.0\"/></Preset></QuorvaneEqV_0_9_0>";
+                         + "<Values paramNo_19=\"1.0\"/></Preset></QuorvaneEqV_0_9_0>";
         EXPECT_EQ (ForeignPresets::readEmbeddedXml (tfx (text (old))).getSize(), 0u);
 
         juce::MemoryOutputStream out;
@@ -299,8 +301,7 @@ TEST (ByteScanner, readsEntriesOfBothParameterTypes)
     const auto row = treeOf (scanned).getChild (0);
     ASSERT_TRUE (row.isValid());
 
-    auto valueOf = [&row] (int id)
-    {
+    auto valueOf = [&row] (int id) {
         for (const auto& param : row)
             if ((int) param.getProperty ("PARAM_ID") == id)
                 return (float) param.getProperty ("VALUE");

@@ -84,8 +84,8 @@ inline juce::MemoryBlock auPreset (const juce::MemoryBlock& chunk)
                               "\t<key>data</key>\n\t<data></data>\n"
                               "\t<key>jucePluginState</key>\n\t<data>\n"
                               + juce::String (lines) + "\t</data>\n"
-                              "\t<key>name</key>\n\t<string>Vocal</string>\n"
-                              "</dict>\n</plist>\n";
+                                                       "\t<key>name</key>\n\t<string>Vocal</string>\n"
+                                                       "</dict>\n</plist>\n";
     return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 

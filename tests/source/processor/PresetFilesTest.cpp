@@ -18,17 +18,14 @@ protected:
         ASSERT_TRUE (root.createDirectory().wasOk());
         instance.presetLocations = { root.getChildFile ("config"), root.getChildFile ("Documents") };
 
-        instance.dialogs.showWarning = [this] (const juce::String& title, const juce::String& message)
-        { warnings.add (title + "|" + message); };
+        instance.dialogs.showWarning = [this] (const juce::String& title, const juce::String& message) { warnings.add (title + "|" + message); };
 
-        instance.dialogs.askToReplace = [this] (const juce::String& title, const juce::String& message, std::function<void (bool)> onAnswer)
-        {
+        instance.dialogs.askToReplace = [this] (const juce::String& title, const juce::String& message, std::function<void (bool)> onAnswer) {
             questions.add (title + "|" + message);
             pendingAnswer = std::move (onAnswer);
         };
 
-        instance.dialogs.chooseFile = [this] (const CalvexaPluginInstance::FileRequest& request, std::function<void (const juce::File&)> onChosen)
-        {
+        instance.dialogs.chooseFile = [this] (const CalvexaPluginInstance::FileRequest& request, std::function<void (const juce::File&)> onChosen) {
             requests.push_back (request);
             pendingChoice = std::move (onChosen);
         };
@@ -192,7 +189,13 @@ TEST_F (PresetFileCommands, overrideNeverWritesOverOtherFilesButAsksForAName)
     const auto ownBytes = chunkOf (other);
     const auto foreignBytes = vstPreset (ownBytes);
 
-    struct Case { const char* what; juce::String selected; juce::File file; juce::MemoryBlock content; };
+    struct Case
+    {
+        const char* what;
+        juce::String selected;
+        juce::File file;
+        juce::MemoryBlock content;
+    };
     const Case cases[] = {
         { "outside the folders", {}, root.getChildFile ("elsewhere/victim.qvrp"), ownBytes },
         { "escaping by ..", {}, root.getChildFile ("elsewhere/escape.qvrp"), ownBytes },
@@ -353,10 +356,8 @@ TEST_F (PresetFileCommands, loadingOwnAndForeignPresetsPausesTheLinkAndApplies)
                               createFile (folder (0).getChildFile ("c.aupreset"), auPreset (chunk)) })
     {
         CalvexaPluginInstance target;
-        target.hardwareLink.beginLoadingPreset = [this, &target]
-        { linkEvents.add ("begin:" + juce::String (target.getCalvexaParamsManager().getCurrentSnapshot())); };
-        target.hardwareLink.pushMainAfterPreset = [this, &target]
-        { linkEvents.add ("push:" + juce::String (target.getCalvexaParamsManager().getCurrentSnapshot())); };
+        target.hardwareLink.beginLoadingPreset = [this, &target] { linkEvents.add ("begin:" + juce::String (target.getCalvexaParamsManager().getCurrentSnapshot())); };
+        target.hardwareLink.pushMainAfterPreset = [this, &target] { linkEvents.add ("push:" + juce::String (target.getCalvexaParamsManager().getCurrentSnapshot())); };
         linkEvents.clear();
 
         target.loadPresetFromFile (file);
@@ -385,7 +386,12 @@ TEST_F (PresetFileCommands, filesThatLoadNothingChangeNothing)
     juce::MemoryBlock binaryGarbage (64);
     binaryGarbage.fillWith (0xff);
 
-    struct Case { const char* name; juce::MemoryBlock content; bool alert; };
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock content;
+        bool alert;
+    };
     const Case cases[] = {
         { "empty.qvrp", {}, false },
         { "zero.qvrp", juce::MemoryBlock (8, true), false },

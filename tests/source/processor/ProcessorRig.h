@@ -9,8 +9,7 @@
 struct ManagerHost : public juce::QvPluginInstance
 {
     ManagerHost()
-        : QvPluginInstance (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
-                                             .withOutput ("Output", juce::AudioChannelSet::stereo()),
+        : QvPluginInstance (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo()).withOutput ("Output", juce::AudioChannelSet::stereo()),
                             std::make_unique<CalvexaParamsManager>())
     {
     }

@@ -19,9 +19,9 @@
 #include <mutex>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define QV_HOOK_LIBC 0 // the sanitizers own malloc and the mutex functions
+#define QV_HOOK_LIBC 0 // the sanitizers own malloc and the mutex functions
 #else
- #define QV_HOOK_LIBC 1
+#define QV_HOOK_LIBC 1
 #endif
 
 namespace probe
@@ -62,8 +62,16 @@ void* operator new (std::size_t size)
 }
 
 void* operator new[] (std::size_t size) { return operator new (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { probe::countAllocation(); return std::malloc (size > 0 ? size : 1); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { probe::countAllocation(); return std::malloc (size > 0 ? size : 1); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    probe::countAllocation();
+    return std::malloc (size > 0 ? size : 1);
+}
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    probe::countAllocation();
+    return std::malloc (size > 0 ? size : 1);
+}
 
 void* operator new (std::size_t size, std::align_val_t alignment)
 {
@@ -132,12 +140,12 @@ extern "C"
     }
 
 // Each hook counts the call and forwards it to the C library's definition.
-#define QV_COUNTED_LOCKING_CALL(name, Object)                                        \
-    int name (Object* object)                                                       \
-    {                                                                               \
-        static const auto forward = probe::real<int (*) (Object*)> (#name);         \
-        probe::countLock();                                                         \
-        return forward (object);                                                    \
+#define QV_COUNTED_LOCKING_CALL(name, Object)                               \
+    int name (Object* object)                                               \
+    {                                                                       \
+        static const auto forward = probe::real<int (*) (Object*)> (#name); \
+        probe::countLock();                                                 \
+        return forward (object);                                            \
     }
 
     QV_COUNTED_LOCKING_CALL (pthread_mutex_lock, pthread_mutex_t)
@@ -252,14 +260,14 @@ TEST (AudioCallbackRealtime, allocatesNothingAndTakesNoLockWhileFeedingTheAnalys
         EXPECT_EQ (engine.getNumQueuedSamples(), 9 * Rig::blockSize + 3) << "every block reached the ring";
     }
 
-   #if QV_HOOK_LIBC
+#if QV_HOOK_LIBC
     // The probe itself sees what it must catch.
     std::mutex mutex;
     RealtimeProbe probe;
     mutex.lock();
     mutex.unlock();
     EXPECT_EQ (probe.locks(), 1);
-   #endif
+#endif
 }
 
 TEST (AudioCallbackRealtime, whileTheAnalyserIsPausedTheCallbackTakesNoLockAtAll)

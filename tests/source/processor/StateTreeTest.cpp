@@ -114,7 +114,12 @@ TEST (StateTree, presetFilesDoNotRestoreInternalValues)
 
 TEST (StateTree, legacyValueTranslation)
 {
-    struct Case { int index; float old; float expected; };
+    struct Case
+    {
+        int index;
+        float old;
+        float expected;
+    };
     const Case cases[] = {
         { ParamData::idEq1GainL, 0.0f, -15.0f },
         { ParamData::idEq1GainL, 125.0f / 255.0f, 0.0f },
@@ -194,8 +199,8 @@ TEST (StateTree, badValuesAreReplacedSnappedOrDropped)
     tree.getChild (0).getChild (ParamData::idEq1FreqL).setProperty ("VALUE", std::numeric_limits<double>::quiet_NaN(), nullptr);
     tree.getChild (0).getChild (ParamData::idEq1GainL).setProperty ("VALUE", 99.0, nullptr);
     tree.getChild (0).getChild (ParamData::idSnapshot).setProperty ("VALUE", 40.0, nullptr);
-    tree.getChild (32).getChild (3).setProperty ("VALUE", 9.5, nullptr);          // "SCALE FACTOR" out of range
-    tree.getChild (32).getChild (0).setProperty ("VALUE", "left", nullptr);       // "SELECTED CHANNEL" of the wrong type
+    tree.getChild (32).getChild (3).setProperty ("VALUE", 9.5, nullptr);    // "SCALE FACTOR" out of range
+    tree.getChild (32).getChild (0).setProperty ("VALUE", "left", nullptr); // "SELECTED CHANNEL" of the wrong type
     // Row and parameter numbers no int can hold: the entry is skipped.
     for (auto [id, number] : { std::pair { ParamData::idEq2GainL, 1.0e300 },
                                std::pair { ParamData::idEq2GainR, std::numeric_limits<double>::quiet_NaN() } })
@@ -295,8 +300,7 @@ TEST (StateTree, theStreamCheckReadsWhatJucesReaderReads)
 {
     // A root holding the given properties (each a name and a value in JUCE's
     // binary form) and no children.
-    auto rootWith = [] (int numProperties, std::initializer_list<juce::uint8> property)
-    {
+    auto rootWith = [] (int numProperties, std::initializer_list<juce::uint8> property) {
         juce::MemoryOutputStream out;
         out.write ("CALVEXA_1_3_0", 14);
         out.writeCompressedInt (numProperties);
@@ -338,14 +342,12 @@ TEST (StateTree, aRestoreUndoesHostWritesNotYetApplied)
     auto& parameters = instance.getParameters();
     juce::Random random (1234);
 
-    auto scramble = [&]
-    {
+    auto scramble = [&] {
         for (auto* p : parameters)
             p->setValue (random.nextFloat());
     };
 
-    auto values = [&]
-    {
+    auto values = [&] {
         std::vector<float> v;
 
         for (auto* p : parameters)

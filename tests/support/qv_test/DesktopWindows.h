@@ -24,8 +24,7 @@ inline bool prepareForDesktopWindows()
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         return false;
 
-    static const bool ready = []
-    {
+    static const bool ready = [] {
         auto* xlib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
 
         if (xlib == nullptr)
@@ -38,8 +37,7 @@ inline bool prepareForDesktopWindows()
         if (setErrorHandler == nullptr)
             return false;
 
-        setErrorHandler ([] (void*, void*)
-                         { return 0; });
+        setErrorHandler ([] (void*, void*) { return 0; });
         return true;
     }();
 

@@ -36,9 +36,9 @@ class GestureSpy : public juce::QvParamsManager::AutomatableParamListener
 {
 public:
     explicit GestureSpy (juce::QvParamsManager& m)
-        : manager (m),
-          beginCounts ((size_t) m.getNumAutomatableParams(), 0),
-          endCounts ((size_t) m.getNumAutomatableParams(), 0)
+        : manager (m)
+        , beginCounts ((size_t) m.getNumAutomatableParams(), 0)
+        , endCounts ((size_t) m.getNumAutomatableParams(), 0)
     {
         for (int id = 0; id < manager.getNumAutomatableParams(); ++id)
             manager.addParamListener (this, id, juce::QvParamsManager::noInitialValue);
@@ -174,7 +174,7 @@ private:
     Gestures lookUp (int index) const
     {
         const auto found = gestures.find (index);
-        return found != gestures.end() ? found->second : Gestures{};
+        return found != gestures.end() ? found->second : Gestures {};
     }
 
     std::map<int, Gestures> gestures;

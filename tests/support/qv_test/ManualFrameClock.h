@@ -72,7 +72,9 @@ private:
     struct Subscription : Attachment
     {
         Subscription (ManualFrameClock& o, juce::Component& c, std::function<void()> f)
-            : owner (&o), component (&c), onFrame (std::move (f)) {}
+            : owner (&o)
+            , component (&c)
+            , onFrame (std::move (f)) {}
 
         ~Subscription() override
         {
@@ -92,7 +94,8 @@ private:
 /** Makes a clock the default of animators built while it lives. */
 struct ScopedDefaultFrameClock
 {
-    explicit ScopedDefaultFrameClock (juce::QvFrameClock& c) : previous (juce::QvFrameClock::setDefault (&c)) {}
+    explicit ScopedDefaultFrameClock (juce::QvFrameClock& c)
+        : previous (juce::QvFrameClock::setDefault (&c)) {}
     ~ScopedDefaultFrameClock() { juce::QvFrameClock::setDefault (previous); }
 
     juce::QvFrameClock* previous;

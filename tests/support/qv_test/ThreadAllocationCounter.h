@@ -18,7 +18,7 @@ extern "C" void* __libc_realloc (void*, size_t);
 namespace
 {
 thread_local bool countAllocationsOnThisThread = false;
-std::atomic<long> countedAllocations{0};
+std::atomic<long> countedAllocations { 0 };
 } // namespace
 
 extern "C" void* malloc (size_t size)

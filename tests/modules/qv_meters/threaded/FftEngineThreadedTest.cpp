@@ -17,7 +17,8 @@ namespace
 struct AudioFeeder
 {
     AudioFeeder (juce::QvFftProcessor& e, int blockSize)
-        : engine (e), copies { juce::AudioBuffer<float> (2, blockSize), juce::AudioBuffer<float> (2, blockSize) }
+        : engine (e)
+        , copies { juce::AudioBuffer<float> (2, blockSize), juce::AudioBuffer<float> (2, blockSize) }
     {
         juce::Random random (3);
 
@@ -52,7 +53,8 @@ struct AudioFeeder
 /** What the analyser view's pump does at every display refresh. */
 struct FramePump
 {
-    explicit FramePump (juce::QvFftProcessor& e) : engine (e) {}
+    explicit FramePump (juce::QvFftProcessor& e)
+        : engine (e) {}
 
     void refresh()
     {
@@ -105,45 +107,45 @@ TEST (FftEngineThreaded, settingsChangeSafelyWhileAudioAndTheFftThreadRun)
 
         switch (step++ % 12)
         {
-            case 0: rig.engine.requestFftSize (sizes[random.nextInt (5)]); break;
-            case 1: rig.engine.requestOverlap (overlaps[random.nextInt (4)]); break;
-            case 2: rig.builder->setEngagedBus (random.nextInt (2), random.nextBool()); break;
-            case 3: rig.engine.clearFftStorage(); break;
-            case 4: rig.engine.clearGuiStorage(); break;
-            case 5:
+        case 0: rig.engine.requestFftSize (sizes[random.nextInt (5)]); break;
+        case 1: rig.engine.requestOverlap (overlaps[random.nextInt (4)]); break;
+        case 2: rig.builder->setEngagedBus (random.nextInt (2), random.nextBool()); break;
+        case 3: rig.engine.clearFftStorage(); break;
+        case 4: rig.engine.clearGuiStorage(); break;
+        case 5:
+        {
+            auto plot = std::make_unique<ConstantPlot> ((float) random.nextInt (12), [&] (bool onMessageThread) { if (! onMessageThread) ++plotsDestroyedElsewhere; });
+            plot->engine = &rig.engine;
+            plot->plotIndex = random.nextInt (2);
+            const auto bus = plot->plotIndex;
+            rig.engine.setSpectralPlot (bus, std::move (plot));
+            break;
+        }
+        case 6:
+            rig.builder->minDb = -30.0f - (float) random.nextInt (90);
+            rig.builder->updateBounds();
+            break;
+        case 7: rig.engine.requestAnalyserOn (random.nextInt (4) != 0); break;
+        case 8:
+            if (random.nextInt (6) == 0)
             {
-                auto plot = std::make_unique<ConstantPlot> ((float) random.nextInt (12), [&] (bool onMessageThread) { if (! onMessageThread) ++plotsDestroyedElsewhere; });
-                plot->engine = &rig.engine;
-                plot->plotIndex = random.nextInt (2);
-                const auto bus = plot->plotIndex;
-                rig.engine.setSpectralPlot (bus, std::move (plot));
-                break;
+                // A host re-prepare from a thread of its own, the audio stopped.
+                feeders.clear();
+                std::thread preparing ([&] { rig.prepare ({ 2, 2 }, 128 << random.nextInt (3)); });
+                preparing.join();
+                feeders.push_back (std::make_unique<AudioFeeder> (rig.engine, 128));
             }
-            case 6:
-                rig.builder->minDb = -30.0f - (float) random.nextInt (90);
-                rig.builder->updateBounds();
-                break;
-            case 7: rig.engine.requestAnalyserOn (random.nextInt (4) != 0); break;
-            case 8:
-                if (random.nextInt (6) == 0)
-                {
-                    // A host re-prepare from a thread of its own, the audio stopped.
-                    feeders.clear();
-                    std::thread preparing ([&] { rig.prepare ({ 2, 2 }, 128 << random.nextInt (3)); });
-                    preparing.join();
-                    feeders.push_back (std::make_unique<AudioFeeder> (rig.engine, 128));
-                }
-                break;
-            case 9:
-                if (random.nextInt (8) == 0)
-                {
-                    rig.engine.setFramePumpAttached (false);
-                    rig.engine.attachFftPathBuilder (nullptr);
-                    rig.engine.attachFftPathBuilder (rig.builder.get());
-                    rig.engine.setFramePumpAttached (true);
-                }
-                break;
-            default: break;
+            break;
+        case 9:
+            if (random.nextInt (8) == 0)
+            {
+                rig.engine.setFramePumpAttached (false);
+                rig.engine.attachFftPathBuilder (nullptr);
+                rig.engine.attachFftPathBuilder (rig.builder.get());
+                rig.engine.setFramePumpAttached (true);
+            }
+            break;
+        default: break;
         }
 
         qv_test::runMessageLoopFor (4);

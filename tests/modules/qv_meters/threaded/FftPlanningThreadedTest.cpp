@@ -22,16 +22,16 @@ struct SlowPlanner
 {
     SlowPlanner()
         : thread ([this] {
-              std::unique_lock<std::mutex> planning (juce::QvRealFft::getPlannerLock());
-              held = true;
-              const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+            std::unique_lock<std::mutex> planning (juce::QvRealFft::getPlannerLock());
+            held = true;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (10);
 
-              while (! release.load() && std::chrono::steady_clock::now() < until)
-                  std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            while (! release.load() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
-              planning.unlock();
-              released = true;
-          })
+            planning.unlock();
+            released = true;
+        })
     {
         while (! held.load())
             std::this_thread::yield();

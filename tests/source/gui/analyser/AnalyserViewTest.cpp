@@ -101,8 +101,7 @@ TEST_F (ViewFixture, TwelveRefreshesWithoutDataClearTheSlotsOnce)
     EXPECT_EQ (engine.guiSlot, engine.newestSlot.load());
 
     const auto sentinel = -5.0f;
-    const auto mark = [&]
-    {
+    const auto mark = [&] {
         for (auto* slot : { &engine.getSlotA(), &engine.getSlotB() })
             for (auto& bus : *slot)
                 bus.setSample (0, 3, sentinel);
@@ -130,8 +129,10 @@ TEST_F (ViewFixture, ResolutionSelectsSizeAndOverlap)
         int size, overlap;
     };
 
+    // clang-format off
     const Case cases[] = { { 6, 512, 2 },    { 8, 2048, 2 },  { 9, 4096, 2 },   { 10, 8192, 2 },   { 11, 16384, 16 },
                            { 12, 32768, 256 }, { 14, 2048, 256 }, { -1, 2048, 2 }, { "x", 2048, 2 } };
+    // clang-format on
 
     for (const auto& c : cases)
     {
@@ -191,8 +192,7 @@ TEST_F (ViewFixture, TheCursorReadOutShowsOnlyInsideItsArea)
     auto& ruller = view->getRuller();
     set (naMouseOverChart, true);
 
-    const auto cursorAt = [&] (double x, double y)
-    {
+    const auto cursorAt = [&] (double x, double y) {
         set (naChartCursorXyCoord, juce::Array<juce::var> { x, y });
         return ruller.cursorVisible;
     };
@@ -223,8 +223,7 @@ TEST_F (ViewFixture, TheCursorReadOutShowsOnlyInsideItsArea)
 
 TEST (AnalyserRuller, ReadOutTextsAndGrid)
 {
-    for (auto [hz, text] : { std::pair { 63.24f, "63.2" }, { 632.4f, "632" }, { 6324.0f, "6.32k" }, { 12500.0f, "12.5k" },
-                             { 15.0f, "15.0" }, { 150.0f, "150" }, { 1500.0f, "1.50k" }, { 15000.0f, "15.0k" } })
+    for (auto [hz, text] : { std::pair { 63.24f, "63.2" }, { 632.4f, "632" }, { 6324.0f, "6.32k" }, { 12500.0f, "12.5k" }, { 15.0f, "15.0" }, { 150.0f, "150" }, { 1500.0f, "1.50k" }, { 15000.0f, "15.0k" } })
         EXPECT_EQ (juce::QvFftRuller::frequencyText (hz), juce::String (text)) << hz;
 
     EXPECT_EQ (juce::QvFftRuller::levelText (-104.6f), "-105");

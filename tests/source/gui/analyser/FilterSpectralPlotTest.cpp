@@ -60,7 +60,8 @@ struct CorrectionRig
     CVX_FilterSpectralPlotMirror mirror { instance.manager() };
 };
 
-struct CorrectionFixture : public ::testing::Test, public CorrectionRig
+struct CorrectionFixture : public ::testing::Test,
+                           public CorrectionRig
 {
 };
 } // namespace

@@ -26,7 +26,8 @@ juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> pos, juce::Modi
 /** Counts what reaches the analyser values from anyone but the window. */
 struct WriteCounter : juce::QvParamsManager::NonAutomatableParamListener
 {
-    explicit WriteCounter (juce::QvParamsManager& m) : manager (m)
+    explicit WriteCounter (juce::QvParamsManager& m)
+        : manager (m)
     {
         for (int id = naAnalyserResolution; id <= naAnalyserIoRouteId; ++id)
             manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::noInitialValue);
@@ -212,8 +213,7 @@ TEST_F (SettingsFixture, KnobsResetWithTheModifierAndDragFinely)
     const juce::ModifierKeys shiftLeft (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
     const juce::ModifierKeys ctrlLeft (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier);
 
-    const auto drag = [&] (juce::ModifierKeys mods, float pixelsUp)
-    {
+    const auto drag = [&] (juce::ModifierKeys mods, float pixelsUp) {
         zoom.mouseDown (mouseAt (zoom, centre, mods, centre));
         zoom.mouseDrag (mouseAt (zoom, centre.translated (0.0f, -pixelsUp), mods, centre));
         zoom.mouseUp (mouseAt (zoom, centre.translated (0.0f, -pixelsUp), mods, centre));

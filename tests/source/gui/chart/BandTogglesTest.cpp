@@ -25,12 +25,9 @@ struct Toggles : ::testing::Test
     /** The actions a band read-out or band box installs on an AUTO-Q toggle (itself as source). */
     void installAutoQ (ChartAutoQToggle& t, int id)
     {
-        t.onMouseDownFunc = [this, id]
-        { manager.beginParamGesture (&owner, id); };
-        t.onMouseUpFunc = [this, id]
-        { manager.endParamGesture (&owner, id); };
-        t.onClick = [this, &t, id]
-        {
+        t.onMouseDownFunc = [this, id] { manager.beginParamGesture (&owner, id); };
+        t.onMouseUpFunc = [this, id] { manager.endParamGesture (&owner, id); };
+        t.onClick = [this, &t, id] {
             log.push_back ("click");
 
             if (t.getToggleState() != (manager.getParamValue (id) != 0.0f))
@@ -39,18 +36,18 @@ struct Toggles : ::testing::Test
     }
 
     void press (juce::Component& c, juce::Point<float> at) { c.mouseDown (mouseEvent (c, at, leftButton, at)); }
-    void dragTo (juce::Component& c, juce::Point<float> at) { c.mouseDrag (mouseEvent (c, at, leftButton, {12.0f, 9.0f})); }
-    void release (juce::Component& c, juce::Point<float> at) { c.mouseUp (mouseEvent (c, at, {}, {12.0f, 9.0f})); }
+    void dragTo (juce::Component& c, juce::Point<float> at) { c.mouseDrag (mouseEvent (c, at, leftButton, { 12.0f, 9.0f })); }
+    void release (juce::Component& c, juce::Point<float> at) { c.mouseUp (mouseEvent (c, at, {}, { 12.0f, 9.0f })); }
 
     void click (juce::Component& c)
     {
-        press (c, {12.0f, 9.0f});
-        release (c, {12.0f, 9.0f});
+        press (c, { 12.0f, 9.0f });
+        release (c, { 12.0f, 9.0f });
     }
 
     qv_test::TestPluginInstance instance;
     CalvexaParamsManager& manager = instance.manager();
-    qv_test::GestureSpy spy{manager};
+    qv_test::GestureSpy spy { manager };
     juce::QvParamsManager::AutomatableParamListener owner;
     std::vector<std::string> log;
 };
@@ -102,12 +99,12 @@ TEST_F (Toggles, ChartToggleReleasedOutsideDoesNotSwitch)
     toggle.setBounds (0, 0, 25, 18);
     installAutoQ (toggle, idEq1AutoQR);
 
-    press (toggle, {12.0f, 9.0f});
+    press (toggle, { 12.0f, 9.0f });
     EXPECT_EQ (toggle.getState(), juce::Button::buttonDown);
     EXPECT_FLOAT_EQ (toggle.gearAlpha (false, true), 0.55f * 0.8f);
-    dragTo (toggle, {40.0f, 9.0f});
+    dragTo (toggle, { 40.0f, 9.0f });
     EXPECT_EQ (toggle.getState(), juce::Button::buttonNormal);
-    release (toggle, {40.0f, 9.0f});
+    release (toggle, { 40.0f, 9.0f });
     EXPECT_FALSE (toggle.getToggleState());
     EXPECT_TRUE (log.empty());
     EXPECT_FLOAT_EQ (manager.getParamValue (idEq1AutoQR), 0.0f);
@@ -120,27 +117,25 @@ TEST_F (Toggles, BandBoxToggleClosesItsGestureBeforeTheClickWrites)
     toggle.setBounds (0, 0, 25, 18);
     toggle.setVisible (true);
     installAutoQ (toggle, idEq4AutoQL);
-    toggle.onMouseUpFunc = [this]
-    {
+    toggle.onMouseUpFunc = [this] {
         log.push_back ("up, depth " + std::to_string (manager.getGestureDepth (idEq4AutoQL)));
         manager.endParamGesture (&owner, idEq4AutoQL);
     };
 
     int entered = 0;
-    toggle.onMouseEnterFunc = [&entered]
-    { ++entered; };
-    toggle.mouseEnter (mouseEvent (toggle, {12.0f, 9.0f}));
+    toggle.onMouseEnterFunc = [&entered] { ++entered; };
+    toggle.mouseEnter (mouseEvent (toggle, { 12.0f, 9.0f }));
     EXPECT_EQ (entered, 1);
     EXPECT_EQ (toggle.hoverAlpha, 1.0f);
     EXPECT_FLOAT_EQ (toggle.gearAlpha (true, false), 0.5f);
 
     click (toggle);
-    EXPECT_EQ (log, (std::vector<std::string>{"up, depth 1", "click"}));
+    EXPECT_EQ (log, (std::vector<std::string> { "up, depth 1", "click" }));
     EXPECT_TRUE (toggle.getToggleState());
     EXPECT_FLOAT_EQ (manager.getParamValue (idEq4AutoQL), 1.0f);
     EXPECT_EQ (toggle.gearShift(), 0.0f);
 
-    toggle.mouseExit (mouseEvent (toggle, {-5.0f, -5.0f}));
+    toggle.mouseExit (mouseEvent (toggle, { -5.0f, -5.0f }));
     EXPECT_FLOAT_EQ (toggle.gearAlpha (false, false), 0.7f);
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
@@ -150,8 +145,7 @@ TEST_F (Toggles, LockToggleWritesWithinItsOwnGesture)
     EqLockToggle lock (Cvx_GUI::filterEq2Colour);
     lock.setBounds (0, 0, 38, 18);
     lock.setVisible (true);
-    lock.onClick = [this, &lock]
-    {
+    lock.onClick = [this, &lock] {
         const auto on = lock.getToggleState();
 
         if (on != (manager.getParamValue (idEq2Lock) != 0.0f))
@@ -181,9 +175,9 @@ TEST_F (Toggles, TheyDrawInTheFilterColourOnlyWhileTheBandIsEngaged)
     gears.setToggleState (true, juce::dontSendNotification);
     lock.setToggleState (true, juce::dontSendNotification);
 
-    for (juce::Component* c : {(juce::Component*)&gears, (juce::Component*)&lock})
+    for (juce::Component* c : { (juce::Component*) &gears, (juce::Component*) &lock })
     {
-        for (bool engaged : {false, true})
+        for (bool engaged : { false, true })
         {
             gears.useFilterColour = lock.useFilterColour = engaged;
             juce::Image image (juce::Image::ARGB, c->getWidth(), c->getHeight(), true);

@@ -106,10 +106,10 @@ TEST (ChartBackground, frequencyLinesRunFromTenHertzToFortyKilohertz)
         float x, thickness;
     };
 
-    for (const auto c : { Case { 10.0, 100.5f, 0.13258491f },     // thinner than the other decades
-                          Case { 20.0, 180.5f, 0.1347097f },      // digit 2: the thinnest
-                          Case { 90.0, 353.5f, 0.3241090f },      // digit 9
-                          Case { 100.0, 365.5f, 0.3853731f },     // a decade
+    for (const auto c : { Case { 10.0, 100.5f, 0.13258491f }, // thinner than the other decades
+                          Case { 20.0, 180.5f, 0.1347097f },  // digit 2: the thinnest
+                          Case { 90.0, 353.5f, 0.3241090f },  // digit 9
+                          Case { 100.0, 365.5f, 0.3853731f }, // a decade
                           Case { 1000.0, 629.5f, 0.3853731f },
                           Case { 40000.0, 1053.5f, 0.1623223f } }) // the last line
     {

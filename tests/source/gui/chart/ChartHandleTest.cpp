@@ -43,8 +43,8 @@ struct RoundHandle : DigitalFilterHandle
     void updateHandlePosition() override
     {
         ++placements;
-        const auto x = (float)chartWidth * std::log10 (handleFreq / chartFreqRange.getStart()) / std::log10 (chartFreqRange.getEnd() / chartFreqRange.getStart());
-        const auto y = (chartGainRange.getEnd() - handleGain) / chartGainRange.getLength() * (float)chartHeight;
+        const auto x = (float) chartWidth * std::log10 (handleFreq / chartFreqRange.getStart()) / std::log10 (chartFreqRange.getEnd() / chartFreqRange.getStart());
+        const auto y = (chartGainRange.getEnd() - handleGain) / chartGainRange.getLength() * (float) chartHeight;
         nodeBounds.setCentre (x, y);
         nodeTransform = juce::AffineTransform::translation (nodeBounds.getX(), nodeBounds.getY());
     }
@@ -59,13 +59,13 @@ struct Handle : ::testing::Test
     /** Registers the handle for the pointer values, as its part node makes it do. */
     void listen (ChartHandle& h)
     {
-        for (auto id : {naMouseOverEditor, naMouseOverFilter, naMouseDragFilter})
+        for (auto id : { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter })
             manager.addNonAutomatableParamListener (&h, id, juce::QvParamsManager::sendInitialValue);
     }
 
     void unlisten (ChartHandle& h)
     {
-        for (auto id : {naMouseOverEditor, naMouseOverFilter, naMouseDragFilter})
+        for (auto id : { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter })
             manager.removeNonAutomatableParamListener (&h, id);
     }
 
@@ -91,11 +91,11 @@ TEST_P (HandleAlphaStates, FollowTheFlagTable)
 
 INSTANTIATE_TEST_SUITE_P (
     Table, HandleAlphaStates,
-    ::testing::Values (StateCase{false, false, true, true, 0}, StateCase{true, true, false, false, 1},
-                       StateCase{true, true, true, true, 2}, StateCase{false, true, false, true, 2},
-                       StateCase{true, true, true, false, 3}, StateCase{true, false, false, false, 4},
-                       StateCase{true, false, true, true, 5}, StateCase{true, false, true, false, 6},
-                       StateCase{false, true, true, false, 7}));
+    ::testing::Values (StateCase { false, false, true, true, 0 }, StateCase { true, true, false, false, 1 },
+                       StateCase { true, true, true, true, 2 }, StateCase { false, true, false, true, 2 },
+                       StateCase { true, true, true, false, 3 }, StateCase { true, false, false, false, 4 },
+                       StateCase { true, false, true, true, 5 }, StateCase { true, false, true, false, 6 },
+                       StateCase { false, true, true, false, 7 }));
 
 TEST_F (Handle, EnteringTheEditorFadesTheNodeInOver250Ms)
 {
@@ -123,8 +123,8 @@ TEST_F (Handle, EnteringTheEditorFadesTheNodeInOver250Ms)
     EXPECT_FLOAT_EQ (engaged.imageAlpha, 0.6f);
 
     // Dragging a bypassed filter shows its rings at 0.6; dragged wins over hovered.
-    setNa (naMouseOverFilter, (int)filterEq2L);
-    setNa (naMouseDragFilter, (int)filterEq2L);
+    setNa (naMouseOverFilter, (int) filterEq2L);
+    setNa (naMouseDragFilter, (int) filterEq2L);
     EXPECT_EQ (bypassed.alphaState, 5);
     bypassed.performAnimation (1.0e6);
     EXPECT_FLOAT_EQ (bypassed.ringAlpha, 0.6f);
@@ -153,10 +153,10 @@ TEST_F (Handle, PlacesItselfOnlyWithBothRangesAndASize)
     EXPECT_EQ (h.readOutArea, juce::Rectangle<int> (45, 10, 983, 359));
     const auto placed = h.placements;
 
-    h.setChartGainRange ({3.0f, 3.0f});
+    h.setChartGainRange ({ 3.0f, 3.0f });
     EXPECT_EQ (h.placements, placed) << "an empty range is stored but not used";
-    h.setChartGainRange ({-15.0f, 15.0f});
-    h.setChartFreqRange ({6.0f, 50000.0f});
+    h.setChartGainRange ({ -15.0f, 15.0f });
+    h.setChartFreqRange ({ 6.0f, 50000.0f });
     EXPECT_EQ (h.placements, placed + 2);
     EXPECT_NEAR (h.nodeBounds.getCentreY(), 189.5f, 1.0e-4f);
 }
@@ -164,8 +164,7 @@ TEST_F (Handle, PlacesItselfOnlyWithBothRangesAndASize)
 TEST_F (Handle, AuditionWritesFollowTheOptionAndTheChannelMode)
 {
     RoundHandle left (manager, filterEq2L), right (manager, filterEq2R);
-    const auto audition = [this] (int id)
-    { return (int)manager.getNonAutomatableParamValue (id); };
+    const auto audition = [this] (int id) { return (int) manager.getNonAutomatableParamValue (id); };
 
     left.startFilterAudition (auditionEq2);
     EXPECT_EQ (audition (naFilterAuditionLeft), 0) << "auditioning is off";
@@ -174,13 +173,13 @@ TEST_F (Handle, AuditionWritesFollowTheOptionAndTheChannelMode)
     manager.setParamValue (nullptr, idEqMode, 1.0f); // mid/side: own channel only
     right.startFilterAudition (auditionEq2);
     EXPECT_EQ (audition (naFilterAuditionLeft), 0);
-    EXPECT_EQ (audition (naFilterAuditionRight), (int)auditionEq2);
+    EXPECT_EQ (audition (naFilterAuditionRight), (int) auditionEq2);
 
     right.stopFilterAudition();
     manager.setParamValue (nullptr, idEqMode, 0.0f); // stereo: both
     left.startFilterAudition (auditionEq3);
-    EXPECT_EQ (audition (naFilterAuditionLeft), (int)auditionEq3);
-    EXPECT_EQ (audition (naFilterAuditionRight), (int)auditionEq3);
+    EXPECT_EQ (audition (naFilterAuditionLeft), (int) auditionEq3);
+    EXPECT_EQ (audition (naFilterAuditionRight), (int) auditionEq3);
 
     left.stopFilterAudition();
     EXPECT_EQ (audition (naFilterAuditionLeft), 0);
@@ -194,13 +193,13 @@ TEST_F (Handle, ClosesExactlyTheGesturesItOpenedOnce)
     instance.addListener (&host);
     {
         RoundHandle h (manager, filterEq2L);
-        h.beginOwnGestures ({idEq2FreqL, idEq2GainL, -1});
+        h.beginOwnGestures ({ idEq2FreqL, idEq2GainL, -1 });
         EXPECT_EQ (manager.getGestureDepth (idEq2FreqL), 1);
         h.endOwnGestures();
         h.endOwnGestures(); // a drag end that runs twice
         EXPECT_FALSE (h.hasOpenGestures());
 
-        h.beginOwnGestures ({idEq2BandwidthL}); // destroyed mid-drag: closed by the destructor
+        h.beginOwnGestures ({ idEq2BandwidthL }); // destroyed mid-drag: closed by the destructor
     }
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
     EXPECT_EQ (spy.getBegins (idEq2FreqL), 1);
@@ -225,12 +224,11 @@ TEST_F (Handle, PaintsTheNodeAndTheRingsWhileDragged)
 {
     RoundHandle h (manager, filterEq2L);
     h.setChartSize (100, 100);
-    h.setChartGainRange ({-15.0f, 15.0f});
-    h.setChartFreqRange ({10.0f, 10000.0f});
+    h.setChartGainRange ({ -15.0f, 15.0f });
+    h.setChartFreqRange ({ 10.0f, 10000.0f });
     h.recallPositionForAllParams (316.22777f, 0.0f, 1.0f); // the chart's centre
 
-    const auto render = [&h]
-    {
+    const auto render = [&h] {
         juce::Image image (juce::Image::ARGB, 100, 100, true);
         juce::Graphics g (image);
         g.fillAll (juce::Colours::black);
@@ -268,7 +266,7 @@ struct ReadOutRoundHandle : RoundHandle
     void onDragStartCallback() override
     {
         ++starts;
-        beginOwnGestures ({idEq2FreqL});
+        beginOwnGestures ({ idEq2FreqL });
     }
 
     void onDragEndCallback() override
@@ -288,7 +286,7 @@ struct ReadOutRoundHandle : RoundHandle
 
 TEST_F (Handle, ReadOutSizeFollowsItsRows)
 {
-    for (const auto& [rows, height] : {std::pair{1, 32}, std::pair{2, 48}, std::pair{3, 72}})
+    for (const auto& [rows, height] : { std::pair { 1, 32 }, std::pair { 2, 48 }, std::pair { 3, 72 } })
     {
         ReadOutRoundHandle h (manager, filterEq2L, rows);
         h.readOut->setTopLeftPosition (7, 9);
@@ -322,16 +320,15 @@ TEST_P (ReadOutPlacement, StaysBesideTheNodeInsideTheArea)
 
 INSTANTIATE_TEST_SUITE_P (
     Cases, ReadOutPlacement,
-    ::testing::Values (PlacementCase{"above", {500, 200}, false, {453, 140}},
-                       PlacementCase{"below", {500, 200}, true, {453, 212}},
-                       PlacementCase{"no room above: below", {500, 60}, false, {453, 72}},
-                       PlacementCase{"no room below: above", {500, 330}, true, {453, 270}},
-                       PlacementCase{"left edge", {30, 200}, false, {45, 140}},
-                       PlacementCase{"right edge", {1030, 200}, false, {934, 140}},
+    ::testing::Values (PlacementCase { "above", { 500, 200 }, false, { 453, 140 } },
+                       PlacementCase { "below", { 500, 200 }, true, { 453, 212 } },
+                       PlacementCase { "no room above: below", { 500, 60 }, false, { 453, 72 } },
+                       PlacementCase { "no room below: above", { 500, 330 }, true, { 453, 270 } },
+                       PlacementCase { "left edge", { 30, 200 }, false, { 45, 140 } },
+                       PlacementCase { "right edge", { 1030, 200 }, false, { 934, 140 } },
                        // Half a pixel rounds to the even neighbour: 500.5 - 47 = 453.5 -> 454.
-                       PlacementCase{"half pixel", {500.5f, 200}, false, {454, 140}}),
-    [] (const ::testing::TestParamInfo<PlacementCase>& caseInfo)
-    {
+                       PlacementCase { "half pixel", { 500.5f, 200 }, false, { 454, 140 } }),
+    [] (const ::testing::TestParamInfo<PlacementCase>& caseInfo) {
         std::string name = caseInfo.param.name;
 
         for (auto& c : name)
@@ -350,11 +347,11 @@ TEST_F (Handle, ReadOutFadesInWhilePressedAndOverTheChart)
         juce::Component chart;
         chart.setVisible (true);
         chart.addChildComponent (*h.readOut);
-        for (auto id : {naMouseDragFilter, naMouseOverChart})
+        for (auto id : { naMouseDragFilter, naMouseOverChart })
             manager.addNonAutomatableParamListener (&h, id, juce::QvParamsManager::sendInitialValue);
 
         setNa (naMouseOverChart, true);
-        setNa (naMouseDragFilter, (int)(filterEq2R | filterEq3R)); // a bit test, not an equality
+        setNa (naMouseDragFilter, (int) (filterEq2R | filterEq3R)); // a bit test, not an equality
         EXPECT_TRUE (h.readOut->isVisible());
 
         for (int i = 0; i < 20; ++i)
@@ -368,7 +365,7 @@ TEST_F (Handle, ReadOutFadesInWhilePressedAndOverTheChart)
             clock.step (20);
         EXPECT_FLOAT_EQ (h.readOut->getAlpha(), 0.0f);
 
-        for (auto id : {naMouseDragFilter, naMouseOverChart})
+        for (auto id : { naMouseDragFilter, naMouseOverChart })
             manager.removeNonAutomatableParamListener (&h, id);
     }
     juce::QvFrameClock::setDefault (previous);
@@ -396,7 +393,7 @@ TEST_F (Handle, ADragStartsAndEndsOnceWhoeverEndsIt)
 TEST_F (Handle, PublishesTheDragArrayWithItsFilterFirst)
 {
     RoundHandle h (manager, filterEq3R);
-    h.publishHandleDrag ({1000.0, -3.5, 1.2});
+    h.publishHandleDrag ({ 1000.0, -3.5, 1.2 });
     const auto* drag = manager.getNonAutomatableParamValue (naHandleXyqDrag).getArray();
     ASSERT_NE (drag, nullptr);
     ASSERT_EQ (drag->size(), 4);
@@ -411,8 +408,7 @@ TEST_F (Handle, WheelGestureOpensOneDragAndRepeatedTimeStampsAreDropped)
     qv_test::GestureSpy spy (manager);
     ReadOutRoundHandle h (manager, filterEq2L, 1);
     h.makeWheelGesture();
-    const auto at = [] (juce::int64 ms)
-    {
+    const auto at = [] (juce::int64 ms) {
         const juce::Time t (ms);
         auto source = juce::Desktop::getInstance().getMainMouseSource();
         return juce::MouseEvent (source, {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, nullptr, nullptr, t, {}, t, 1, false);

@@ -72,7 +72,7 @@ struct Panel : ::testing::Test
     {
         instance.addListener (&hostSpy);
         panel = std::make_unique<ChartPanel> (manager, makeTestPartNode, clock);
-        panel->getGraphRoot().setChartFrequencyRange_Impl ({6.0f, 50000.0f}, true);
+        panel->getGraphRoot().setChartFrequencyRange_Impl ({ 6.0f, 50000.0f }, true);
         panel->setVisible (true);
         panel->setBounds (0, 0, 1038, 379);
     }
@@ -106,21 +106,21 @@ struct Panel : ::testing::Test
                                  time, down, time, clicks, pos != down);
     }
 
-    void move (float x, float y) { panel->mouseMove (event ({x, y})); }
+    void move (float x, float y) { panel->mouseMove (event ({ x, y })); }
 
     void press (float x, float y)
     {
-        downAt = {x, y};
+        downAt = { x, y };
         panel->mouseDown (event (downAt, juce::ModifierKeys::leftButtonModifier, downAt));
     }
 
-    void drag (float x, float y) { panel->mouseDrag (event ({x, y}, juce::ModifierKeys::leftButtonModifier, downAt)); }
-    void release (float x, float y) { panel->mouseUp (event ({x, y}, {}, downAt)); }
+    void drag (float x, float y) { panel->mouseDrag (event ({ x, y }, juce::ModifierKeys::leftButtonModifier, downAt)); }
+    void release (float x, float y) { panel->mouseUp (event ({ x, y }, {}, downAt)); }
 
     void wheel (float x, float y, juce::int64 timeMs, float deltaY = 0.1f)
     {
-        juce::MouseWheelDetails details{0.0f, deltaY, false, false, false};
-        panel->mouseWheelMove (event ({x, y}, {}, {}, 1, timeMs), details);
+        juce::MouseWheelDetails details { 0.0f, deltaY, false, false, false };
+        panel->mouseWheelMove (event ({ x, y }, {}, {}, 1, timeMs), details);
     }
 
     int na (int id) const { return static_cast<int> (manager.getNonAutomatableParamValue (id)); }
@@ -137,7 +137,7 @@ struct Panel : ::testing::Test
     qv_test::TestPluginInstance instance;
     CalvexaParamsManager& manager = instance.manager();
     qv_test::HostGestureSpy hostSpy;
-    qv_test::GestureSpy spy{manager};
+    qv_test::GestureSpy spy { manager };
     qv_test::ManualFrameClock clock;
     std::unique_ptr<ChartPanel> panel;
     juce::Point<float> downAt;
@@ -204,19 +204,18 @@ TEST_P (PanelHover, PicksTheNearestHandleWithinItsRadius)
 INSTANTIATE_TEST_SUITE_P (
     Cases, PanelHover,
     ::testing::Values (
-        HoverCase{"nearest", {{filterEq1L, {300, 200}}, {filterEq3L, {340, 200}}}, {330, 200}, filterEq3L},
-        HoverCase{"just inside the radius", {{filterEq1L, {300, 100}}}, {300, 299.9f}, filterEq1L},
-        HoverCase{"exactly 200 away", {{filterEq1L, {300, 100}}}, {300, 300}, filterNone},
-        HoverCase{"tie goes to the lower id", {{filterLpfL, {400, 200}}, {filterHpfL, {500, 200}}}, {450, 200}, filterHpfL},
-        HoverCase{"tie between bands", {{filterEq2L, {400, 200}}, {filterEq1L, {400, 300}}}, {400, 250}, filterEq1L},
+        HoverCase { "nearest", { { filterEq1L, { 300, 200 } }, { filterEq3L, { 340, 200 } } }, { 330, 200 }, filterEq3L },
+        HoverCase { "just inside the radius", { { filterEq1L, { 300, 100 } } }, { 300, 299.9f }, filterEq1L },
+        HoverCase { "exactly 200 away", { { filterEq1L, { 300, 100 } } }, { 300, 300 }, filterNone },
+        HoverCase { "tie goes to the lower id", { { filterLpfL, { 400, 200 } }, { filterHpfL, { 500, 200 } } }, { 450, 200 }, filterHpfL },
+        HoverCase { "tie between bands", { { filterEq2L, { 400, 200 } }, { filterEq1L, { 400, 300 } } }, { 400, 250 }, filterEq1L },
         // A centre beyond the right edge is measured from the edge: 1038 - 900 = 138.
-        HoverCase{"clamped centre", {{filterEq4L, {1300, 200}}}, {900, 200}, filterEq4L},
-        HoverCase{"clamped centre is the nearer", {{filterEq4L, {1300, 200}}, {filterEq1L, {750, 200}}}, {900, 200}, filterEq4L},
+        HoverCase { "clamped centre", { { filterEq4L, { 1300, 200 } } }, { 900, 200 }, filterEq4L },
+        HoverCase { "clamped centre is the nearer", { { filterEq4L, { 1300, 200 } }, { filterEq1L, { 750, 200 } } }, { 900, 200 }, filterEq4L },
         // Lo boost and lo cut share one centre: above it hovers lo boost, below lo cut.
-        HoverCase{"lo pair above", {{filterLoBoostL, {500, 200}}, {filterLoCutL, {500, 200}}}, {500, 195}, filterLoBoostL},
-        HoverCase{"lo pair below", {{filterLoBoostL, {500, 200}}, {filterLoCutL, {500, 200}}}, {500, 205}, filterLoCutL}),
-    [] (const ::testing::TestParamInfo<HoverCase>& caseInfo)
-    {
+        HoverCase { "lo pair above", { { filterLoBoostL, { 500, 200 } }, { filterLoCutL, { 500, 200 } } }, { 500, 195 }, filterLoBoostL },
+        HoverCase { "lo pair below", { { filterLoBoostL, { 500, 200 } }, { filterLoCutL, { 500, 200 } } }, { 500, 205 }, filterLoCutL }),
+    [] (const ::testing::TestParamInfo<HoverCase>& caseInfo) {
         std::string name = caseInfo.param.name;
         std::replace (name.begin(), name.end(), ' ', '_');
         return name;
@@ -266,7 +265,7 @@ TEST_F (Panel, EnterAndExitPublishThePointerState)
     clearChart();
     place (filterEq1L, 500, 200);
 
-    panel->mouseEnter (event ({500, 210}));
+    panel->mouseEnter (event ({ 500, 210 }));
     EXPECT_TRUE (static_cast<bool> (manager.getNonAutomatableParamValue (naMouseOverChart)));
     EXPECT_EQ (na (naMouseOverFilter), filterEq1L);
     const auto* cursor = manager.getNonAutomatableParamValue (naChartCursorXyCoord).getArray();
@@ -275,7 +274,7 @@ TEST_F (Panel, EnterAndExitPublishThePointerState)
     EXPECT_DOUBLE_EQ (static_cast<double> ((*cursor)[0]), 500.0);
     EXPECT_DOUBLE_EQ (static_cast<double> ((*cursor)[1]), 210.0);
 
-    panel->mouseExit (event ({1100, 210}));
+    panel->mouseExit (event ({ 1100, 210 }));
     EXPECT_FALSE (static_cast<bool> (manager.getNonAutomatableParamValue (naMouseOverChart)));
     EXPECT_EQ (na (naMouseOverFilter), filterNone);
     EXPECT_EQ (panel->getHoveredHandle(), nullptr);
@@ -446,14 +445,14 @@ TEST_F (Panel, DoubleClickTogglesTheBypassUnlessOverTheEngageButton)
     auto& h = static_cast<ReadOutHandle&> (handle (filterEq2L));
     move (300, 250);
 
-    panel->mouseDoubleClick (event ({300, 250}, {}, {300, 250}, 2));
+    panel->mouseDoubleClick (event ({ 300, 250 }, {}, { 300, 250 }, 2));
     EXPECT_EQ (manager.getParamValue (idEq2BypassL), 1.0f);
     EXPECT_TRUE (h.isBypassed);
 
     h.showReadOutAt (253, 100);
     move (300, 105);
     ASSERT_TRUE (h.isOverEngageButton);
-    panel->mouseDoubleClick (event ({300, 105}, {}, {300, 105}, 2));
+    panel->mouseDoubleClick (event ({ 300, 105 }, {}, { 300, 105 }, 2));
     EXPECT_EQ (manager.getParamValue (idEq2BypassL), 1.0f);
     EXPECT_EQ (spy.getBegins (idEq2BypassL), 1);
     expectGesturesClosed();
@@ -471,8 +470,7 @@ TEST_F (Panel, DraggingArmsTheAuditionAfter200MsAndReleaseStopsIt)
     drag (510, 200);
 
     EXPECT_EQ (na (naFilterAuditionLeft), 0);
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([this]
-                                               { return na (naFilterAuditionLeft) == auditionEq3; },
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([this] { return na (naFilterAuditionLeft) == auditionEq3; },
                                                2000));
     EXPECT_EQ (na (naFilterAuditionRight), auditionEq3); // STEREO: both channels
 

@@ -57,8 +57,7 @@ struct ChartViewFixture : public ::testing::Test
     {
         const auto layout = juce::QvFftBufferSetLayout::mainBuses (48000, 512, 2, 2);
         engine.prepareBuses (48000.0, layout);
-        ASSERT_TRUE (qv_test::runMessageLoopUntil ([this]
-                                                   { return engine.getFifoCapacity() > 0 && ! engine.isPauseRequested(); }, 20000));
+        ASSERT_TRUE (qv_test::runMessageLoopUntil ([this] { return engine.getFifoCapacity() > 0 && ! engine.isPauseRequested(); }, 20000));
         makeView();
     }
 
@@ -80,7 +79,7 @@ struct ChartViewFixture : public ::testing::Test
     CalvexaParamsManager& manager() { return instance.manager(); }
     void set (int id, const juce::var& v) { manager().setNonAutomatableParamValue (nullptr, id, v); }
     juce::var valueOf (int id) { return manager().getNonAutomatableParamValue (id); }
-    bool popupMenuOpened() { return (bool)valueOf (naPopupMenuOpened); }
+    bool popupMenuOpened() { return (bool) valueOf (naPopupMenuOpened); }
 
     qv_test::TestPluginInstance instance;
     juce::QvFftProcessor engine;
@@ -93,22 +92,22 @@ struct ChartViewFixture : public ::testing::Test
 TEST_F (ChartViewFixture, childrenLieInTheirPlacesFromTheAnalyserAtTheBackToTheZoomButtonInFront)
 {
     auto& v = *view;
-    const std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> backToFront{
-        {&v.getAnalyserView(), {120, 15, 1038, 379}},
-        {&v.getChartBackground(), {78, 0, 1095, 418}},
-        {&v.getChartPanel(), {120, 15, 1038, 379}},
-        {&v.getMeterPanel (0), {0, 0, 78, 432}},
-        {&v.getMeterPanel (1), {1173, 0, 78, 432}},
-        {&v.getChartEdgeMask(), {120, 15, 1038, 379}},
-        {&v.getZoomButton(), {89, 380, 38, 28}},
+    const std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> backToFront {
+        { &v.getAnalyserView(), { 120, 15, 1038, 379 } },
+        { &v.getChartBackground(), { 78, 0, 1095, 418 } },
+        { &v.getChartPanel(), { 120, 15, 1038, 379 } },
+        { &v.getMeterPanel (0), { 0, 0, 78, 432 } },
+        { &v.getMeterPanel (1), { 1173, 0, 78, 432 } },
+        { &v.getChartEdgeMask(), { 120, 15, 1038, 379 } },
+        { &v.getZoomButton(), { 89, 380, 38, 28 } },
     };
 
-    ASSERT_EQ (v.getNumChildComponents(), (int)backToFront.size());
+    ASSERT_EQ (v.getNumChildComponents(), (int) backToFront.size());
 
-    for (int i = 0; i < (int)backToFront.size(); ++i)
+    for (int i = 0; i < (int) backToFront.size(); ++i)
     {
-        EXPECT_EQ (v.getChildComponent (i), backToFront[(size_t)i].first) << "z position " << i;
-        EXPECT_EQ (backToFront[(size_t)i].first->getBounds(), backToFront[(size_t)i].second) << "child " << i;
+        EXPECT_EQ (v.getChildComponent (i), backToFront[(size_t) i].first) << "z position " << i;
+        EXPECT_EQ (backToFront[(size_t) i].first->getBounds(), backToFront[(size_t) i].second) << "child " << i;
     }
 
     EXPECT_TRUE (v.isOpaque());
@@ -160,18 +159,18 @@ struct MeterCase
 TEST_F (ChartViewFixture, everyPeakValueReachesItsMeterOnThePeakScale)
 {
     const MeterCase cases[] = {
-        {naInLvlPeakL, 0, 0, false},
-        {naInLvlPeakR, 0, 1, false},
-        {naInLvlPeakPhL, 0, 0, true},
-        {naInLvlPeakPhR, 0, 1, true},
-        {naOutLvlPeakL, 1, 0, false},
-        {naOutLvlPeakR, 1, 1, false},
-        {naOutLvlPeakPhL, 1, 0, true},
-        {naOutLvlPeakPhR, 1, 1, true},
+        { naInLvlPeakL, 0, 0, false },
+        { naInLvlPeakR, 0, 1, false },
+        { naInLvlPeakPhL, 0, 0, true },
+        { naInLvlPeakPhR, 0, 1, true },
+        { naOutLvlPeakL, 1, 0, false },
+        { naOutLvlPeakR, 1, 1, false },
+        { naOutLvlPeakPhL, 1, 0, true },
+        { naOutLvlPeakPhR, 1, 1, true },
     };
 
     // dB value -> level on the peak scale (top +3, range 18).
-    const std::pair<float, float> levels[] = {{5.0f, 0.0f}, {0.0f, -3.0f}, {-30.0f, -18.0f}, {-100.0f, -18.0f}};
+    const std::pair<float, float> levels[] = { { 5.0f, 0.0f }, { 0.0f, -3.0f }, { -30.0f, -18.0f }, { -100.0f, -18.0f } };
 
     for (const auto& c : cases)
     {
@@ -195,7 +194,7 @@ TEST_F (ChartViewFixture, switchingToRmsShowsTheRmsValuesAtOnceAndIgnoresPeakVal
 
     set (naLevelMeterType, 1);
 
-    for (int panel : {0, 1})
+    for (int panel : { 0, 1 })
     {
         EXPECT_EQ (view->getMeterPanel (panel).getMeterMode(), 1);
         EXPECT_FLOAT_EQ (view->getMeterPanel (panel).getTopDb(), 0.0f);
@@ -246,11 +245,11 @@ TEST_F (ChartViewFixture, hoveringTheZoomButtonPublishesItsHint)
     auto& button = view->getZoomButton();
     button.mouseEnter (mouseAt (button));
     EXPECT_TRUE (button.isHovered());
-    EXPECT_EQ ((int)valueOf (naNonAutomatableParamId), (int)naGraphScale);
+    EXPECT_EQ ((int) valueOf (naNonAutomatableParamId), (int) naGraphScale);
 
     button.mouseExit (mouseAt (button));
     EXPECT_FALSE (button.isHovered());
-    EXPECT_EQ ((int)valueOf (naNonAutomatableParamId), -1);
+    EXPECT_EQ ((int) valueOf (naNonAutomatableParamId), -1);
     qv_test::expectAllGestureDepthsZero (manager());
 }
 
@@ -296,7 +295,7 @@ TEST_F (ZoomPopup, choosingSixDbWritesTheScaleAndClosesTheFlag)
     chooseWithKeys (window, 1);
     qv_test::drainMessageQueue();
 
-    EXPECT_EQ ((int)valueOf (naGraphScale), 1);
+    EXPECT_EQ ((int) valueOf (naGraphScale), 1);
     EXPECT_EQ (view->getZoomButton().getButtonText(), "-6");
     EXPECT_FALSE (popupMenuOpened());
     EXPECT_EQ (view->getZoomButton().getPopupLookAndFeel().menuItemCount, 0);
@@ -311,7 +310,7 @@ TEST_F (ZoomPopup, dismissingLeavesTheScaleButClearsTheFlag)
     juce::PopupMenu::dismissAllActiveMenus();
     qv_test::drainMessageQueue();
 
-    EXPECT_EQ ((int)valueOf (naGraphScale), 1);
+    EXPECT_EQ ((int) valueOf (naGraphScale), 1);
     EXPECT_FALSE (popupMenuOpened());
     qv_test::expectAllGestureDepthsZero (manager());
 }
@@ -340,7 +339,7 @@ TEST_F (ZoomPopup, openingAgainReplacesThePopupAndItsChoiceStillCounts)
     // The first pop-up's dismissal arrives after this choice and must not undo it.
     chooseWithKeys (second, 1);
     qv_test::drainMessageQueue();
-    EXPECT_EQ ((int)valueOf (naGraphScale), 1);
+    EXPECT_EQ ((int) valueOf (naGraphScale), 1);
     EXPECT_FALSE (popupMenuOpened());
     qv_test::expectAllGestureDepthsZero (manager());
 }

@@ -25,27 +25,27 @@ FilterParams paramsOf (int id) noexcept
     switch (firstChannelIdOf (id))
     {
     case filterHpfL:
-        return {idHpfFreqL, -1, idHpfResonanceL, auditionHpf};
+        return { idHpfFreqL, -1, idHpfResonanceL, auditionHpf };
     case filterLpfL:
-        return {idLpfFreqL, -1, -1, auditionLpf};
+        return { idLpfFreqL, -1, -1, auditionLpf };
     case filterEq1L:
-        return {idEq1FreqL, idEq1GainL, idEq1BandwidthL, auditionEq1Bell};
+        return { idEq1FreqL, idEq1GainL, idEq1BandwidthL, auditionEq1Bell };
     case filterEq2L:
-        return {idEq2FreqL, idEq2GainL, idEq2BandwidthL, auditionEq2};
+        return { idEq2FreqL, idEq2GainL, idEq2BandwidthL, auditionEq2 };
     case filterEq3L:
-        return {idEq3FreqL, idEq3GainL, idEq3BandwidthL, auditionEq3};
+        return { idEq3FreqL, idEq3GainL, idEq3BandwidthL, auditionEq3 };
     case filterEq4L:
-        return {idEq4FreqL, idEq4GainL, idEq4BandwidthL, auditionEq4Bell};
+        return { idEq4FreqL, idEq4GainL, idEq4BandwidthL, auditionEq4Bell };
     case filterLoBoostL:
-        return {idPulLoFreqL, idPulLoBoostL, -1, auditionLoBoost};
+        return { idPulLoFreqL, idPulLoBoostL, -1, auditionLoBoost };
     case filterLoCutL:
-        return {idPulLoFreqL, idPulLoCutL, -1, auditionLoCut};
+        return { idPulLoFreqL, idPulLoCutL, -1, auditionLoCut };
     case filterHiBoostL:
-        return {idPulHiBoostFreqL, idPulHiBoostL, idPulHiBoostBandwidthL, auditionHiBoost};
+        return { idPulHiBoostFreqL, idPulHiBoostL, idPulHiBoostBandwidthL, auditionHiBoost };
     case filterHiCutL:
-        return {idPulHiCutFreqL, idPulHiCutL, -1, auditionHiCut};
+        return { idPulHiCutFreqL, idPulHiCutL, -1, auditionHiCut };
     default:
-        return {-1, -1, -1, auditionNone};
+        return { -1, -1, -1, auditionNone };
     }
 }
 
@@ -57,7 +57,7 @@ int forChannel (int firstChannelIndex, int channel) noexcept
 juce::Range<double> rangeOf (int id)
 {
     const auto range = CalvexaParamsManager::getRangeForParam (id, false);
-    return {range.start, juce::jmax (range.start, range.end)};
+    return { range.start, juce::jmax (range.start, range.end) };
 }
 } // namespace
 
@@ -77,13 +77,13 @@ StandInHandle::StandInHandle (ChartPanel& panel, FilterHandleId id, int channelI
     if (followsGain())
     {
         gainLimits = rangeOf (gainParamId);
-        allowedGainRange = gain_lock::fullRangeOf ({0.0f, gainLimits.getStart(), gainLimits.getEnd()});
+        allowedGainRange = gain_lock::fullRangeOf ({ 0.0f, gainLimits.getStart(), gainLimits.getEnd() });
     }
 
     if (firstChannelIdOf (id) == filterLoBoostL)
-        hoverOffset = {0.0f, 5.0f};
+        hoverOffset = { 0.0f, 5.0f };
     else if (firstChannelIdOf (id) == filterLoCutL)
-        hoverOffset = {0.0f, -5.0f};
+        hoverOffset = { 0.0f, -5.0f };
 
     if (curvParamId >= 0)
         makeWheelGesture();
@@ -109,7 +109,7 @@ AuditionFilterId StandInHandle::auditionBand() const noexcept
 
 void StandInHandle::updateListeners (bool add)
 {
-    for (auto id : {naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naMouseOverChart})
+    for (auto id : { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naMouseOverChart })
     {
         if (add)
             paramsManager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue);
@@ -173,13 +173,13 @@ void StandInHandle::updateHandlePosition()
 void StandInHandle::publishValues()
 {
     if (gainParamId >= 0 && curvParamId >= 0)
-        publishHandleDrag ({handleFreq, handleGain, handleCurv});
+        publishHandleDrag ({ handleFreq, handleGain, handleCurv });
     else if (gainParamId >= 0)
-        publishHandleDrag ({handleFreq, handleGain});
+        publishHandleDrag ({ handleFreq, handleGain });
     else if (curvParamId >= 0)
-        publishHandleDrag ({handleFreq, handleCurv});
+        publishHandleDrag ({ handleFreq, handleCurv });
     else
-        publishHandleDrag ({handleFreq});
+        publishHandleDrag ({ handleFreq });
 }
 
 void StandInHandle::onDragStartCallback()
@@ -192,7 +192,7 @@ void StandInHandle::onDragStartCallback()
     if (curvParamId >= 0)
         handleCurv = paramsManager.getParamValue (curvParamId);
 
-    beginOwnGestures ({freqParamId, gainParamId, curvParamId});
+    beginOwnGestures ({ freqParamId, gainParamId, curvParamId });
     publishValues();
 }
 
@@ -275,7 +275,7 @@ void StandInHandle::timerCallback()
 gain_lock::Control StandInHandle::getGainLockControl() const
 {
     // From the store: a handle of the channel not shown does not hear its gain.
-    return {paramsManager.getParamValue (gainParamId), gainLimits.getStart(), gainLimits.getEnd()};
+    return { paramsManager.getParamValue (gainParamId), gainLimits.getStart(), gainLimits.getEnd() };
 }
 
 void StandInHandle::setAllowedGainRange (juce::Range<float> allowed)
@@ -308,10 +308,10 @@ void StandInPartNode::defineHandle()
 
 std::vector<int> StandInPartNode::watchedIds() const
 {
-    std::vector<int> ids{getBypassParamForFilter (filterId)};
+    std::vector<int> ids { getBypassParamForFilter (filterId) };
 
     if (handle != nullptr)
-        for (auto id : {handle->freqParamId, handle->gainParamId, handle->curvParamId})
+        for (auto id : { handle->freqParamId, handle->gainParamId, handle->curvParamId })
             if (id >= 0)
                 ids.push_back (id);
 
@@ -351,8 +351,7 @@ void StandInPartNode::recalculateNodeHandle()
     if (handle == nullptr)
         return;
 
-    const auto value = [this] (int id)
-    { return id >= 0 ? manager.getParamValue (id) : -1.0f; };
+    const auto value = [this] (int id) { return id >= 0 ? manager.getParamValue (id) : -1.0f; };
     handle->recallPositionForAllParams (value (handle->freqParamId), value (handle->gainParamId), value (handle->curvParamId));
 }
 
@@ -389,7 +388,7 @@ void StandInPartNode::nonAutomatableParamValueChanged (int id, juce::var value)
     // The values follow the filter id in the order frequency, gain or level, third value.
     int index = 1;
 
-    for (auto paramId : {handle->freqParamId, handle->gainParamId, handle->curvParamId})
+    for (auto paramId : { handle->freqParamId, handle->gainParamId, handle->curvParamId })
     {
         if (paramId < 0)
             continue;

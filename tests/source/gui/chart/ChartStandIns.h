@@ -45,7 +45,7 @@ public:
     void setAllowedGainRange (juce::Range<float> allowed) override;
 
     /** The range gain drags are clamped to (the gain lock narrows it). */
-    juce::Range<float> allowedGainRange{-15.0f, 15.0f};
+    juce::Range<float> allowedGainRange { -15.0f, 15.0f };
 
     /** True for the four bands, whose node follows the gain. */
     bool followsGain() const noexcept;

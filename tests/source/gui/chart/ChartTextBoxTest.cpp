@@ -23,10 +23,7 @@ struct Eq2ReadOut : ReadOutRig
     HandleValueTextBox& box (int i) { return *readOut.valueBoxes[i]; }
 
     StandInHandle handle { manager, filterEq2L };
-    TestReadOut readOut { manager, handle, filterEq2L,
-                          {{idEq2FreqL, idEq2FreqL, idEq2GainL, idEq2BandwidthL},
-                           {idEq2GainL, idEq2FreqL, idEq2GainL, idEq2BandwidthL},
-                           {idEq2BandwidthL, idEq2FreqL, idEq2GainL, idEq2BandwidthL}}};
+    TestReadOut readOut { manager, handle, filterEq2L, { { idEq2FreqL, idEq2FreqL, idEq2GainL, idEq2BandwidthL }, { idEq2GainL, idEq2FreqL, idEq2GainL, idEq2BandwidthL }, { idEq2BandwidthL, idEq2FreqL, idEq2GainL, idEq2BandwidthL } } };
 };
 
 enum class Target
@@ -41,14 +38,14 @@ struct HitCase
     const char* name;
     juce::Point<int> point; // chart coordinates; the read-out is at (200, 100, 94, 72)
     Target target;
-    int hoveredBox;         // -1 none
+    int hoveredBox; // -1 none
     bool lockFrequency, lockGain, overReadOut, overEngage;
 };
 
 std::ostream& operator<< (std::ostream& os, const HitCase& c) { return os << c.name; }
 
 class ReadOutHitTest : public Eq2ReadOut,
-                public ::testing::WithParamInterface<HitCase>
+                       public ::testing::WithParamInterface<HitCase>
 {
 };
 } // namespace
@@ -82,36 +79,36 @@ TEST_P (ReadOutHitTest, ReportsTheChildUnderThePointerAndSetsTheHandleFlags)
 INSTANTIATE_TEST_SUITE_P (
     Points, ReadOutHitTest,
     ::testing::Values (
-        HitCase{"engage", {210, 110}, Target::engage, -1, false, false, true, true},
-        HitCase{"frequencyBoxLocksGain", {250, 110}, Target::none, 0, false, true, true, false},
-        HitCase{"gainBoxLocksFrequency", {250, 130}, Target::none, 1, true, false, true, false},
-        HitCase{"thirdBoxIsHandedTheEvents", {250, 150}, Target::thirdBox, 2, true, false, true, false},
-        HitCase{"leftAndTopEdgesAreInside", {224, 100}, Target::none, 0, false, true, true, false},
-        HitCase{"bottomEdgeOfABoxBelongsToTheNext", {250, 124}, Target::none, 1, true, false, true, false},
-        HitCase{"rightEdgeIsOutside", {294, 110}, Target::none, -1, false, false, false, false},
-        HitCase{"readOutBackgroundIsNoBox", {205, 150}, Target::none, -1, false, false, false, false},
-        HitCase{"farAway", {10, 10}, Target::none, -1, false, false, false, false}),
+        HitCase { "engage", { 210, 110 }, Target::engage, -1, false, false, true, true },
+        HitCase { "frequencyBoxLocksGain", { 250, 110 }, Target::none, 0, false, true, true, false },
+        HitCase { "gainBoxLocksFrequency", { 250, 130 }, Target::none, 1, true, false, true, false },
+        HitCase { "thirdBoxIsHandedTheEvents", { 250, 150 }, Target::thirdBox, 2, true, false, true, false },
+        HitCase { "leftAndTopEdgesAreInside", { 224, 100 }, Target::none, 0, false, true, true, false },
+        HitCase { "bottomEdgeOfABoxBelongsToTheNext", { 250, 124 }, Target::none, 1, true, false, true, false },
+        HitCase { "rightEdgeIsOutside", { 294, 110 }, Target::none, -1, false, false, false, false },
+        HitCase { "readOutBackgroundIsNoBox", { 205, 150 }, Target::none, -1, false, false, false, false },
+        HitCase { "farAway", { 10, 10 }, Target::none, -1, false, false, false, false }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_F (Eq2ReadOut, AHiddenReadOutAnswersNothingAndClearsTheFlags)
 {
-    readOut.mouseEntered ({250, 110});
+    readOut.mouseEntered ({ 250, 110 });
     ASSERT_TRUE (box (1).isDimmed);
 
     readOut.setVisible (false);
     handle.isOverEngageButton = true;
-    EXPECT_EQ (readOut.mouseEntered ({250, 110}), nullptr);
+    EXPECT_EQ (readOut.mouseEntered ({ 250, 110 }), nullptr);
     EXPECT_FALSE (handle.lockFrequency || handle.lockGain || handle.isOverReadOut || handle.isOverEngageButton);
     EXPECT_FALSE (box (1).isDimmed || box (2).isDimmed);
 }
 
 TEST_F (Eq2ReadOut, MovingFromFrequencyToGainOnlySwapsTheLocks)
 {
-    readOut.mouseEntered ({250, 110});
+    readOut.mouseEntered ({ 250, 110 });
     EXPECT_TRUE (handle.lockGain);
     EXPECT_FALSE (handle.lockFrequency);
 
-    readOut.mouseEntered ({250, 130});
+    readOut.mouseEntered ({ 250, 130 });
     EXPECT_FALSE (handle.lockGain);
     EXPECT_TRUE (handle.lockFrequency);
     EXPECT_TRUE (handle.isOverReadOut);
@@ -124,24 +121,24 @@ TEST_F (Eq2ReadOut, HoverPublishesTheHintAndTheColoursFollowIt)
 {
     const auto hint = [this] { return (int) manager.getNonAutomatableParamValue (naAutomatableParamId); };
 
-    readOut.mouseEntered ({250, 130});
+    readOut.mouseEntered ({ 250, 130 });
     EXPECT_EQ (hint(), idEq2GainL);
     EXPECT_FLOAT_EQ (box (1).textAlpha, 1.0f);
     EXPECT_FLOAT_EQ (box (0).textAlpha, 0.35f);
     EXPECT_EQ (box (1).getFont().getTypefaceStyle(), Cvx_GUI::qv_latoBoltFont.getTypefaceStyle());
 
-    readOut.mouseEntered ({210, 110}); // onto the engage button: its own hint replaces the box's
+    readOut.mouseEntered ({ 210, 110 }); // onto the engage button: its own hint replaces the box's
     EXPECT_EQ (hint(), idEq2BypassL);
     EXPECT_FLOAT_EQ (box (0).textAlpha, 0.7f);
 
     // A box leaving while another widget's index is shown leaves that index alone.
-    readOut.mouseEntered ({250, 110});
+    readOut.mouseEntered ({ 250, 110 });
     manager.setNonAutomatableParamValue (nullptr, naAutomatableParamId, idHpfFreqL);
-    readOut.mouseEntered ({10, 10});
+    readOut.mouseEntered ({ 10, 10 });
     EXPECT_EQ (hint(), idHpfFreqL);
 
-    readOut.mouseEntered ({250, 150});
-    readOut.mouseEntered ({10, 10});
+    readOut.mouseEntered ({ 250, 150 });
+    readOut.mouseEntered ({ 10, 10 });
     EXPECT_EQ (hint(), -1);
 
     // Greyed (bypassed) and disabled boxes.
@@ -161,15 +158,15 @@ TEST_F (ReadOutRig, AMovingPassiveFrequencyBetweenStepsIsItalicAndFainter)
         bool between;
     };
 
-    const Case cases[] = {{idPulHiBoostFreqL, filterHiBoostL, 3000.0f, false},
-                          {idPulHiBoostFreqL, filterHiBoostL, 3400.0f, true},
-                          {idPulHiCutFreqL, filterHiCutL, 7000.0f, true},
-                          {idPulHiCutFreqL, filterHiCutL, 10000.0f, false}};
+    const Case cases[] = { { idPulHiBoostFreqL, filterHiBoostL, 3000.0f, false },
+                           { idPulHiBoostFreqL, filterHiBoostL, 3400.0f, true },
+                           { idPulHiCutFreqL, filterHiCutL, 7000.0f, true },
+                           { idPulHiCutFreqL, filterHiCutL, 10000.0f, false } };
 
     for (const auto& c : cases)
     {
         StandInHandle handle (manager, c.filter);
-        TestReadOut readOut (manager, handle, c.filter, {{c.param, c.param, -1, -1}});
+        TestReadOut readOut (manager, handle, c.filter, { { c.param, c.param, -1, -1 } });
         readOut.freqToTextInterpolatedFunction = CalvexaParamsManager::getValueToTextWithInterpolationFunction (c.param);
         readOut.interpolationFlag = true;
         auto& box = *readOut.valueBoxes[0];
@@ -199,7 +196,7 @@ TEST_F (Eq2ReadOut, TheEngageButtonClicksOnlyWhenReleasedOnIt)
     engage.mouseUp (chartEvent (chart, on, on, {}));
     EXPECT_TRUE (engage.getToggleState());
     EXPECT_EQ (manager.getParamValue (idEq2BypassL), 0.0f);
-    EXPECT_EQ (order, (std::vector<std::string>{"down", "click", "up"}));
+    EXPECT_EQ (order, (std::vector<std::string> { "down", "click", "up" }));
 
     // Dragged off before the release: a gesture without a write.
     order.clear();
@@ -208,13 +205,13 @@ TEST_F (Eq2ReadOut, TheEngageButtonClicksOnlyWhenReleasedOnIt)
     EXPECT_EQ (engage.getState(), juce::Button::buttonNormal);
     engage.mouseUp (chartEvent (chart, off, on, {}));
     EXPECT_TRUE (engage.getToggleState());
-    EXPECT_EQ (order, (std::vector<std::string>{"down", "up"}));
+    EXPECT_EQ (order, (std::vector<std::string> { "down", "up" }));
 }
 
 TEST_F (ReadOutRig, GivenAParentTheReadOutHidesAndMovesItsPopUpThere)
 {
     StandInHandle handle (manager, filterHpfL);
-    TestReadOut readOut (manager, handle, filterHpfL, {{idHpfFreqL, idHpfFreqL, -1, idHpfResonanceL}});
+    TestReadOut readOut (manager, handle, filterHpfL, { { idHpfFreqL, idHpfFreqL, -1, idHpfResonanceL } });
     readOut.settingsPanel = std::make_unique<FilterSettingsPanel> (manager, filterHpfL, Cvx_GUI::filterHpfColour);
 
     readOut.setVisible (true);
@@ -234,8 +231,7 @@ TEST_F (Eq2ReadOut, PaintsTheBackgroundOfTheFilterState)
         readOut.backgroundImages[i].clear (readOut.backgroundImages[i].getBounds(), i == 0 ? juce::Colours::red : juce::Colours::blue);
     }
 
-    const auto pixelAt = [this] (int x, int y)
-    {
+    const auto pixelAt = [this] (int x, int y) {
         juce::Image image (juce::Image::ARGB, readOut.getWidth(), readOut.getHeight(), true);
         juce::Graphics g (image);
         readOut.paint (g);
@@ -254,12 +250,12 @@ TEST_F (Eq2ReadOut, AnswersTheChartPanelsQuestionsForItsHandle)
     showChartOnDisplay();
     readOut.setVisible (true); // a read-out hides itself whenever its hierarchy changes
 
-    const auto onEngage = readOut.hitTest ({210, 110});
+    const auto onEngage = readOut.hitTest ({ 210, 110 });
     EXPECT_EQ (onEngage.target, &readOut.engageButton);
     EXPECT_TRUE (onEngage.inside && onEngage.overButton);
     EXPECT_TRUE (readOut.isEngageButton (onEngage.target));
 
-    const auto onBandwidth = readOut.hitTest ({250, 150});
+    const auto onBandwidth = readOut.hitTest ({ 250, 150 });
     EXPECT_EQ (onBandwidth.target, &box (2));
     EXPECT_TRUE (onBandwidth.inside);
     EXPECT_FALSE (onBandwidth.overButton || readOut.isEngageButton (onBandwidth.target));
@@ -271,15 +267,15 @@ TEST_F (Eq2ReadOut, AnswersTheChartPanelsQuestionsForItsHandle)
 
     // Double-click: a disabled box (bandwidth under auto-Q) opens nothing.
     box (2).setEnabled (false);
-    EXPECT_FALSE (readOut.openValueEditorAt ({250, 150}));
-    EXPECT_FALSE (readOut.openValueEditorAt ({205, 150})) << "no box there";
+    EXPECT_FALSE (readOut.openValueEditorAt ({ 250, 150 }));
+    EXPECT_FALSE (readOut.openValueEditorAt ({ 205, 150 })) << "no box there";
     EXPECT_FALSE (readOut.isValueEditorOpen());
-    EXPECT_TRUE (readOut.openValueEditorAt ({250, 130}));
+    EXPECT_TRUE (readOut.openValueEditorAt ({ 250, 130 }));
     EXPECT_TRUE (box (1).isBeingEdited());
     EXPECT_TRUE (readOut.isValueEditorOpen());
     box (1).hideEditor (true);
 
     readOut.setVisible (false);
-    const auto hidden = readOut.hitTest ({250, 150});
+    const auto hidden = readOut.hitTest ({ 250, 150 });
     EXPECT_TRUE (hidden.target == nullptr && ! hidden.inside && ! hidden.overButton);
 }

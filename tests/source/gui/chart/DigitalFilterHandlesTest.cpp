@@ -30,7 +30,7 @@ TEST_F (DigitalHandles, BandDragMapsPositionToFrequencyAndGainAndSnapsOnlyAtRele
     const auto expectedDb = 15.0f - 30.0f * (100.0f / chartHeight);
     auto values = published.last();
     ASSERT_EQ (values.size(), 4u);
-    EXPECT_EQ (values[0], (double)filterEq2L);
+    EXPECT_EQ (values[0], (double) filterEq2L);
     EXPECT_NEAR (values[1], expectedHz, 0.01);
     EXPECT_NEAR (values[2], expectedDb, 1.0e-4);
     EXPECT_NEAR (values[3], 1.6, 1.0e-6);
@@ -41,10 +41,10 @@ TEST_F (DigitalHandles, BandDragMapsPositionToFrequencyAndGainAndSnapsOnlyAtRele
     const auto dragged = values;
     release (handle, to);
     values = published.last();
-    EXPECT_NEAR (values[1], CalvexaParamsManager::getRangeForParam (idEq2FreqL, false).snapToLegalValue ((float)dragged[1]), 1.0e-3);
+    EXPECT_NEAR (values[1], CalvexaParamsManager::getRangeForParam (idEq2FreqL, false).snapToLegalValue ((float) dragged[1]), 1.0e-3);
     EXPECT_NEAR (values[2], std::round (expectedDb * 10.0f) / 10.0f, 1.0e-5);
-    EXPECT_FLOAT_EQ (manager.getParamValue (idEq2GainL), (float)values[2]);
-    EXPECT_FLOAT_EQ (manager.getParamValue (idEq2FreqL), (float)values[1]);
+    EXPECT_FLOAT_EQ (manager.getParamValue (idEq2GainL), (float) values[2]);
+    EXPECT_FLOAT_EQ (manager.getParamValue (idEq2FreqL), (float) values[1]);
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
 
@@ -63,9 +63,9 @@ TEST_F (DigitalHandles, DraggingFarOutsideStopsAtTheParameterLimits)
         double hz, db;
     };
 
-    for (auto c : {Case{band.getRoundHandle(), {-500.0f, -500.0f}, 460.0, 15.0}, Case{band.getRoundHandle(), {3000.0f, 3000.0f}, 10584.0, -15.0},
-                   Case{hpf.getRoundHandle(), {-100.0f, 0.0f}, 10.0, 0.0}, Case{hpf.getRoundHandle(), {3000.0f, 0.0f}, 240.0, 0.0},
-                   Case{lpf.getRoundHandle(), {-100.0f, 0.0f}, 2000.0, 0.0}, Case{lpf.getRoundHandle(), {3000.0f, 0.0f}, 38000.0, 0.0}})
+    for (auto c : { Case { band.getRoundHandle(), { -500.0f, -500.0f }, 460.0, 15.0 }, Case { band.getRoundHandle(), { 3000.0f, 3000.0f }, 10584.0, -15.0 },
+                    Case { hpf.getRoundHandle(), { -100.0f, 0.0f }, 10.0, 0.0 }, Case { hpf.getRoundHandle(), { 3000.0f, 0.0f }, 240.0, 0.0 },
+                    Case { lpf.getRoundHandle(), { -100.0f, 0.0f }, 2000.0, 0.0 }, Case { lpf.getRoundHandle(), { 3000.0f, 0.0f }, 38000.0, 0.0 } })
     {
         press (*c.handle, c.handle->handlePoint);
         move (*c.handle, c.to);
@@ -90,7 +90,7 @@ TEST_F (DigitalHandles, ADragOverAValueBoxKeepsTheOtherAxis)
     DragRecorder published (manager);
 
     handle.lockGain = true; // pointer over the frequency box
-    drag (handle, handle.handlePoint, {{300.0f, 20.0f}});
+    drag (handle, handle.handlePoint, { { 300.0f, 20.0f } });
     EXPECT_FLOAT_EQ (manager.getParamValue (idEq1GainL), 0.0f);
     EXPECT_NE (manager.getParamValue (idEq1FreqL), 132.0f);
     EXPECT_EQ (published.arrays.back().getArray()->size(), 4); // both values still published
@@ -98,7 +98,7 @@ TEST_F (DigitalHandles, ADragOverAValueBoxKeepsTheOtherAxis)
     handle.lockGain = false;
     handle.lockFrequency = true; // pointer over the gain box
     const auto freq = manager.getParamValue (idEq1FreqL);
-    drag (handle, handle.handlePoint, {{900.0f, yOf (6.0f)}});
+    drag (handle, handle.handlePoint, { { 900.0f, yOf (6.0f) } });
     EXPECT_FLOAT_EQ (manager.getParamValue (idEq1FreqL), freq);
     EXPECT_NEAR (manager.getParamValue (idEq1GainL), 6.0f, 0.05f);
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
@@ -108,17 +108,17 @@ TEST_F (DigitalHandles, HpfWritesOnlyWhenTheDragReachesANewTableStep)
 {
     auto& node = hpfNode (0);
     auto& handle = *node.getRoundHandle();
-    WriteRecorder writes (manager, {idHpfFreqL});
+    WriteRecorder writes (manager, { idHpfFreqL });
 
     press (handle, handle.handlePoint);
-    move (handle, {xOf (10.4f), 0.0f}); // still the 10 Hz step
+    move (handle, { xOf (10.4f), 0.0f }); // still the 10 Hz step
     EXPECT_EQ (writes.count (idHpfFreqL), 0);
-    move (handle, {xOf (80.0f), 0.0f});
-    move (handle, {xOf (80.5f), 0.0f}); // same step again
+    move (handle, { xOf (80.0f), 0.0f });
+    move (handle, { xOf (80.5f), 0.0f }); // same step again
     ASSERT_EQ (writes.count (idHpfFreqL), 1);
     EXPECT_EQ (writes.writes[0].source, &node);
     EXPECT_FLOAT_EQ (writes.writes[0].value, 80.0f);
-    release (handle, {xOf (80.5f), 0.0f});
+    release (handle, { xOf (80.5f), 0.0f });
     EXPECT_FLOAT_EQ (manager.getParamValue (idHpfFreqL), 80.0f);
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
@@ -127,17 +127,17 @@ TEST_F (DigitalHandles, LpfWritesTheRawFrequencyOncePerKilohertzStep)
 {
     auto& node = lpfNode (0);
     auto& handle = *node.getRoundHandle();
-    WriteRecorder writes (manager, {idLpfFreqL});
+    WriteRecorder writes (manager, { idLpfFreqL });
 
     press (handle, handle.handlePoint);
-    move (handle, {xOf (37900.0f), 0.0f}); // still 38 kHz
+    move (handle, { xOf (37900.0f), 0.0f }); // still 38 kHz
     EXPECT_EQ (writes.count (idLpfFreqL), 0);
-    move (handle, {xOf (5300.0f), 0.0f});
-    move (handle, {xOf (5200.0f), 0.0f}); // 5 kHz again
+    move (handle, { xOf (5300.0f), 0.0f });
+    move (handle, { xOf (5200.0f), 0.0f }); // 5 kHz again
     ASSERT_EQ (writes.count (idLpfFreqL), 1);
     EXPECT_EQ (writes.writes[0].source, &node);
     EXPECT_NEAR (node.getFrequency(), 5300.0f, 0.5f); // the node keeps the raw value
-    release (handle, {xOf (5200.0f), 0.0f});
+    release (handle, { xOf (5200.0f), 0.0f });
     EXPECT_FLOAT_EQ (manager.getParamValue (idLpfFreqL), 5000.0f);
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
@@ -146,11 +146,11 @@ TEST_F (DigitalHandles, BandWritesGainBandwidthAndFrequencyOnEveryMove)
 {
     auto& node = bandNode (parametricEq2, 0);
     auto& handle = *node.getRoundHandle();
-    WriteRecorder writes (manager, {idEq2FreqL, idEq2GainL, idEq2BandwidthL});
+    WriteRecorder writes (manager, { idEq2FreqL, idEq2GainL, idEq2BandwidthL });
 
     press (handle, handle.handlePoint);
     handle.handleCurv = 1.0f; // so that the store does not drop the bandwidth as unchanged
-    move (handle, {400.0f, 120.0f});
+    move (handle, { 400.0f, 120.0f });
     ASSERT_EQ (writes.writes.size(), 3u);
     EXPECT_EQ (writes.writes[0].id, idEq2GainL);
     EXPECT_EQ (writes.writes[1].id, idEq2BandwidthL);
@@ -159,7 +159,7 @@ TEST_F (DigitalHandles, BandWritesGainBandwidthAndFrequencyOnEveryMove)
     for (auto& w : writes.writes)
         EXPECT_EQ (w.source, &node);
 
-    release (handle, {400.0f, 120.0f});
+    release (handle, { 400.0f, 120.0f });
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
 
@@ -172,7 +172,7 @@ TEST_F (DigitalHandles, WheelStepsResonanceAfterSwitchingResonantModeOnFirst)
     auto& handle = *static_cast<HpfFilterHandle*> (node.getRoundHandle());
     EXPECT_FALSE (handle.resonantEnabled);
 
-    WriteRecorder writes (manager, {idHpfResonantEnableL, idHpfResonanceL});
+    WriteRecorder writes (manager, { idHpfResonantEnableL, idHpfResonanceL });
     wheel (handle, 0.05f);
     ASSERT_EQ (writes.writes.size(), 2u);
     EXPECT_EQ (writes.writes[0].id, idHpfResonantEnableL);
@@ -210,7 +210,7 @@ TEST_F (DigitalHandles, WheelEventsThatMustNotStep)
 {
     auto& node = bandNode (parametricEq2, 0);
     auto& handle = *node.getRoundHandle();
-    WriteRecorder writes (manager, {idEq2BandwidthL});
+    WriteRecorder writes (manager, { idEq2BandwidthL });
 
     wheel (handle, 0.5f, 0.0f, false, 5000);
     const auto afterFirst = manager.getParamValue (idEq2BandwidthL);
@@ -240,7 +240,7 @@ TEST_F (DigitalHandles, HorizontalAndReversedWheelsStepLikeVerticalOnes)
         bool up;
     };
 
-    for (auto c : {Case{0.3f, 0.0f, false, true}, Case{0.0f, 0.3f, false, true}, Case{0.1f, -0.3f, false, false}, Case{0.3f, 0.0f, true, false}})
+    for (auto c : { Case { 0.3f, 0.0f, false, true }, Case { 0.0f, 0.3f, false, true }, Case { 0.1f, -0.3f, false, false }, Case { 0.3f, 0.0f, true, false } })
     {
         set (idEq2BandwidthL, 1.6f);
         auto& node = bandNode (parametricEq2, 0);
@@ -259,7 +259,7 @@ TEST_F (DigitalHandles, BandWheelSwitchesAutoQOffFirstAndStaysWithinItsRange)
     set (idEq3AutoQL, 1.0f);
     auto& node = bandNode (parametricEq3, 0);
     auto& handle = *static_cast<ParametricFilterHandle*> (node.getRoundHandle());
-    WriteRecorder writes (manager, {idEq3AutoQL});
+    WriteRecorder writes (manager, { idEq3AutoQL });
 
     wheel (handle, 1.0f);
     ASSERT_EQ (writes.count (idEq3AutoQL), 1);
@@ -289,7 +289,7 @@ TEST_F (DigitalHandles, AShelfIgnoresTheWheel)
 {
     set (idEq4ShelfEnableL, 1.0f);
     auto& node = bandNode (parametricEq4, 0);
-    WriteRecorder writes (manager, {idEq4BandwidthL, idEq4AutoQL});
+    WriteRecorder writes (manager, { idEq4BandwidthL, idEq4AutoQL });
     wheel (*node.getRoundHandle(), 1.0f);
     EXPECT_TRUE (writes.writes.empty());
     EXPECT_FALSE (node.getRoundHandle()->wheelGesture->isTimerRunning());
@@ -301,7 +301,7 @@ TEST_F (DigitalHandles, WheelEndWhileTheButtonIsHeldLeavesTheGesturesToTheDrag)
     auto& hpf = hpfNode (0);
     auto& band = bandNode (parametricEq1, 0);
 
-    for (auto* handle : {hpf.getRoundHandle(), band.getRoundHandle()})
+    for (auto* handle : { hpf.getRoundHandle(), band.getRoundHandle() })
     {
         press (*handle, handle->handlePoint);
         wheel (*handle, 0.4f);
@@ -340,7 +340,7 @@ TEST_F (DigitalHandles, AuditionFollowsTheOptionAndTheShelf)
     press (handle, handle.handlePoint);
     EXPECT_FALSE (handle.isTimerRunning());
     release (handle, handle.handlePoint);
-    EXPECT_EQ (recorded.auditions, (std::vector<std::pair<int, int>>{{naFilterAuditionLeft, 0}, {naFilterAuditionRight, 0}}));
+    EXPECT_EQ (recorded.auditions, (std::vector<std::pair<int, int>> { { naFilterAuditionLeft, 0 }, { naFilterAuditionRight, 0 } }));
 
     struct Case
     {
@@ -350,8 +350,8 @@ TEST_F (DigitalHandles, AuditionFollowsTheOptionAndTheShelf)
 
     setNa (naAuditingOption, true);
 
-    for (const auto& c : {Case{0.0f, 0.0f, {{naFilterAuditionRight, auditionEq1Bell}, {naFilterAuditionLeft, auditionEq1Bell}}},
-                          Case{1.0f, 2.0f, {{naFilterAuditionRight, auditionEq1LowShelf}}}})
+    for (const auto& c : { Case { 0.0f, 0.0f, { { naFilterAuditionRight, auditionEq1Bell }, { naFilterAuditionLeft, auditionEq1Bell } } },
+                           Case { 1.0f, 2.0f, { { naFilterAuditionRight, auditionEq1LowShelf } } } })
     {
         set (idEq1ShelfEnableR, c.shelf);
         set (idEqMode, c.mode);
@@ -374,8 +374,7 @@ TEST_F (DigitalHandles, ThePanelDragsABandHandleWithRealMouseEvents)
     const auto from = node.getRoundHandle()->nodeBounds.getCentre();
     const auto to = from + juce::Point<float> (60.0f, -40.0f);
 
-    auto at = [&p] (juce::Point<float> pos, juce::ModifierKeys mods, juce::Point<float> down)
-    {
+    auto at = [&p] (juce::Point<float> pos, juce::ModifierKeys mods, juce::Point<float> down) {
         const auto now = juce::Time::getCurrentTime();
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                                  &p, &p, now, down, now, 1, pos != down);

@@ -50,7 +50,7 @@ struct WriteRecorder : juce::QvParamsManager::AutomatableParamListener
             manager.removeParamListener (this, id);
     }
 
-    void paramValueChanged (AutomatableParamListener* source, int id, float value) override { writes.push_back ({source, id, value}); }
+    void paramValueChanged (AutomatableParamListener* source, int id, float value) override { writes.push_back ({ source, id, value }); }
 
     int count (int id) const
     {
@@ -73,13 +73,13 @@ struct DragRecorder : juce::QvParamsManager::NonAutomatableParamListener
     explicit DragRecorder (CalvexaParamsManager& m)
         : manager (m)
     {
-        for (auto id : {naHandleXyqDrag, naFilterAuditionLeft, naFilterAuditionRight})
+        for (auto id : { naHandleXyqDrag, naFilterAuditionLeft, naFilterAuditionRight })
             manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::noInitialValue);
     }
 
     ~DragRecorder() override
     {
-        for (auto id : {naHandleXyqDrag, naFilterAuditionLeft, naFilterAuditionRight})
+        for (auto id : { naHandleXyqDrag, naFilterAuditionLeft, naFilterAuditionRight })
             manager.removeNonAutomatableParamListener (this, id);
     }
 
@@ -88,7 +88,7 @@ struct DragRecorder : juce::QvParamsManager::NonAutomatableParamListener
         if (id == naHandleXyqDrag)
             arrays.push_back (value);
         else
-            auditions.push_back ({id, static_cast<int> (value)});
+            auditions.push_back ({ id, static_cast<int> (value) });
     }
 
     std::vector<double> last() const
@@ -117,8 +117,8 @@ struct Rig : ::testing::Test
     {
         if (panel == nullptr)
         {
-            panel = std::make_unique<ChartPanel> (manager, ChartPanel::PartNodeFactory{}, clock);
-            panel->getGraphRoot().setChartFrequencyRange_Impl ({6.0f, 50000.0f}, true);
+            panel = std::make_unique<ChartPanel> (manager, ChartPanel::PartNodeFactory {}, clock);
+            panel->getGraphRoot().setChartFrequencyRange_Impl ({ 6.0f, 50000.0f }, true);
             panel->setVisible (true);
             panel->setBounds (0, 0, chartWidth, chartHeight);
         }
@@ -186,7 +186,7 @@ struct Rig : ::testing::Test
     /** One wheel event at a distinct time stamp (or at the given one), as the chart panel passes it. */
     void wheel (ChartHandle& h, float deltaY, float deltaX = 0.0f, bool reversed = false, juce::int64 time = -1)
     {
-        juce::MouseWheelDetails w{deltaX, deltaY, reversed, false, false};
+        juce::MouseWheelDetails w { deltaX, deltaY, reversed, false, false };
         const auto stamp = juce::Time (time >= 0 ? time : ++wheelClock);
         juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                             &chart, &chart, stamp, {}, stamp, 1, false);
@@ -209,7 +209,7 @@ struct Rig : ::testing::Test
 
     qv_test::TestPluginInstance instance;
     CalvexaParamsManager& manager = instance.manager();
-    qv_test::GestureSpy spy{manager};
+    qv_test::GestureSpy spy { manager };
     qv_test::ManualFrameClock clock;
     std::unique_ptr<ChartPanel> panel;
     juce::Component chart;

@@ -87,25 +87,25 @@ TEST_F (ReadOuts, ABandReadOutGoesBelowItsNodeInTheLowerHalf)
     auto& h = *node.getRoundHandle();
 
     set (idEq2GainL, 5.0f); // upper half: above the node
-    EXPECT_LT (r.getBottom(), (int)h.handlePoint.y);
+    EXPECT_LT (r.getBottom(), (int) h.handlePoint.y);
     EXPECT_FALSE (r.popUpAbove);
 
     set (idEq2GainL, -5.0f); // lower half: below, its pop-up opening upwards
-    EXPECT_GT (r.getY(), (int)h.handlePoint.y);
+    EXPECT_GT (r.getY(), (int) h.handlePoint.y);
     EXPECT_TRUE (r.popUpAbove);
     EXPECT_GE (r.getY(), h.readOutArea.getY());
     EXPECT_LE (r.getBottom(), h.readOutArea.getBottom());
 
     // Where one side has no room, the other is taken.
     set (idEq2GainL, 10.0f);
-    EXPECT_GT (r.getY(), (int)h.handlePoint.y);
+    EXPECT_GT (r.getY(), (int) h.handlePoint.y);
     set (idEq2GainL, -10.0f);
-    EXPECT_LT (r.getBottom(), (int)h.handlePoint.y);
+    EXPECT_LT (r.getBottom(), (int) h.handlePoint.y);
     EXPECT_FALSE (r.popUpAbove);
 
     // The pass filters keep theirs above.
     auto& lpf = *lpfNode().getRoundHandle();
-    EXPECT_LT (lpf.getTextBox()->getBottom(), (int)lpf.handlePoint.y);
+    EXPECT_LT (lpf.getTextBox()->getBottom(), (int) lpf.handlePoint.y);
 }
 
 TEST_F (ReadOuts, TextsFollowTheParameters)
@@ -124,8 +124,9 @@ TEST_F (ReadOuts, TextsFollowTheParameters)
     set (idEq3FreqL, 2018.0f);
     set (idEq4FreqL, 1995.0f);
 
-    const std::vector<std::pair<HandleValueTextBox*, const char*>> expected{
-        {hpf.valueBoxes[0], "80 Hz"}, {hpf.valueBoxes[1], "35 %"}, {lpf.valueBoxes[0], "2 kHz"}, {eq1.valueBoxes[0], "132 Hz"}, {eq1.valueBoxes[1], "-2.4 dB"}, {eq1.valueBoxes[2], "2.8 BW"}, {eq3.valueBoxes[0], "2.01 kHz"}, {eq4.valueBoxes[0], "1.99 kHz"}};
+    const std::vector<std::pair<HandleValueTextBox*, const char*>> expected {
+        { hpf.valueBoxes[0], "80 Hz" }, { hpf.valueBoxes[1], "35 %" }, { lpf.valueBoxes[0], "2 kHz" }, { eq1.valueBoxes[0], "132 Hz" }, { eq1.valueBoxes[1], "-2.4 dB" }, { eq1.valueBoxes[2], "2.8 BW" }, { eq3.valueBoxes[0], "2.01 kHz" }, { eq4.valueBoxes[0], "1.99 kHz" }
+    };
 
     for (auto& [box, text] : expected)
         EXPECT_EQ (box->getText(), juce::String (text));
@@ -156,7 +157,7 @@ void checkTypedEntry (ReadOuts& rig, DigitalChartTextBox& r, const std::vector<T
         ASSERT_NE (box, nullptr) << c.typed;
         const auto before = rig.manager.getParamValue (c.param);
         const auto beginsBefore = rig.spy.getBegins (c.param);
-        WriteRecorder writes (rig.manager, {c.param});
+        WriteRecorder writes (rig.manager, { c.param });
         ReadOuts::type (*box, c.typed);
 
         if (c.accepted)
@@ -186,14 +187,14 @@ TEST_F (ReadOuts, HpfTypedEntry)
 {
     auto& r = readOutOf<HpfChartTextBox> (hpfNode());
     checkTypedEntry (*this, r,
-                     {{idHpfFreqL, "83", true, 85.0f, "85 Hz"},
-                      {idHpfFreqL, "500", true, 240.0f, "240 Hz"},
-                      {idHpfFreqL, "0.1 kHz", true, 100.0f, "100 Hz"},
-                      {idHpfFreqL, "1k", false, 100.0f, "100 Hz"},
-                      {idHpfFreqL, "abc", false, 100.0f, "100 Hz"},
-                      {idHpfResonanceL, "150", true, 100.0f, "100 %"},
-                      {idHpfResonanceL, " 35% ", true, 35.0f, "35 %"},
-                      {idHpfResonanceL, "2++3", false, 35.0f, "35 %"}});
+                     { { idHpfFreqL, "83", true, 85.0f, "85 Hz" },
+                       { idHpfFreqL, "500", true, 240.0f, "240 Hz" },
+                       { idHpfFreqL, "0.1 kHz", true, 100.0f, "100 Hz" },
+                       { idHpfFreqL, "1k", false, 100.0f, "100 Hz" },
+                       { idHpfFreqL, "abc", false, 100.0f, "100 Hz" },
+                       { idHpfResonanceL, "150", true, 100.0f, "100 %" },
+                       { idHpfResonanceL, " 35% ", true, 35.0f, "35 %" },
+                       { idHpfResonanceL, "2++3", false, 35.0f, "35 %" } });
 
     // Typed resonance never switches resonant mode on.
     EXPECT_FLOAT_EQ (manager.getParamValue (idHpfResonantEnableL), 0.0f);
@@ -203,37 +204,37 @@ TEST_F (ReadOuts, LpfTypedEntry)
 {
     auto& r = readOutOf<LpfChartTextBox> (lpfNode());
     checkTypedEntry (*this, r,
-                     {{idLpfFreqL, "38", true, 2000.0f, "2 kHz"},
-                      {idLpfFreqL, "22.4 kHz", true, 23000.0f, "23 kHz"},
-                      {idLpfFreqL, "38khz", true, 38000.0f, "38 kHz"},
-                      {idLpfFreqL, "x", false, 38000.0f, "38 kHz"}});
+                     { { idLpfFreqL, "38", true, 2000.0f, "2 kHz" },
+                       { idLpfFreqL, "22.4 kHz", true, 23000.0f, "23 kHz" },
+                       { idLpfFreqL, "38khz", true, 38000.0f, "38 kHz" },
+                       { idLpfFreqL, "x", false, 38000.0f, "38 kHz" } });
 }
 
 TEST_F (ReadOuts, BandTypedEntry)
 {
     auto& eq3 = readOutOf<ParametricChartTextBox> (bandNode (parametricEq3));
-    const auto nearest2500 = (float)CalvexaParamsManager::getRangeForParam (idEq3FreqL, false).snapToLegalValue (2500.0);
+    const auto nearest2500 = (float) CalvexaParamsManager::getRangeForParam (idEq3FreqL, false).snapToLegalValue (2500.0);
     const auto shown2500 = (juce::String (nearest2500 / 1000.0f, 2) + " kHz").toStdString();
     checkTypedEntry (*this, eq3,
-                     {{idEq3FreqL, "2018", true, 2018.0f, "2.02 kHz"},
-                      {idEq3FreqL, "2.5", true, 460.0f, "0.46 kHz"},
-                      {idEq3FreqL, "2.5 kHz", true, nearest2500, shown2500.c_str()},
-                      {idEq3FreqL, "2.5k", false, nearest2500, shown2500.c_str()},
-                      {idEq3GainL, "4", true, 4.0f, "4.0"},
-                      {idEq3GainL, "4 dB", false, 4.0f, "4.0"},
-                      {idEq3GainL, "20", true, 15.0f, "15.0"},
-                      {idEq3GainL, "3.14", true, 3.1f, "3.1"},
-                      {idEq3BandwidthL, "3", true, 2.8f, "2.8"},
-                      {idEq3BandwidthL, "1.2 BW", true, 1.2f, "1.2"},
-                      {idEq3BandwidthL, "wide", false, 1.2f, "1.2"}});
+                     { { idEq3FreqL, "2018", true, 2018.0f, "2.02 kHz" },
+                       { idEq3FreqL, "2.5", true, 460.0f, "0.46 kHz" },
+                       { idEq3FreqL, "2.5 kHz", true, nearest2500, shown2500.c_str() },
+                       { idEq3FreqL, "2.5k", false, nearest2500, shown2500.c_str() },
+                       { idEq3GainL, "4", true, 4.0f, "4.0" },
+                       { idEq3GainL, "4 dB", false, 4.0f, "4.0" },
+                       { idEq3GainL, "20", true, 15.0f, "15.0" },
+                       { idEq3GainL, "3.14", true, 3.1f, "3.1" },
+                       { idEq3BandwidthL, "3", true, 2.8f, "2.8" },
+                       { idEq3BandwidthL, "1.2 BW", true, 1.2f, "1.2" },
+                       { idEq3BandwidthL, "wide", false, 1.2f, "1.2" } });
 
     // The gain lock narrows what a typed gain may reach.
-    static_cast<ParametricFilterHandle&> (eq3.handle).setAllowedGainRange ({-3.0f, 15.0f});
-    checkTypedEntry (*this, eq3, {{idEq3GainL, "-8", true, -3.0f, "-3.0"}});
+    static_cast<ParametricFilterHandle&> (eq3.handle).setAllowedGainRange ({ -3.0f, 15.0f });
+    checkTypedEntry (*this, eq3, { { idEq3GainL, "-8", true, -3.0f, "-3.0" } });
 
     // EQ1 and EQ2 show whole hertz.
     auto& eq1 = readOutOf<ParametricChartTextBox> (bandNode (parametricEq1));
-    checkTypedEntry (*this, eq1, {{idEq1FreqL, "100", true, 100.0f, "100 Hz"}});
+    checkTypedEntry (*this, eq1, { { idEq1FreqL, "100", true, 100.0f, "100 Hz" } });
 }
 
 TEST_F (ReadOuts, HpfOptionIconFollowsSlopeAndResonantMode)
@@ -252,7 +253,7 @@ TEST_F (ReadOuts, HpfOptionIconFollowsSlopeAndResonantMode)
 TEST_F (ReadOuts, BypassShownFromAnySourceWithoutWritingBack)
 {
     auto& r = readOutOf<ParametricChartTextBox> (bandNode (parametricEq2));
-    WriteRecorder writes (manager, {idEq2BypassL});
+    WriteRecorder writes (manager, { idEq2BypassL });
 
     set (idEq2BypassL, 0.4f);
     EXPECT_EQ (r.backgroundIndex, 0);
@@ -275,7 +276,7 @@ TEST_F (ReadOuts, EngageButtonPressedThroughTheHandle)
     auto& node = lpfNode();
     auto& h = *node.getRoundHandle();
     auto& r = readOutOf<LpfChartTextBox> (node);
-    showAt (r, {300, 100});
+    showAt (r, { 300, 100 });
     const auto button = centreOf (r, r.engageButton);
 
     clickThroughHandle (h, button, button);
@@ -284,7 +285,7 @@ TEST_F (ReadOuts, EngageButtonPressedThroughTheHandle)
     EXPECT_EQ (spy.getBegins (idLpfBypassL), 1);
 
     // Released outside the button: the gesture opens and closes, nothing is written.
-    clickThroughHandle (h, button, {10, 300});
+    clickThroughHandle (h, button, { 10, 300 });
     EXPECT_FLOAT_EQ (manager.getParamValue (idLpfBypassL), 0.0f);
     EXPECT_EQ (spy.getBegins (idLpfBypassL), 2);
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
@@ -295,11 +296,11 @@ TEST_F (ReadOuts, AutoQToggleWritesOnceAndNothingWhenItLeavesTheStoredState)
     auto& node = bandNode (parametricEq2);
     auto& h = *node.getRoundHandle();
     auto& r = readOutOf<ParametricChartTextBox> (node);
-    showAt (r, {300, 100});
+    showAt (r, { 300, 100 });
     const auto toggle = centreOf (r, r.autoQ);
 
     // Switched on from the band panel: the toggle follows without sending anything back.
-    WriteRecorder writes (manager, {idEq2AutoQL});
+    WriteRecorder writes (manager, { idEq2AutoQL });
     set (idEq2AutoQL, 1.0f);
     EXPECT_TRUE (r.autoQ.getToggleState());
     EXPECT_FALSE (r.bandwidthBox->isEnabled());
@@ -335,7 +336,7 @@ TEST_F (ReadOuts, ShelfModeHidesTheBandwidthAndAutoQ)
     EXPECT_EQ (eq4.popUpButton->iconType, FilterIconType::highShelf);
 
     // A hidden toggle and box take no hover.
-    showAt (eq1, {300, 100});
+    showAt (eq1, { 300, 100 });
     EXPECT_EQ (eq1.mouseEntered (centreOf (eq1, eq1.autoQ)), nullptr);
     EXPECT_EQ (eq1.mouseEntered (centreOf (eq1, *eq1.bandwidthBox)), nullptr);
 
@@ -349,7 +350,7 @@ TEST_F (ReadOuts, HoverTestSetsTheHandleFlagsAndTheHint)
 {
     auto& hpf = *hpfNode().getRoundHandle();
     auto& r = readOutOf<HpfChartTextBox> (hpfNode());
-    showAt (r, {300, 100});
+    showAt (r, { 300, 100 });
 
     EXPECT_EQ (r.mouseEntered (centreOf (r, *r.valueBoxes[0]) + juce::Point<int> (10, 0)), nullptr);
     EXPECT_TRUE (hpf.lockGain);
@@ -363,7 +364,7 @@ TEST_F (ReadOuts, HoverTestSetsTheHandleFlagsAndTheHint)
     EXPECT_EQ (r.mouseEntered (centreOf (r, r.engageButton)), &r.engageButton);
     EXPECT_TRUE (hpf.isOverReadOut);
     EXPECT_TRUE (hpf.isOverEngageButton);
-    EXPECT_EQ ((int)manager.getNonAutomatableParamValue (naAutomatableParamId), idHpfBypassL);
+    EXPECT_EQ ((int) manager.getNonAutomatableParamValue (naAutomatableParamId), idHpfBypassL);
 
     EXPECT_EQ (r.mouseEntered (centreOf (r, *r.popUpButton)), r.popUpButton.get());
     EXPECT_TRUE (hpf.isOverEngageButton);
@@ -371,7 +372,7 @@ TEST_F (ReadOuts, HoverTestSetsTheHandleFlagsAndTheHint)
     // Straight from the button onto a box: the handle no longer counts the button.
     r.mouseEntered (centreOf (r, *r.valueBoxes[0]) + juce::Point<int> (10, 0));
     EXPECT_FALSE (hpf.isOverEngageButton);
-    EXPECT_EQ ((int)manager.getNonAutomatableParamValue (naAutomatableParamId), idHpfFreqL);
+    EXPECT_EQ ((int) manager.getNonAutomatableParamValue (naAutomatableParamId), idHpfFreqL);
 
     // A hidden read-out answers nothing and clears the flags.
     r.setVisible (false);
@@ -385,15 +386,15 @@ TEST_F (ReadOuts, FromTheAutoQToggleOntoTheGainBox)
     auto& node = bandNode (parametricEq3);
     auto& h = *node.getRoundHandle();
     auto& r = readOutOf<ParametricChartTextBox> (node);
-    showAt (r, {300, 100});
+    showAt (r, { 300, 100 });
 
     EXPECT_EQ (r.mouseEntered (centreOf (r, r.autoQ)), &r.autoQ);
     EXPECT_FLOAT_EQ (r.autoQ.hoverAlpha, 1.0f);
-    EXPECT_EQ ((int)manager.getNonAutomatableParamValue (naAutomatableParamId), idEq3AutoQL);
+    EXPECT_EQ ((int) manager.getNonAutomatableParamValue (naAutomatableParamId), idEq3AutoQL);
 
     EXPECT_EQ (r.mouseEntered (centreOf (r, *r.valueBoxes[1]) + juce::Point<int> (10, 0)), nullptr);
     EXPECT_FLOAT_EQ (r.autoQ.hoverAlpha, 0.7f);
-    EXPECT_EQ ((int)manager.getNonAutomatableParamValue (naAutomatableParamId), idEq3GainL);
+    EXPECT_EQ ((int) manager.getNonAutomatableParamValue (naAutomatableParamId), idEq3GainL);
     EXPECT_TRUE (h.lockFrequency);
     EXPECT_TRUE (h.isOverReadOut);
     EXPECT_FALSE (h.isOverEngageButton);
@@ -407,7 +408,7 @@ TEST_F (ReadOuts, DoubleClickOnABoxOpensItsEditorAndOnTheNodeTogglesTheBypass)
     auto& node = bandNode (parametricEq2);
     auto& h = *node.getRoundHandle();
     auto& r = readOutOf<ParametricChartTextBox> (node);
-    showAt (r, {300, 100});
+    showAt (r, { 300, 100 });
     const auto bypass = manager.getParamValue (idEq2BypassL);
 
     h.lastMousePosition = centreOf (r, *r.valueBoxes[1]);
@@ -426,9 +427,9 @@ TEST_F (ReadOuts, DraggingTheThirdValueBoxSwitchesItsModeOnce)
     auto& band = *bandNode (parametricEq2).getRoundHandle();
     auto& hpfReadOut = readOutOf<HpfChartTextBox> (hpfNode());
     auto& bandReadOut = readOutOf<ParametricChartTextBox> (bandNode (parametricEq2));
-    showAt (hpfReadOut, {200, 100});
-    showAt (bandReadOut, {500, 100});
-    WriteRecorder writes (manager, {idHpfResonantEnableL, idEq2AutoQL});
+    showAt (hpfReadOut, { 200, 100 });
+    showAt (bandReadOut, { 500, 100 });
+    WriteRecorder writes (manager, { idHpfResonantEnableL, idEq2AutoQL });
 
     struct Case
     {
@@ -439,7 +440,7 @@ TEST_F (ReadOuts, DraggingTheThirdValueBoxSwitchesItsModeOnce)
     };
 
     // The resonance box is disabled while the filter is flat, but a forwarded drag still reaches it.
-    for (auto c : {Case{&hpf, hpfReadOut.resonanceBox, idHpfResonantEnableL, 1.0f}, Case{&band, bandReadOut.bandwidthBox, idEq2AutoQL, 0.0f}})
+    for (auto c : { Case { &hpf, hpfReadOut.resonanceBox, idHpfResonantEnableL, 1.0f }, Case { &band, bandReadOut.bandwidthBox, idEq2AutoQL, 0.0f } })
     {
         const auto at = c.box->getBounds().getCentre() + c.box->getParentComponent()->getPosition();
         c.handle->lastMousePosition = at;
@@ -449,7 +450,7 @@ TEST_F (ReadOuts, DraggingTheThirdValueBoxSwitchesItsModeOnce)
         press (*c.handle, at.toFloat());
 
         for (int dy = 10; dy <= 40; dy += 10)
-            move (*c.handle, at.toFloat() - juce::Point<float> (0.0f, (float)dy));
+            move (*c.handle, at.toFloat() - juce::Point<float> (0.0f, (float) dy));
 
         release (*c.handle, at.toFloat() - juce::Point<float> (0.0f, 40.0f));
         EXPECT_EQ (writes.count (c.switchId), 1);
@@ -465,7 +466,7 @@ TEST_F (ReadOuts, TheOptionButtonOpensItsPanelThroughTheHandle)
     auto& node = hpfNode();
     auto& h = *node.getRoundHandle();
     auto& r = readOutOf<HpfChartTextBox> (node);
-    showAt (r, {200, 100});
+    showAt (r, { 200, 100 });
     const auto button = centreOf (r, *r.popUpButton);
 
     clickThroughHandle (h, button, button);
@@ -483,17 +484,15 @@ TEST_F (ReadOuts, ReadOutButtonsClickedWithTheChartPanelsMouse)
     auto& node = bandNode (parametricEq2);
     auto& r = readOutOf<ParametricChartTextBox> (node);
     auto& p = chartPanel();
-    showAt (r, {400, 60});
+    showAt (r, { 400, 60 });
 
-    auto at = [&p] (juce::Point<int> pos, juce::ModifierKeys mods)
-    {
+    auto at = [&p] (juce::Point<int> pos, juce::ModifierKeys mods) {
         const auto now = juce::Time::getCurrentTime();
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos.toFloat(), mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                                  &p, &p, now, pos.toFloat(), now, 1, false);
     };
 
-    auto click = [&] (juce::Point<int> pos)
-    {
+    auto click = [&] (juce::Point<int> pos) {
         p.mouseMove (at (pos, {}));
         p.mouseDown (at (pos, toolkit2_test::leftButton));
         p.mouseUp (at (pos, {}));

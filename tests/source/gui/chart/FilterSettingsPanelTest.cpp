@@ -24,7 +24,8 @@ struct SourceLog : juce::QvParamsManager::AutomatableParamListener
 {
     using Listener = juce::QvParamsManager::AutomatableParamListener;
 
-    explicit SourceLog (juce::QvParamsManager& m) : manager (m)
+    explicit SourceLog (juce::QvParamsManager& m)
+        : manager (m)
     {
         for (int id = 0; id < numAutomatableParams; ++id)
             manager.addParamListener (this, id, juce::QvParamsManager::noInitialValue);
@@ -142,7 +143,7 @@ TEST_F (PanelRig, ChoosingARowWritesOnceInOneGestureAndFadesOut)
     SourceLog log (manager);
     click (*p.items[1]);
 
-    EXPECT_EQ (log.entries, (std::vector<std::string>{"begin 65", "set 65 = 1", "end 65"}));
+    EXPECT_EQ (log.entries, (std::vector<std::string> { "begin 65", "set 65 = 1", "end 65" }));
     for (auto* source : log.sources)
         EXPECT_EQ (source, &p);
     EXPECT_FALSE (p.items[0]->getToggleState());
@@ -166,7 +167,7 @@ TEST_F (PanelRig, ReChoosingTheActiveRowWritesItAgainAndCloses)
     click (*p.items[1]);
 
     // The store drops an unchanged value, so only the gesture around it is seen.
-    EXPECT_EQ (log.entries, (std::vector<std::string>{"begin 84", "end 84"}));
+    EXPECT_EQ (log.entries, (std::vector<std::string> { "begin 84", "end 84" }));
     EXPECT_TRUE (p.items[1]->getToggleState());
     EXPECT_TRUE (fadesOutIn200Ms());
 }
@@ -179,15 +180,15 @@ TEST_F (PanelRig, AnOutsideChangeWhileOpenMovesTheRowsAndNothingElse)
     open();
     SourceLog log (manager);
 
-    manager.setParamValue (nullptr, idHpfSlopeL, 1.0f);           // the host
-    manager.setParamValue (nullptr, idHpfResonantEnableL, 1.0f);  // the unit
+    manager.setParamValue (nullptr, idHpfSlopeL, 1.0f);          // the host
+    manager.setParamValue (nullptr, idHpfResonantEnableL, 1.0f); // the unit
     clock.stepFrames (3, 100);
 
     EXPECT_FALSE (p.items[0]->getToggleState());
     EXPECT_TRUE (p.items[1]->getToggleState());
     EXPECT_FALSE (p.items[2]->getToggleState());
     EXPECT_TRUE (p.items[3]->getToggleState());
-    EXPECT_EQ (log.entries, (std::vector<std::string>{"set 65 = 1", "set 67 = 1"})) << "the panel writes nothing back";
+    EXPECT_EQ (log.entries, (std::vector<std::string> { "set 65 = 1", "set 67 = 1" })) << "the panel writes nothing back";
     EXPECT_TRUE (p.isVisible());
     EXPECT_FLOAT_EQ (p.getAlpha(), 1.0f);
 }
@@ -200,11 +201,11 @@ TEST_F (PanelRig, EachPanelBindsItsRowsToItsOwnChannel)
         std::vector<int> rowParams;
     };
 
-    const Case cases[] = {{filterHpfL, {idHpfSlopeL, idHpfSlopeL, idHpfResonantEnableL, idHpfResonantEnableL}},
-                          {filterHpfR, {idHpfSlopeR, idHpfSlopeR, idHpfResonantEnableR, idHpfResonantEnableR}},
-                          {filterEq1R, {idEq1ShelfEnableR, idEq1ShelfEnableR}},
-                          {filterEq4R, {idEq4ShelfEnableR, idEq4ShelfEnableR}},
-                          {filterEq2L, {}}};
+    const Case cases[] = { { filterHpfL, { idHpfSlopeL, idHpfSlopeL, idHpfResonantEnableL, idHpfResonantEnableL } },
+                           { filterHpfR, { idHpfSlopeR, idHpfSlopeR, idHpfResonantEnableR, idHpfResonantEnableR } },
+                           { filterEq1R, { idEq1ShelfEnableR, idEq1ShelfEnableR } },
+                           { filterEq4R, { idEq4ShelfEnableR, idEq4ShelfEnableR } },
+                           { filterEq2L, {} } };
 
     for (const auto& c : cases)
     {
@@ -231,19 +232,18 @@ TEST_F (PanelRig, LeavingThePanelClosesItMovingBetweenRowsDoesNot)
 {
     auto& p = make (filterHpfL);
     open();
-    const auto exitAt = [this, &p] (juce::Component& from, juce::Point<float> inPanel)
-    {
+    const auto exitAt = [this, &p] (juce::Component& from, juce::Point<float> inPanel) {
         const auto local = from.getLocalPoint (&p, inPanel);
         p.mouseExit (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), local, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                                        &from, &from, juce::Time::getCurrentTime(), local, juce::Time::getCurrentTime(), 0, false));
     };
 
-    exitAt (*p.items[0], {60.0f, 40.0f}); // onto row 1
-    exitAt (*p.items[3], {0.0f, 127.0f}); // onto the panel's own bottom-left pixel
+    exitAt (*p.items[0], { 60.0f, 40.0f }); // onto row 1
+    exitAt (*p.items[3], { 0.0f, 127.0f }); // onto the panel's own bottom-left pixel
     clock.stepFrames (3, 100);
     EXPECT_FLOAT_EQ (p.getAlpha(), 1.0f);
 
-    exitAt (*p.items[3], {60.0f, 128.0f}); // below the panel
+    exitAt (*p.items[3], { 60.0f, 128.0f }); // below the panel
     EXPECT_TRUE (fadesOutIn200Ms());
 }
 
@@ -295,18 +295,18 @@ struct ButtonRig : PanelRig
     {
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), local,
                                  pressed ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys(),
-                                 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, button.get(), button.get(), juce::Time::getCurrentTime(), {12.0f, 9.0f},
+                                 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, button.get(), button.get(), juce::Time::getCurrentTime(), { 12.0f, 9.0f },
                                  juce::Time::getCurrentTime(), 1, false);
     }
 
     void clickButton()
     {
-        button->mouseDown (at ({12.0f, 9.0f}, true));
-        button->mouseUp (at ({12.0f, 9.0f}, false));
+        button->mouseDown (at ({ 12.0f, 9.0f }, true));
+        button->mouseUp (at ({ 12.0f, 9.0f }, false));
     }
 
     StandInHandle handle { manager, filterHpfL };
-    TestReadOut readOut { manager, handle, filterHpfL, {{idHpfFreqL, idHpfFreqL, -1, idHpfResonanceL}}};
+    TestReadOut readOut { manager, handle, filterHpfL, { { idHpfFreqL, idHpfFreqL, -1, idHpfResonanceL } } };
     std::unique_ptr<ChartPopUpFilterSettingsButton> button;
 };
 } // namespace
@@ -330,17 +330,17 @@ TEST_F (ButtonRig, OpensBelowTheButtonOrAboveItAndASecondClickCloses)
 
 TEST_F (ButtonRig, OnlyAReleaseOnTheButtonClicks)
 {
-    button->mouseDown (at ({12.0f, 9.0f}, true));
-    button->mouseDrag (at ({40.0f, 9.0f}, true));
+    button->mouseDown (at ({ 12.0f, 9.0f }, true));
+    button->mouseDrag (at ({ 40.0f, 9.0f }, true));
     EXPECT_EQ (button->getState(), juce::Button::buttonNormal);
-    button->mouseUp (at ({40.0f, 9.0f}, false));
+    button->mouseUp (at ({ 40.0f, 9.0f }, false));
     EXPECT_FALSE (panel->isVisible());
 
-    button->mouseDown (at ({12.0f, 9.0f}, true));
-    button->mouseDrag (at ({40.0f, 9.0f}, true));
-    button->mouseDrag (at ({24.0f, 17.0f}, true)); // back on, at the last pixel
+    button->mouseDown (at ({ 12.0f, 9.0f }, true));
+    button->mouseDrag (at ({ 40.0f, 9.0f }, true));
+    button->mouseDrag (at ({ 24.0f, 17.0f }, true)); // back on, at the last pixel
     EXPECT_EQ (button->getState(), juce::Button::buttonDown);
-    button->mouseUp (at ({24.0f, 17.0f}, false));
+    button->mouseUp (at ({ 24.0f, 17.0f }, false));
     EXPECT_TRUE (panel->isVisible());
 }
 
@@ -349,16 +349,14 @@ TEST_F (ButtonRig, BypassTurnsBothButtonsGrey)
     PopUpFilterSettingsButton band (*panel);
     band.colour = Cvx_GUI::filterHpfColour;
     band.setSize (30, 20);
-    const auto triangleColour = [&band]
-    {
+    const auto triangleColour = [&band] {
         juce::Image image (juce::Image::ARGB, 30, 20, true);
         juce::Graphics g (image);
         band.paintButton (g, false, false);
         return image.getPixelAt (15, 8);
     };
 
-    const auto near = [] (juce::Colour a, juce::Colour b)
-    {
+    const auto near = [] (juce::Colour a, juce::Colour b) {
         return std::abs (a.getRed() - b.getRed()) <= 3 && std::abs (a.getGreen() - b.getGreen()) <= 3 && std::abs (a.getBlue() - b.getBlue()) <= 3;
     };
 
@@ -373,7 +371,7 @@ TEST_F (ButtonRig, BypassTurnsBothButtonsGrey)
 
 TEST_F (ButtonRig, OnlyTheHighPassIconCarriesASlopeNumber)
 {
-    const std::pair<FilterIconType, const char*> icons[] = {{highPassGentle, "12"}, {highPassSteepResonantAlt, "24"}, {bell, ""}, {lowShelf, ""}, {highShelf, ""}};
+    const std::pair<FilterIconType, const char*> icons[] = { { highPassGentle, "12" }, { highPassSteepResonantAlt, "24" }, { bell, "" }, { lowShelf, "" }, { highShelf, "" } };
 
     for (const auto& [type, label] : icons)
     {
@@ -395,8 +393,7 @@ TEST_F (ButtonRig, TheBandButtonOpensThePanelAndLooksPressedWhileAMenuIsOpen)
     band.setBounds (20, 250, 30, 20);
     manager.setParamValue (nullptr, idHpfBypassL, 0.0f);
 
-    const auto corner = [&band] (bool highlighted)
-    {
+    const auto corner = [&band] (bool highlighted) {
         juce::Image image (juce::Image::ARGB, 30, 20, true);
         juce::Graphics g (image);
         band.paintButton (g, highlighted, false);
@@ -417,7 +414,7 @@ TEST_F (ButtonRig, TheBandButtonOpensThePanelAndLooksPressedWhileAMenuIsOpen)
 
 TEST_F (PanelRig, EveryRowIconLiesInsideItsRow)
 {
-    for (auto type : {filterHpfL, filterEq1L, filterEq4L})
+    for (auto type : { filterHpfL, filterEq1L, filterEq4L })
     {
         auto& p = make (type);
 

@@ -62,9 +62,9 @@ struct Eq2Boxes : Boxes
 {
     Eq2Boxes()
     {
-        build (filterEq2L, {{idEq2FreqL, idEq2FreqL, idEq2GainL, idEq2BandwidthL},
-                            {idEq2GainL, idEq2FreqL, idEq2GainL, idEq2BandwidthL},
-                            {idEq2BandwidthL, idEq2FreqL, idEq2GainL, idEq2BandwidthL}});
+        build (filterEq2L, { { idEq2FreqL, idEq2FreqL, idEq2GainL, idEq2BandwidthL },
+                             { idEq2GainL, idEq2FreqL, idEq2GainL, idEq2BandwidthL },
+                             { idEq2BandwidthL, idEq2FreqL, idEq2GainL, idEq2BandwidthL } });
     }
 };
 } // namespace
@@ -152,7 +152,7 @@ TEST_F (Eq2Boxes, EachDragGestureIsClosedExactlyOnce)
 TEST_F (Eq2Boxes, APressTakesTheOtherValuesAsTheyAreNow)
 {
     manager.setParamValue (nullptr, idEq2GainL, 3.0f);
-    readOut->mouseEntered (on (0).toInt()); // entering the frequency box records the gain
+    readOut->mouseEntered (on (0).toInt());             // entering the frequency box records the gain
     manager.setParamValue (nullptr, idEq2GainL, -6.0f); // automation moves it meanwhile
 
     press (box (0), on (0));
@@ -196,7 +196,7 @@ TEST_F (Eq2Boxes, TwoWheelEventsWithOneTimeStampMoveOnce)
 TEST_F (Boxes, AWheelStepSmallerThanTheIntervalMovesOneInterval)
 {
     // HPF resonance 0-100 in steps of 1: its box writes the parameter directly.
-    build (filterHpfL, {{idHpfFreqL, idHpfFreqL, -1, idHpfResonanceL}, {idHpfResonanceL, idHpfFreqL, -1, idHpfResonanceL}});
+    build (filterHpfL, { { idHpfFreqL, idHpfFreqL, -1, idHpfResonanceL }, { idHpfResonanceL, idHpfFreqL, -1, idHpfResonanceL } });
     manager.setParamValue (nullptr, idHpfResonanceL, 50.0f);
     auto& resonance = box (1);
     resonance.mouseEntered (true);
@@ -220,7 +220,7 @@ TEST_F (Boxes, AWheelStepSmallerThanTheIntervalMovesOneInterval)
 
 TEST_F (Boxes, AWheelStepThatChangesNothingOpensNoGesture)
 {
-    build (filterHpfL, {{idHpfFreqL, idHpfFreqL, -1, idHpfResonanceL}, {idHpfResonanceL, idHpfFreqL, -1, idHpfResonanceL}});
+    build (filterHpfL, { { idHpfFreqL, idHpfFreqL, -1, idHpfResonanceL }, { idHpfResonanceL, idHpfFreqL, -1, idHpfResonanceL } });
     manager.setParamValue (nullptr, idHpfResonanceL, 100.0f);
     box (1).mouseEntered (true);
     wheel (box (1), 0.2f, juce::Time (3000000));
@@ -250,11 +250,11 @@ TEST_P (PublishedArrays, HaveTheLayoutOfTheFilter)
 {
     const auto c = GetParam();
     // Stored values the other axes take: x 1000, y 4, third 7 (in each parameter's own range).
-    for (auto [id, v] : std::initializer_list<std::pair<int, float>> {{c.spec.x, 1000.0f}, {c.spec.y, 4.0f}, {c.spec.curv, 7.0f}})
+    for (auto [id, v] : std::initializer_list<std::pair<int, float>> { { c.spec.x, 1000.0f }, { c.spec.y, 4.0f }, { c.spec.curv, 7.0f } })
         if (id >= 0)
             manager.setParamValue (nullptr, id, v);
 
-    build (c.filter, {c.spec});
+    build (c.filter, { c.spec });
     const auto stored = [this] (int id) { return id >= 0 ? (double) manager.getParamValue (id) : 0.0; };
     box (0).mouseEntered (true);
     clearPublished();
@@ -264,7 +264,9 @@ TEST_P (PublishedArrays, HaveTheLayoutOfTheFilter)
     auto expected = c.expected;
 
     for (auto& e : expected)
-        e = e == -1.0 ? stored (c.spec.x) : e == -2.0 ? stored (c.spec.y) : e == -3.0 ? stored (c.spec.curv) : e;
+        e = e == -1.0 ? stored (c.spec.x) : e == -2.0 ? stored (c.spec.y)
+                                        : e == -3.0   ? stored (c.spec.curv)
+                                                      : e;
 
     if (expected.empty())
     {
@@ -286,15 +288,15 @@ TEST_P (PublishedArrays, HaveTheLayoutOfTheFilter)
 INSTANTIATE_TEST_SUITE_P (
     Filters, PublishedArrays,
     ::testing::Values (
-        ArrayCase{"eqFrequency", filterEq3R, {idEq3FreqR, idEq3FreqR, idEq3GainR, idEq3BandwidthR}, {0.5, -2, -3}},
-        ArrayCase{"eqGain", filterEq3R, {idEq3GainR, idEq3FreqR, idEq3GainR, idEq3BandwidthR}, {-1, 0.5, -3}},
-        ArrayCase{"eqBandwidth", filterEq3R, {idEq3BandwidthR, idEq3FreqR, idEq3GainR, idEq3BandwidthR}, {-1, -2, 0.5}},
-        ArrayCase{"hiBoostBandwidth", filterHiBoostL, {idPulHiBoostBandwidthL, idPulHiBoostFreqL, idPulHiBoostL, idPulHiBoostBandwidthL}, {-1, -2, 0.5}},
-        ArrayCase{"loBoostLevel", filterLoBoostL, {idPulLoBoostL, idPulLoFreqL, idPulLoBoostL, -1}, {-1, 0.5}},
-        ArrayCase{"hiCutFrequency", filterHiCutL, {idPulHiCutFreqL, idPulHiCutFreqL, idPulHiCutL, -1}, {0.5, -2}},
-        ArrayCase{"hpfFrequencyTakesTheResonance", filterHpfL, {idHpfFreqL, idHpfFreqL, -1, idHpfResonanceL}, {0.5, -3}},
-        ArrayCase{"hpfResonanceIsWrittenDirectly", filterHpfL, {idHpfResonanceL, idHpfFreqL, -1, idHpfResonanceL}, {}},
-        ArrayCase{"lpfFrequency", filterLpfR, {idLpfFreqR, idLpfFreqR, -1, -1}, {0.5}}),
+        ArrayCase { "eqFrequency", filterEq3R, { idEq3FreqR, idEq3FreqR, idEq3GainR, idEq3BandwidthR }, { 0.5, -2, -3 } },
+        ArrayCase { "eqGain", filterEq3R, { idEq3GainR, idEq3FreqR, idEq3GainR, idEq3BandwidthR }, { -1, 0.5, -3 } },
+        ArrayCase { "eqBandwidth", filterEq3R, { idEq3BandwidthR, idEq3FreqR, idEq3GainR, idEq3BandwidthR }, { -1, -2, 0.5 } },
+        ArrayCase { "hiBoostBandwidth", filterHiBoostL, { idPulHiBoostBandwidthL, idPulHiBoostFreqL, idPulHiBoostL, idPulHiBoostBandwidthL }, { -1, -2, 0.5 } },
+        ArrayCase { "loBoostLevel", filterLoBoostL, { idPulLoBoostL, idPulLoFreqL, idPulLoBoostL, -1 }, { -1, 0.5 } },
+        ArrayCase { "hiCutFrequency", filterHiCutL, { idPulHiCutFreqL, idPulHiCutFreqL, idPulHiCutL, -1 }, { 0.5, -2 } },
+        ArrayCase { "hpfFrequencyTakesTheResonance", filterHpfL, { idHpfFreqL, idHpfFreqL, -1, idHpfResonanceL }, { 0.5, -3 } },
+        ArrayCase { "hpfResonanceIsWrittenDirectly", filterHpfL, { idHpfResonanceL, idHpfFreqL, -1, idHpfResonanceL }, {} },
+        ArrayCase { "lpfFrequency", filterLpfR, { idLpfFreqR, idLpfFreqR, -1, -1 }, { 0.5 } }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 //==============================================================================
@@ -303,16 +305,16 @@ namespace
 struct TypedCase
 {
     const char* name;
-    int box;           // 0 frequency, 1 gain, 2 bandwidth of EQ2
+    int box; // 0 frequency, 1 gain, 2 bandwidth of EQ2
     const char* text;
     bool accepted;
-    double value;      // published value when accepted
+    double value; // published value when accepted
 };
 
 std::ostream& operator<< (std::ostream& os, const TypedCase& c) { return os << c.name; }
 
 class ValueBoxTypedEntry : public Eq2Boxes,
-                   public ::testing::WithParamInterface<TypedCase>
+                           public ::testing::WithParamInterface<TypedCase>
 {
 };
 } // namespace
@@ -354,25 +356,25 @@ TEST_P (ValueBoxTypedEntry, AcceptsNumbersAndRefusesEverythingElseUnchanged)
 INSTANTIATE_TEST_SUITE_P (
     Texts, ValueBoxTypedEntry,
     ::testing::Values (
-        TypedCase{"plainHertz", 0, "440", true, 440.0},
-        TypedCase{"kiloHertz", 0, "1.5 kHz", true, 1500.0},
-        TypedCase{"upperCaseUnit", 0, "1,2KHZ", true, 1200.0},
-        TypedCase{"aboveTheRangeIsLimited", 0, "50 kHz", true, 2000.0},
-        TypedCase{"belowTheRangeIsLimited", 0, "1", true, 90.0},
-        TypedCase{"decibels", 1, "-2,5 dB", true, -2.5},
-        TypedCase{"bels", 1, "0.5b", true, 5.0},
-        TypedCase{"arithmetic", 1, "3+2", true, 5.0},
-        TypedCase{"qWithPrefix", 2, "Q = 0.7", true, 0.7},
-        TypedCase{"letters", 0, "abc", false, 0.0},
-        TypedCase{"empty", 0, "", false, 0.0},
-        TypedCase{"onlySpaces", 1, "   ", false, 0.0},
-        TypedCase{"exponent", 0, "1e3", false, 0.0},
-        TypedCase{"notANumber", 1, "nan", false, 0.0},
-        TypedCase{"infinity", 1, "inf", false, 0.0},
-        TypedCase{"tooLargeForAFloat", 1, "99999999999999999999999999999999999999999", false, 0.0},
-        TypedCase{"twoOperations", 1, "1+2+3", false, 0.0},
-        TypedCase{"wrongUnit", 0, "3 dB", false, 0.0},
-        TypedCase{"nonAscii", 1, "\xe2\x88\x9e", false, 0.0}),
+        TypedCase { "plainHertz", 0, "440", true, 440.0 },
+        TypedCase { "kiloHertz", 0, "1.5 kHz", true, 1500.0 },
+        TypedCase { "upperCaseUnit", 0, "1,2KHZ", true, 1200.0 },
+        TypedCase { "aboveTheRangeIsLimited", 0, "50 kHz", true, 2000.0 },
+        TypedCase { "belowTheRangeIsLimited", 0, "1", true, 90.0 },
+        TypedCase { "decibels", 1, "-2,5 dB", true, -2.5 },
+        TypedCase { "bels", 1, "0.5b", true, 5.0 },
+        TypedCase { "arithmetic", 1, "3+2", true, 5.0 },
+        TypedCase { "qWithPrefix", 2, "Q = 0.7", true, 0.7 },
+        TypedCase { "letters", 0, "abc", false, 0.0 },
+        TypedCase { "empty", 0, "", false, 0.0 },
+        TypedCase { "onlySpaces", 1, "   ", false, 0.0 },
+        TypedCase { "exponent", 0, "1e3", false, 0.0 },
+        TypedCase { "notANumber", 1, "nan", false, 0.0 },
+        TypedCase { "infinity", 1, "inf", false, 0.0 },
+        TypedCase { "tooLargeForAFloat", 1, "99999999999999999999999999999999999999999", false, 0.0 },
+        TypedCase { "twoOperations", 1, "1+2+3", false, 0.0 },
+        TypedCase { "wrongUnit", 0, "3 dB", false, 0.0 },
+        TypedCase { "nonAscii", 1, "\xe2\x88\x9e", false, 0.0 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_F (Eq2Boxes, AVeryLongTypedTextIsRefused)
@@ -407,7 +409,7 @@ TEST_F (Eq2Boxes, EscapeDiscardsTheTyping)
 TEST_F (Boxes, DraggingTheResonanceOfAFlatFilterMakesItResonantOnce)
 {
     handle = std::make_unique<StandInHandle> (manager, filterHpfL);
-    readOut = std::make_unique<TestReadOut> (manager, *handle, filterHpfL, std::vector<BoxSpec>{});
+    readOut = std::make_unique<TestReadOut> (manager, *handle, filterHpfL, std::vector<BoxSpec> {});
     auto& box = readOut->addValueBox (std::make_unique<ResonanceValueTextBox> (manager, idHpfResonanceL, *handle, idHpfFreqL, -1, idHpfResonanceL,
                                                                                filterHpfL),
                                       juce::Justification::centred);
@@ -441,7 +443,7 @@ TEST_F (Boxes, DraggingTheResonanceOfAFlatFilterMakesItResonantOnce)
 TEST_F (Boxes, DraggingTheBandwidthTurnsAutoQOffOncePerTimeItWasOn)
 {
     handle = std::make_unique<StandInHandle> (manager, filterEq2L);
-    readOut = std::make_unique<TestReadOut> (manager, *handle, filterEq2L, std::vector<BoxSpec>{});
+    readOut = std::make_unique<TestReadOut> (manager, *handle, filterEq2L, std::vector<BoxSpec> {});
     auto& bandwidth = static_cast<BandwidthValueTextBox&> (
         readOut->addValueBox (std::make_unique<BandwidthValueTextBox> (manager, idEq2BandwidthL, *handle, idEq2FreqL, idEq2GainL, idEq2BandwidthL,
                                                                        filterEq2L),

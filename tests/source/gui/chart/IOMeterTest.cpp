@@ -34,7 +34,8 @@ int countUnlitSegmentsInPicture (IOMeter& meter)
 /** A panel laid out as beside the chart (78 × 432). */
 struct PanelFixture
 {
-    explicit PanelFixture (bool isOutput = false) : panel (isOutput) { panel.setBounds (0, 0, 78, 432); }
+    explicit PanelFixture (bool isOutput = false)
+        : panel (isOutput) { panel.setBounds (0, 0, 78, 432); }
     IOMeterPanel panel;
 };
 
@@ -75,18 +76,18 @@ INSTANTIATE_TEST_SUITE_P (PeakAndRms, MeterLevels,
                           ::testing::Values (
                               // peak scale: +3 dB at the top, 18 dB range, 56 / 18 segments per dB
                               LevelCase { 0, 3.0f, 0.0f, 0 },
-                              LevelCase { 0, 5.0f, 0.0f, 0 },         // above the top: full scale
-                              LevelCase { 0, 0.0f, -3.0f, 9 },        // round (9.33)
-                              LevelCase { 0, -15.0f, -18.0f, 56 },    // bottom of the scale: nothing lit
+                              LevelCase { 0, 5.0f, 0.0f, 0 },      // above the top: full scale
+                              LevelCase { 0, 0.0f, -3.0f, 9 },     // round (9.33)
+                              LevelCase { 0, -15.0f, -18.0f, 56 }, // bottom of the scale: nothing lit
                               LevelCase { 0, -30.0f, -18.0f, 56 },
-                              LevelCase { 0, -100.0f, -18.0f, 56 },   // the meters' start value
+                              LevelCase { 0, -100.0f, -18.0f, 56 }, // the meters' start value
                               LevelCase { 0, -6.0f, -9.0f, 28 },
                               // RMS scale: 0 dB at the top, 27 dB range, 56 / 27 segments per dB
                               LevelCase { 1, 0.0f, 0.0f, 0 },
-                              LevelCase { 1, -13.5f, -13.5f, 28 },   // exactly half
+                              LevelCase { 1, -13.5f, -13.5f, 28 }, // exactly half
                               LevelCase { 1, -27.0f, -27.0f, 56 },
                               LevelCase { 1, 2.0f, 0.0f, 0 },
-                              LevelCase { 1, -3.0f, -3.0f, 6 }));    // round (6.22)
+                              LevelCase { 1, -3.0f, -3.0f, 6 })); // round (6.22)
 
 TEST (MeterSegments, levelsOutsideTheScaleWrittenDirectlyStayWithinTheSegments)
 {

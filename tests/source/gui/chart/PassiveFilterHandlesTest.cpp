@@ -28,16 +28,15 @@ TEST_F (PassiveHandles, aDragTurnsTheHeightIntoTheKnobPositionOfEachControlsLaw)
 
     // Published unsnapped while held; the store keeps the legal step.
     const Case cases[] = {
-        {"lo boost", loBoost, idPulLoFreqL, idPulLoBoostL, 100.0f, 10.0f, 7.0039229f, 7.0f},
-        {"lo cut", loCut, idPulLoFreqL, idPulLoCutL, 30.0f, -10.0f, 6.8796387f, 6.9f},
-        {"hi cut", hiCut, idPulHiCutFreqL, idPulHiCutL, 5000.0f, -7.5f, 7.2855673f, 7.4f},
-        {"hi boost", hiBoost, idPulHiBoostFreqL, idPulHiBoostL, 16000.0f, 10.0f, 7.5882645f, 7.6f},
+        { "lo boost", loBoost, idPulLoFreqL, idPulLoBoostL, 100.0f, 10.0f, 7.0039229f, 7.0f },
+        { "lo cut", loCut, idPulLoFreqL, idPulLoCutL, 30.0f, -10.0f, 6.8796387f, 6.9f },
+        { "hi cut", hiCut, idPulHiCutFreqL, idPulHiCutL, 5000.0f, -7.5f, 7.2855673f, 7.4f },
+        { "hi boost", hiBoost, idPulHiBoostFreqL, idPulHiBoostL, 16000.0f, 10.0f, 7.5882645f, 7.6f },
     };
 
     for (const auto& c : cases)
     {
-        dragTo (c.node, {xOf (c.hz), yOf (c.decibels)}, [&]
-                {
+        dragTo (c.node, { xOf (c.hz), yOf (c.decibels) }, [&] {
                     const auto held = published();
                     EXPECT_EQ ((int) held[0], (int) c.node->getFilterId()) << c.what;
                     EXPECT_NEAR ((double) held[1], c.hz, c.hz * 1.0e-4) << c.what;
@@ -45,7 +44,7 @@ TEST_F (PassiveHandles, aDragTurnsTheHeightIntoTheKnobPositionOfEachControlsLaw)
 
         EXPECT_FLOAT_EQ (manager.getParamValue (c.freqId), c.hz) << c.what;
         EXPECT_FLOAT_EQ (manager.getParamValue (c.knobId), c.stored) << c.what;
-        EXPECT_NEAR ((double)published()[2], c.stored, 1.0e-6) << c.what << ": the last array carries snapped values";
+        EXPECT_NEAR ((double) published()[2], c.stored, 1.0e-6) << c.what << ": the last array carries snapped values";
         EXPECT_EQ (hostSpy.begins (c.knobId), hostSpy.ends (c.knobId)) << c.what;
         EXPECT_GE (hostSpy.begins (c.knobId), 1) << c.what;
         expectBalanced();
@@ -59,10 +58,10 @@ TEST_F (PassiveHandles, theHiBoostsHeightMeansMoreBoostAtWiderBandwidths)
         float bandwidth, stored;
     };
 
-    for (auto c : {Case{0.0f, 7.6f}, Case{2.5f, 9.0f}, Case{5.0f, 10.0f}})
+    for (auto c : { Case { 0.0f, 7.6f }, Case { 2.5f, 9.0f }, Case { 5.0f, 10.0f } })
     {
         set (idPulHiBoostBandwidthL, c.bandwidth);
-        dragTo (hiBoost, {xOf (8000.0f), yOf (10.0f)});
+        dragTo (hiBoost, { xOf (8000.0f), yOf (10.0f) });
         EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiBoostL), c.stored) << "bandwidth " << c.bandwidth;
         EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiBoostBandwidthL), c.bandwidth) << "a drag keeps the bandwidth";
     }
@@ -72,14 +71,13 @@ TEST_F (PassiveHandles, theHiBoostsHeightMeansMoreBoostAtWiderBandwidths)
 
 TEST_F (PassiveHandles, draggingFarOutsideTheChartStopsAtTheRangeEnds)
 {
-    dragTo (loBoost, {-500.0f, -500.0f}, [this]
-            {
+    dragTo (loBoost, { -500.0f, -500.0f }, [this] {
                 EXPECT_NEAR ((double) published()[1], 20.0, 1.0e-4);
                 EXPECT_NEAR ((double) published()[2], 10.6112499, 2.0e-4) << "the 15 dB limit, published past 10"; });
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoFreqL), 20.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoBoostL), 10.0f);
 
-    dragTo (hiCut, {5000.0f, 5000.0f});
+    dragTo (hiCut, { 5000.0f, 5000.0f });
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiCutFreqL), 20000.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiCutL), 10.0f);
     expectBalanced();
@@ -91,12 +89,11 @@ TEST_F (PassiveHandles, draggingOneLoHandleMovesTheOtherSidewaysOnly)
     set (idPulLoCutL, 4.0f);
     const auto cutRowBefore = loCut->handlePoint.y;
 
-    dragTo (loBoost, {xOf (100.0f), yOf (8.0f)}, [this]
-            { EXPECT_FLOAT_EQ (handleOf (loCut).handleFreq, 100.0f) << "follows while held"; });
+    dragTo (loBoost, { xOf (100.0f), yOf (8.0f) }, [this] { EXPECT_FLOAT_EQ (handleOf (loCut).handleFreq, 100.0f) << "follows while held"; });
 
     EXPECT_FLOAT_EQ (handleOf (loCut).handleGain, 4.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoCutL), 4.0f);
-    EXPECT_NEAR (loCut->getHandle()->nodeBounds.getCentreX(), (float)juce::roundToInt (xOf (100.0f)), 1.0e-3f);
+    EXPECT_NEAR (loCut->getHandle()->nodeBounds.getCentreX(), (float) juce::roundToInt (xOf (100.0f)), 1.0e-3f);
     EXPECT_NE (loCut->handlePoint.y, cutRowBefore) << "the cut's curve is drawn at the new frequency";
     expectBalanced();
 }
@@ -108,13 +105,13 @@ TEST_F (PassiveHandles, aLockedAxisKeepsItsValue)
 
     auto& h = handleOf (hiCut);
     h.lockGain = true; // the pointer is over the frequency box
-    dragTo (hiCut, {xOf (20000.0f), yOf (-14.0f)});
+    dragTo (hiCut, { xOf (20000.0f), yOf (-14.0f) });
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiCutFreqL), 20000.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiCutL), 2.2f);
 
     h.lockGain = false;
     h.lockFrequency = true; // the pointer is over the knob box
-    dragTo (hiCut, {xOf (5000.0f), yOf (-14.0f)});
+    dragTo (hiCut, { xOf (5000.0f), yOf (-14.0f) });
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiCutFreqL), 20000.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiCutL), 9.6f);
     expectBalanced();
@@ -122,7 +119,7 @@ TEST_F (PassiveHandles, aLockedAxisKeepsItsValue)
 
 TEST_F (PassiveHandles, doubleClickingAnyHandleTogglesTheWholeSection)
 {
-    for (auto* node : std::initializer_list<PassivePartGraphNode*>{loBoost, loCut, hiBoost, hiCut})
+    for (auto* node : std::initializer_list<PassivePartGraphNode*> { loBoost, loCut, hiBoost, hiCut })
     {
         const auto e = toolkit2_test::mouseEvent (chart, node->handlePoint, toolkit2_test::leftButton, node->handlePoint, 2);
         handleOf (node).doubleClicked (e);
@@ -139,12 +136,10 @@ TEST_F (PassiveHandles, doubleClickingAnyHandleTogglesTheWholeSection)
 TEST_F (PassiveHandles, theAuditionStartsAfterTheDelayAndStopsAtTheDragsEnd)
 {
     manager.setNonAutomatableParamValue (nullptr, naAuditingOption, true);
-    dragTo (hiBoost, {xOf (8000.0f), yOf (5.0f)}, [this]
-            { EXPECT_TRUE (qv_test::runMessageLoopUntil ([this]
-                                                         { return (int)manager.getNonAutomatableParamValue (naFilterAuditionLeft) == auditionHiBoost; })); });
+    dragTo (hiBoost, { xOf (8000.0f), yOf (5.0f) }, [this] { EXPECT_TRUE (qv_test::runMessageLoopUntil ([this] { return (int) manager.getNonAutomatableParamValue (naFilterAuditionLeft) == auditionHiBoost; })); });
 
-    EXPECT_EQ ((int)manager.getNonAutomatableParamValue (naFilterAuditionLeft), 0);
-    EXPECT_EQ ((int)manager.getNonAutomatableParamValue (naFilterAuditionRight), 0);
+    EXPECT_EQ ((int) manager.getNonAutomatableParamValue (naFilterAuditionLeft), 0);
+    EXPECT_EQ ((int) manager.getNonAutomatableParamValue (naFilterAuditionRight), 0);
     expectBalanced();
 }
 
@@ -154,8 +149,7 @@ struct HiBoostWheel : PassiveHandles
     void SetUp() override
     {
         PassiveHandles::SetUp();
-        panelWheel.onWheelStart = [this]
-        { ++panelStarts; };
+        panelWheel.onWheelStart = [this] { ++panelStarts; };
     }
 
     void TearDown() override
@@ -173,7 +167,7 @@ struct HiBoostWheel : PassiveHandles
         const juce::MouseEvent timed (e.source, e.position, e.mods, e.pressure, e.orientation, e.rotation, e.tiltX, e.tiltY,
                                       e.eventComponent, e.originalComponent, juce::Time (time), e.mouseDownPosition,
                                       e.mouseDownTime, e.getNumberOfClicks(), false);
-        juce::MouseWheelDetails details{deltaX, deltaY, reversed, false, false};
+        juce::MouseWheelDetails details { deltaX, deltaY, reversed, false, false };
         h.wheelMoved (timed, details);
         h.isWheelActive = false;
     }
@@ -202,13 +196,12 @@ TEST_F (HiBoostWheel, stepsTheBandwidthWithinItsEndsAndEndsOneGestureOnce)
     for (int i = 0; i < 60; ++i)
         wheel (-1.0f);
 
-    EXPECT_NEAR ((double)published()[3], 0.1, 1.0e-6) << "never below 0.1";
+    EXPECT_NEAR ((double) published()[3], 0.1, 1.0e-6) << "never below 0.1";
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiBoostBandwidthL), 0.1f);
     EXPECT_GE (panelStarts, 1) << "the chart panel's detector hears the hi boost's wheel";
 
     EXPECT_EQ (hostSpy.begins (idPulHiBoostBandwidthL), 1) << "one gesture for the whole run";
-    EXPECT_TRUE (qv_test::runMessageLoopUntil ([this]
-                                               { return ! wheelGestureRunning(); },
+    EXPECT_TRUE (qv_test::runMessageLoopUntil ([this] { return ! wheelGestureRunning(); },
                                                3000));
     qv_test::runMessageLoopFor (50);
     EXPECT_EQ (hostSpy.ends (idPulHiBoostBandwidthL), 1);
@@ -231,8 +224,7 @@ TEST_F (HiBoostWheel, aStepOfAtLeastOneHundredthAndNothingForRepeatsOrZero)
     EXPECT_FLOAT_EQ (h.handleCurv, before);
     EXPECT_EQ (h.lastWheelTime, time);
 
-    EXPECT_TRUE (qv_test::runMessageLoopUntil ([this]
-                                               { return ! wheelGestureRunning(); },
+    EXPECT_TRUE (qv_test::runMessageLoopUntil ([this] { return ! wheelGestureRunning(); },
                                                3000));
     expectBalanced();
 }
@@ -257,8 +249,7 @@ TEST_F (HiBoostWheel, aPressHeldWhenTheWheelStopsClosesTheGesturesOnceAtRelease)
     h.isMouseDown = true;
     h.performDragStart (e);
 
-    EXPECT_TRUE (qv_test::runMessageLoopUntil ([this]
-                                               { return ! wheelGestureRunning(); },
+    EXPECT_TRUE (qv_test::runMessageLoopUntil ([this] { return ! wheelGestureRunning(); },
                                                3000));
     EXPECT_EQ (manager.getGestureDepth (idPulHiBoostBandwidthL), 2) << "the held press keeps the gestures open";
 
@@ -322,14 +313,14 @@ TEST (PassiveReadOutPlace, boostsAboveCutsBelowEachMovingAsideWhenThereIsNoRoom)
 
     // A 1038 x 379 chart: the read-outs stay within (45, 10, 983, 359).
     const Case cases[] = {
-        {"hi boost above", hiBoost, {500.0f, 200.0f}, {94, 72}, {453, 113}},
-        {"hi boost at the top goes below", hiBoost, {500.0f, 50.0f}, {94, 72}, {453, 65}},
-        {"hi boost under the chart stays inside", hiBoost, {500.0f, 400.0f}, {94, 72}, {453, 297}},
-        {"hi cut below", hiCut, {500.0f, 200.0f}, {94, 48}, {453, 215}},
-        {"hi cut at the bottom goes above", hiCut, {500.0f, 330.0f}, {94, 48}, {453, 267}},
-        {"lo boost at the left edge", loBoost, {0.0f, 200.0f}, {94, 48}, {45, 137}},
-        {"lo cut below, 10 pixels from the right", loCut, {1030.0f, 200.0f}, {94, 48}, {924, 213}},
-        {"lo cut at the bottom goes above", loCut, {500.0f, 320.0f}, {94, 48}, {453, 259}},
+        { "hi boost above", hiBoost, { 500.0f, 200.0f }, { 94, 72 }, { 453, 113 } },
+        { "hi boost at the top goes below", hiBoost, { 500.0f, 50.0f }, { 94, 72 }, { 453, 65 } },
+        { "hi boost under the chart stays inside", hiBoost, { 500.0f, 400.0f }, { 94, 72 }, { 453, 297 } },
+        { "hi cut below", hiCut, { 500.0f, 200.0f }, { 94, 48 }, { 453, 215 } },
+        { "hi cut at the bottom goes above", hiCut, { 500.0f, 330.0f }, { 94, 48 }, { 453, 267 } },
+        { "lo boost at the left edge", loBoost, { 0.0f, 200.0f }, { 94, 48 }, { 45, 137 } },
+        { "lo cut below, 10 pixels from the right", loCut, { 1030.0f, 200.0f }, { 94, 48 }, { 924, 213 } },
+        { "lo cut at the bottom goes above", loCut, { 500.0f, 320.0f }, { 94, 48 }, { 453, 259 } },
     };
 
     for (const auto& c : cases)

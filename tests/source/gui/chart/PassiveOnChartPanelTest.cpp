@@ -35,7 +35,7 @@ struct PassiveOnPanel : ::testing::Test
         set (idPulLoCutL, 4.0f);
         set (idPulLoFreqL, 60.0f);
         panel = std::make_unique<ChartPanel> (manager, makeChartPartNode, clock);
-        panel->getGraphRoot().setChartFrequencyRange_Impl ({6.0f, 50000.0f}, true);
+        panel->getGraphRoot().setChartFrequencyRange_Impl ({ 6.0f, 50000.0f }, true);
         panel->setVisible (true);
         panel->setBounds (0, 0, width, height);
     }
@@ -81,14 +81,14 @@ struct PassiveOnPanel : ::testing::Test
     qv_test::TestPluginInstance instance;
     CalvexaParamsManager& manager = instance.manager();
     qv_test::HostGestureSpy hostSpy;
-    qv_test::GestureSpy spy{manager};
+    qv_test::GestureSpy spy { manager };
     qv_test::ManualFrameClock clock;
     std::unique_ptr<ChartPanel> panel;
 };
 
 TEST_F (PassiveOnPanel, theProductsPassiveNodesAndHandlesAreOnTheChart)
 {
-    for (auto id : {filterLoBoostL, filterLoCutL, filterHiBoostL, filterHiCutL, filterLoBoostR, filterHiCutR})
+    for (auto id : { filterLoBoostL, filterLoCutL, filterHiBoostL, filterHiCutL, filterLoBoostR, filterHiCutR })
     {
         auto* node = dynamic_cast<PassivePartGraphNode*> (panel->findPartNode (id));
         ASSERT_NE (node, nullptr) << id;
@@ -99,8 +99,8 @@ TEST_F (PassiveOnPanel, theProductsPassiveNodesAndHandlesAreOnTheChart)
 
 TEST_F (PassiveOnPanel, draggingTheHiBoostUpWritesMoreBoostInsideOneGesture)
 {
-    const auto rowOfTenDecibels = (float)height * (15.0f - 10.0f) / 30.0f;
-    dragHandle (filterHiBoostL, {0.0f, rowOfTenDecibels - centreOf (filterHiBoostL).y});
+    const auto rowOfTenDecibels = (float) height * (15.0f - 10.0f) / 30.0f;
+    dragHandle (filterHiBoostL, { 0.0f, rowOfTenDecibels - centreOf (filterHiBoostL).y });
 
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiBoostL), 7.6f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiBoostFreqL), 8000.0f);
@@ -111,10 +111,10 @@ TEST_F (PassiveOnPanel, draggingTheHiBoostUpWritesMoreBoostInsideOneGesture)
 TEST_F (PassiveOnPanel, draggingTheLoCutSidewaysMovesTheLoBoostAlong)
 {
     const auto to = width * std::log10 (100.0f / 6.0f) / std::log10 (50000.0f / 6.0f);
-    dragHandle (filterLoCutL, {(float)to - centreOf (filterLoCutL).x, 0.0f});
+    dragHandle (filterLoCutL, { (float) to - centreOf (filterLoCutL).x, 0.0f });
 
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoFreqL), 100.0f);
-    EXPECT_NEAR (centreOf (filterLoBoostL).x, (float)juce::roundToInt (to), 1.0e-3f);
+    EXPECT_NEAR (centreOf (filterLoBoostL).x, (float) juce::roundToInt (to), 1.0e-3f);
     expectGesturesClosed();
 }
 
@@ -125,7 +125,7 @@ TEST_F (PassiveOnPanel, doubleClickingAPassiveHandleTogglesTheWholeSection)
     panel->mouseDoubleClick (event (at, {}, at, 2));
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulBypassL), 1.0f);
 
-    for (auto id : {filterLoBoostL, filterLoCutL, filterHiBoostL, filterHiCutL})
+    for (auto id : { filterLoBoostL, filterLoCutL, filterHiBoostL, filterHiCutL })
         EXPECT_FALSE (panel->findPartNode (id)->filterEnabled) << id;
 
     panel->mouseDoubleClick (event (at, {}, at, 2));
@@ -139,14 +139,13 @@ TEST_F (PassiveOnPanel, aRunOfHiBoostWheelStepsEndsItsGesturesOnce)
     panel->mouseMove (event (at));
 
     for (int i = 0; i < 5; ++i)
-        panel->mouseWheelMove (event (at, {}, {}, 1, 5000 + 30 * i), {0.0f, 0.2f, false, false, false});
+        panel->mouseWheelMove (event (at, {}, {}, 1, 5000 + 30 * i), { 0.0f, 0.2f, false, false, false });
 
     EXPECT_GT (manager.getParamValue (idPulHiBoostBandwidthL), 0.0f);
     EXPECT_EQ (hostSpy.begins (idPulHiBoostBandwidthL), 1);
 
     auto* own = panel->findHandle (filterHiBoostL)->wheelGesture.get();
-    EXPECT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { return ! own->isTimerRunning() && ! panel->getWheelEvent().isTimerRunning(); },
+    EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return ! own->isTimerRunning() && ! panel->getWheelEvent().isTimerRunning(); },
                                                3000));
     qv_test::runMessageLoopFor (50);
     EXPECT_EQ (hostSpy.ends (idPulHiBoostBandwidthL), 1);

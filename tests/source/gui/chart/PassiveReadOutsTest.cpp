@@ -94,8 +94,8 @@ TEST_F (PassiveReadOuts, typedValuesAreWrittenInOneGestureOrRefused)
 TEST_F (PassiveReadOuts, theEngageToggleWritesOnlyWhenReleasedOverIt)
 {
     auto& toggle = readOutOf (hiCut).engageButton;
-    const auto inside = toolkit2_test::mouseEvent (toggle, {5.0f, 5.0f}, toolkit2_test::leftButton, {5.0f, 5.0f});
-    const auto outside = toolkit2_test::mouseEvent (toggle, {200.0f, 5.0f}, {}, {5.0f, 5.0f});
+    const auto inside = toolkit2_test::mouseEvent (toggle, { 5.0f, 5.0f }, toolkit2_test::leftButton, { 5.0f, 5.0f });
+    const auto outside = toolkit2_test::mouseEvent (toggle, { 200.0f, 5.0f }, {}, { 5.0f, 5.0f });
 
     toggle.mouseDown (inside);
     toggle.mouseUp (outside);
@@ -119,16 +119,16 @@ TEST_F (PassiveReadOuts, aDragShowsTheMovingFrequencyAndAfterwardsTheReadOutFoll
 
     h.isMouseDown = true;
     h.performDragStart (e);
-    h.performDragging ({xOf (45.2f), loBoost->handlePoint.y}, e);
+    h.performDragging ({ xOf (45.2f), loBoost->handlePoint.y }, e);
     EXPECT_EQ (box.getText(), "45.2 Hz");
     EXPECT_TRUE (box.isItalic);
     EXPECT_FLOAT_EQ (box.alphaMultiplier, 0.75f);
 
-    h.performDragging ({xOf (60.0f), loBoost->handlePoint.y}, e);
+    h.performDragging ({ xOf (60.0f), loBoost->handlePoint.y }, e);
     EXPECT_FALSE (box.isItalic) << "on a step to a tenth of a hertz";
     EXPECT_FLOAT_EQ (box.alphaMultiplier, 1.0f);
 
-    h.performDragging ({xOf (45.2f), loBoost->handlePoint.y}, e);
+    h.performDragging ({ xOf (45.2f), loBoost->handlePoint.y }, e);
     h.isMouseDown = false;
     h.performDragEnd (e);
     h.isDraggingNode = false;

@@ -28,12 +28,12 @@ const juce::Range<float> frequencies (6.0f, 50000.0f), levels (-15.0f, 15.0f);
 
 inline float xOf (float hz)
 {
-    return (float)width * std::log10 (hz / 6.0f) / std::log10 (50000.0f / 6.0f);
+    return (float) width * std::log10 (hz / 6.0f) / std::log10 (50000.0f / 6.0f);
 }
 
 inline float yOf (float decibels)
 {
-    return (float)height * (15.0f - decibels) / 30.0f;
+    return (float) height * (15.0f - decibels) / 30.0f;
 }
 
 struct PassiveSectionRig : ::testing::Test
@@ -107,7 +107,7 @@ struct PassiveSectionRig : ::testing::Test
     qv_test::TestPluginInstance instance;
     CalvexaParamsManager& manager = instance.manager();
     qv_test::HostGestureSpy hostSpy;
-    juce::QvMouseWheelWaitableEvent panelWheel{1000};
+    juce::QvMouseWheelWaitableEvent panelWheel { 1000 };
     juce::Component chart;
     std::vector<std::unique_ptr<PassivePartGraphNode>> nodes;
     LoBoostPartGraphNode* loBoost = nullptr;

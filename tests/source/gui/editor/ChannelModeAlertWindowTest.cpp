@@ -73,17 +73,16 @@ TEST_F (ChannelModeAlertWindow, yesInTheAlertWindowChangesTheMode)
     auto* alert = openAlert();
     ASSERT_NE (alert, nullptr);
     EXPECT_EQ (alert->getName(), "You are about to change channel mode.");
-    EXPECT_EQ (buttonTexts (*alert), juce::StringArray ({"YES", "NO"}));
+    EXPECT_EQ (buttonTexts (*alert), juce::StringArray ({ "YES", "NO" }));
 
     pressIn (*alert, "YES");
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([this]
-                                               { return value (ParamData::idEqMode) == 2.0f; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([this] { return value (ParamData::idEqMode) == 2.0f; }));
     EXPECT_EQ (host.begins (ParamData::idEqMode), 1);
 }
 
 TEST_F (ChannelModeAlertWindow, closingTheHeaderClosesItsQuestion)
 {
-    WriteLog log{manager, {ParamData::naSelectedChannel, ParamData::naChannelFocus}};
+    WriteLog log { manager, { ParamData::naSelectedChannel, ParamData::naChannelFocus } };
     auto header = std::make_unique<HeaderPanelView> (manager);
     header->setBounds (0, 0, 1250, 100);
 
@@ -91,8 +90,7 @@ TEST_F (ChannelModeAlertWindow, closingTheHeaderClosesItsQuestion)
     ASSERT_NE (openAlert(), nullptr);
 
     header.reset();
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([]
-                                               { return openAlert() == nullptr; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([] { return openAlert() == nullptr; }));
     qv_test::drainMessageQueue();
 
     EXPECT_TRUE (log.entries.empty());
@@ -103,12 +101,11 @@ TEST_F (ChannelModeAlertWindow, answeringAQuestionThatOutlivedTheHeaderDoesNothi
 {
     // The window is kept from the group, so it stays open after the header
     // goes and can still be answered.
-    WriteLog log{manager, {ParamData::naSelectedChannel, ParamData::naChannelFocus}};
+    WriteLog log { manager, { ParamData::naSelectedChannel, ParamData::naChannelFocus } };
     auto header = std::make_unique<HeaderPanelView> (manager);
     header->setBounds (0, 0, 1250, 100);
     auto showWindow = ChannelMode::makeAlertWindowConfirmation();
-    header->getChannelModeGroup().confirm = [showWindow] (const juce::String& t, const juce::String& m, std::function<void (int)> onResult)
-    {
+    header->getChannelModeGroup().confirm = [showWindow] (const juce::String& t, const juce::String& m, std::function<void (int)> onResult) {
         showWindow (t, m, std::move (onResult));
         return static_cast<juce::Component*> (nullptr);
     };
@@ -119,8 +116,7 @@ TEST_F (ChannelModeAlertWindow, answeringAQuestionThatOutlivedTheHeaderDoesNothi
     auto* alert = openAlert();
     ASSERT_NE (alert, nullptr);
     pressIn (*alert, "YES");
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([]
-                                               { return openAlert() == nullptr; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([] { return openAlert() == nullptr; }));
     qv_test::drainMessageQueue();
 
     EXPECT_TRUE (log.entries.empty());

@@ -13,11 +13,11 @@ struct ChannelModeFlow : HeaderFixture
 
     std::vector<bool> toggles()
     {
-        return {mode().getModeButton (0).getToggleState(), mode().getModeButton (1).getToggleState(),
-                mode().getModeButton (2).getToggleState()};
+        return { mode().getModeButton (0).getToggleState(), mode().getModeButton (1).getToggleState(),
+                 mode().getModeButton (2).getToggleState() };
     }
 
-    WriteLog log{manager, {ParamData::naSelectedChannel, ParamData::naChannelFocus}};
+    WriteLog log { manager, { ParamData::naSelectedChannel, ParamData::naChannelFocus } };
 };
 
 TEST_F (ChannelModeFlow, clickingTheSelectedModeAsksNothingAndWritesNothing)
@@ -26,7 +26,7 @@ TEST_F (ChannelModeFlow, clickingTheSelectedModeAsksNothingAndWritesNothing)
 
     EXPECT_TRUE (questions.pending.empty());
     EXPECT_TRUE (log.entries.empty());
-    EXPECT_EQ (toggles(), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ (toggles(), (std::vector<bool> { true, false, false }));
 }
 
 TEST_F (ChannelModeFlow, yesToMidSideWritesTheModeInOneGestureAndReannouncesTheChannel)
@@ -40,15 +40,15 @@ TEST_F (ChannelModeFlow, yesToMidSideWritesTheModeInOneGestureAndReannouncesTheC
     ASSERT_EQ (questions.pending.size(), 1u);
     EXPECT_EQ (questions.titles[0], "You are about to change channel mode.");
     EXPECT_EQ (questions.messages[0], "Do you want to proceed?");
-    EXPECT_EQ (toggles(), (std::vector<bool>{false, true, false})) << "the choice shows while the question is open";
+    EXPECT_EQ (toggles(), (std::vector<bool> { false, true, false })) << "the choice shows while the question is open";
     EXPECT_TRUE (log.entries.empty()) << "nothing is written before the answer";
 
     questions.answer (1);
 
-    EXPECT_EQ (log.entries, (Strings{"begin 0", "set 0 = 1", "na 1 = 1 (int)", "end 0"}));
+    EXPECT_EQ (log.entries, (Strings { "begin 0", "set 0 = 1", "na 1 = 1 (int)", "end 0" }));
     EXPECT_EQ (log.sources[1], &mode());
     EXPECT_EQ (value (ParamData::idEqMode), 1.0f);
-    EXPECT_EQ ((int)internal (ParamData::naChannelFocus), 1) << "focus is untouched outside stereo";
+    EXPECT_EQ ((int) internal (ParamData::naChannelFocus), 1) << "focus is untouched outside stereo";
     EXPECT_EQ (host.begins (ParamData::idEqMode), 1);
 }
 
@@ -65,7 +65,7 @@ TEST_F (ChannelModeFlow, yesToStereoSelectsTheFirstChannelThenSwitchesFocusOffAf
 
     // The manager copies the selected channel onto the other one inside the
     // mode write (gestures of their own); the group's writes keep their order.
-    EXPECT_EQ (log.modeAndInternal(), (Strings{"begin 0", "set 0 = 0", "na 1 = 0 (int)", "end 0", "na 2 = 0 (int)"}));
+    EXPECT_EQ (log.modeAndInternal(), (Strings { "begin 0", "set 0 = 0", "na 1 = 0 (int)", "end 0", "na 2 = 0 (int)" }));
     EXPECT_EQ (value (ParamData::idEqMode), 0.0f);
 }
 
@@ -88,21 +88,21 @@ TEST_F (ChannelModeFlow, noWritesNothingAndPutsTheTogglesBack)
     log.clear();
 
     click (mode().getModeButton (2));
-    EXPECT_EQ (toggles(), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ (toggles(), (std::vector<bool> { false, false, true }));
 
     questions.answer (0);
 
     EXPECT_TRUE (log.entries.empty());
-    EXPECT_EQ (toggles(), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ (toggles(), (std::vector<bool> { false, true, false }));
     EXPECT_EQ (value (ParamData::idEqMode), 1.0f);
-    EXPECT_EQ ((int)internal (ParamData::naSelectedChannel), 1);
+    EXPECT_EQ ((int) internal (ParamData::naSelectedChannel), 1);
     EXPECT_EQ (host.totalBegins(), 0);
 }
 
 TEST_F (ChannelModeFlow, hostChangeOfModeMovesTheToggles)
 {
     setMode (2);
-    EXPECT_EQ (toggles(), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ (toggles(), (std::vector<bool> { false, false, true }));
     EXPECT_TRUE (questions.pending.empty());
 }
 
@@ -116,7 +116,7 @@ TEST_F (ChannelModeClosed, answeringAfterTheHeaderIsGoneDoesNothing)
     // Run under AddressSanitizer, acting on the destroyed group would be
     // reported as a use after free.
     HeldConfirmation questions;
-    WriteLog log{manager, {ParamData::naSelectedChannel, ParamData::naChannelFocus}};
+    WriteLog log { manager, { ParamData::naSelectedChannel, ParamData::naChannelFocus } };
 
     {
         HeaderPanelView header (manager);
@@ -136,7 +136,7 @@ TEST_F (ChannelModeClosed, answeringAfterTheHeaderIsGoneDoesNothing)
 struct ChannelChoice : HeaderFixture
 {
     ChannelSelector& channel() { return header.getChannelGroup(); }
-    WriteLog log{manager, {ParamData::naSelectedChannel}};
+    WriteLog log { manager, { ParamData::naSelectedChannel } };
 };
 
 TEST_F (ChannelChoice, clickingTheOtherChannelWritesItAsARealNumber)
@@ -145,7 +145,7 @@ TEST_F (ChannelChoice, clickingTheOtherChannelWritesItAsARealNumber)
     log.clear();
 
     click (channel().getSecondButton());
-    EXPECT_EQ (log.entries, (Strings{"na 1 = 1.0 (double)"}));
+    EXPECT_EQ (log.entries, (Strings { "na 1 = 1.0 (double)" }));
     EXPECT_TRUE (channel().getSecondButton().getToggleState());
     EXPECT_FALSE (channel().getFirstButton().getToggleState());
 
@@ -180,8 +180,8 @@ struct FocusToggle : HeaderFixture
 
 TEST_F (FocusToggle, anyPositiveValueShowsFocusOn)
 {
-    for (const auto& [v, on] : std::initializer_list<std::pair<juce::var, bool>>{
-             {0.4, true}, {1, true}, {0, false}, {-0.5, false}, {0.0, false}})
+    for (const auto& [v, on] : std::initializer_list<std::pair<juce::var, bool>> {
+             { 0.4, true }, { 1, true }, { 0, false }, { -0.5, false }, { 0.0, false } })
     {
         setInternal (ParamData::naChannelFocus, v);
         EXPECT_EQ (focus().getToggleState(), on) << v.toString();
@@ -191,12 +191,12 @@ TEST_F (FocusToggle, anyPositiveValueShowsFocusOn)
 TEST_F (FocusToggle, clicksWriteOneAndZeroAsIntegers)
 {
     setMode (1);
-    WriteLog log{manager, {ParamData::naChannelFocus}};
+    WriteLog log { manager, { ParamData::naChannelFocus } };
 
     click (focus());
     click (focus());
 
-    EXPECT_EQ (log.entries, (Strings{"na 2 = 1 (int)", "na 2 = 0 (int)"}));
+    EXPECT_EQ (log.entries, (Strings { "na 2 = 1 (int)", "na 2 = 0 (int)" }));
 }
 
 } // namespace

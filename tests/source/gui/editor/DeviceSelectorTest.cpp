@@ -322,15 +322,14 @@ TEST_F (DeviceSelectorWithSimulatedUnit, connectsAndDisconnectsTheUnitChosenInTh
     unit->startStreaming (5);
     qvhid::SimulatedHidBus::getInstance().plug (unit);
 
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               {
-                                                   auto* m = CalvexaHidManager::getExisting();
-                                                   if (m == nullptr)
-                                                       return false;
-                                                   auto list = m->getConnectionList();
-                                                   return list->size() == 1 && list->getReference (0).serialNumber == 7
-                                                       && list->getReference (0).status == Status::free;
-                                               },
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] {
+        auto* m = CalvexaHidManager::getExisting();
+        if (m == nullptr)
+            return false;
+        auto list = m->getConnectionList();
+        return list->size() == 1 && list->getReference (0).serialNumber == 7
+               && list->getReference (0).status == Status::free;
+    },
                                                5000));
     EXPECT_TRUE (bar->getUsbButton().areUnitsPresent());
     EXPECT_TRUE (bar->getUsbButton().isTimerRunning()) << "a free unit, none connected: blinking";
@@ -372,15 +371,13 @@ TEST_F (DeviceSelectorWithSimulatedUnit, aUnitHeldByAnotherInstanceIsGreyWithout
     unit->startStreaming (5);
     qvhid::SimulatedHidBus::getInstance().plug (unit);
 
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               {
-                                                   auto list = CalvexaHidManager::getExisting()->getConnectionList();
-                                                   return list->size() == 1 && list->getReference (0).status == Status::free;
-                                               },
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] {
+        auto list = CalvexaHidManager::getExisting()->getConnectionList();
+        return list->size() == 1 && list->getReference (0).status == Status::free;
+    },
                                                5000));
     other.timerCallback();
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&]
-                                               { return other.getCalvexaParamsManager().getNonAutomatableParamValue (ParamData::naIsConnected) == juce::var (true); },
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return other.getCalvexaParamsManager().getNonAutomatableParamValue (ParamData::naIsConnected) == juce::var (true); },
                                                5000));
 
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return firstRowButton() == "-"; }, 3000));

@@ -87,7 +87,7 @@ TEST (EditorScaleModel, cornerLimitsAllowExactlyHalfToTwiceTheBaseAtItsAspect)
     CVx_ResizingCorner corner (&editor, store);
 
     for (const auto& [strip, hints, base] : { std::tuple { false, false, 590 }, std::tuple { false, true, 630 },
-                                             std::tuple { true, false, 680 }, std::tuple { true, true, 720 } })
+                                              std::tuple { true, false, 680 }, std::tuple { true, true, 720 } })
     {
         const auto limits = Model::cornerLimits (Model::baseHeight (strip, hints));
         const Model::CornerLimits expected { 1000.0f / (float) base, 1000, base, 500, base / 2, 2000, base * 2 };

@@ -50,10 +50,9 @@ TEST (EditorScreenshots, atThreeScalesInEveryChannelModeWithStripAndHintsOpen)
 {
     const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("qv-shots-" + juce::Uuid().toString());
     qv_test::ManualFrameClock clock;
-    CalvexaPluginInstance instance ([&clock] (CalvexaPluginInstance& i, CalvexaParamsManager& m) -> juce::AudioProcessorEditor*
-                                    { return new CalvexaAudioProcessorEditor (i, m, &clock); });
+    CalvexaPluginInstance instance ([&clock] (CalvexaPluginInstance& i, CalvexaParamsManager& m) -> juce::AudioProcessorEditor* { return new CalvexaAudioProcessorEditor (i, m, &clock); });
     instance.stopAutoConnectTimer();
-    instance.presetLocations = {root.getChildFile ("config"), root.getChildFile ("Documents")};
+    instance.presetLocations = { root.getChildFile ("config"), root.getChildFile ("Documents") };
     instance.dialogs.showWarning = [] (const juce::String&, const juce::String&) {};
     auto& manager = instance.getCalvexaParamsManager();
 
@@ -69,12 +68,12 @@ TEST (EditorScreenshots, atThreeScalesInEveryChannelModeWithStripAndHintsOpen)
         std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditor());
         qv_test::drainMessageQueue();
 
-        const std::pair<int, const char*> modes[] = {{0, "stereo"}, {1, "mid-side"}, {2, "dual-mono"}};
-        const std::pair<float, int> scales[] = {{0.5f, 50}, {0.75f, 75}, {1.0f, 100}};
+        const std::pair<int, const char*> modes[] = { { 0, "stereo" }, { 1, "mid-side" }, { 2, "dual-mono" } };
+        const std::pair<float, int> scales[] = { { 0.5f, 50 }, { 0.75f, 75 }, { 1.0f, 100 } };
 
         for (const auto& [mode, modeName] : modes)
         {
-            manager.setParamValue (nullptr, idEqMode, (float)mode);
+            manager.setParamValue (nullptr, idEqMode, (float) mode);
 
             for (const auto& [scale, percent] : scales)
             {

@@ -10,7 +10,7 @@ using Strings = std::vector<std::string>;
 struct EngageGroup : HeaderFixture
 {
     EngageButton& engage() { return header.getEngageGroup(); }
-    WriteLog log{manager, {ParamData::naLinkedEngage}};
+    WriteLog log { manager, { ParamData::naLinkedEngage } };
 };
 
 TEST_F (EngageGroup, clickWritesTheNewStateInsideOneGesture)
@@ -22,15 +22,15 @@ TEST_F (EngageGroup, clickWritesTheNewStateInsideOneGesture)
 
     const auto first = wasOn ? "0" : "1";
     const auto second = wasOn ? "1" : "0";
-    EXPECT_EQ (log.entries, (Strings{"begin 1", std::string ("set 1 = ") + first, "end 1",
-                                     "begin 1", std::string ("set 1 = ") + second, "end 1"}));
+    EXPECT_EQ (log.entries, (Strings { "begin 1", std::string ("set 1 = ") + first, "end 1",
+                                       "begin 1", std::string ("set 1 = ") + second, "end 1" }));
     EXPECT_EQ (log.sources[1], &engage());
     EXPECT_EQ (host.begins (ParamData::idEngageL), 2);
 }
 
 TEST_F (EngageGroup, anyPositiveEngageValueShowsTheButtonOn)
 {
-    for (const auto& [v, on] : std::initializer_list<std::pair<float, bool>>{{0.5f, true}, {1.0f, true}, {0.0f, false}})
+    for (const auto& [v, on] : std::initializer_list<std::pair<float, bool>> { { 0.5f, true }, { 1.0f, true }, { 0.0f, false } })
     {
         engage().paramValueChanged (ParamData::idEngageR, v);
         EXPECT_EQ (engage().getRightButton().getToggleState(), on) << v;
@@ -46,8 +46,8 @@ TEST_F (EngageGroup, shownPowerButtonAndLinkFollowModeAndChannel)
         bool right, link;
     };
 
-    for (const auto& c : {Case{0, 1, false, false}, Case{0, 0, false, false}, Case{1, 1, true, false},
-                          Case{1, 0, false, false}, Case{2, 1, true, true}, Case{2, 0, false, true}})
+    for (const auto& c : { Case { 0, 1, false, false }, Case { 0, 0, false, false }, Case { 1, 1, true, false },
+                           Case { 1, 0, false, false }, Case { 2, 1, true, true }, Case { 2, 0, false, true } })
     {
         setMode (c.mode);
         setInternal (ParamData::naSelectedChannel, c.channel);
@@ -67,7 +67,7 @@ TEST_F (EngageGroup, linkToggleWritesLinkedEngageAndTheModelFollowsTheOtherChann
 {
     setMode (2);
     click (engage().getLinkButton());
-    EXPECT_TRUE ((bool)internal (ParamData::naLinkedEngage));
+    EXPECT_TRUE ((bool) internal (ParamData::naLinkedEngage));
 
     const auto before = value (ParamData::idEngageR);
     click (engage().getLeftButton());
@@ -148,7 +148,7 @@ TEST_F (PowerLooks, lampIsDarkWhenOffAndRedWhenOnOrPressed)
     EXPECT_LT (off.getRed(), 0x40);
     EXPECT_NEAR (off.getRed(), off.getGreen(), 4);
 
-    for (const auto& look : {looks[1], looks[2]})
+    for (const auto& look : { looks[1], looks[2] })
     {
         const auto lit = lampOf (look);
         EXPECT_GT (lit.getRed(), 0xf0);

@@ -46,7 +46,7 @@ TEST_P (HeaderToggleColour, alphaFollowsStateAndRadioGroup)
 
 INSTANTIATE_TEST_SUITE_P (AllStates, HeaderToggleColour, ::testing::Values (
                                                              // radio, on, down, hovered -> alpha
-                                                             ColourCase{true, true, false, false, 255}, ColourCase{true, true, true, true, 255}, ColourCase{true, true, false, true, 255}, ColourCase{true, false, true, false, 255}, ColourCase{true, false, true, true, 255}, ColourCase{true, false, false, true, 140}, ColourCase{true, false, false, false, 76}, ColourCase{false, true, true, false, 140}, ColourCase{false, true, true, true, 140}, ColourCase{false, true, false, true, 255}, ColourCase{false, true, false, false, 255}, ColourCase{false, false, true, false, 255}, ColourCase{false, false, false, true, 140}, ColourCase{false, false, false, false, 76}));
+                                                             ColourCase { true, true, false, false, 255 }, ColourCase { true, true, true, true, 255 }, ColourCase { true, true, false, true, 255 }, ColourCase { true, false, true, false, 255 }, ColourCase { true, false, true, true, 255 }, ColourCase { true, false, false, true, 140 }, ColourCase { true, false, false, false, 76 }, ColourCase { false, true, true, false, 140 }, ColourCase { false, true, true, true, 140 }, ColourCase { false, true, false, true, 255 }, ColourCase { false, true, false, false, 255 }, ColourCase { false, false, true, false, 255 }, ColourCase { false, false, false, true, 140 }, ColourCase { false, false, false, false, 76 }));
 
 //==============================================================================
 int countInk (const juce::Image& image, juce::Rectangle<int> area)
@@ -72,7 +72,7 @@ TEST_F (TitleStore, untitledGroupPaintsNothingButStillHasATitleArea)
 
     EXPECT_FALSE (group.hasTitle());
     EXPECT_EQ (group.getTitleArea(), juce::Rectangle<int> (0, 0, 51, 28));
-    EXPECT_EQ (countInk (render (group), {0, 0, 51, 56}), 0);
+    EXPECT_EQ (countInk (render (group), { 0, 0, 51, 56 }), 0);
 }
 
 TEST_F (TitleStore, titleStaysOnOneLineInTheUpperHalfEvenWhenTooLong)
@@ -81,11 +81,11 @@ TEST_F (TitleStore, titleStaysOnOneLineInTheUpperHalfEvenWhenTooLong)
     group.setSize (60, 56);
     const auto image = render (group);
 
-    EXPECT_GT (countInk (image, {0, 0, 60, 28}), 0);
-    EXPECT_EQ (countInk (image, {0, 28, 60, 28}), 0) << "the title wrapped into the controls' half";
+    EXPECT_GT (countInk (image, { 0, 0, 60, 28 }), 0);
+    EXPECT_EQ (countInk (image, { 0, 28, 60, 28 }), 0) << "the title wrapped into the controls' half";
     // Squeezed to the width rather than cut off: ink near both ends.
-    EXPECT_GT (countInk (image, {0, 0, 8, 28}), 0);
-    EXPECT_GT (countInk (image, {52, 0, 8, 28}), 0);
+    EXPECT_GT (countInk (image, { 0, 0, 8, 28 }), 0);
+    EXPECT_GT (countInk (image, { 52, 0, 8, 28 }), 0);
 }
 
 //==============================================================================
@@ -131,9 +131,9 @@ TEST_F (HeaderLayout, channelButtonsFollowTheTwoChannelMode)
         juce::Rectangle<int> firstBounds, secondBounds;
     };
 
-    for (const auto& c : {Case{2, "LEFT", "RIGHT", {1, 28, 39, 28}, {41, 28, 48, 28}},
-                          Case{1, "MID", "SIDE", {5, 28, 38, 28}, {44, 28, 41, 28}},
-                          Case{0, "MID", "SIDE", {5, 28, 38, 28}, {44, 28, 41, 28}}}) // stereo keeps the last texts
+    for (const auto& c : { Case { 2, "LEFT", "RIGHT", { 1, 28, 39, 28 }, { 41, 28, 48, 28 } },
+                           Case { 1, "MID", "SIDE", { 5, 28, 38, 28 }, { 44, 28, 41, 28 } },
+                           Case { 0, "MID", "SIDE", { 5, 28, 38, 28 }, { 44, 28, 41, 28 } } }) // stereo keeps the last texts
     {
         setMode (c.mode);
         auto& channel = header.getChannelGroup();
@@ -146,13 +146,13 @@ TEST_F (HeaderLayout, channelButtonsFollowTheTwoChannelMode)
 
 TEST_F (HeaderLayout, middleGroupsAndOutputShareOneTopAtAnyHeight)
 {
-    for (int h : {100, 80, 151, 56})
+    for (int h : { 100, 80, 151, 56 })
     {
         header.setSize (1250, h);
         const auto top = juce::roundToInt ((h - 56) * 0.5) - 12;
 
-        for (auto* group : std::initializer_list<juce::Component*>{&header.getChannelModeGroup(), &header.getChannelGroup(),
-                                                                   &header.getFocusGroup(), &header.getOutputGroup()})
+        for (auto* group : std::initializer_list<juce::Component*> { &header.getChannelModeGroup(), &header.getChannelGroup(),
+                                                                     &header.getFocusGroup(), &header.getOutputGroup() })
             EXPECT_EQ (group->getY(), top) << "height " << h;
 
         EXPECT_EQ (header.getEngageGroup().getHeight(), h - 8);
@@ -185,18 +185,18 @@ TEST_F (HeaderLayout, hoveredControlsPublishTheirParameterForTheHint)
     const int automatable = ParamData::naAutomatableParamId, internalValue = ParamData::naNonAutomatableParamId;
     auto& engage = header.getEngageGroup();
 
-    for (const auto& c : {Case{&header.getChannelModeGroup().getModeButton (1), automatable, ParamData::idEqMode},
-                          Case{&header.getChannelGroup().getFirstButton(), internalValue, ParamData::naSelectedChannel},
-                          Case{&header.getFocusGroup().getFocusButton(), internalValue, ParamData::naChannelFocus},
-                          Case{&engage.getLeftButton(), automatable, ParamData::idEngageL},
-                          Case{&engage.getRightButton(), automatable, ParamData::idEngageR},
-                          Case{&engage.getLinkButton(), internalValue, ParamData::naLinkedEngage},
-                          Case{&header.getOutputGroup().getKnob (1), automatable, ParamData::idOutLevelR}})
+    for (const auto& c : { Case { &header.getChannelModeGroup().getModeButton (1), automatable, ParamData::idEqMode },
+                           Case { &header.getChannelGroup().getFirstButton(), internalValue, ParamData::naSelectedChannel },
+                           Case { &header.getFocusGroup().getFocusButton(), internalValue, ParamData::naChannelFocus },
+                           Case { &engage.getLeftButton(), automatable, ParamData::idEngageL },
+                           Case { &engage.getRightButton(), automatable, ParamData::idEngageR },
+                           Case { &engage.getLinkButton(), internalValue, ParamData::naLinkedEngage },
+                           Case { &header.getOutputGroup().getKnob (1), automatable, ParamData::idOutLevelR } })
     {
-        c.control->mouseEnter (mouseEvent (*c.control, {2.0f, 2.0f}));
-        EXPECT_EQ ((int)internal (c.hintIndex), c.paramId) << c.control->getName();
-        c.control->mouseExit (mouseEvent (*c.control, {2.0f, 2.0f}));
-        EXPECT_EQ ((int)internal (c.hintIndex), -1) << c.control->getName();
+        c.control->mouseEnter (mouseEvent (*c.control, { 2.0f, 2.0f }));
+        EXPECT_EQ ((int) internal (c.hintIndex), c.paramId) << c.control->getName();
+        c.control->mouseExit (mouseEvent (*c.control, { 2.0f, 2.0f }));
+        EXPECT_EQ ((int) internal (c.hintIndex), -1) << c.control->getName();
     }
 }
 

@@ -170,8 +170,7 @@ struct HeldConfirmation
 {
     ChannelMode::Confirmation make()
     {
-        return [this] (const juce::String& title, const juce::String& message, std::function<void (int)> onResult) -> juce::Component*
-        {
+        return [this] (const juce::String& title, const juce::String& message, std::function<void (int)> onResult) -> juce::Component* {
             titles.add (title);
             messages.add (message);
             pending.push_back (std::move (onResult));
@@ -215,7 +214,7 @@ protected:
         follow-ups run. */
     void setMode (int mode)
     {
-        manager.setParamValue (nullptr, ParamData::idEqMode, (float)mode);
+        manager.setParamValue (nullptr, ParamData::idEqMode, (float) mode);
         qv_test::drainMessageQueue();
     }
 
@@ -239,7 +238,7 @@ protected:
         header.getChannelModeGroup().confirm = questions.make();
     }
 
-    HeaderPanelView header{manager};
+    HeaderPanelView header { manager };
     HeldConfirmation questions;
 };
 

@@ -88,9 +88,12 @@ TEST (HintTexts, internalValuesHaveTextsOnlyWhereTheyHaveControls)
 
     // Characters beyond ASCII survive both forms unchanged.
     EXPECT_EQ (HintBar::getNonAutomatableParamHint (39, false),
-               utf8 ("ANALYSER SLOPE: Adjusts spectral tilt compensation from \xe2\x80\x93" "6 dB/oct to +6 dB/oct. "
+               utf8 ("ANALYSER SLOPE: Adjusts spectral tilt compensation from \xe2\x80\x93"
+                     "6 dB/oct to +6 dB/oct. "
                      "Tip: Raise the slope to emphasise highs, lower it to highlight lows."));
-    EXPECT_TRUE (HintBar::getNonAutomatableParamHint (34, true).contains (utf8 ("(\xc2\xb1" "6 dB or \xc2\xb1" "15 dB)")));
+    EXPECT_TRUE (HintBar::getNonAutomatableParamHint (34, true).contains (utf8 ("(\xc2\xb1"
+                                                                                "6 dB or \xc2\xb1"
+                                                                                "15 dB)")));
     EXPECT_EQ (HintBar::getNonAutomatableParamHint (3, true),
                "<b>A/B BUTTON:</b> Toggles between two independent states of the plugin for fast comparison. "
                "<b>Tip:</b> Use A/B to check whether changes truly improve the mix.");
@@ -196,8 +199,7 @@ TEST (HintBarElision, cutsAtTheLastCharacterThatFitsAndClosesOpenTokens)
     fonts.baseFont = juce::Font (14.0f);
     fonts.defineTokens();
 
-    const auto width = [&] (const juce::String& plain, bool bold = false)
-    { return (bold ? fonts.baseFont.boldened() : fonts.baseFont).getStringWidthFloat (plain); };
+    const auto width = [&] (const juce::String& plain, bool bold = false) { return (bold ? fonts.baseFont.boldened() : fonts.baseFont).getStringWidthFloat (plain); };
 
     const juce::String text ("<b>EQ1 GAIN:</b> Boosts or cuts");
     const auto full = width ("EQ1 GAIN:", true) + width (" Boosts or cuts");

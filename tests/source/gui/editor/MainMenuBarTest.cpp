@@ -27,7 +27,8 @@ struct MenuBar : MenuBarFixture
 /** A stand-in for the analyser settings window: it closes like the real one. */
 struct FakeSettingsWindow : juce::Component
 {
-    explicit FakeSettingsWindow (std::function<void()> close) : onClose (std::move (close)) {}
+    explicit FakeSettingsWindow (std::function<void()> close)
+        : onClose (std::move (close)) {}
 
     void pressEscape()
     {
@@ -305,8 +306,7 @@ TEST_F (MenuBar, theAnalyserSettingsWindowFollowsItsValueAndClosesWithTheBar)
     int made = 0;
     std::array<MainMenu::RotaryModifiers, 4> modifiers {};
 
-    bar->createFftSettingsWindow = [&] (const MainMenu::FftSettingsWindowRequest& request)
-    {
+    bar->createFftSettingsWindow = [&] (const MainMenu::FftSettingsWindowRequest& request) {
         ++made;
         EXPECT_EQ (&request.manager, &manager());
         modifiers = MainMenu::fftSettingsModifiersFor (request.hostFormat);

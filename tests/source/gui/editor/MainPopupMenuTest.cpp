@@ -45,7 +45,9 @@ struct MainPopupMenu : MenuBarFixture
 /** Sees the values other listeners see, with their types. */
 struct ValueSpy : juce::QvParamsManager::NonAutomatableParamListener
 {
-    ValueSpy (juce::QvParamsManager& m, int watched) : manager (m), id (watched)
+    ValueSpy (juce::QvParamsManager& m, int watched)
+        : manager (m)
+        , id (watched)
     {
         manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::noInitialValue);
     }
@@ -121,7 +123,12 @@ TEST_F (MainPopupMenu, ticksAndTextsFollowTheCurrentValues)
 
 TEST_F (MainPopupMenu, eachChoiceWritesItsValueWithItsType)
 {
-    enum class Type { boolean, integer, real };
+    enum class Type
+    {
+        boolean,
+        integer,
+        real
+    };
 
     struct Case
     {
@@ -155,7 +162,8 @@ TEST_F (MainPopupMenu, eachChoiceWritesItsValueWithItsType)
 
         ASSERT_EQ (spy.values.size(), 1);
         const auto& written = spy.values[0];
-        EXPECT_TRUE (c.type == Type::boolean ? written.isBool() : c.type == Type::integer ? written.isInt() : written.isDouble());
+        EXPECT_TRUE (c.type == Type::boolean ? written.isBool() : c.type == Type::integer ? written.isInt()
+                                                                                          : written.isDouble());
         EXPECT_TRUE (written.equalsWithSameType (c.expected)) << written.toString();
     }
 

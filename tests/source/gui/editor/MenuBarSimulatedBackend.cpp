@@ -5,8 +5,7 @@
 // tests plug the units they need.
 namespace
 {
-const bool simulatedBackendChosen = []
-{
+const bool simulatedBackendChosen = [] {
     CalvexaHidManager::setBackendFactory ([] { return std::make_unique<qvhid::SimulatedHidBackend>(); });
     return true;
 }();

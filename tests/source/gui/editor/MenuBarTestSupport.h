@@ -137,8 +137,7 @@ protected:
         instance->stopAutoConnectTimer();
         instance->presetLocations = { root.getChildFile ("config"), root.getChildFile ("Documents") };
         instance->dialogs.showWarning = [this] (const juce::String& title, const juce::String&) { warnings.add (title); };
-        instance->dialogs.chooseFile = [this] (const CalvexaPluginInstance::FileRequest& request, std::function<void (const juce::File&)>)
-        { fileRequests.add (request.title); };
+        instance->dialogs.chooseFile = [this] (const CalvexaPluginInstance::FileRequest& request, std::function<void (const juce::File&)>) { fileRequests.add (request.title); };
 
         instance->addListener (&host);
     }
@@ -159,8 +158,7 @@ protected:
         bar = std::make_unique<MainMenu> (manager(), *instance, std::move (units));
         bar->setBounds (0, 0, 1250, 31);
         bar->showPopup = [this] (juce::PopupMenu& menu, juce::LookAndFeel& look, const juce::PopupMenu::Options& options,
-                                 std::function<void (int)> onResult)
-        { shown.push_back ({ &menu, &look, options, std::move (onResult) }); };
+                                 std::function<void (int)> onResult) { shown.push_back ({ &menu, &look, options, std::move (onResult) }); };
         bar->openFolderInFileManager = [this] (const juce::File& folder) { openedFolders.add (folder.getFullPathName()); };
 
         // Without presets the bar asks for the default file at once: let that pass.

@@ -24,7 +24,7 @@ struct OutputKnob : HeaderFixture
     /** One wheel notch (or a fraction of one) at a given time stamp. */
     void wheel (float deltaY, juce::ModifierKeys mods = {}, juce::int64 timeMs = ++wheelClock)
     {
-        juce::MouseWheelDetails details{};
+        juce::MouseWheelDetails details {};
         details.deltaY = deltaY;
         const auto p = juce::Point<float> (20.0f, 20.0f);
         knob().mouseWheelMove (mouseEvent (knob(), p, mods, p, 1, juce::Time (timeMs)), details);
@@ -42,7 +42,7 @@ struct OutputKnob : HeaderFixture
         ASSERT_NE (editor, nullptr);
 
         for (auto character : text)
-            editor->keyPressed (juce::KeyPress ((int)character, {}, character));
+            editor->keyPressed (juce::KeyPress ((int) character, {}, character));
 
         editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
         qv_test::drainMessageQueue();
@@ -52,17 +52,17 @@ struct OutputKnob : HeaderFixture
     juce::String shownText() { return knob().getValueLabel().getText(); }
 
     static inline juce::int64 wheelClock = 1'000'000;
-    WriteLog log{manager, {}};
+    WriteLog log { manager, {} };
 };
 
 TEST_F (OutputKnob, valueTextFollowsTheParameter)
 {
-    for (const auto& [db, text] : std::initializer_list<std::pair<float, const char*>>{
-             {0.0f, "0.0 dB"}, {3.0f, "+3.0 dB"}, {-5.0f, "-5.0 dB"}, {10.0f, "+10.0 dB"}, {-10.0f, "-10.0 dB"}})
+    for (const auto& [db, text] : std::initializer_list<std::pair<float, const char*>> {
+             { 0.0f, "0.0 dB" }, { 3.0f, "+3.0 dB" }, { -5.0f, "-5.0 dB" }, { 10.0f, "+10.0 dB" }, { -10.0f, "-10.0 dB" } })
     {
         setLevel (db);
         EXPECT_EQ (shownText(), text);
-        EXPECT_EQ (knob().getValue(), (double)value (ParamData::idOutLevelL));
+        EXPECT_EQ (knob().getValue(), (double) value (ParamData::idOutLevelL));
     }
 
     for (size_t i = 0; i < log.entries.size(); ++i)
@@ -73,9 +73,9 @@ TEST_F (OutputKnob, valueTextFollowsTheParameter)
 /** A point at `radius` from the knob's centre, `degrees` clockwise from 12 o'clock. */
 juce::Point<float> polar (const HeaderMasterSlider& k, float radius, float degrees)
 {
-    const auto f = (float)k.getHeight() * 0.5f;
+    const auto f = (float) k.getHeight() * 0.5f;
     const auto a = juce::degreesToRadians (degrees);
-    return {f + radius * std::sin (a), f - radius * std::cos (a)};
+    return { f + radius * std::sin (a), f - radius * std::cos (a) };
 }
 
 TEST_F (OutputKnob, needleAndSectorStandAtTheValue)
@@ -154,7 +154,7 @@ TEST_F (OutputKnob, cmdResetsToZeroByWheelAndByDrag)
     setLevel (4.0f);
     wheel (0.2f, cmd);
     EXPECT_EQ (value (ParamData::idOutLevelL), 0.0f);
-    knob().mouseExit (mouseEvent (knob(), {1.0f, 1.0f}));
+    knob().mouseExit (mouseEvent (knob(), { 1.0f, 1.0f }));
 
     setLevel (-6.0f);
     const juce::Point<float> start (20.0f, 20.0f), end (20.0f, 0.0f);
@@ -176,7 +176,7 @@ TEST_F (OutputKnob, plainDragOf250UnitsCoversTheWholeRangeInOneGesture)
     const juce::Point<float> start (20.0f, 300.0f);
     knob().mouseDown (mouseEvent (knob(), start, leftButton, start));
 
-    for (float dy : {50.0f, 125.0f, 250.0f})
+    for (float dy : { 50.0f, 125.0f, 250.0f })
         knob().mouseDrag (mouseEvent (knob(), start.translated (0.0f, -dy), leftButton, start));
 
     knob().mouseUp (mouseEvent (knob(), start.translated (0.0f, -250.0f), {}, start));
@@ -195,7 +195,7 @@ TEST_F (OutputKnob, typedValuesAreParsedSnappedAndWrittenInOneGesture)
     log.clear();
 
     type ("3");
-    EXPECT_EQ (log.about (ParamData::idOutLevelL), (Strings{"begin 3", "set 3 = 3", "end 3"}));
+    EXPECT_EQ (log.about (ParamData::idOutLevelL), (Strings { "begin 3", "set 3 = 3", "end 3" }));
     EXPECT_EQ (log.sourceOf ("set 3 = 3"), &knob());
     EXPECT_EQ (shownText(), "+3.0 dB");
 
@@ -208,7 +208,7 @@ TEST_F (OutputKnob, typedValuesAreParsedSnappedAndWrittenInOneGesture)
     EXPECT_TRUE (log.about (ParamData::idOutLevelL).empty()) << "the value already set writes nothing";
 
     type ("-25");
-    EXPECT_EQ (log.about (ParamData::idOutLevelL), (Strings{"begin 3", "set 3 = -10", "end 3"}));
+    EXPECT_EQ (log.about (ParamData::idOutLevelL), (Strings { "begin 3", "set 3 = -10", "end 3" }));
     EXPECT_EQ (shownText(), "-10.0 dB");
 }
 
@@ -228,20 +228,19 @@ TEST_F (OutputKnob, wheelWhileTypingAppliesTheTypedValueFirst)
 
 TEST_F (OutputKnob, valueTextIsDimUntilTheMouseEnters)
 {
-    const auto textColour = [this]
-    { return knob().getValueLabel().findColour (juce::Label::textColourId); };
+    const auto textColour = [this] { return knob().getValueLabel().findColour (juce::Label::textColourId); };
 
     EXPECT_EQ (textColour().getAlpha(), 0x99);
     EXPECT_EQ (knob().getKnobColour().getAlpha(), 0x99);
 
-    knob().mouseEnter (mouseEvent (knob(), {20.0f, 20.0f}));
+    knob().mouseEnter (mouseEvent (knob(), { 20.0f, 20.0f }));
     EXPECT_EQ (textColour(), Cvx_GUI::labelColour);
     EXPECT_EQ (knob().getKnobColour(), Cvx_GUI::labelColour);
-    EXPECT_EQ ((int)internal (ParamData::naAutomatableParamId), ParamData::idOutLevelL);
+    EXPECT_EQ ((int) internal (ParamData::naAutomatableParamId), ParamData::idOutLevelL);
 
-    knob().mouseExit (mouseEvent (knob(), {20.0f, 20.0f}));
+    knob().mouseExit (mouseEvent (knob(), { 20.0f, 20.0f }));
     EXPECT_EQ (textColour().getAlpha(), 0x99);
-    EXPECT_EQ ((int)internal (ParamData::naAutomatableParamId), -1);
+    EXPECT_EQ ((int) internal (ParamData::naAutomatableParamId), -1);
 }
 
 } // namespace

@@ -39,10 +39,9 @@ protected:
         ASSERT_TRUE (root.createDirectory().wasOk());
 
         instance = std::make_unique<CalvexaPluginInstance> (
-            [this] (CalvexaPluginInstance& i, CalvexaParamsManager& m) -> juce::AudioProcessorEditor*
-            { return new CalvexaAudioProcessorEditor (i, m, &clock); });
+            [this] (CalvexaPluginInstance& i, CalvexaParamsManager& m) -> juce::AudioProcessorEditor* { return new CalvexaAudioProcessorEditor (i, m, &clock); });
         instance->stopAutoConnectTimer();
-        instance->presetLocations = {root.getChildFile ("config"), root.getChildFile ("Documents")};
+        instance->presetLocations = { root.getChildFile ("config"), root.getChildFile ("Documents") };
         instance->dialogs.showWarning = [] (const juce::String&, const juce::String&) {};
         instance->addListener (&host);
     }
@@ -107,8 +106,8 @@ TEST_F (EditorFixture, opensAtTheDefaultScaleWithTheStripClosedAndNoHints)
     EXPECT_EQ (e.getMenuBar().getTransform(), juce::AffineTransform::scale (1.15f / 1.25f));
 
     // Back to front: menu bar, main view, strip, then the two kept on top.
-    const juce::Component* order[] = {&e.getMenuBar(), &e.getMainView(), &e.getSnapshotHolder(), &e.getHintBar(),
-                                      &e.getResizeCorner()};
+    const juce::Component* order[] = { &e.getMenuBar(), &e.getMainView(), &e.getSnapshotHolder(), &e.getHintBar(),
+                                       &e.getResizeCorner() };
     ASSERT_EQ (e.getNumChildComponents(), 5);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ (e.getChildComponent (i), order[i]) << "z position " << i;
@@ -128,13 +127,13 @@ TEST_F (EditorFixture, windowSizeFollowsScaleStripAndHints)
 {
     auto& e = openEditor();
     const SizeCase cases[] = {
-        {1.0f, false, false, 1000, 590, 590},
-        {1.0f, false, true, 1000, 630, 630},
-        {1.0f, true, false, 1000, 680, 680},
-        {1.0f, true, true, 1000, 720, 720},
-        {0.5f, false, false, 500, 295, 590},
-        {0.75f, true, true, 750, 540, 720},
-        {2.0f, false, true, 2000, 1260, 630},
+        { 1.0f, false, false, 1000, 590, 590 },
+        { 1.0f, false, true, 1000, 630, 630 },
+        { 1.0f, true, false, 1000, 680, 680 },
+        { 1.0f, true, true, 1000, 720, 720 },
+        { 0.5f, false, false, 500, 295, 590 },
+        { 0.75f, true, true, 750, 540, 720 },
+        { 2.0f, false, true, 2000, 1260, 630 },
     };
 
     for (const auto& c : cases)
@@ -236,7 +235,7 @@ TEST_F (EditorFixture, theStripStandsForTheSnapshotParameter)
     EXPECT_EQ (e.getControlParameterIndex (e.getMenuBar()), -1);
 
     // The current snapshot is lit; values beyond the ends pick the end buttons.
-    const std::pair<float, int> cases[] = {{7.0f, 7}, {31.0f, 31}, {40.0f, 31}, {-3.0f, 0}, {12.9f, 12}};
+    const std::pair<float, int> cases[] = { { 7.0f, 7 }, { 31.0f, 31 }, { 40.0f, 31 }, { -3.0f, 0 }, { 12.9f, 12 } };
 
     for (const auto& [value, button] : cases)
     {
@@ -264,7 +263,7 @@ TEST_F (EditorFixture, theSnapshotLabelSlidesTheStripWhileAHostLoadOpensItAtOnce
     // once and the strip slides in.
     e.getMenuBar().getSnapshotLabel().triggerClick();
     qv_test::drainMessageQueue();
-    EXPECT_TRUE ((bool)valueOf (naSnapshotVisible));
+    EXPECT_TRUE ((bool) valueOf (naSnapshotVisible));
     EXPECT_EQ (e.getSnapshotHolder().getState(), juce::QvSnapshotsAnimated::opening);
     EXPECT_TRUE (e.getSnapshotHolder().isVisible());
     EXPECT_EQ (e.getHeight(), 782) << "680 × 1.15";
@@ -285,22 +284,22 @@ TEST_F (EditorFixture, mouseOverEditorStaysTrueAcrossChildrenAndFallsWhenThePoin
     auto& e = openEditor();
     auto& header = e.getMainView().getHeader();
     auto& menu = e.getMenuBar();
-    ASSERT_FALSE ((bool)valueOf (naMouseOverEditor));
+    ASSERT_FALSE ((bool) valueOf (naMouseOverEditor));
 
     // The editor hears its children's events as their nested mouse listener.
     e.mouseEnter (mouseAtCentre (header).getEventRelativeTo (&header));
-    EXPECT_TRUE ((bool)valueOf (naMouseOverEditor));
+    EXPECT_TRUE ((bool) valueOf (naMouseOverEditor));
 
     // From the header onto the menu bar: the exit lies inside the window.
     const auto menuCentreInHeader = header.getLocalPoint (&menu, menu.getLocalBounds().getCentre()).toFloat();
     e.mouseExit (mouseEventOn (header, menuCentreInHeader));
-    EXPECT_TRUE ((bool)valueOf (naMouseOverEditor));
+    EXPECT_TRUE ((bool) valueOf (naMouseOverEditor));
     e.mouseEnter (mouseAtCentre (menu));
-    EXPECT_TRUE ((bool)valueOf (naMouseOverEditor));
+    EXPECT_TRUE ((bool) valueOf (naMouseOverEditor));
 
     // Out of the window.
-    e.mouseExit (mouseEventOn (e, {(float)e.getWidth() + 20.0f, 10.0f}));
-    EXPECT_FALSE ((bool)valueOf (naMouseOverEditor));
+    e.mouseExit (mouseEventOn (e, { (float) e.getWidth() + 20.0f, 10.0f }));
+    EXPECT_FALSE ((bool) valueOf (naMouseOverEditor));
     expectGesturesSettled();
 }
 
@@ -308,10 +307,10 @@ TEST_F (EditorFixture, closingTheEditorClearsMouseOverEditor)
 {
     auto& e = openEditor();
     e.mouseEnter (mouseAtCentre (e));
-    ASSERT_TRUE ((bool)valueOf (naMouseOverEditor));
+    ASSERT_TRUE ((bool) valueOf (naMouseOverEditor));
 
     editor.reset();
-    EXPECT_FALSE ((bool)valueOf (naMouseOverEditor));
+    EXPECT_FALSE ((bool) valueOf (naMouseOverEditor));
 }
 
 //==============================================================================
@@ -334,7 +333,7 @@ protected:
         auto& asComponent = static_cast<juce::Component&> (zoom);
         asComponent.mouseDown (mouseAtCentre (zoom, left));
         asComponent.mouseUp (mouseAtCentre (zoom, left));
-        ASSERT_TRUE ((bool)valueOf (naPopupMenuOpened));
+        ASSERT_TRUE ((bool) valueOf (naPopupMenuOpened));
     }
 };
 
@@ -342,17 +341,17 @@ TEST_F (EditorWithPopup, leavingTheWindowForTheZoomMenuKeepsTheEditorHovered)
 {
     auto& e = openEditor();
     openZoomMenu (e);
-    ASSERT_TRUE ((bool)valueOf (naMouseOverEditor));
+    ASSERT_TRUE ((bool) valueOf (naMouseOverEditor));
 
-    e.mouseExit (mouseEventOn (e, {10.0f, (float)e.getHeight() + 30.0f}));
-    EXPECT_TRUE ((bool)valueOf (naMouseOverEditor)) << "the pointer is over the open menu";
+    e.mouseExit (mouseEventOn (e, { 10.0f, (float) e.getHeight() + 30.0f }));
+    EXPECT_TRUE ((bool) valueOf (naMouseOverEditor)) << "the pointer is over the open menu";
 
     juce::PopupMenu::dismissAllActiveMenus();
     qv_test::drainMessageQueue();
-    EXPECT_FALSE ((bool)valueOf (naPopupMenuOpened));
+    EXPECT_FALSE ((bool) valueOf (naPopupMenuOpened));
 
-    e.mouseExit (mouseEventOn (e, {10.0f, (float)e.getHeight() + 30.0f}));
-    EXPECT_FALSE ((bool)valueOf (naMouseOverEditor));
+    e.mouseExit (mouseEventOn (e, { 10.0f, (float) e.getHeight() + 30.0f }));
+    EXPECT_FALSE ((bool) valueOf (naMouseOverEditor));
     expectGesturesSettled();
 }
 
@@ -360,15 +359,15 @@ TEST_F (EditorWithPopup, closingTheEditorWithTheZoomMenuOpenLeavesTheNextEditorW
 {
     openZoomMenu (openEditor());
     editor.reset();
-    EXPECT_FALSE ((bool)valueOf (naPopupMenuOpened));
-    EXPECT_FALSE ((bool)valueOf (naMouseOverEditor));
+    EXPECT_FALSE ((bool) valueOf (naPopupMenuOpened));
+    EXPECT_FALSE ((bool) valueOf (naMouseOverEditor));
     qv_test::drainMessageQueue();
 
     // The next editor of the instance hears the pointer leave again.
     auto& next = openEditor();
     next.mouseEnter (mouseAtCentre (next));
-    next.mouseExit (mouseEventOn (next, {-5.0f, -5.0f}));
-    EXPECT_FALSE ((bool)valueOf (naMouseOverEditor));
+    next.mouseExit (mouseEventOn (next, { -5.0f, -5.0f }));
+    EXPECT_FALSE ((bool) valueOf (naMouseOverEditor));
     expectGesturesSettled();
 }
 
@@ -376,12 +375,11 @@ TEST_F (EditorWithPopup, closingTheEditorWithTheZoomMenuOpenLeavesTheNextEditorW
 TEST_F (EditorFixture, editorsShareOneDefaultLookAndFeelUntilTheLastCloses)
 {
     auto second = std::make_unique<CalvexaPluginInstance> (
-        [this] (CalvexaPluginInstance& i, CalvexaParamsManager& m) -> juce::AudioProcessorEditor*
-        { return new CalvexaAudioProcessorEditor (i, m, &clock); });
+        [this] (CalvexaPluginInstance& i, CalvexaParamsManager& m) -> juce::AudioProcessorEditor* { return new CalvexaAudioProcessorEditor (i, m, &clock); });
     second->stopAutoConnectTimer();
     second->presetLocations = instance->presetLocations;
 
-    for (const bool closeFirstOneFirst : {true, false})
+    for (const bool closeFirstOneFirst : { true, false })
     {
         auto& first = openEditor();
         std::unique_ptr<juce::AudioProcessorEditor> other (second->createEditor());

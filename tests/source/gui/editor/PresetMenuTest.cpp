@@ -258,9 +258,9 @@ TEST_F (PresetMenu, linkedFoldersAreNotEnteredSoALoopEnds)
 {
     writePreset (f1 ("Top.qvrp"));
     writePreset (f1 ("Sub/Inner.qvrp"));
-    ASSERT_TRUE (presetFolder (0).createSymbolicLink (f1 ("Sub/up"), true));          // back to the top
+    ASSERT_TRUE (presetFolder (0).createSymbolicLink (f1 ("Sub/up"), true));        // back to the top
     ASSERT_EQ (symlink ("..", f1 ("Sub/parent").getFullPathName().toRawUTF8()), 0); // relative, back up
-    ASSERT_TRUE (f1 ("Sub").createSymbolicLink (f1 ("Sub/self"), true));             // itself
+    ASSERT_TRUE (f1 ("Sub").createSymbolicLink (f1 ("Sub/self"), true));            // itself
     makeBar();
 
     auto& menu = *openPresetMenu().menu;

@@ -46,8 +46,8 @@ TEST (Signature, layoutAtTheHeaderSize)
     // The logo's height is its path's proportions at that width, rounded up.
     const auto pathBounds = QvLogoComponent::getLogoPath().getBounds();
     const auto exactHeight = 174.0f * pathBounds.getHeight() / pathBounds.getWidth();
-    EXPECT_GE ((float)logo.getHeight(), exactHeight - 1.0e-3f);
-    EXPECT_LT ((float)logo.getHeight(), exactHeight + 1.0f);
+    EXPECT_GE ((float) logo.getHeight(), exactHeight - 1.0e-3f);
+    EXPECT_LT ((float) logo.getHeight(), exactHeight + 1.0f);
 
     const auto name = signature.getProductName().getBounds();
     EXPECT_EQ (name, juce::Rectangle<int> (0, juce::roundToInt (1.12 * logo.getBottom()), 212, 21));
@@ -86,22 +86,22 @@ struct HeaderVisibility : HeaderFixture
 
 TEST_F (HeaderVisibility, channelAndFocusGroupsShowOnlyInTwoChannelModes)
 {
-    for (int mode : {0, 1, 2, 0})
+    for (int mode : { 0, 1, 2, 0 })
     {
         setMode (mode);
         EXPECT_EQ (header.getChannelGroup().isVisible(), mode != 0) << mode;
         EXPECT_EQ (header.getFocusGroup().isVisible(), mode != 0) << mode;
 
-        for (auto* always : std::initializer_list<juce::Component*>{&header.getEngageGroup(), &header.getChannelModeGroup(),
-                                                                    &header.getOutputGroup(), &header.getSignature()})
+        for (auto* always : std::initializer_list<juce::Component*> { &header.getEngageGroup(), &header.getChannelModeGroup(),
+                                                                      &header.getOutputGroup(), &header.getSignature() })
             EXPECT_TRUE (always->isVisible()) << mode;
     }
 }
 
 TEST_F (HeaderVisibility, editionLineFollowsTheRememberedSerial)
 {
-    for (const auto& [serial, shown] : std::initializer_list<std::pair<juce::int64, bool>>{
-             {1000, true}, {999, false}, {1049, true}, {1050, false}, {-1, false}, {1020, true}, {0, false}, {std::numeric_limits<juce::int64>::min(), false}, {1000 + (juce::int64 (1) << 40), false}})
+    for (const auto& [serial, shown] : std::initializer_list<std::pair<juce::int64, bool>> {
+             { 1000, true }, { 999, false }, { 1049, true }, { 1050, false }, { -1, false }, { 1020, true }, { 0, false }, { std::numeric_limits<juce::int64>::min(), false }, { 1000 + (juce::int64 (1) << 40), false } })
     {
         setInternal (ParamData::naConnectedDevSn, juce::var (serial));
         EXPECT_EQ (header.getSignature().getEditionLabel() != nullptr, shown) << serial;
@@ -110,7 +110,7 @@ TEST_F (HeaderVisibility, editionLineFollowsTheRememberedSerial)
 
 TEST_F (HeaderVisibility, editionLineAtConstructionFromTheStoredSerial)
 {
-    setInternal (ParamData::naConnectedDevSn, juce::var ((juce::int64)1001));
+    setInternal (ParamData::naConnectedDevSn, juce::var ((juce::int64) 1001));
     HeaderPanelView another (manager);
     EXPECT_NE (another.getSignature().getEditionLabel(), nullptr);
 }

@@ -16,7 +16,8 @@ struct AuditionOverlay : StoreFixture
     {
         // Every band's settings on the first channel, others on the second.
         const std::pair<int, float> settings[] = {
-            {idHpfFreqL, 60.0f}, {idEq1FreqL, 75.0f}, {idEq1BandwidthL, 1.6f}, {idEq2FreqL, 250.0f}, {idEq2BandwidthL, 0.5f}, {idEq3FreqL, 990.0f}, {idEq3BandwidthL, 10.0f}, {idEq4FreqL, 3029.0f}, {idEq4BandwidthL, 0.1f}, {idPulLoFreqL, 60.0f}, {idPulHiBoostFreqL, 8000.0f}, {idPulHiBoostBandwidthL, 4.0f}, {idPulHiCutFreqL, 10000.0f}, {idLpfFreqL, 20000.0f}, {idEq2FreqR, 990.0f}};
+            { idHpfFreqL, 60.0f }, { idEq1FreqL, 75.0f }, { idEq1BandwidthL, 1.6f }, { idEq2FreqL, 250.0f }, { idEq2BandwidthL, 0.5f }, { idEq3FreqL, 990.0f }, { idEq3BandwidthL, 10.0f }, { idEq4FreqL, 3029.0f }, { idEq4BandwidthL, 0.1f }, { idPulLoFreqL, 60.0f }, { idPulHiBoostFreqL, 8000.0f }, { idPulHiBoostBandwidthL, 4.0f }, { idPulHiCutFreqL, 10000.0f }, { idLpfFreqL, 20000.0f }, { idEq2FreqR, 990.0f }
+        };
 
         for (auto [id, value] : settings)
         {
@@ -25,7 +26,7 @@ struct AuditionOverlay : StoreFixture
         }
 
         node = std::make_unique<AuditionGraphNode> (manager, 0, clock);
-        node->setChartFrequencyRange_Impl ({6.0f, 50000.0f}, false);
+        node->setChartFrequencyRange_Impl ({ 6.0f, 50000.0f }, false);
         node->setBounds (0, 0, width, height);
     }
 
@@ -46,14 +47,14 @@ struct AuditionOverlay : StoreFixture
 
         if (left >= 0)
         {
-            expectedLines.push_back ({(float)left - 1.0f, 0.0f, 2.0f, (float)height});
-            expectedAreas.push_back ({0.0f, 0.0f, (float)left, (float)height});
+            expectedLines.push_back ({ (float) left - 1.0f, 0.0f, 2.0f, (float) height });
+            expectedAreas.push_back ({ 0.0f, 0.0f, (float) left, (float) height });
         }
 
         if (right >= 0)
         {
-            expectedLines.push_back ({(float)right - 1.0f, 0.0f, 2.0f, (float)height});
-            expectedAreas.push_back ({(float)right, 0.0f, (float)(width - right), (float)height});
+            expectedLines.push_back ({ (float) right - 1.0f, 0.0f, 2.0f, (float) height });
+            expectedAreas.push_back ({ (float) right, 0.0f, (float) (width - right), (float) height });
         }
 
         EXPECT_EQ (lines, expectedLines) << what;
@@ -87,7 +88,7 @@ TEST_F (AuditionOverlay, ShadesOutsideEachBand)
 TEST_F (AuditionOverlay, FadesInOver250Ms)
 {
     setNa (naAuditingOption, true);
-    setNa (naFilterAuditionLeft, (int)auditionEq2);
+    setNa (naFilterAuditionLeft, (int) auditionEq2);
     clock.step (100);
     EXPECT_NEAR (node->getFillAlpha(), 0.26f, 1.0e-6f);
     EXPECT_NEAR (node->getStrokeAlpha(), 0.4f, 1.0e-6f);
@@ -99,7 +100,7 @@ TEST_F (AuditionOverlay, FadesInOver250Ms)
 TEST_F (AuditionOverlay, BellHalfWidthsFromTheBandwidth)
 {
     for (const auto& c : bellHalfWidths)
-        EXPECT_NEAR (AuditionGraphNode::bellHalfWidth (c.q, width) / (float)width, c.fractionOfWidth, 1.0e-6f) << c.q;
+        EXPECT_NEAR (AuditionGraphNode::bellHalfWidth (c.q, width) / (float) width, c.fractionOfWidth, 1.0e-6f) << c.q;
 
     EXPECT_FLOAT_EQ (AuditionGraphNode::hiBoostHalfWidth (10.0f, 800), 200.0f);
 }
@@ -107,17 +108,17 @@ TEST_F (AuditionOverlay, BellHalfWidthsFromTheBandwidth)
 TEST_F (AuditionOverlay, FollowsADraggedHandleAndIgnoresArraysThatDoNotFit)
 {
     setNa (naAuditingOption, true);
-    setNa (naFilterAuditionLeft, (int)auditionEq3);
+    setNa (naFilterAuditionLeft, (int) auditionEq3);
     const auto band = node->getLowerEdge();
 
     using Array = juce::Array<juce::var>;
     const juce::var ignored[] = {
-        Array{juce::var ((int)filterEq2L), 500.0, 3.0},                // three elements for a bell
-        Array{juce::var ((int)filterHpfL), 500.0, 3.0, 1.0},           // not a parametric band
-        Array{juce::var (500.0), 500.0, 3.0, 1.0},                     // id not an integer
-        Array{},                                                       // empty
-        juce::var (12),                                                // not an array
-        Array{juce::var ((int)filterEq2L), juce::var ("x"), 3.0, 1.0}, // frequency not a number
+        Array { juce::var ((int) filterEq2L), 500.0, 3.0 },                // three elements for a bell
+        Array { juce::var ((int) filterHpfL), 500.0, 3.0, 1.0 },           // not a parametric band
+        Array { juce::var (500.0), 500.0, 3.0, 1.0 },                      // id not an integer
+        Array {},                                                          // empty
+        juce::var (12),                                                    // not an array
+        Array { juce::var ((int) filterEq2L), juce::var ("x"), 3.0, 1.0 }, // frequency not a number
     };
 
     for (const auto& value : ignored)
@@ -127,14 +128,14 @@ TEST_F (AuditionOverlay, FollowsADraggedHandleAndIgnoresArraysThatDoNotFit)
     }
 
     // An EQ2 handle moves the EQ3 shading: any parametric band's drag fits a bell audition.
-    setNa (naHandleXyqDrag, Array{juce::var ((int)filterEq2R), 500.0, 3.0, 1.0});
+    setNa (naHandleXyqDrag, Array { juce::var ((int) filterEq2R), 500.0, 3.0, 1.0 });
     EXPECT_FLOAT_EQ (node->getLowerEdge(), 500.0f);
     EXPECT_FLOAT_EQ (node->getUpperEdge(), 500.0f);
     EXPECT_FLOAT_EQ (node->getHalfWidth(), AuditionGraphNode::bellHalfWidth (1.0f, width));
 
     const auto x = node->frequencyToX (500.0f);
     const auto half = AuditionGraphNode::bellHalfWidth (1.0f, width);
-    expectShading ((int)((float)x - half), (int)((float)x + half), "dragged to 500 Hz");
+    expectShading ((int) ((float) x - half), (int) ((float) x + half), "dragged to 500 Hz");
 
     // A resize re-applies the band from the store, dropping the dragged values.
     node->setBounds (0, 0, width, height - 1);
@@ -144,27 +145,27 @@ TEST_F (AuditionOverlay, FollowsADraggedHandleAndIgnoresArraysThatDoNotFit)
 TEST_F (AuditionOverlay, TheSameBandOnBothSidesTakesEffectOnce)
 {
     setNa (naAuditingOption, true);
-    setNa (naFilterAuditionLeft, (int)auditionEq2);
-    setNa (naFilterAuditionRight, (int)auditionEq2); // the second channel's EQ2 sits at 990 Hz
+    setNa (naFilterAuditionLeft, (int) auditionEq2);
+    setNa (naFilterAuditionRight, (int) auditionEq2); // the second channel's EQ2 sits at 990 Hz
     EXPECT_FLOAT_EQ (node->getLowerEdge(), 250.0f);
 }
 
 TEST_F (AuditionOverlay, TurningAuditioningOffFadesOutAndClearsBothAuditionValues)
 {
     setNa (naAuditingOption, true);
-    setNa (naFilterAuditionLeft, (int)auditionHiBoost);
-    setNa (naFilterAuditionRight, (int)auditionHiBoost);
+    setNa (naFilterAuditionLeft, (int) auditionHiBoost);
+    setNa (naFilterAuditionRight, (int) auditionHiBoost);
     finishFade();
 
     setNa (naAuditingOption, false);
-    EXPECT_EQ ((int)manager.getNonAutomatableParamValue (naFilterAuditionLeft), 0);
-    EXPECT_EQ ((int)manager.getNonAutomatableParamValue (naFilterAuditionRight), 0);
+    EXPECT_EQ ((int) manager.getNonAutomatableParamValue (naFilterAuditionLeft), 0);
+    EXPECT_EQ ((int) manager.getNonAutomatableParamValue (naFilterAuditionRight), 0);
     EXPECT_TRUE (node->isVisible()) << "fading out";
     finishFade();
     EXPECT_FALSE (node->isVisible());
 
     // No longer listening: a new audition value changes nothing.
-    setNa (naFilterAuditionLeft, (int)auditionLpf);
+    setNa (naFilterAuditionLeft, (int) auditionLpf);
     EXPECT_FALSE (node->isVisible());
     EXPECT_EQ (node->getCurrentAudition(), 0);
 }
@@ -172,7 +173,7 @@ TEST_F (AuditionOverlay, TurningAuditioningOffFadesOutAndClearsBothAuditionValue
 TEST_F (AuditionOverlay, HpfSlopeChangeReReadsTheHpfFrequency)
 {
     setNa (naAuditingOption, true);
-    setNa (naFilterAuditionLeft, (int)auditionHpf);
+    setNa (naFilterAuditionLeft, (int) auditionHpf);
     set (idHpfFreqL, 120.0f);
     EXPECT_FLOAT_EQ (node->getUpperEdge(), 60.0f) << "the frequency itself is not followed";
     set (idHpfSlopeL, 1.0f - manager.getParamValue (idHpfSlopeL));
@@ -182,15 +183,15 @@ TEST_F (AuditionOverlay, HpfSlopeChangeReReadsTheHpfFrequency)
 TEST_F (AuditionOverlay, TheOtherChannelsOverlayStaysIdle)
 {
     AuditionGraphNode second (manager, 1, clock);
-    second.setChartFrequencyRange_Impl ({6.0f, 50000.0f}, false);
+    second.setChartFrequencyRange_Impl ({ 6.0f, 50000.0f }, false);
     second.setBounds (0, 0, width, height);
     setNa (naAuditingOption, true);
 
-    setNa (naFilterAuditionRight, (int)auditionLoBoost);
+    setNa (naFilterAuditionRight, (int) auditionLoBoost);
     EXPECT_FALSE (second.isVisible()) << "channel 1 is not selected";
 
     // Selecting channel 1 hides channel 0's overlay at once and arms channel 1's.
-    setNa (naFilterAuditionLeft, (int)auditionLoBoost);
+    setNa (naFilterAuditionLeft, (int) auditionLoBoost);
     ASSERT_TRUE (node->isVisible());
     setNa (naSelectedChannel, 1);
     EXPECT_FALSE (node->isVisible());

@@ -18,7 +18,8 @@ struct ChannelCurve : TreeFixture
     {
         flatChannel (c);
         const std::pair<int, float> settings[] = {
-            {idHpfFreqL, 60.0f}, {idHpfSlopeL, 1.0f}, {idHpfResonantEnableL, 0.0f}, {idHpfBypassL, 0.0f}, {idLpfFreqL, 20000.0f}, {idLpfBypassL, 0.0f}, {idEq3FreqL, 990.0f}, {idEq3GainL, 6.0f}, {idEq3BandwidthL, 1.6f}, {idEq3BypassL, 0.0f}, {idEq4FreqL, 3029.0f}, {idEq4GainL, -4.0f}, {idEq4BandwidthL, 0.7f}, {idEq4ShelfEnableL, 0.0f}, {idEq4BypassL, 0.0f}, {idPulLoFreqL, 60.0f}, {idPulLoBoostL, 5.0f}, {idPulLoCutL, 0.0f}, {idPulHiBoostFreqL, 8000.0f}, {idPulHiBoostL, 3.0f}, {idPulHiBoostBandwidthL, 4.0f}, {idPulHiCutFreqL, 10000.0f}, {idPulHiCutL, 0.0f}, {idPulBypassL, 0.0f}};
+            { idHpfFreqL, 60.0f }, { idHpfSlopeL, 1.0f }, { idHpfResonantEnableL, 0.0f }, { idHpfBypassL, 0.0f }, { idLpfFreqL, 20000.0f }, { idLpfBypassL, 0.0f }, { idEq3FreqL, 990.0f }, { idEq3GainL, 6.0f }, { idEq3BandwidthL, 1.6f }, { idEq3BypassL, 0.0f }, { idEq4FreqL, 3029.0f }, { idEq4GainL, -4.0f }, { idEq4BandwidthL, 0.7f }, { idEq4ShelfEnableL, 0.0f }, { idEq4BypassL, 0.0f }, { idPulLoFreqL, 60.0f }, { idPulLoBoostL, 5.0f }, { idPulLoCutL, 0.0f }, { idPulHiBoostFreqL, 8000.0f }, { idPulHiBoostL, 3.0f }, { idPulHiBoostBandwidthL, 4.0f }, { idPulHiCutFreqL, 10000.0f }, { idPulHiCutL, 0.0f }, { idPulBypassL, 0.0f }
+        };
 
         for (auto [id, value] : settings)
         {
@@ -58,7 +59,7 @@ TEST_F (ChannelCurve, ARecallDrawsEngagedBandsAndDropsBypassedOnes)
     buildTree();
     expectCombinedCurve (0);
 
-    for (auto bypass : {idHpfBypassL, idLpfBypassL, idEq3BypassL, idEq4BypassL, idPulBypassL})
+    for (auto bypass : { idHpfBypassL, idLpfBypassL, idEq3BypassL, idEq4BypassL, idPulBypassL })
         set (bypass, 1.0f);
 
     expectFlat (0);
@@ -92,7 +93,7 @@ TEST_F (ChannelCurve, Eq1ShelfSwitchReplacesTheBellAtTheSameFrequencyAndGain)
     buildTree();
     flatChannel (0);
 
-    for (auto [id, value] : {std::pair<int, float>{idEq1FreqL, 75.0f}, {idEq1GainL, 9.0f}, {idEq1BandwidthL, 1.6f}, {idEq1BypassL, 0.0f}})
+    for (auto [id, value] : { std::pair<int, float> { idEq1FreqL, 75.0f }, { idEq1GainL, 9.0f }, { idEq1BandwidthL, 1.6f }, { idEq1BypassL, 0.0f } })
         set (id, value);
 
     for (const auto& expected : shelfSwapCurve)
@@ -138,18 +139,18 @@ TEST_F (ChannelCurve, OnlyTheSelectedChannelListensAndASwitchReReadsTheOther)
     EXPECT_FALSE (manager.getAutomatableParameter (idEq2GainR)->listeners.contains (channels[1]));
     EXPECT_TRUE (manager.getAutomatableParameter (idEq2GainL)->listeners.contains (channels[0]));
 
-    setNa (naMouseDragFilter, (int)filterEq2L);
+    setNa (naMouseDragFilter, (int) filterEq2L);
     setNa (naSelectedChannel, 1);
-    EXPECT_EQ ((int)manager.getNonAutomatableParamValue (naMouseDragFilter), (int)filterNone) << "a switch ends any drag";
+    EXPECT_EQ ((int) manager.getNonAutomatableParamValue (naMouseDragFilter), (int) filterNone) << "a switch ends any drag";
     EXPECT_GT (levelAt (1, 500), before + 5.0f) << "the newly selected channel re-reads the store";
     EXPECT_TRUE (manager.getAutomatableParameter (idEq2GainR)->listeners.contains (channels[1]));
     EXPECT_FALSE (manager.getAutomatableParameter (idEq2GainL)->listeners.contains (channels[0]));
     EXPECT_EQ (root->getSwitchNode()->getSelectedChannelNode(), channels[1]);
 
     // Selecting the same channel again does nothing, not even the drag reset.
-    setNa (naMouseDragFilter, (int)filterEq2R);
+    setNa (naMouseDragFilter, (int) filterEq2R);
     setNa (naSelectedChannel, 1);
-    EXPECT_EQ ((int)manager.getNonAutomatableParamValue (naMouseDragFilter), (int)filterEq2R);
+    EXPECT_EQ ((int) manager.getNonAutomatableParamValue (naMouseDragFilter), (int) filterEq2R);
 }
 
 TEST_F (ChannelCurve, HiddenChartStopsFollowingTheSelectionAndShowingItDeliversItAgain)
@@ -165,20 +166,18 @@ TEST_F (ChannelCurve, HiddenChartStopsFollowingTheSelectionAndShowingItDeliversI
 
 TEST_F (ChannelCurve, PaintOrderPutsTheFilterUnderThePointerLast)
 {
-    buildTree ({filterHpfL, filterEq1L, filterEq3L, filterLoBoostL});
+    buildTree ({ filterHpfL, filterEq1L, filterEq3L, filterLoBoostL });
     setNa (naSelectedChannel, 1);
     juce::Image image (juce::Image::ARGB, width, height, true);
     juce::Graphics g (image);
 
-    const auto paintOrder = [&]
-    {
+    const auto paintOrder = [&] {
         paintLog.clear();
         root->paintGraph (g);
         return paintLog;
     };
 
-    const auto expected = [] (std::vector<int> ids)
-    {
+    const auto expected = [] (std::vector<int> ids) {
         std::vector<std::string> log;
         for (auto id : ids)
             log.push_back ("curve " + std::to_string (id));
@@ -187,34 +186,34 @@ TEST_F (ChannelCurve, PaintOrderPutsTheFilterUnderThePointerLast)
         return log;
     };
 
-    EXPECT_EQ (paintOrder(), expected ({0x400, 0x1000, 0x4000, 0x10000})) << "ascending ids";
+    EXPECT_EQ (paintOrder(), expected ({ 0x400, 0x1000, 0x4000, 0x10000 })) << "ascending ids";
 
     setNa (naMouseOverFilter, 0x4000); // EQ3 of channel 1
-    EXPECT_EQ (paintOrder(), expected ({0x400, 0x1000, 0x10000, 0x4000}));
+    EXPECT_EQ (paintOrder(), expected ({ 0x400, 0x1000, 0x10000, 0x4000 }));
 
     setNa (naMouseOverFilter, 0x10); // EQ3 of the other channel
-    EXPECT_EQ (paintOrder(), expected ({0x400, 0x1000, 0x4000, 0x10000}));
+    EXPECT_EQ (paintOrder(), expected ({ 0x400, 0x1000, 0x4000, 0x10000 }));
 
     setNa (naMouseOverFilter, 0x400 | 0x1000); // not a single filter: each still painted once
-    EXPECT_EQ (paintOrder(), expected ({0x4000, 0x10000, 0x400, 0x1000}));
+    EXPECT_EQ (paintOrder(), expected ({ 0x4000, 0x10000, 0x400, 0x1000 }));
 }
 
 TEST_F (ChannelCurve, AreaShowsWhileThePointerIsOverNoFilter)
 {
     buildTree();
     flatChannel (0);
-    setNa (naMouseOverFilter, (int)filterNone);
+    setNa (naMouseOverFilter, (int) filterNone);
     finishAnimation();
     EXPECT_FLOAT_EQ (channels[0]->getFillAlpha(), 0.1f);
 
-    setNa (naMouseOverFilter, (int)filterEq2R); // a filter of the other channel
+    setNa (naMouseOverFilter, (int) filterEq2R); // a filter of the other channel
     clock.step (125);
     EXPECT_NEAR (channels[0]->getFillAlpha(), 0.05f, 1.0e-6f);
     finishAnimation();
     EXPECT_FLOAT_EQ (channels[0]->getFillAlpha(), 0.0f);
 
     set (idEngageL, 0.0f);
-    setNa (naMouseOverFilter, (int)filterNone);
+    setNa (naMouseOverFilter, (int) filterNone);
     finishAnimation();
     EXPECT_FLOAT_EQ (channels[0]->getFillAlpha(), 0.05f) << "half as strong while disengaged";
 }
@@ -229,8 +228,8 @@ TEST_F (ChannelCurve, ResizingResamplesWithTheFrequencyRangeGivenBefore)
     ASSERT_EQ (channels[0]->getNumSamples(), width / 2);
 
     // Column i of the half-width chart samples the frequency of column 2i of the full one.
-    for (int column : {0, 75, 150, 260, 350, 475, 518})
-        EXPECT_NEAR (levelAt (0, column), wide[(size_t)(2 * column)], 2.0e-2f) << "column " << column;
+    for (int column : { 0, 75, 150, 260, 350, 475, 518 })
+        EXPECT_NEAR (levelAt (0, column), wide[(size_t) (2 * column)], 2.0e-2f) << "column " << column;
 
     root->setBounds (0, 0, width, height);
     expectCombinedCurve (0);

@@ -111,15 +111,15 @@ TEST_F (DigitalPartNodes, PointerValuesNamingTheFilterAmongOthersMarkIt)
 TEST_F (DigitalPartNodes, DragArraysOfOtherFiltersOrShapesDoNothing)
 {
     bandNode (parametricEq2, 0);
-    WriteRecorder writes (manager, {idEq2FreqL, idEq2GainL, idEq2BandwidthL});
+    WriteRecorder writes (manager, { idEq2FreqL, idEq2GainL, idEq2BandwidthL });
 
-    for (const auto& value : {juce::var (3.0), juce::var (juce::Array<juce::var>{filterEq2L, 700.0, 3.0}),
-                              juce::var (juce::Array<juce::var>{filterEq2R, 700.0, 3.0, 1.0}),
-                              juce::var (juce::Array<juce::var>{filterEq3L, 700.0, 3.0, 1.0})})
+    for (const auto& value : { juce::var (3.0), juce::var (juce::Array<juce::var> { filterEq2L, 700.0, 3.0 }),
+                               juce::var (juce::Array<juce::var> { filterEq2R, 700.0, 3.0, 1.0 }),
+                               juce::var (juce::Array<juce::var> { filterEq3L, 700.0, 3.0, 1.0 }) })
         setNa (naHandleXyqDrag, value);
 
     EXPECT_TRUE (writes.writes.empty());
-    setNa (naHandleXyqDrag, juce::Array<juce::var>{filterEq2L, 700.0, 3.0, 1.0});
+    setNa (naHandleXyqDrag, juce::Array<juce::var> { filterEq2L, 700.0, 3.0, 1.0 });
     EXPECT_EQ (writes.writes.size(), 3u);
 }
 
@@ -130,9 +130,9 @@ TEST_F (DigitalPartNodes, TheHandlePointSitsAtTheFilterOnTheChart)
     auto& eq2 = bandNode (parametricEq2, 0);
     auto& hpf = hpfNode (0);
 
-    EXPECT_FLOAT_EQ (eq2.getHandlePoint().x, (float)juce::roundToInt (xOf (manager.getParamValue (idEq2FreqL))));
+    EXPECT_FLOAT_EQ (eq2.getHandlePoint().x, (float) juce::roundToInt (xOf (manager.getParamValue (idEq2FreqL))));
     EXPECT_NEAR (eq2.getHandlePoint().y, yOf (-6.0f), 1.0e-3);
-    EXPECT_FLOAT_EQ (hpf.getHandlePoint().x, (float)juce::roundToInt (xOf (10.0f)));
+    EXPECT_FLOAT_EQ (hpf.getHandlePoint().x, (float) juce::roundToInt (xOf (10.0f)));
     EXPECT_NEAR (hpf.getHandlePoint().y, yOf (0.0f), 1.0e-3);
     EXPECT_EQ (eq2.getHandle()->nodeBounds.getCentre(), eq2.getHandlePoint());
 }

@@ -59,11 +59,11 @@ TEST (GraphNodeTree, OwnsChildrenInOrderAndDeletesThemLastToFirst)
         EXPECT_EQ (aRaw->getChildNode (1)->getParentNode(), aRaw);
 
         root->updateListeners (true);
-        EXPECT_EQ (log, (std::vector<std::string>{"add root", "add a", "add a1", "add a2", "add b"}));
+        EXPECT_EQ (log, (std::vector<std::string> { "add root", "add a", "add a1", "add a2", "add b" }));
         log.clear();
     }
 
-    EXPECT_EQ (log, (std::vector<std::string>{"delete root", "delete b", "delete a", "delete a2", "delete a1"}));
+    EXPECT_EQ (log, (std::vector<std::string> { "delete root", "delete b", "delete a", "delete a2", "delete a1" }));
 }
 
 TEST (GraphSwitch, PaintsOnlyTheSelectedChildAndNothingOutsideItsChildren)
@@ -75,7 +75,7 @@ TEST (GraphSwitch, PaintsOnlyTheSelectedChildAndNothingOutsideItsChildren)
     juce::Image image (juce::Image::ARGB, 4, 4, true);
     juce::Graphics g (image);
 
-    for (auto [index, expected] : std::vector<std::pair<int, std::string>>{{-1, ""}, {0, "paint first"}, {1, "paint second"}, {2, ""}})
+    for (auto [index, expected] : std::vector<std::pair<int, std::string>> { { -1, "" }, { 0, "paint first" }, { 1, "paint second" }, { 2, "" } })
     {
         log.clear();
         node.select (index);
@@ -103,7 +103,7 @@ TEST_P (DbToPixel, MapsGainLinearlyOntoTheChartHeight)
     const auto c = GetParam();
     PathNode node;
     node.setGraphSize (1038, 379, false);
-    node.setChartGainRange_Impl ({c.start, c.end}, false);
+    node.setChartGainRange_Impl ({ c.start, c.end }, false);
 
     auto x = 123.0f, y = c.db;
     node.getDbToY().transformPoint (x, y);
@@ -112,16 +112,16 @@ TEST_P (DbToPixel, MapsGainLinearlyOntoTheChartHeight)
 }
 
 INSTANTIATE_TEST_SUITE_P (BothRanges, DbToPixel,
-                          ::testing::Values (MappingCase{-15, 15, 15, 0}, MappingCase{-15, 15, -15, 379},
-                                             MappingCase{-15, 15, 0, 189.5f}, MappingCase{-15, 15, 6, 113.7f},
-                                             MappingCase{-6, 6, 6, 0}, MappingCase{-6, 6, -6, 379},
-                                             MappingCase{-6, 6, 0, 189.5f}, MappingCase{-6, 6, -3, 284.25f},
-                                             MappingCase{-6, 6, 12, -189.5f}));
+                          ::testing::Values (MappingCase { -15, 15, 15, 0 }, MappingCase { -15, 15, -15, 379 },
+                                             MappingCase { -15, 15, 0, 189.5f }, MappingCase { -15, 15, 6, 113.7f },
+                                             MappingCase { -6, 6, 6, 0 }, MappingCase { -6, 6, -6, 379 },
+                                             MappingCase { -6, 6, 0, 189.5f }, MappingCase { -6, 6, -3, 284.25f },
+                                             MappingCase { -6, 6, 12, -189.5f }));
 
 TEST (DbToPixel, KeepsTheLastTransformForAnEmptyRangeOrNoHeight)
 {
     PathNode node;
-    node.setChartGainRange_Impl ({-6.0f, 6.0f}, false);
+    node.setChartGainRange_Impl ({ -6.0f, 6.0f }, false);
     EXPECT_TRUE (node.getDbToY().isIdentity()) << "no height yet: no transform";
     EXPECT_EQ (node.recalls, 1) << "without a transform the node re-reads once";
 
@@ -130,11 +130,11 @@ TEST (DbToPixel, KeepsTheLastTransformForAnEmptyRangeOrNoHeight)
     EXPECT_FALSE (sized.isIdentity()) << "the first real size builds it";
 
     node.recalls = 0;
-    node.setChartGainRange_Impl ({3.0f, 3.0f}, false);
+    node.setChartGainRange_Impl ({ 3.0f, 3.0f }, false);
     EXPECT_EQ (node.getDbToY(), sized);
     EXPECT_EQ (node.recalls, 1);
 
-    node.setChartGainRange_Impl ({-15.0f, 15.0f}, false);
+    node.setChartGainRange_Impl ({ -15.0f, 15.0f }, false);
     EXPECT_EQ (node.recalls, 3) << "before and after the new transform";
     node.setGraphSize (1038, 0, false);
     EXPECT_NE (node.getDbToY(), sized);
@@ -160,11 +160,11 @@ TEST_P (AlphaStates, FollowTheFlagTable)
 
 INSTANTIATE_TEST_SUITE_P (
     Table, AlphaStates,
-    ::testing::Values (StateCase{false, false, true, true, 0}, StateCase{false, false, false, false, 0},
-                       StateCase{false, true, true, true, 2}, StateCase{false, true, false, true, 7},
-                       StateCase{true, true, true, true, 2}, StateCase{true, true, false, true, 3},
-                       StateCase{true, true, false, false, 1}, StateCase{true, false, true, true, 5},
-                       StateCase{true, false, false, true, 6}, StateCase{true, false, false, false, 4}));
+    ::testing::Values (StateCase { false, false, true, true, 0 }, StateCase { false, false, false, false, 0 },
+                       StateCase { false, true, true, true, 2 }, StateCase { false, true, false, true, 7 },
+                       StateCase { true, true, true, true, 2 }, StateCase { true, true, false, true, 3 },
+                       StateCase { true, true, false, false, 1 }, StateCase { true, false, true, true, 5 },
+                       StateCase { true, false, false, true, 6 }, StateCase { true, false, false, false, 4 }));
 
 TEST (ColouredNodeFade, EnteringTheEditorFadesABypassedFiltersOutlineTo0_2In250Ms)
 {
@@ -230,11 +230,11 @@ TEST (PartNode, PassesRangesAndSizeToItsHandle)
     std::vector<std::string> log;
     CalvexaParamsManager manager;
     BellPartNode node (manager, filterEq1L, log);
-    node.setChartFrequencyRange_Impl ({6.0f, 50000.0f}, true);
-    node.setChartGainRange_Impl ({-6.0f, 6.0f}, true);
+    node.setChartFrequencyRange_Impl ({ 6.0f, 50000.0f }, true);
+    node.setChartGainRange_Impl ({ -6.0f, 6.0f }, true);
     node.setGraphSize (1038, 379, true);
 
-    EXPECT_EQ (node.handleLog, (std::vector<std::string>{"freq", "gain -6"}));
+    EXPECT_EQ (node.handleLog, (std::vector<std::string> { "freq", "gain -6" }));
     EXPECT_EQ (node.getRecordingHandle().chartWidth, 1038);
     EXPECT_EQ (node.getRecordingHandle().chartHeight, 379);
     EXPECT_EQ (node.getRecordingHandle().placements, 1) << "placed once both ranges and the size are known";

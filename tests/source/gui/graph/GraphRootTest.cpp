@@ -16,8 +16,7 @@ struct GraphRoot : TreeFixture
     std::vector<GraphNode*> allNodes() const
     {
         std::vector<GraphNode*> nodes;
-        std::function<void (GraphNode*)> visit = [&] (GraphNode* n)
-        {
+        std::function<void (GraphNode*)> visit = [&] (GraphNode* n) {
             nodes.push_back (n);
             for (int i = 0; i < n->getNumChildNodes(); ++i)
                 visit (n->getChildNode (i));
@@ -42,10 +41,10 @@ TEST_F (GraphRoot, GraphScaleSetsTheGainRangeOfEveryNode)
 {
     buildTree();
 
-    for (auto [scale, expected] : {std::pair<juce::var, juce::Range<float>>{0, {-15.0f, 15.0f}},
-                                   {1, {-6.0f, 6.0f}},
-                                   {2, {-6.0f, 6.0f}},
-                                   {0.0, {-15.0f, 15.0f}}})
+    for (auto [scale, expected] : { std::pair<juce::var, juce::Range<float>> { 0, { -15.0f, 15.0f } },
+                                    { 1, { -6.0f, 6.0f } },
+                                    { 2, { -6.0f, 6.0f } },
+                                    { 0.0, { -15.0f, 15.0f } } })
     {
         setNa (naGraphScale, scale);
 
@@ -65,9 +64,9 @@ TEST_F (GraphRoot, OneAnimationRunsUntil250MsAfterTheLastChange)
     ASSERT_EQ (clock.getNumAttached(), 0u);
 
     // Quick hovers over several filters: one animation that each change prolongs.
-    for (auto filter : {filterEq1L, filterEq2L, filterEq3L})
+    for (auto filter : { filterEq1L, filterEq2L, filterEq3L })
     {
-        setNa (naMouseOverFilter, (int)filter);
+        setNa (naMouseOverFilter, (int) filter);
         clock.step (100);
         EXPECT_EQ (clock.getNumAttached(), 1u);
     }
@@ -97,7 +96,7 @@ TEST_F (GraphRoot, LateFramesStillEndAtTheTargets)
 
 TEST_F (GraphRoot, PartAlphasAfterSteppedFrames)
 {
-    buildTree ({filterEq2L});
+    buildTree ({ filterEq2L });
     auto* part = parts.front();
     part->filterEnabled = true;
     setNa (naMouseOverEditor, true);
@@ -111,8 +110,8 @@ TEST_F (GraphRoot, PartAlphasAfterSteppedFrames)
     };
 
     // 16 ms frames: 0.1 / 250 per ms, then snapped on the first frame at or after 250 ms.
-    for (auto f : {Frame{16, 0.0064f, 0.0064f}, Frame{16, 0.0128f, 0.0128f}, Frame{100, 0.0528f, 0.0528f},
-                   Frame{100, 0.0928f, 0.0928f}, Frame{18, 0.1f, 0.1f}})
+    for (auto f : { Frame { 16, 0.0064f, 0.0064f }, Frame { 16, 0.0128f, 0.0128f }, Frame { 100, 0.0528f, 0.0528f },
+                    Frame { 100, 0.0928f, 0.0928f }, Frame { 18, 0.1f, 0.1f } })
     {
         clock.step (f.stepMs);
         EXPECT_NEAR (part->getFillAlpha(), f.fill, 1.0e-6f);
@@ -133,11 +132,10 @@ TEST_F (GraphRoot, RendersTheChannelCurveAtItsRows)
 
     auto flat = render();
     const auto curveColour = Cvx_GUI::chartMainNodeColour;
-    const auto isCurve = [&] (juce::Colour c)
-    { return c.getBrightness() > 0.5f && c.getBlue() > c.getRed(); };
+    const auto isCurve = [&] (juce::Colour c) { return c.getBrightness() > 0.5f && c.getBlue() > c.getRed(); };
 
     // 0 dB at +-15 dB over 379 rows: row 189.5, drawn 1.875 px thick (188.56 to 190.44).
-    for (int x : {10, 300, 700, 1030})
+    for (int x : { 10, 300, 700, 1030 })
     {
         EXPECT_TRUE (isCurve (flat.getPixelAt (x, 189))) << x;
         EXPECT_NE (flat.getPixelAt (x, 188), juce::Colours::black) << x;
@@ -150,7 +148,7 @@ TEST_F (GraphRoot, RendersTheChannelCurveAtItsRows)
 
     // EQ2 +12 dB at its peak: 12 dB is row 189.5 - 12 * 379 / 30 = 37.9 (outline 36.96 to 38.84).
     // The pointer rests on a filter, so the area under the curve is not drawn.
-    setNa (naMouseOverFilter, (int)filterEq2L);
+    setNa (naMouseOverFilter, (int) filterEq2L);
     set (idEq2FreqL, 990.0f);
     set (idEq2GainL, 12.0f);
     ASSERT_EQ (manager.getParamValue (idEq2FreqL), 990.0f);
@@ -174,7 +172,7 @@ TEST_F (GraphRoot, NeitherFramesNorParameterStepsAllocate)
     buildTree();
     flatChannel (0);
 
-    for (auto bypass : {idHpfBypassL, idLpfBypassL, idEq1BypassL, idEq2BypassL, idEq3BypassL, idEq4BypassL, idPulBypassL})
+    for (auto bypass : { idHpfBypassL, idLpfBypassL, idEq1BypassL, idEq2BypassL, idEq3BypassL, idEq4BypassL, idPulBypassL })
         set (bypass, 0.0f);
 
     set (idPulLoBoostL, 4.0f);
@@ -189,15 +187,15 @@ TEST_F (GraphRoot, NeitherFramesNorParameterStepsAllocate)
 
     for (int step = 0; step < 50; ++step)
     {
-        channels[0]->paramValueChanged (idEq2FreqL, 200.0f + 30.0f * (float)step);
-        channels[0]->paramValueChanged (idEq2GainL, -12.0f + 0.5f * (float)step);
+        channels[0]->paramValueChanged (idEq2FreqL, 200.0f + 30.0f * (float) step);
+        channels[0]->paramValueChanged (idEq2GainL, -12.0f + 0.5f * (float) step);
         parts[1]->recalculatePath();
     }
 
     countAllocationsOnThisThread = false;
     const auto perDragStep = countedAllocations.exchange (0);
 
-    setNa (naMouseOverFilter, (int)filterEq2L); // starts the animation (attaching is not a frame)
+    setNa (naMouseOverFilter, (int) filterEq2L); // starts the animation (attaching is not a frame)
     ASSERT_TRUE (root->isAnimating());
 
     countAllocationsOnThisThread = true;

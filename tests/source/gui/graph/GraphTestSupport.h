@@ -96,7 +96,7 @@ public:
     {
         CVX_GraphPartNode::setGraphSize (width, height, recurse);
         resizeMagnitudeBlock (width);
-        omegas.resize ((size_t)juce::jmax (0, width));
+        omegas.resize ((size_t) juce::jmax (0, width));
         FilterGraphData unused;
         setFrequencyGrid (unused, getMagnitudes(), omegas.data(), width, chartFreqRange.getStart(), chartFreqRange.getEnd());
         recalculatePath();
@@ -106,7 +106,7 @@ public:
     {
         const auto count = getNumMagnitudes();
         juce::FloatVectorOperations::fill (getMagnitudes(), 1.0f, count);
-        FilterGraphData data{0, 0, count, getMagnitudes(), omegas.data()};
+        FilterGraphData data { 0, 0, count, getMagnitudes(), omegas.data() };
         bell.applyToGraph (&data);
         convertMagnitudesToDecibels (data);
     }
@@ -146,7 +146,7 @@ struct StoreFixture : ::testing::Test
     {
         set (idEngageL + channel, 1.0f);
 
-        for (auto id : {idHpfBypassL, idLpfBypassL, idEq1BypassL, idEq2BypassL, idEq3BypassL, idEq4BypassL, idPulBypassL})
+        for (auto id : { idHpfBypassL, idLpfBypassL, idEq1BypassL, idEq2BypassL, idEq3BypassL, idEq4BypassL, idPulBypassL })
             set (id + channel, 1.0f);
     }
 
@@ -161,7 +161,7 @@ struct TreeFixture : StoreFixture
 {
     static constexpr int width = 1038, height = 379;
 
-    void buildTree (const std::vector<int>& partIds = {filterEq1L, filterEq2L, filterEq3L, filterHpfL})
+    void buildTree (const std::vector<int>& partIds = { filterEq1L, filterEq2L, filterEq3L, filterHpfL })
     {
         root = std::make_unique<GraphRootComponent> (clock);
         auto channelSwitch = std::make_unique<ChannelSwitchGraphNode> (manager);
@@ -185,13 +185,13 @@ struct TreeFixture : StoreFixture
         root->setInterceptsMouseClicks (false, true);
         root->setVisible (true);
 
-        for (auto id : {naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naGraphScale})
+        for (auto id : { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naGraphScale })
             manager.addNonAutomatableParamListener (root.get(), id, juce::QvParamsManager::sendInitialValue);
 
-        for (auto id : {idEngageL, idEngageR})
+        for (auto id : { idEngageL, idEngageR })
             manager.addParamListener (root.get(), id, juce::QvParamsManager::sendInitialValue);
 
-        root->setChartFrequencyRange_Impl ({6.0f, 50000.0f}, true);
+        root->setChartFrequencyRange_Impl ({ 6.0f, 50000.0f }, true);
         root->setBounds (0, 0, width, height);
     }
 
@@ -199,10 +199,10 @@ struct TreeFixture : StoreFixture
     {
         if (root != nullptr)
         {
-            for (auto id : {naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naGraphScale})
+            for (auto id : { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naGraphScale })
                 manager.removeNonAutomatableParamListener (root.get(), id);
 
-            for (auto id : {idEngageL, idEngageR})
+            for (auto id : { idEngageL, idEngageR })
                 manager.removeParamListener (root.get(), id);
         }
 
@@ -217,7 +217,7 @@ struct TreeFixture : StoreFixture
     }
 
     std::unique_ptr<GraphRootComponent> root;
-    ChannelGraphNode* channels[2]{};
+    ChannelGraphNode* channels[2] {};
     std::vector<BellPartNode*> parts;
     std::vector<std::string> paintLog;
 };
@@ -229,8 +229,7 @@ inline std::vector<juce::Rectangle<float>> subPathBounds (const juce::Path& path
     juce::Path::Iterator it (path);
     float left = 0, top = 0, right = 0, bottom = 0;
 
-    const auto include = [&] (float x, float y)
-    {
+    const auto include = [&] (float x, float y) {
         left = juce::jmin (left, x);
         right = juce::jmax (right, x);
         top = juce::jmin (top, y);

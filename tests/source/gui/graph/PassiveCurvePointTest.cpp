@@ -19,7 +19,7 @@ juce::Path curveOf (const std::function<float (int)>& decibelsAt)
     std::vector<float> samples (width);
 
     for (int i = 0; i < width; ++i)
-        samples[(size_t)i] = decibelsAt (i);
+        samples[(size_t) i] = decibelsAt (i);
 
     juce::Path p;
     curve_paths::buildAreaPath (p, samples.data(), width, {});
@@ -37,28 +37,13 @@ struct PointCase
 TEST (PassiveCurvePoint, liesOnTheCurveInTheColumnOfTheFrequency)
 {
     const PointCase cases[] = {
-        {"flat boost", [] (int)
-         { return 6.0f; },
-         100.0f,
-         {50.0f, 6.0f}},
-        {"rising curve", [] (int i)
-         { return 0.1f * (float)i; },
-         100.0f,
-         {50.0f, 5.0f}},
-        {"cut, low column", [] (int i)
-         { return -0.2f * (float)i; },
-         31.6228f,
-         {25.0f, -5.0f}},
-        {"between columns rounds to the nearer", [] (int)
-         { return -3.0f; },
-         101.0f,
-         {50.0f, -3.0f}},
+        { "flat boost", [] (int) { return 6.0f; }, 100.0f, { 50.0f, 6.0f } },
+        { "rising curve", [] (int i) { return 0.1f * (float) i; }, 100.0f, { 50.0f, 5.0f } },
+        { "cut, low column", [] (int i) { return -0.2f * (float) i; }, 31.6228f, { 25.0f, -5.0f } },
+        { "between columns rounds to the nearer", [] (int) { return -3.0f; }, 101.0f, { 50.0f, -3.0f } },
         // A silent column (drawn at -10000 dB) lies beyond the search segment: the
         // handle lands where the column meets the area's 0 dB edge.
-        {"silent column", [] (int i)
-         { return i == 50 ? -10000.0f : -1.0f; },
-         100.0f,
-         {50.0f, 0.0f}},
+        { "silent column", [] (int i) { return i == 50 ? -10000.0f : -1.0f; }, 100.0f, { 50.0f, 0.0f } },
     };
 
     for (const auto& c : cases)

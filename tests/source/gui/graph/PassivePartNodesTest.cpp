@@ -19,16 +19,16 @@ float levelAtColumn (int column, const std::function<void (PultecStructCPP&)>& s
     PultecStructCPP model;
     setGroup (model);
     const auto logStart = std::log10 (6.0f), logEnd = std::log10 (50000.0f);
-    float omega = twoPiFloat * std::pow (10.0f, logStart + (float)column * (logEnd - logStart) / (float)width);
+    float omega = twoPiFloat * std::pow (10.0f, logStart + (float) column * (logEnd - logStart) / (float) width);
     float magnitude = 1.0f;
-    FilterGraphData data{6, 50000, 1, &magnitude, &omega};
+    FilterGraphData data { 6, 50000, 1, &magnitude, &omega };
     applyPultecToGraphData (&data, model.elements);
     return 20.0f * std::log10 (magnitude);
 }
 
 int columnOf (float hz)
 {
-    return juce::roundToInt ((float)width * std::log10 (hz / 6.0f) / std::log10 (50000.0f / 6.0f));
+    return juce::roundToInt ((float) width * std::log10 (hz / 6.0f) / std::log10 (50000.0f / 6.0f));
 }
 
 TEST_F (PassiveNodes, eachHandleSitsOnItsOwnCurveAtItsFrequency)
@@ -51,25 +51,21 @@ TEST_F (PassiveNodes, eachHandleSitsOnItsOwnCurveAtItsFrequency)
     };
 
     const Case cases[] = {
-        {"lo boost", loBoost, 60.0f, [] (PultecStructCPP& m)
-         { m.setLoBoostGain (7.0f); m.setLoFreq (60.0f); }},
-        {"lo cut", loCut, 60.0f, [] (PultecStructCPP& m)
-         { m.setLoCutGain (4.0f); m.setLoFreq (60.0f); }},
-        {"hi boost", hiBoost, 8000.0f, [] (PultecStructCPP& m)
-         { m.setHiBoostGain (6.0f); m.setHiBoostFreq (8000.0f); m.setHiBoostQFac (3.0f); }},
-        {"hi cut", hiCut, 10000.0f, [] (PultecStructCPP& m)
-         { m.setHiCutGain (5.1f); m.setHiCutFreq (10000.0f); }},
+        { "lo boost", loBoost, 60.0f, [] (PultecStructCPP& m) { m.setLoBoostGain (7.0f); m.setLoFreq (60.0f); } },
+        { "lo cut", loCut, 60.0f, [] (PultecStructCPP& m) { m.setLoCutGain (4.0f); m.setLoFreq (60.0f); } },
+        { "hi boost", hiBoost, 8000.0f, [] (PultecStructCPP& m) { m.setHiBoostGain (6.0f); m.setHiBoostFreq (8000.0f); m.setHiBoostQFac (3.0f); } },
+        { "hi cut", hiCut, 10000.0f, [] (PultecStructCPP& m) { m.setHiCutGain (5.1f); m.setHiCutFreq (10000.0f); } },
     };
 
     for (const auto& c : cases)
     {
         const auto column = columnOf (c.hz);
         const auto expectedRow = yOf (levelAtColumn (column, c.group));
-        EXPECT_FLOAT_EQ (c.node->handlePoint.x, (float)column) << c.what;
+        EXPECT_FLOAT_EQ (c.node->handlePoint.x, (float) column) << c.what;
         EXPECT_NEAR (c.node->handlePoint.y, expectedRow, 0.02f) << c.what;
 
         // The handle is drawn centred on that point.
-        EXPECT_NEAR (c.node->getHandle()->nodeBounds.getCentreX(), (float)column, 1.0e-3f) << c.what;
+        EXPECT_NEAR (c.node->getHandle()->nodeBounds.getCentreX(), (float) column, 1.0e-3f) << c.what;
         EXPECT_NEAR (c.node->getHandle()->nodeBounds.getCentreY(), expectedRow, 0.02f) << c.what;
     }
 
@@ -83,7 +79,7 @@ TEST_F (PassiveNodes, eachHandleSitsOnItsOwnCurveAtItsFrequency)
 TEST_F (PassiveNodes, aLiveDragWritesEveryValueAndTheOtherLoNodeFollowsWithoutWriting)
 {
     set (idPulLoCutL, 3.0f);
-    drag ({filterLoBoostL, 45.2, 7.04});
+    drag ({ filterLoBoostL, 45.2, 7.04 });
 
     // The store snaps what the node writes unsnapped.
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoFreqL), 60.0f);
@@ -96,21 +92,21 @@ TEST_F (PassiveNodes, aLiveDragWritesEveryValueAndTheOtherLoNodeFollowsWithoutWr
     EXPECT_FLOAT_EQ (loCut->getHandle()->handleFreq, 60.0f);
     EXPECT_FLOAT_EQ (loCut->getHandle()->handleGain, 3.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoCutL), 3.0f);
-    EXPECT_FLOAT_EQ (loCut->handlePoint.x, (float)columnOf (60.0f));
+    EXPECT_FLOAT_EQ (loCut->handlePoint.x, (float) columnOf (60.0f));
 
     // And the other way round.
-    drag ({filterLoCutL, 24.0, 3.5});
+    drag ({ filterLoCutL, 24.0, 3.5 });
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoFreqL), 20.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoCutL), 3.5f);
     EXPECT_FLOAT_EQ (loBoost->frequency, 20.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoBoostL), 7.0f);
 
-    drag ({filterHiBoostL, 11800.0, 4.26, 2.04});
+    drag ({ filterHiBoostL, 11800.0, 4.26, 2.04 });
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiBoostFreqL), 12000.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiBoostL), 4.3f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiBoostBandwidthL), 2.0f);
 
-    drag ({filterHiCutL, 16000.0, 5.0});
+    drag ({ filterHiCutL, 16000.0, 5.0 });
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiCutFreqL), 20000.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiCutL), 5.1f);
 }
@@ -119,9 +115,9 @@ TEST_F (PassiveNodes, dragValuesOfTheWrongShapeOrForOtherFiltersAreIgnored)
 {
     const auto before = manager.getParamValue (idPulHiBoostL);
 
-    for (const auto& value : {juce::var (3.0), juce::var (juce::Array<juce::var>{filterHiBoostL, 8000.0, 5.0}),
-                              juce::var (juce::Array<juce::var>{filterHiBoostR, 8000.0, 5.0, 3.0}),
-                              juce::var (juce::Array<juce::var>{filterEq2L, 8000.0, 5.0, 3.0}), juce::var (juce::Array<juce::var>{})})
+    for (const auto& value : { juce::var (3.0), juce::var (juce::Array<juce::var> { filterHiBoostL, 8000.0, 5.0 }),
+                               juce::var (juce::Array<juce::var> { filterHiBoostR, 8000.0, 5.0, 3.0 }),
+                               juce::var (juce::Array<juce::var> { filterEq2L, 8000.0, 5.0, 3.0 }), juce::var (juce::Array<juce::var> {}) })
         manager.setNonAutomatableParamValue (nullptr, naHandleXyqDrag, value);
 
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiBoostL), before);
@@ -140,12 +136,12 @@ TEST_F (PassiveNodes, valuesFromElsewhereAreDrawnWithinTheKnobsTravel)
     };
 
     const Case cases[] = {
-        {"lo cut below 0", loCut, idPulLoCutL, -2.0f, 0.0f, &PultecStructCPP::loCutGain},
-        {"lo cut above 10", loCut, idPulLoCutL, 12.5f, 10.0f, &PultecStructCPP::loCutGain},
-        {"hi boost above 10", hiBoost, idPulHiBoostL, 11.0f, 10.0f, &PultecStructCPP::hiBoostGain},
-        {"bandwidth below 0", hiBoost, idPulHiBoostBandwidthL, -0.5f, 0.0f, &PultecStructCPP::hiBoostQFac},
-        {"hi cut above 10", hiCut, idPulHiCutL, 10.4f, 10.0f, &PultecStructCPP::hiCutGain},
-        {"lo boost off its steps", loBoost, idPulLoBoostL, 7.04f, 7.0f, &PultecStructCPP::loBoostGain},
+        { "lo cut below 0", loCut, idPulLoCutL, -2.0f, 0.0f, &PultecStructCPP::loCutGain },
+        { "lo cut above 10", loCut, idPulLoCutL, 12.5f, 10.0f, &PultecStructCPP::loCutGain },
+        { "hi boost above 10", hiBoost, idPulHiBoostL, 11.0f, 10.0f, &PultecStructCPP::hiBoostGain },
+        { "bandwidth below 0", hiBoost, idPulHiBoostBandwidthL, -0.5f, 0.0f, &PultecStructCPP::hiBoostQFac },
+        { "hi cut above 10", hiCut, idPulHiCutL, 10.4f, 10.0f, &PultecStructCPP::hiCutGain },
+        { "lo boost off its steps", loBoost, idPulLoBoostL, 7.04f, 7.0f, &PultecStructCPP::loBoostGain },
     };
 
     for (const auto& c : cases)
@@ -158,8 +154,7 @@ TEST_F (PassiveNodes, valuesFromElsewhereAreDrawnWithinTheKnobsTravel)
 
 TEST_F (PassiveNodes, theSectionShowsEngagedOnlyWhileTheChannelIsEngagedAndTheSectionIsNot)
 {
-    const auto engaged = [this]
-    {
+    const auto engaged = [this] {
         for (auto& n : nodes)
             if (n->filterEnabled != n->getHandle()->isEngaged)
                 ADD_FAILURE() << "node and handle disagree";

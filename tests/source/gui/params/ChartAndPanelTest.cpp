@@ -18,15 +18,15 @@ struct ChartAndPanel : ParamsFixture
 {
     ChartAndPanel()
     {
-        chart.getGraphRoot().setChartFrequencyRange_Impl ({6.0f, 50000.0f}, true);
+        chart.getGraphRoot().setChartFrequencyRange_Impl ({ 6.0f, 50000.0f }, true);
         chart.setBounds (120, 115, 1038, 379);
         panel.setBounds (0, 541, 1250, 165);
     }
 
     ParamSlider& slider (int channel, int paramIndex) { return *panel.getBox (channel, 5)->getSliderFor (paramIndex); }
 
-    ChartPanel chart{manager}; // built first: its part nodes listen to "HANDLE XYQ DRAG"
-    ParamsPanelView panel{manager};
+    ChartPanel chart { manager }; // built first: its part nodes listen to "HANDLE XYQ DRAG"
+    ParamsPanelView panel { manager };
 };
 
 TEST_F (ChartAndPanel, passiveFrequencySliderIsWrittenByThePassiveNode)
@@ -49,7 +49,7 @@ TEST_F (ChartAndPanel, typedLoFrequencyIsWrittenByThePassiveNode)
 {
     auto& lo = slider (0, idPulLoFreqL);
     auto& label = lo.getLabel();
-    static_cast<juce::Component&> (label).mouseDoubleClick (mouseEvent (label, {10.0f, 10.0f}, leftButton, {10.0f, 10.0f}, 2));
+    static_cast<juce::Component&> (label).mouseDoubleClick (mouseEvent (label, { 10.0f, 10.0f }, leftButton, { 10.0f, 10.0f }, 2));
     ASSERT_NE (label.getCurrentTextEditor(), nullptr);
     label.getCurrentTextEditor()->setText ("55 Hz", false);
     label.hideEditor (false); // focus lost: the text is entered
@@ -63,15 +63,14 @@ TEST_F (ChartAndPanel, hoveringABandOnTheChartLightsItsBox)
     setNa (naSelectedChannel, 1);
     auto& eq3 = *panel.getBox (1, 3);
     const auto centre = chart.findPartNode (filterEq3R)->getHandle()->nodeBounds.getCentre();
-    const auto at = [this] (juce::Point<float> p)
-    {
+    const auto at = [this] (juce::Point<float> p) {
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &chart,
                                  &chart, juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 0, false);
     };
 
     chart.mouseEnter (at (centre));
     chart.mouseMove (at (centre));
-    EXPECT_EQ ((int)naValue (naMouseOverFilter), (int)filterEq3R);
+    EXPECT_EQ ((int) naValue (naMouseOverFilter), (int) filterEq3R);
     EXPECT_TRUE (eq3.isHighlighted());
     EXPECT_FALSE (panel.getBox (0, 3)->isHighlighted());
 
@@ -81,11 +80,11 @@ TEST_F (ChartAndPanel, hoveringABandOnTheChartLightsItsBox)
         juce::Graphics g (image);
         eq3.paintEntireComponent (g, false);
     }
-    const auto lit = Cvx_GUI::backgroundColour.overlaidWith (Cvx_GUI::filterEq3Colour.withAlpha ((juce::uint8)0x26));
+    const auto lit = Cvx_GUI::backgroundColour.overlaidWith (Cvx_GUI::filterEq3Colour.withAlpha ((juce::uint8) 0x26));
     EXPECT_TRUE (gui_toolkit_test::coloursNear (image.getPixelAt (2, 60), lit, 2));
     EXPECT_TRUE (gui_toolkit_test::coloursNear (image.getPixelAt (2, 20), lit, 2));
 
-    chart.mouseExit (at ({-50.0f, -50.0f}));
+    chart.mouseExit (at ({ -50.0f, -50.0f }));
     EXPECT_FALSE (eq3.isHighlighted());
 }
 

@@ -20,17 +20,13 @@ struct OnOffButton : ParamsFixture
         auto button = std::make_unique<FilterOnOffButton> (manager, filterId, colour);
         auto* b = button.get();
         const auto bypass = b->getBypassParam();
-        b->onClick = [this, b, bypass]
-        { manager.setParamValue (b, bypass, b->getToggleState() ? 0.0f : 1.0f); };
-        b->onMouseDownFunc = [this, b, bypass, filterId]
-        {
+        b->onClick = [this, b, bypass] { manager.setParamValue (b, bypass, b->getToggleState() ? 0.0f : 1.0f); };
+        b->onMouseDownFunc = [this, b, bypass, filterId] {
             manager.beginParamGesture (b, bypass);
             setNa (naMouseDragFilter, filterId);
         };
-        b->onMouseEnterFunc = [this, filterId]
-        { setNa (naMouseOverFilter, filterId); };
-        b->onMouseUpFunc = [this, b, bypass]
-        { manager.endParamGesture (b, bypass); };
+        b->onMouseEnterFunc = [this, filterId] { setNa (naMouseOverFilter, filterId); };
+        b->onMouseUpFunc = [this, b, bypass] { manager.endParamGesture (b, bypass); };
         b->setBounds (0, 0, 138, 41);
         b->setVisible (true); // a hidden button takes no clicks
         return button;
@@ -43,17 +39,17 @@ TEST_F (OnOffButton, clickClosesTheGestureBeforeWritingTheFlippedState)
     auto button = make (filterEq2L);
     ASSERT_TRUE (button->getToggleState());
 
-    EventLog log (manager, {naMouseDragFilter});
+    EventLog log (manager, { naMouseDragFilter });
     click (*button);
 
-    EXPECT_EQ (log.entries, (Strings{"begin 23", "na 11 = 8", "end 23", "set 23 = 1"}));
+    EXPECT_EQ (log.entries, (Strings { "begin 23", "na 11 = 8", "end 23", "set 23 = 1" }));
     EXPECT_EQ (value (idEq2BypassL), 1.0f);
     EXPECT_FALSE (button->getToggleState());
     EXPECT_EQ (button->getIconColour(), Cvx_GUI::labelColour);
 
     log.clear();
     click (*button);
-    EXPECT_EQ (log.about (idEq2BypassL), (Strings{"begin 23", "end 23", "set 23 = 0"}));
+    EXPECT_EQ (log.about (idEq2BypassL), (Strings { "begin 23", "end 23", "set 23 = 0" }));
     EXPECT_TRUE (button->getToggleState());
 }
 
@@ -62,7 +58,7 @@ TEST_F (OnOffButton, bypassFromOutsideUpdatesWithoutWritingBack)
     auto button = make (filterEq3R, Cvx_GUI::filterEq3Colour);
     EventLog log (manager);
 
-    for (auto bypassed : {0.0f, 1.0f, 0.0f})
+    for (auto bypassed : { 0.0f, 1.0f, 0.0f })
     {
         set (idEq3BypassR, bypassed);
         EXPECT_EQ (button->getToggleState(), bypassed == 0.0f);
@@ -83,7 +79,8 @@ struct IconCase
     const char* label;
 };
 
-class OnOffButtonIcons : public OnOffButton, public ::testing::WithParamInterface<IconCase>
+class OnOffButtonIcons : public OnOffButton,
+                         public ::testing::WithParamInterface<IconCase>
 {
 };
 
@@ -104,16 +101,16 @@ TEST_P (OnOffButtonIcons, followTheVariantParameters)
 
 INSTANTIATE_TEST_SUITE_P (
     Variants, OnOffButtonIcons,
-    ::testing::Values (IconCase{filterHpfL, idHpfSlopeL, idHpfResonantEnableL, 0.0f, 0.0f, highPassGentle, "12"},
-                       IconCase{filterHpfL, idHpfSlopeL, idHpfResonantEnableL, 1.0f, 0.0f, highPassSteep, "24"},
-                       IconCase{filterHpfL, idHpfSlopeL, idHpfResonantEnableL, 1.0f, 1.0f, highPassSteepResonantAlt, "24"},
-                       IconCase{filterHpfR, idHpfSlopeR, idHpfResonantEnableR, 0.0f, 1.0f, highPassGentleResonant, "12"},
-                       IconCase{filterEq1L, idEq1ShelfEnableL, -1, 1.0f, 0.0f, lowShelf, ""},
-                       IconCase{filterEq1R, idEq1ShelfEnableR, -1, 0.0f, 0.0f, bell, ""},
-                       IconCase{filterEq4R, idEq4ShelfEnableR, -1, 1.0f, 0.0f, highShelf, ""},
-                       IconCase{filterEq3L, -1, -1, 0.0f, 0.0f, bell, ""},
-                       IconCase{filterLpfR, -1, -1, 0.0f, 0.0f, lowPass, ""},
-                       IconCase{filterLoBoostR, -1, -1, 0.0f, 0.0f, passiveSection, ""}));
+    ::testing::Values (IconCase { filterHpfL, idHpfSlopeL, idHpfResonantEnableL, 0.0f, 0.0f, highPassGentle, "12" },
+                       IconCase { filterHpfL, idHpfSlopeL, idHpfResonantEnableL, 1.0f, 0.0f, highPassSteep, "24" },
+                       IconCase { filterHpfL, idHpfSlopeL, idHpfResonantEnableL, 1.0f, 1.0f, highPassSteepResonantAlt, "24" },
+                       IconCase { filterHpfR, idHpfSlopeR, idHpfResonantEnableR, 0.0f, 1.0f, highPassGentleResonant, "12" },
+                       IconCase { filterEq1L, idEq1ShelfEnableL, -1, 1.0f, 0.0f, lowShelf, "" },
+                       IconCase { filterEq1R, idEq1ShelfEnableR, -1, 0.0f, 0.0f, bell, "" },
+                       IconCase { filterEq4R, idEq4ShelfEnableR, -1, 1.0f, 0.0f, highShelf, "" },
+                       IconCase { filterEq3L, -1, -1, 0.0f, 0.0f, bell, "" },
+                       IconCase { filterLpfR, -1, -1, 0.0f, 0.0f, lowPass, "" },
+                       IconCase { filterLoBoostR, -1, -1, 0.0f, 0.0f, passiveSection, "" }));
 
 TEST_F (OnOffButton, highPassIconIsDerivedFromBothStoredValues)
 {
@@ -140,23 +137,22 @@ TEST_F (OnOffButton, hoverPublishesTheFilterAndRaisesTheIcon)
     EXPECT_FLOAT_EQ (button->getHoverAlpha(), 0.6f);
 
     enter (*button);
-    EXPECT_EQ ((int)naValue (naMouseOverFilter), (int)filterEq2R);
-    EXPECT_EQ ((int)naValue (naAutomatableParamId), (int)idEq2BypassR);
+    EXPECT_EQ ((int) naValue (naMouseOverFilter), (int) filterEq2R);
+    EXPECT_EQ ((int) naValue (naAutomatableParamId), (int) idEq2BypassR);
     EXPECT_EQ (button->getIconColour(), Cvx_GUI::filterEq2Colour);
 
     leave (*button);
     EXPECT_EQ (button->getIconColour().getAlpha(), 0x99);
-    EXPECT_EQ ((int)naValue (naAutomatableParamId), -1);
+    EXPECT_EQ ((int) naValue (naAutomatableParamId), -1);
 }
 
 TEST_F (OnOffButton, tabShowsTheEngagedTintUnlessTheBoxIsHighlighted)
 {
     set (idEq2BypassL, 0.0f);
     auto button = make (filterEq2L);
-    const auto corner = [&]
-    { return render (*button).getPixelAt (4, 30); }; // tab, away from the icon
+    const auto corner = [&] { return render (*button).getPixelAt (4, 30); }; // tab, away from the icon
 
-    EXPECT_TRUE (gui_toolkit_test::coloursNear (corner(), Cvx_GUI::filterEq2Colour.withAlpha ((juce::uint8)0x26), 4));
+    EXPECT_TRUE (gui_toolkit_test::coloursNear (corner(), Cvx_GUI::filterEq2Colour.withAlpha ((juce::uint8) 0x26), 4));
 
     button->setBoxHighlighted (true);
     EXPECT_EQ (corner().getAlpha(), 0);

@@ -39,7 +39,7 @@ TEST_F (Box, layoutOfABandBox)
     EXPECT_EQ (box->getSliders()[1]->getBounds(), juce::Rectangle<int> (0, 82, 138, 41));
     EXPECT_EQ (box->getSliders()[2]->getBounds(), juce::Rectangle<int> (0, 123, 138, 41));
     EXPECT_EQ (box->getGainSlider(), box->getSliders()[2]);
-    EXPECT_EQ (box->getGainSlider()->getParamIndex(), (int)idEq1GainL);
+    EXPECT_EQ (box->getGainSlider()->getParamIndex(), (int) idEq1GainL);
 }
 
 TEST_F (Box, passiveSectionInThreeColumns)
@@ -49,14 +49,14 @@ TEST_F (Box, passiveSectionInThreeColumns)
     ASSERT_EQ (sliders.size(), 8);
 
     const std::pair<int, juce::Rectangle<int>> expected[] = {
-        {idPulLoBoostR, {0, 41, 138, 41}},
-        {idPulLoCutR, {0, 82, 138, 41}},
-        {idPulLoFreqR, {0, 123, 138, 41}},
-        {idPulHiBoostR, {138, 41, 138, 41}},
-        {idPulHiBoostBandwidthR, {138, 82, 138, 41}},
-        {idPulHiBoostFreqR, {138, 123, 138, 41}},
-        {idPulHiCutR, {277, 41, 138, 41}},
-        {idPulHiCutFreqR, {277, 82, 138, 41}},
+        { idPulLoBoostR, { 0, 41, 138, 41 } },
+        { idPulLoCutR, { 0, 82, 138, 41 } },
+        { idPulLoFreqR, { 0, 123, 138, 41 } },
+        { idPulHiBoostR, { 138, 41, 138, 41 } },
+        { idPulHiBoostBandwidthR, { 138, 82, 138, 41 } },
+        { idPulHiBoostFreqR, { 138, 123, 138, 41 } },
+        { idPulHiCutR, { 277, 41, 138, 41 } },
+        { idPulHiCutFreqR, { 277, 82, 138, 41 } },
     };
 
     for (int i = 0; i < 8; ++i)
@@ -72,11 +72,10 @@ TEST_F (Box, lightsUpWhileItsFilterIsHoveredAnywhere)
 {
     auto left = make (filterEq2L, 0);
     auto right = make (filterEq2R, 1);
-    const auto pixel = [] (FilterParamsBox& b)
-    { return render (b).getPixelAt (2, 60); };
+    const auto pixel = [] (FilterParamsBox& b) { return render (b).getPixelAt (2, 60); };
     EXPECT_TRUE (gui_toolkit_test::coloursNear (pixel (*left), Cvx_GUI::backgroundColour));
 
-    setNa (naMouseOverFilter, (int)filterEq2L); // a bypassed node hovered on the chart
+    setNa (naMouseOverFilter, (int) filterEq2L); // a bypassed node hovered on the chart
     EXPECT_TRUE (left->isHighlighted());
     EXPECT_FALSE (right->isHighlighted());
     EXPECT_TRUE (gui_toolkit_test::coloursNear (pixel (*left), lit (Cvx_GUI::filterEq2Colour, 0x26), 2));
@@ -84,7 +83,7 @@ TEST_F (Box, lightsUpWhileItsFilterIsHoveredAnywhere)
     set (idEq2BypassL, 0.0f);
     EXPECT_TRUE (gui_toolkit_test::coloursNear (pixel (*left), lit (Cvx_GUI::filterEq2Colour, 0x4c), 2));
 
-    for (auto other : {(int)filterEq3L, -1, (int)filterNone})
+    for (auto other : { (int) filterEq3L, -1, (int) filterNone })
     {
         setNa (naMouseOverFilter, other);
         EXPECT_FALSE (left->isHighlighted()) << other;
@@ -119,20 +118,20 @@ TEST_F (Box, stripClickBypassesTheFilterInOneGesture)
 {
     set (idEq2BypassR, 0.0f);
     auto box = make (filterEq2R, 1);
-    EventLog log (manager, {naMouseOverFilter, naMouseDragFilter});
+    EventLog log (manager, { naMouseOverFilter, naMouseDragFilter });
 
     auto& strip = box->getOnOffButton();
     enter (strip);
     click (strip);
 
-    EXPECT_EQ (log.entries, (Strings{"na 10 = 8192", "begin 24", "na 11 = 8192", "end 24", "set 24 = 1"}));
+    EXPECT_EQ (log.entries, (Strings { "na 10 = 8192", "begin 24", "na 11 = 8192", "end 24", "set 24 = 1" }));
     EXPECT_EQ (log.sources.back(), &strip);
     EXPECT_TRUE (box->isFilterBypassed());
 }
 
 TEST_F (Box, passiveStripReportsTheHoveredOrPressedPassiveFilter)
 {
-    for (const auto channel : {0, 1})
+    for (const auto channel : { 0, 1 })
     {
         const auto shift = channel == 0 ? 0 : secondChannelShift;
         auto box = make (filterLoBoostL << shift, channel, 415);
@@ -141,22 +140,22 @@ TEST_F (Box, passiveStripReportsTheHoveredOrPressedPassiveFilter)
         // From the lo frequency slider (both lo bits) on to the strip, then a press.
         enter (*box->getSliderFor (idPulLoFreqL + channel));
         EXPECT_TRUE (box->isHighlighted());
-        EXPECT_EQ ((int)naValue (naMouseOverFilter), 0xC0 << shift);
+        EXPECT_EQ ((int) naValue (naMouseOverFilter), 0xC0 << shift);
 
         enter (strip);
-        EXPECT_EQ ((int)naValue (naMouseOverFilter), 0xC0 << shift);
+        EXPECT_EQ ((int) naValue (naMouseOverFilter), 0xC0 << shift);
         press (strip);
-        EXPECT_EQ ((int)naValue (naMouseDragFilter), 0xC0 << shift);
+        EXPECT_EQ ((int) naValue (naMouseDragFilter), 0xC0 << shift);
         release (strip);
 
         // A passive handle pressed on the chart since then wins for the press.
-        setNa (naMouseDragFilter, (int)filterHiCutL << shift);
+        setNa (naMouseDragFilter, (int) filterHiCutL << shift);
         press (strip);
-        EXPECT_EQ ((int)naValue (naMouseDragFilter), (int)filterHiCutL << shift);
+        EXPECT_EQ ((int) naValue (naMouseDragFilter), (int) filterHiCutL << shift);
         release (strip);
 
         // The other channel's passive filters do not light this box.
-        setNa (naMouseOverFilter, (int)filterHiBoostL << (secondChannelShift - shift));
+        setNa (naMouseOverFilter, (int) filterHiBoostL << (secondChannelShift - shift));
         EXPECT_FALSE (box->isHighlighted());
     }
 }
@@ -173,20 +172,20 @@ TEST_F (Box, leavingClearsTheHoverUnlessAPopUpMenuIsOpen)
     const auto overStrip = box->getOnOffButton().getBounds().getCentre().toFloat();
 
     pointer.moveTo (overFrequency);
-    EXPECT_EQ ((int)naValue (naMouseOverFilter), (int)filterEq3L);
+    EXPECT_EQ ((int) naValue (naMouseOverFilter), (int) filterEq3L);
     EXPECT_TRUE (box->isHighlighted());
 
     pointer.moveTo (overStrip); // from child to child: hovered again at once
-    EXPECT_EQ ((int)naValue (naMouseOverFilter), (int)filterEq3L);
+    EXPECT_EQ ((int) naValue (naMouseOverFilter), (int) filterEq3L);
 
-    pointer.moveTo ({200.0f, 20.0f}); // out of the box
-    EXPECT_EQ ((int)naValue (naMouseOverFilter), -1);
+    pointer.moveTo ({ 200.0f, 20.0f }); // out of the box
+    EXPECT_EQ ((int) naValue (naMouseOverFilter), -1);
     EXPECT_FALSE (box->isHighlighted());
 
     setNa (naPopupMenuOpened, true);
     pointer.moveTo (overFrequency);
-    pointer.moveTo ({200.0f, 20.0f});
-    EXPECT_EQ ((int)naValue (naMouseOverFilter), (int)filterEq3L);
+    pointer.moveTo ({ 200.0f, 20.0f });
+    EXPECT_EQ ((int) naValue (naMouseOverFilter), (int) filterEq3L);
     setNa (naPopupMenuOpened, false);
 }
 
@@ -211,10 +210,10 @@ TEST_F (Box, optionalControlsByFilter)
         bool autoQ, lock, popUp;
     };
 
-    for (const auto& e : {Expected{filterHpfR, 1, false, false, true}, Expected{filterLpfL, 0, false, false, false},
-                          Expected{filterEq1L, 0, true, true, true}, Expected{filterEq2R, 1, true, true, false},
-                          Expected{filterEq3L, 0, true, true, false}, Expected{filterEq4R, 1, true, true, true},
-                          Expected{filterLoBoostL, 0, false, false, false}})
+    for (const auto& e : { Expected { filterHpfR, 1, false, false, true }, Expected { filterLpfL, 0, false, false, false },
+                           Expected { filterEq1L, 0, true, true, true }, Expected { filterEq2R, 1, true, true, false },
+                           Expected { filterEq3L, 0, true, true, false }, Expected { filterEq4R, 1, true, true, true },
+                           Expected { filterLoBoostL, 0, false, false, false } })
     {
         auto box = make (e.filterId, e.channel);
         EXPECT_EQ (box->getAutoQToggle() != nullptr, e.autoQ) << e.filterId;
@@ -257,7 +256,7 @@ TEST_F (Box, lockClickHoldsItsOwnGestureAroundTheWrite)
     EventLog log (manager);
 
     click (*box->getLockToggle());
-    EXPECT_EQ (log.about (idEq3Lock), (Strings{"begin 77", "set 77 = 1", "end 77"}));
+    EXPECT_EQ (log.about (idEq3Lock), (Strings { "begin 77", "set 77 = 1", "end 77" }));
     click (*box->getLockToggle());
     EXPECT_EQ (value (idEq3Lock), 0.0f);
 }
@@ -268,10 +267,10 @@ TEST_F (Box, autoQClickWritesAfterTheGestureCloses)
     auto box = make (filterEq4L, 0);
     auto& toggle = *box->getAutoQToggle();
     EXPECT_TRUE (toggle.useFilterColour);
-    EventLog log (manager, {naMouseDragFilter});
+    EventLog log (manager, { naMouseDragFilter });
 
     click (toggle);
-    EXPECT_EQ (log.entries, (Strings{"begin 81", "na 11 = 32", "end 81", "set 81 = 1"}));
+    EXPECT_EQ (log.entries, (Strings { "begin 81", "na 11 = 32", "end 81", "set 81 = 1" }));
     EXPECT_EQ (log.sources.back(), box.get());
     EXPECT_TRUE (toggle.getToggleState());
 
@@ -295,32 +294,30 @@ TEST_F (Box, optionPopUpHidesWhenThePointerLeavesOrAPressLandsOutside)
         GTEST_SKIP() << "needs a display";
 
     auto& popUp = *box->getOptionPopUp();
-    const auto open = [&]
-    {
+    const auto open = [&] {
         pointer.clickAt (box->getPopUpButton()->getBounds().getCentre().toFloat());
         EXPECT_TRUE (popUp.isVisible());
     };
 
     // The pop-up fades out over 200 ms once told to hide.
-    const auto hiddenSoon = [&]
-    {
+    const auto hiddenSoon = [&] {
         qv_test::runMessageLoopFor (500);
         return ! popUp.isVisible();
     };
 
     open();
-    pointer.moveTo ({3.0f, 150.0f}); // on a slider beside the pop-up: stays open
+    pointer.moveTo ({ 3.0f, 150.0f }); // on a slider beside the pop-up: stays open
     EXPECT_FALSE (hiddenSoon());
-    pointer.moveTo ({300.0f, 150.0f}); // out of the box
-    EXPECT_EQ ((int)naValue (naMouseOverFilter), -1);
+    pointer.moveTo ({ 300.0f, 150.0f }); // out of the box
+    EXPECT_EQ ((int) naValue (naMouseOverFilter), -1);
     EXPECT_TRUE (hiddenSoon());
 
     open();
-    pointer.clickAt ({3.0f, 150.0f}); // a press on a slider, outside the pop-up
+    pointer.clickAt ({ 3.0f, 150.0f }); // a press on a slider, outside the pop-up
     EXPECT_TRUE (hiddenSoon());
 
     open(); // at once again, while its fade-in is still running
-    pointer.clickAt ({3.0f, 150.0f});
+    pointer.clickAt ({ 3.0f, 150.0f });
     open();
     EXPECT_FALSE (hiddenSoon());
 }

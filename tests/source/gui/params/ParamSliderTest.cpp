@@ -26,14 +26,14 @@ struct PassiveNodeStandIn : juce::QvParamsManager::NonAutomatableParamListener
     void nonAutomatableParamValueChanged (int, juce::var value) override
     {
         const auto& drag = *value.getArray();
-        const auto filter = (int)drag[0];
+        const auto filter = (int) drag[0];
         const auto channel = filter >= filterHpfR ? 1 : 0;
         const auto leftFilter = channel == 0 ? filter : filter >> secondChannelShift;
         const auto index = leftFilter == filterLoBoostL || leftFilter == filterLoCutL ? idPulLoFreqL
                            : leftFilter == filterHiBoostL                             ? idPulHiBoostFreqL
                                                                                       : idPulHiCutFreqL;
         arrays.push_back (value.getArray()->size());
-        manager.setParamValue (nullptr, index + channel, (float)drag[1]); // the store snaps
+        manager.setParamValue (nullptr, index + channel, (float) drag[1]); // the store snaps
     }
 
     CalvexaParamsManager& manager;
@@ -50,7 +50,7 @@ struct Slider : ParamsFixture
         return slider;
     }
 
-    juce::Point<float> centre{69.0f, 20.0f};
+    juce::Point<float> centre { 69.0f, 20.0f };
 
     void pressAt (ParamSlider& s, juce::ModifierKeys mods = {})
     {
@@ -71,7 +71,7 @@ struct Slider : ParamsFixture
     /** One wheel event with its own time stamp unless one is given. */
     void wheel (ParamSlider& s, float deltaY, juce::ModifierKeys mods = {}, juce::int64 timeMs = ++wheelClock)
     {
-        juce::MouseWheelDetails details{};
+        juce::MouseWheelDetails details {};
         details.deltaY = deltaY;
         s.mouseWheelMove (mouseEvent (s, centre, mods, centre, 1, juce::Time (timeMs)), details);
     }
@@ -104,7 +104,8 @@ struct TypedCase
     const char* shownAfter;
 };
 
-class SliderTyping : public Slider, public ::testing::WithParamInterface<TypedCase>
+class SliderTyping : public Slider,
+                     public ::testing::WithParamInterface<TypedCase>
 {
 };
 
@@ -122,24 +123,24 @@ TEST_P (SliderTyping, entersTheSnappedValueOrRestoresTheText)
 
 INSTANTIATE_TEST_SUITE_P (
     Table, SliderTyping,
-    ::testing::Values (TypedCase{idEq2GainL, 0.0f, "3", 3.0f, "+3.0 dB"},          // plain number
-                       TypedCase{idEq2GainL, 0.0f, " -2,5 dB ", -2.5f, "-2.5 dB"}, // unit, comma, spaces
-                       TypedCase{idEq2GainL, 0.0f, "10.1", 10.2f, "+10.2 dB"},     // snapped to the table
-                       TypedCase{idEq2GainL, 0.0f, "99", 15.0f, "+15.0 dB"},       // beyond: the end
-                       TypedCase{idEq2GainL, 0.0f, "6/2", 3.0f, "+3.0 dB"},        // one operation
-                       TypedCase{idEq2GainL, 2.0f, "loud", 2.0f, "+2.0 dB"},       // refused
-                       TypedCase{idEq2GainL, 2.0f, "", 2.0f, "+2.0 dB"},           // refused
-                       TypedCase{idEq2GainL, 2.0f, "1e9", 2.0f, "+2.0 dB"},        // no exponents
-                       TypedCase{idEq2GainL, 2.0f, "wide", 2.0f, "+2.0 dB"},       // words: bandwidths only
-                       TypedCase{idEq2BandwidthL, 3.0f, "wide", 0.1f, "WIDE"},     // EQ: range start
-                       TypedCase{idEq2BandwidthL, 3.0f, "  BrOaD ", 0.1f, "WIDE"}, // any case, trimmed
-                       TypedCase{idEq2BandwidthL, 3.0f, "sharp", 10.0f, "SHARP"},  // EQ: range end
-                       TypedCase{idEq3BandwidthR, 3.0f, "2.56", 2.6f, "Q = 2.6"},
-                       TypedCase{idPulHiBoostBandwidthL, 5.0f, "Wide", 10.0f, "BROAD"}, // hi boost: range end
-                       TypedCase{idPulHiBoostBandwidthL, 5.0f, "sharp", 0.0f, "SHARP"},
-                       TypedCase{idHpfFreqL, 10.0f, "0.1 kHz", 100.0f, "100 Hz"}, // kilo before Hz
-                       TypedCase{idHpfFreqL, 10.0f, "0.1k", 10.0f, "10 Hz"},      // no unit, no kilo
-                       TypedCase{idHpfResonanceR, 0.0f, "40.4", 40.0f, "40 %"})); // a range without table
+    ::testing::Values (TypedCase { idEq2GainL, 0.0f, "3", 3.0f, "+3.0 dB" },          // plain number
+                       TypedCase { idEq2GainL, 0.0f, " -2,5 dB ", -2.5f, "-2.5 dB" }, // unit, comma, spaces
+                       TypedCase { idEq2GainL, 0.0f, "10.1", 10.2f, "+10.2 dB" },     // snapped to the table
+                       TypedCase { idEq2GainL, 0.0f, "99", 15.0f, "+15.0 dB" },       // beyond: the end
+                       TypedCase { idEq2GainL, 0.0f, "6/2", 3.0f, "+3.0 dB" },        // one operation
+                       TypedCase { idEq2GainL, 2.0f, "loud", 2.0f, "+2.0 dB" },       // refused
+                       TypedCase { idEq2GainL, 2.0f, "", 2.0f, "+2.0 dB" },           // refused
+                       TypedCase { idEq2GainL, 2.0f, "1e9", 2.0f, "+2.0 dB" },        // no exponents
+                       TypedCase { idEq2GainL, 2.0f, "wide", 2.0f, "+2.0 dB" },       // words: bandwidths only
+                       TypedCase { idEq2BandwidthL, 3.0f, "wide", 0.1f, "WIDE" },     // EQ: range start
+                       TypedCase { idEq2BandwidthL, 3.0f, "  BrOaD ", 0.1f, "WIDE" }, // any case, trimmed
+                       TypedCase { idEq2BandwidthL, 3.0f, "sharp", 10.0f, "SHARP" },  // EQ: range end
+                       TypedCase { idEq3BandwidthR, 3.0f, "2.56", 2.6f, "Q = 2.6" },
+                       TypedCase { idPulHiBoostBandwidthL, 5.0f, "Wide", 10.0f, "BROAD" }, // hi boost: range end
+                       TypedCase { idPulHiBoostBandwidthL, 5.0f, "sharp", 0.0f, "SHARP" },
+                       TypedCase { idHpfFreqL, 10.0f, "0.1 kHz", 100.0f, "100 Hz" }, // kilo before Hz
+                       TypedCase { idHpfFreqL, 10.0f, "0.1k", 10.0f, "10 Hz" },      // no unit, no kilo
+                       TypedCase { idHpfResonanceR, 0.0f, "40.4", 40.0f, "40 %" })); // a range without table
 
 TEST_F (Slider, typingIntoABypassedBandEngagesItUnlessTheValueIsUnchanged)
 {
@@ -154,7 +155,7 @@ TEST_F (Slider, typingIntoABypassedBandEngagesItUnlessTheValueIsUnchanged)
     EXPECT_TRUE (slider->isFilterBypassed());
 
     type (*slider, "0");
-    EXPECT_EQ (log.entries, (Strings{"begin 27", "set 27 = 0", "end 27", "set 23 = 0"}));
+    EXPECT_EQ (log.entries, (Strings { "begin 27", "set 27 = 0", "end 27", "set 23 = 0" }));
     EXPECT_FALSE (slider->isFilterBypassed());
     EXPECT_EQ (slider->getLabel().findColour (juce::Label::textColourId), Cvx_GUI::filterEq2Colour);
 
@@ -184,7 +185,7 @@ TEST_F (Slider, dragCoversTheWholeRangeIn250PixelsAndSnapsOnRelease)
 {
     set (idEq2GainL, -15.0f);
     auto slider = make (idEq2GainL);
-    EventLog log (manager, {naMouseDragFilter});
+    EventLog log (manager, { naMouseDragFilter });
 
     pressAt (*slider);
     dragUp (*slider, 125.0f);
@@ -196,11 +197,11 @@ TEST_F (Slider, dragCoversTheWholeRangeIn250PixelsAndSnapsOnRelease)
     EXPECT_LT (slider->getValue(), 0.2);
     releaseAt (*slider, 126.3f);
 
-    EXPECT_FLOAT_EQ ((float)slider->getValue(), value (idEq2GainL));
+    EXPECT_FLOAT_EQ ((float) slider->getValue(), value (idEq2GainL));
     EXPECT_EQ (shown (*slider), juce::String ("+") + juce::String (value (idEq2GainL), 1) + " dB");
     EXPECT_EQ (log.about (idEq2GainL).front(), "begin 27");
     EXPECT_EQ (log.about (idEq2GainL).back(), "end 27");
-    EXPECT_EQ (log.aboutInternal (naMouseDragFilter), (Strings{"na 11 = 8"}));
+    EXPECT_EQ (log.aboutInternal (naMouseDragFilter), (Strings { "na 11 = 8" }));
 }
 
 TEST_F (Slider, shiftDragMovesFinerThanAPlainDrag)
@@ -249,7 +250,7 @@ TEST_F (Slider, commandClickAndCommandWheelResetToTheDefault)
     pressAt (*slider, command);
     releaseAt (*slider, 0.0f);
     EXPECT_FLOAT_EQ (value (idEq2BandwidthL), 1.6f);
-    EXPECT_EQ (log.about (idEq2BandwidthL), (Strings{"begin 29", "set 29 = 1.6", "end 29"}));
+    EXPECT_EQ (log.about (idEq2BandwidthL), (Strings { "begin 29", "set 29 = 1.6", "end 29" }));
 
     set (idEq2GainL, 6.0f);
     auto gain = make (idEq2GainL);
@@ -268,7 +269,7 @@ TEST_F (Slider, draggingABandwidthUnderAutoQSwitchesAutoQOffOnce)
     dragUp (*slider, 10.0f);
     releaseAt (*slider, 10.0f);
 
-    EXPECT_EQ (log.about (idEq2AutoQL), (Strings{"begin 75", "set 75 = 0", "end 75"}));
+    EXPECT_EQ (log.about (idEq2AutoQL), (Strings { "begin 75", "set 75 = 0", "end 75" }));
     EXPECT_FALSE (slider->isAutoQOn());
     EXPECT_FALSE (slider->getLabel().getLabelState (ParamSlider::PrmSliderLabel::autoQState));
 }
@@ -304,13 +305,13 @@ TEST_F (Slider, groupedWheelGestureSnapsWhenThePointerMoves)
 
     wheel (*slider, 0.013f);
     const auto unsnapped = slider->getValue();
-    EXPECT_NE ((float)unsnapped, value (idEq2FreqL)); // between two steps on screen
+    EXPECT_NE ((float) unsnapped, value (idEq2FreqL)); // between two steps on screen
 
     slider->mouseMove (mouseEvent (*slider, centre)); // still: the gesture goes on
     EXPECT_EQ (slider->getValue(), unsnapped);
 
     slider->mouseMove (mouseEvent (*slider, centre.translated (1.0f, 0.0f)));
-    EXPECT_FLOAT_EQ ((float)slider->getValue(), value (idEq2FreqL));
+    EXPECT_FLOAT_EQ ((float) slider->getValue(), value (idEq2FreqL));
 }
 
 //==============================================================================
@@ -322,7 +323,7 @@ TEST_F (Slider, hiBoostFrequencyShowsInBetweenValuesWhileDraggedAndSnapsOnReleas
     auto& label = slider->getLabel();
 
     enter (*slider);
-    EXPECT_EQ ((int)naValue (naMouseOverFilter), (int)filterHiBoostL);
+    EXPECT_EQ ((int) naValue (naMouseOverFilter), (int) filterHiBoostL);
     pressAt (*slider);
     dragUp (*slider, 14.0f); // half a step of nine: about 3500 Hz
 
@@ -330,7 +331,7 @@ TEST_F (Slider, hiBoostFrequencyShowsInBetweenValuesWhileDraggedAndSnapsOnReleas
     EXPECT_TRUE (label.getLabelState (ParamSlider::PrmSliderLabel::offGridState));
     EXPECT_EQ (label.getStateFont().getTypefaceStyle(), Cvx_GUI::qv_latoItalicFont.getTypefaceStyle());
     EXPECT_FLOAT_EQ (label.getStateAlpha(), 0.65f);
-    EXPECT_EQ (node.arrays, (std::vector<int>{4}));
+    EXPECT_EQ (node.arrays, (std::vector<int> { 4 }));
 
     releaseAt (*slider, 14.0f);
     EXPECT_EQ (value (idPulHiBoostFreqL), 4000.0f);
@@ -344,24 +345,23 @@ TEST_F (Slider, passiveLoFrequencyFollowsChartDragsOfItsOwnChannelOnly)
 {
     auto left = make (idPulLoFreqL, Cvx_GUI::filterPasColour);
     auto right = make (idPulLoFreqR, Cvx_GUI::filterPasColour);
-    EXPECT_EQ (right->getFilterId(), (int)(filterLoBoostR | filterLoCutR));
+    EXPECT_EQ (right->getFilterId(), (int) (filterLoBoostR | filterLoCutR));
 
-    const auto drag = [this] (std::initializer_list<juce::var> values)
-    { setNa (naHandleXyqDrag, juce::Array<juce::var> (values)); };
+    const auto drag = [this] (std::initializer_list<juce::var> values) { setNa (naHandleXyqDrag, juce::Array<juce::var> (values)); };
 
-    drag ({(int)filterLoBoostR, 45.0, 0.0});
+    drag ({ (int) filterLoBoostR, 45.0, 0.0 });
     EXPECT_EQ (shown (*right), "45.0 Hz");
     EXPECT_TRUE (right->getLabel().getLabelState (ParamSlider::PrmSliderLabel::offGridState));
     EXPECT_FLOAT_EQ (right->getLabel().getStateAlpha(), 0.4875f);
     EXPECT_EQ (shown (*left), "20 Hz");
 
-    drag ({(int)filterLoCutR, 60.0, 0.0}); // lo cut moves the same frequency
+    drag ({ (int) filterLoCutR, 60.0, 0.0 }); // lo cut moves the same frequency
     EXPECT_EQ (shown (*right), "60 Hz");
     EXPECT_FALSE (right->getLabel().getLabelState (ParamSlider::PrmSliderLabel::offGridState));
 
-    drag ({(int)filterLoBoostR, 70.0});           // wrong size
-    drag ({(int)filterHiCutR, 70.0, 0.0});        // another filter
-    drag ({(int)filterLoBoostR, 70.0, 0.0, 1.0}); // wrong size
+    drag ({ (int) filterLoBoostR, 70.0 });           // wrong size
+    drag ({ (int) filterHiCutR, 70.0, 0.0 });        // another filter
+    drag ({ (int) filterLoBoostR, 70.0, 0.0, 1.0 }); // wrong size
     EXPECT_EQ (shown (*right), "60 Hz");
 }
 
@@ -372,7 +372,7 @@ TEST_F (Slider, typedPassiveFrequencyGoesThroughThePassiveNode)
 
     type (*slider, "9000");
     EXPECT_EQ (value (idPulHiCutFreqR), 10000.0f);
-    EXPECT_EQ (node.arrays, (std::vector<int>{3}));
+    EXPECT_EQ (node.arrays, (std::vector<int> { 3 }));
     EXPECT_EQ (shown (*slider), "10 kHz");
 }
 
@@ -380,18 +380,18 @@ TEST_F (Slider, hoverPublishesTheFilterAndTheParameter)
 {
     auto slider = make (idPulLoFreqL);
     enter (*slider);
-    EXPECT_EQ ((int)naValue (naMouseOverFilter), 0xC0);
-    EXPECT_EQ ((int)naValue (naAutomatableParamId), (int)idPulLoFreqL);
+    EXPECT_EQ ((int) naValue (naMouseOverFilter), 0xC0);
+    EXPECT_EQ ((int) naValue (naAutomatableParamId), (int) idPulLoFreqL);
     EXPECT_TRUE (slider->getLabel().getLabelState (ParamSlider::PrmSliderLabel::hoveredState));
 
     leave (*slider);
-    EXPECT_EQ ((int)naValue (naMouseOverFilter), 0xC0); // the band box clears it
-    EXPECT_EQ ((int)naValue (naAutomatableParamId), -1);
+    EXPECT_EQ ((int) naValue (naMouseOverFilter), 0xC0); // the band box clears it
+    EXPECT_EQ ((int) naValue (naAutomatableParamId), -1);
 }
 
 TEST (SliderFilterIds, bandParametersNameTheirFilterAndChannel)
 {
-    const std::pair<int, int> cases[] = {{idHpfResonanceR, filterHpfR}, {idLpfFreqL, filterLpfL}, {idEq1GainR, filterEq1R}, {idEq4BandwidthL, filterEq4L}, {idPulLoBoostR, filterLoBoostR}, {idPulLoCutL, filterLoCutL}, {idPulLoFreqL, 0xC0}, {idPulHiBoostBandwidthR, filterHiBoostR}, {idPulHiCutFreqL, filterHiCutL}, {idEq3AutoQR, filterEq3R}, {idEq4ShelfEnableR, filterEq4R}, {idOutLevelL, filterNone}, {idSnapshot, filterNone}};
+    const std::pair<int, int> cases[] = { { idHpfResonanceR, filterHpfR }, { idLpfFreqL, filterLpfL }, { idEq1GainR, filterEq1R }, { idEq4BandwidthL, filterEq4L }, { idPulLoBoostR, filterLoBoostR }, { idPulLoCutL, filterLoCutL }, { idPulLoFreqL, 0xC0 }, { idPulHiBoostBandwidthR, filterHiBoostR }, { idPulHiCutFreqL, filterHiCutL }, { idEq3AutoQR, filterEq3R }, { idEq4ShelfEnableR, filterEq4R }, { idOutLevelL, filterNone }, { idSnapshot, filterNone } };
 
     for (const auto& [index, filter] : cases)
         EXPECT_EQ (ParamSlider::filterIdOfParam (index), filter) << index;

@@ -18,13 +18,13 @@ struct Panel : ParamsFixture
 
     ParamSlider& gain (int channel, int band) { return *panel.getBox (channel, 1 + band)->getGainSlider(); }
 
-    ParamsPanelView panel{manager};
+    ParamsPanelView panel { manager };
 };
 
 TEST_F (Panel, boxesSitInTheirPlacesInBothRows)
 {
-    const int xs[] = {1, 140, 279, 418, 557, 696, 1112};
-    const int filters[] = {filterHpfL, filterEq1L, filterEq2L, filterEq3L, filterEq4L, filterLoBoostL, filterLpfL};
+    const int xs[] = { 1, 140, 279, 418, 557, 696, 1112 };
+    const int filters[] = { filterHpfL, filterEq1L, filterEq2L, filterEq3L, filterEq4L, filterLoBoostL, filterLpfL };
 
     for (int channel = 0; channel < 2; ++channel)
     {
@@ -41,8 +41,7 @@ TEST_F (Panel, boxesSitInTheirPlacesInBothRows)
 
 TEST_F (Panel, showsTheRowOfTheSelectedChannel)
 {
-    const auto rowVisible = [this] (int channel)
-    {
+    const auto rowVisible = [this] (int channel) {
         for (int i = 0; i < ParamsPanelView::numBoxesPerRow; ++i)
             if (! panel.getBox (channel, i)->isVisible())
                 return false;
@@ -70,14 +69,15 @@ struct LockCase
     float leftLower, leftUpper, rightLower, rightUpper;
 };
 
-class PanelGainLock : public Panel, public ::testing::WithParamInterface<LockCase>
+class PanelGainLock : public Panel,
+                      public ::testing::WithParamInterface<LockCase>
 {
 };
 
 TEST_P (PanelGainLock, limitsFollowTheStepOffsetInMidSide)
 {
     const auto c = GetParam();
-    const auto lock = std::array<int, 4>{idEq1Lock, idEq2Lock, idEq3Lock, idEq4Lock}[(size_t)c.band];
+    const auto lock = std::array<int, 4> { idEq1Lock, idEq2Lock, idEq3Lock, idEq4Lock }[(size_t) c.band];
     set (idEqMode, 1.0f); // MS MODE: nothing links the two channels' gains
     set (idEq1GainL + 8 * c.band, c.leftGain);
     set (idEq1GainR + 8 * c.band, c.rightGain);
@@ -95,10 +95,10 @@ TEST_P (PanelGainLock, limitsFollowTheStepOffsetInMidSide)
 }
 
 INSTANTIATE_TEST_SUITE_P (Vectors, PanelGainLock,
-                          ::testing::Values (LockCase{1, 12.0f, -4.5f, 3.0f, 15.0f, -15.0f, -3.0f}, // k = 155
-                                             LockCase{0, -12.0f, 3.0f, -15.0f, -1.5f, 1.5f, 15.0f}, // k = 140
-                                             LockCase{3, 0.0f, 0.0f, -15.0f, 15.0f, -15.0f, 15.0f}, // k = 0
-                                             LockCase{2, 10.0f, 10.0f, -15.0f, 15.0f, -15.0f, 15.0f}));
+                          ::testing::Values (LockCase { 1, 12.0f, -4.5f, 3.0f, 15.0f, -15.0f, -3.0f }, // k = 155
+                                             LockCase { 0, -12.0f, 3.0f, -15.0f, -1.5f, 1.5f, 15.0f }, // k = 140
+                                             LockCase { 3, 0.0f, 0.0f, -15.0f, 15.0f, -15.0f, 15.0f }, // k = 0
+                                             LockCase { 2, 10.0f, 10.0f, -15.0f, 15.0f, -15.0f, 15.0f }));
 
 TEST_F (Panel, lockActsOnlyOutsideStereo)
 {

@@ -133,7 +133,7 @@ inline juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> pos, 
 inline juce::Point<float> centreOf (juce::Component& c) { return c.getLocalBounds().getCentre().toFloat(); }
 
 inline void enter (juce::Component& c, juce::ModifierKeys mods = {}) { c.mouseEnter (mouseEvent (c, centreOf (c), mods)); }
-inline void leave (juce::Component& c) { c.mouseExit (mouseEvent (c, {-5.0f, -5.0f})); }
+inline void leave (juce::Component& c) { c.mouseExit (mouseEvent (c, { -5.0f, -5.0f })); }
 
 inline void press (juce::Component& c, juce::ModifierKeys mods = {})
 {
@@ -182,7 +182,7 @@ public:
     {
         if (component.isOnDesktop())
         {
-            moveTo ({-1000.0f, -1000.0f}); // leave, so that nothing stays hovered
+            moveTo ({ -1000.0f, -1000.0f }); // leave, so that nothing stays hovered
             component.removeFromDesktop();
         }
     }
@@ -227,7 +227,7 @@ struct ParamsFixture : ::testing::Test
 
     qv_test::TestPluginInstance instance;
     CalvexaParamsManager& manager = instance.manager();
-    qv_test::GestureSpy spy{manager};
+    qv_test::GestureSpy spy { manager };
 };
 
 } // namespace params_test

@@ -10,9 +10,8 @@ using Look = juce::PopupMenu_LAF;
 juce::Image drawItem (Look& laf, int width, int height, bool separator, bool active, bool highlighted,
                       bool ticked = false, bool subMenu = false, const juce::String& text = "Item")
 {
-    return render (width, height, [&] (juce::Graphics& g)
-                   { laf.drawPopupMenuItem (g, { 0, 0, width, height }, separator, active, highlighted, ticked, subMenu,
-                                            text, {}, nullptr, nullptr); });
+    return render (width, height, [&] (juce::Graphics& g) { laf.drawPopupMenuItem (g, { 0, 0, width, height }, separator, active, highlighted, ticked, subMenu,
+                                                                                   text, {}, nullptr, nullptr); });
 }
 
 juce::Image crop (const juce::Image& image, juce::Rectangle<int> area)

@@ -110,16 +110,14 @@ TEST (FilterIcon, outlineIsTheShapeOfTheStroke)
         // Drawn, the filled outline covers every pixel of a thin line along
         // the curve (shifted so that the high shelf lands inside the image).
         const auto shift = juce::AffineTransform::translation (50.0f, 30.0f);
-        const auto thinLine = render (110, 60, [&] (juce::Graphics& g)
-                                      {
-                                          g.setColour (juce::Colours::white);
-                                          g.strokePath (curve, juce::PathStrokeType (0.5f), shift);
-                                      });
-        const auto filled = render (110, 60, [&] (juce::Graphics& g)
-                                    {
-                                        g.setColour (juce::Colours::white);
-                                        g.fillPath (outline, shift);
-                                    });
+        const auto thinLine = render (110, 60, [&] (juce::Graphics& g) {
+            g.setColour (juce::Colours::white);
+            g.strokePath (curve, juce::PathStrokeType (0.5f), shift);
+        });
+        const auto filled = render (110, 60, [&] (juce::Graphics& g) {
+            g.setColour (juce::Colours::white);
+            g.fillPath (outline, shift);
+        });
 
         for (int y = 0; y < 60; ++y)
         {
@@ -135,11 +133,10 @@ TEST (FilterIcon, outlineIsTheShapeOfTheStroke)
 
     // Drawn: pixels on the flat top of the high-pass icon are filled, a pixel
     // two units below it is not.
-    const auto image = render (40, 24, [] (juce::Graphics& g)
-                               {
-                                   g.setColour (juce::Colours::white);
-                                   g.fillPath (icon (highPassGentle, true));
-                               });
+    const auto image = render (40, 24, [] (juce::Graphics& g) {
+        g.setColour (juce::Colours::white);
+        g.fillPath (icon (highPassGentle, true));
+    });
     EXPECT_TRUE (pixelNear (image, 26, 4, juce::Colours::white, 40));
     EXPECT_FALSE (hasInk (image, 26, 8));
     EXPECT_FALSE (hasInk (image, 30, 15));
@@ -151,16 +148,14 @@ TEST (FilterIcon, filledShelvesHaveRoundTipsEitherWayRound)
     // times their size the two filled outlines cover the same pixels once
     // turned. A notch where the stroke turns back at the tip breaks this.
     const auto scale = juce::AffineTransform::scale (4.0f);
-    const auto low = render (180, 90, [&] (juce::Graphics& g)
-                             {
-                                 g.setColour (juce::Colours::white);
-                                 g.fillPath (icon (lowShelf, true), scale.translated (-5.0f, 0.0f));
-                             });
-    const auto high = render (180, 90, [&] (juce::Graphics& g)
-                              {
-                                  g.setColour (juce::Colours::white);
-                                  g.fillPath (icon (highShelf, true), scale.translated (185.0f, 90.0f));
-                              });
+    const auto low = render (180, 90, [&] (juce::Graphics& g) {
+        g.setColour (juce::Colours::white);
+        g.fillPath (icon (lowShelf, true), scale.translated (-5.0f, 0.0f));
+    });
+    const auto high = render (180, 90, [&] (juce::Graphics& g) {
+        g.setColour (juce::Colours::white);
+        g.fillPath (icon (highShelf, true), scale.translated (185.0f, 90.0f));
+    });
 
     int differing = 0;
 
@@ -197,8 +192,7 @@ juce::Image drawConical (float diameter, float areaSize, float offsetX, float of
 {
     // Unusable diameters (NaN among them) are drawn into an image the size of the area.
     const auto side = (int) std::ceil (diameter > areaSize ? diameter : areaSize);
-    return render (side, side, [&] (juce::Graphics& g)
-                   { CvxLafHelpers::fillConicalGradient (&g, gradient, diameter, areaSize, offsetX, offsetY, ring); });
+    return render (side, side, [&] (juce::Graphics& g) { CvxLafHelpers::fillConicalGradient (&g, gradient, diameter, areaSize, offsetX, offsetY, ring); });
 }
 
 juce::Colour grey (int level)

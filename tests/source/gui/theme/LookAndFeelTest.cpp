@@ -36,8 +36,7 @@ TEST (QuorvaneLookAndFeel, buttonBackgroundIsOneFlatColourPerState)
         SCOPED_TRACE (testing::Message() << "on " << c.toggledOn << " highlighted " << c.highlighted << " down " << c.down);
         button.setToggleState (c.toggledOn, juce::dontSendNotification);
 
-        const auto image = render (40, 20, [&] (juce::Graphics& g)
-                                   { laf.drawButtonBackground (g, button, juce::Colours::orange, c.highlighted, c.down); });
+        const auto image = render (40, 20, [&] (juce::Graphics& g) { laf.drawButtonBackground (g, button, juce::Colours::orange, c.highlighted, c.down); });
 
         // No rounding and no outline: the corners are filled like the middle.
         for (const auto& [x, y] : { std::pair { 0, 0 }, { 39, 19 }, { 20, 10 } })
@@ -54,19 +53,16 @@ TEST (QuorvaneLookAndFeel, buttonTextIsLatoBoldAtSevenTenthsOfTheHeight)
     button.setLookAndFeel (&laf);
     button.setSize (120, 30);
 
-    const auto drawButton = [&] (bool highlighted)
-    {
+    const auto drawButton = [&] (bool highlighted) {
         return render (120, 30, [&] (juce::Graphics& g) { laf.drawButtonText (g, button, highlighted, false); });
     };
 
-    const auto reference = [&] (float height)
-    {
-        return render (120, 30, [&] (juce::Graphics& g)
-                       {
-                           g.setColour (juce::Colour (0xffa0a0a0));
-                           g.setFont (Cvx_GUI::qv_latoBoltFont.withHeight (height));
-                           g.drawFittedText ("Bypass", 0, 0, 120, 30, juce::Justification::centred, 1);
-                       });
+    const auto reference = [&] (float height) {
+        return render (120, 30, [&] (juce::Graphics& g) {
+            g.setColour (juce::Colour (0xffa0a0a0));
+            g.setFont (Cvx_GUI::qv_latoBoltFont.withHeight (height));
+            g.drawFittedText ("Bypass", 0, 0, 120, 30, juce::Justification::centred, 1);
+        });
     };
 
     const auto drawn = drawButton (false);
@@ -83,8 +79,7 @@ TEST (QuorvaneLookAndFeel, asDefaultDrawsEveryNamedFontInLatoBold)
     QuorvaneLookAndFeel laf;
     ScopedDefaultLookAndFeel asDefault (laf);
 
-    const auto drawLabel = [] (const juce::Font& font)
-    {
+    const auto drawLabel = [] (const juce::Font& font) {
         juce::Label label ({}, "Output level 0.5 dB");
         label.setFont (font);
         label.setColour (juce::Label::textColourId, juce::Colours::white);
@@ -163,8 +158,12 @@ TEST (QvLookAndFeel, carriesTheMenuBarColours)
     const auto& m = laf.menuColours;
 
     const std::pair<juce::Colour, juce::uint32> table[] = {
-        { m.barTopColour, 0xff252629 }, { m.barBottomColour, 0xff252629 }, { m.spareColour, 0x00000000 },
-        { m.overColour, 0xffd63232 },   { m.normalColour, 0xffb3b6bd },    { m.dimmedColour, 0xff51565f },
+        { m.barTopColour, 0xff252629 },
+        { m.barBottomColour, 0xff252629 },
+        { m.spareColour, 0x00000000 },
+        { m.overColour, 0xffd63232 },
+        { m.normalColour, 0xffb3b6bd },
+        { m.dimmedColour, 0xff51565f },
         { m.usbBlinkColour, 0xff0092ff },
     };
 

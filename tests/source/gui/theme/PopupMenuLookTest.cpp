@@ -54,8 +54,7 @@ TEST (PopupMenuLook, shortMenusShowASliceOfAFiveItemGradient)
 
 juce::Image drawItem (QVPopupMenu_LAF& laf, const juce::PopupMenu::Item& item, int width, int height, bool highlighted = false)
 {
-    return render (width, height, [&] (juce::Graphics& g)
-                   { laf.drawPopupMenuItemWithOptions (g, { 0, 0, width, height }, highlighted, item, juce::PopupMenu::Options()); });
+    return render (width, height, [&] (juce::Graphics& g) { laf.drawPopupMenuItemWithOptions (g, { 0, 0, width, height }, highlighted, item, juce::PopupMenu::Options()); });
 }
 
 juce::PopupMenu::Item makeItem (const juce::String& text, int id = 1)
@@ -71,13 +70,12 @@ TEST (PopupMenuLook, itemTextStartsAfterMarginAndIconColumn)
     const auto drawn = drawItem (laf, makeItem ("Snapshots").setTicked (true), 200, 30);
 
     // Margin min(200 / 20, 6) = 6, icon column roundToInt(30 / 1.3) = 23, 4 on the right.
-    const auto expected = render (200, 30, [&] (juce::Graphics& g)
-                                  {
-                                      g.setColour (juce::Colour (0xffa0a0a0));
-                                      g.fillPath (laf.getTickShape (30.0f));
-                                      g.setFont (Cvx_GUI::qv_latoFont.withHeight (17.5f));
-                                      g.drawFittedText ("Snapshots", 29, 0, 161, 30, juce::Justification::centredLeft, 1);
-                                  });
+    const auto expected = render (200, 30, [&] (juce::Graphics& g) {
+        g.setColour (juce::Colour (0xffa0a0a0));
+        g.fillPath (laf.getTickShape (30.0f));
+        g.setFont (Cvx_GUI::qv_latoFont.withHeight (17.5f));
+        g.drawFittedText ("Snapshots", 29, 0, 161, 30, juce::Justification::centredLeft, 1);
+    });
 
     EXPECT_EQ (countDifferentPixels (drawn, expected), 0);
 }
@@ -86,8 +84,7 @@ TEST (PopupMenuLook, itemTextColourFollowsTickAndEnablement)
 {
     QVPopupMenu_LAF laf;
 
-    const auto textColourOf = [&] (const juce::PopupMenu::Item& item)
-    {
+    const auto textColourOf = [&] (const juce::PopupMenu::Item& item) {
         // Text only, clear of the tick dot.
         return mostOpaquePixel (drawItem (laf, item, 200, 30).getClippedImage ({ 29, 0, 171, 30 }));
     };
@@ -121,9 +118,9 @@ TEST (PopupMenuLook, separatorsDrawOneLineAtTheirOffset)
     };
 
     const Case cases[] = {
-        { 0, 10, 4 },  // roundToInt (4.375)
-        { 0, 12, 5 },  // roundToInt (5.375)
-        { 0, 11, 5 },  // roundToInt (4.875)
+        { 0, 10, 4 },                                    // roundToInt (4.375)
+        { 0, 12, 5 },                                    // roundToInt (5.375)
+        { 0, 11, 5 },                                    // roundToInt (4.875)
         { QVPopupMenu_LAF::separatorLineItemId, 11, 4 }, // roundToInt (4.5), ties to even
         { QVPopupMenu_LAF::separatorLineItemId, 12, 5 },
     };
@@ -208,8 +205,7 @@ TEST (PopupMenuLook, textButtonColoursByState)
         SCOPED_TRACE (testing::Message() << "on " << c.toggledOn << " highlighted " << c.highlighted << " down " << c.down);
         button.setToggleState (c.toggledOn, juce::dontSendNotification);
 
-        const auto background = render (80, 24, [&] (juce::Graphics& g)
-                                        { laf.drawButtonBackground (g, button, juce::Colours::orange, c.highlighted, c.down); });
+        const auto background = render (80, 24, [&] (juce::Graphics& g) { laf.drawButtonBackground (g, button, juce::Colours::orange, c.highlighted, c.down); });
         EXPECT_TRUE (pixelNear (background, 40, 12, juce::Colour (c.background), 4));
         EXPECT_LT (background.getPixelAt (0, 0).getAlpha() * 2, background.getPixelAt (40, 12).getAlpha()); // rounded corner
 

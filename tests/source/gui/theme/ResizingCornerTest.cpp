@@ -13,7 +13,9 @@ namespace
 /** Records every write to one non-automatable index. */
 struct Recorder : juce::QvParamsManager::NonAutomatableParamListener
 {
-    Recorder (juce::QvParamsManager& m, int i) : manager (m), index (i)
+    Recorder (juce::QvParamsManager& m, int i)
+        : manager (m)
+        , index (i)
     {
         manager.addNonAutomatableParamListener (this, index, juce::QvParamsManager::noInitialValue);
     }
@@ -86,7 +88,8 @@ struct DragCase
     float dx, dy, expectedScale;
 };
 
-class ResizingCornerDrag : public ResizingCornerTest, public ::testing::WithParamInterface<DragCase>
+class ResizingCornerDrag : public ResizingCornerTest,
+                           public ::testing::WithParamInterface<DragCase>
 {
 };
 
@@ -168,7 +171,8 @@ struct HitCase
     bool hits;
 };
 
-class ResizingCornerHit : public ResizingCornerTest, public ::testing::WithParamInterface<HitCase>
+class ResizingCornerHit : public ResizingCornerTest,
+                          public ::testing::WithParamInterface<HitCase>
 {
 };
 
@@ -191,8 +195,7 @@ TEST_F (ResizingCornerTest, emptyCornerIsNeverHit)
 
 TEST_F (ResizingCornerTest, triangleShowsOnlyWhileTheMouseIsOverTheEditor)
 {
-    const auto paintedAlpha = [this]
-    {
+    const auto paintedAlpha = [this] {
         juce::Image img (juce::Image::ARGB, 20, 20, true);
         juce::Graphics g (img);
         corner.paint (g);

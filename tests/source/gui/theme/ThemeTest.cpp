@@ -69,14 +69,12 @@ TEST (Theme, fontsAreTheEmbeddedLatoFaces)
         // Drawn like a typeface made straight from the embedded file, so the
         // glyphs come from the binary and not from an installed font.
         const auto fromFile = juce::Font (juce::Typeface::createSystemTypefaceFor (c.embeddedFile, (size_t) c.embeddedSize));
-        const auto drawWith = [] (const juce::Font& font)
-        {
-            return render (120, 30, [&] (juce::Graphics& g)
-                           {
-                               g.setColour (juce::Colours::white);
-                               g.setFont (font.withHeight (20.0f));
-                               g.drawSingleLineText ("Hag 0.5 kHz", 2, 22);
-                           });
+        const auto drawWith = [] (const juce::Font& font) {
+            return render (120, 30, [&] (juce::Graphics& g) {
+                g.setColour (juce::Colours::white);
+                g.setFont (font.withHeight (20.0f));
+                g.drawSingleLineText ("Hag 0.5 kHz", 2, 22);
+            });
         };
 
         EXPECT_EQ (countDifferentPixels (drawWith (*c.font), drawWith (fromFile)), 0);

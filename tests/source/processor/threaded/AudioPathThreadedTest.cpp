@@ -54,13 +54,13 @@ TEST (AudioPathThreaded, auditionAndAnalyserChangesReachTheRunningCallbackSafely
     {
         switch (random.nextInt (7))
         {
-            case 0: manager.setParamValue (nullptr, idEqMode, (float) random.nextInt (3)); break;
-            case 1: manager.setNonAutomatableParamValue (nullptr, random.nextBool() ? naFilterAuditionLeft : naFilterAuditionRight, random.nextInt (13)); break;
-            case 2: manager.setParamValue (nullptr, idEq2FreqL + random.nextInt (2), 200.0f + (float) random.nextInt (2000)); break;
-            case 3: manager.setNonAutomatableParamValue (nullptr, naAuditingOption, random.nextInt (4) != 0); break;
-            case 4: path.getFftEngine().requestFftSize (1024 << random.nextInt (4)); break;
-            case 5: path.getFftEngine().requestAnalyserOn (random.nextBool()); break;
-            default: manager.setParamValue (nullptr, idHpfSlopeL, (float) random.nextInt (2)); break;
+        case 0: manager.setParamValue (nullptr, idEqMode, (float) random.nextInt (3)); break;
+        case 1: manager.setNonAutomatableParamValue (nullptr, random.nextBool() ? naFilterAuditionLeft : naFilterAuditionRight, random.nextInt (13)); break;
+        case 2: manager.setParamValue (nullptr, idEq2FreqL + random.nextInt (2), 200.0f + (float) random.nextInt (2000)); break;
+        case 3: manager.setNonAutomatableParamValue (nullptr, naAuditingOption, random.nextInt (4) != 0); break;
+        case 4: path.getFftEngine().requestFftSize (1024 << random.nextInt (4)); break;
+        case 5: path.getFftEngine().requestAnalyserOn (random.nextBool()); break;
+        default: manager.setParamValue (nullptr, idHpfSlopeL, (float) random.nextInt (2)); break;
         }
 
         qv_test::runMessageLoopFor (3);

@@ -32,8 +32,7 @@ TEST (CorrectionThreaded, ParameterWritesWhileTheFftThreadRecalculates)
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return engine.isThreadRunning() && ! engine.isPauseRequested(); }, 20000));
 
     auto mirror = std::make_unique<CVX_FilterSpectralPlotMirror> (manager);
-    const auto handOver = [&]
-    {
+    const auto handOver = [&] {
         auto plot = mirror->createPlot();
         plot->engine = &engine;
         plot->plotIndex = 0;

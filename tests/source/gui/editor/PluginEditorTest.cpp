@@ -421,8 +421,8 @@ TEST_F (EditorWithPopup, theMenuBarOpensTheAnalyserSettingsWindowWithTheHostForm
     EXPECT_TRUE (window->isVisible());
 
     // Not a plug-in format the host named: reset with Command, fine with Shift.
-    for (auto* knob : {&window->content.resolutionSlider, &window->content.speedSlider, &window->content.slopeSlider,
-                       &window->content.zoomSlider})
+    for (auto* knob : { &window->content.resolutionSlider, &window->content.speedSlider, &window->content.slopeSlider,
+                        &window->content.zoomSlider })
     {
         EXPECT_EQ (knob->resetModifiers, juce::ModifierKeys::commandModifier);
         EXPECT_EQ (knob->fineModifiers, juce::ModifierKeys::shiftModifier);
@@ -431,7 +431,7 @@ TEST_F (EditorWithPopup, theMenuBarOpensTheAnalyserSettingsWindowWithTheHostForm
     // Its close button tells the menu bar, and the window goes.
     window->closeButtonPressed();
     qv_test::drainMessageQueue();
-    EXPECT_FALSE ((bool)valueOf (naAnalyserSettingsWindowOpen));
+    EXPECT_FALSE ((bool) valueOf (naAnalyserSettingsWindowOpen));
     EXPECT_EQ (e.getMenuBar().getFftSettingsWindow(), nullptr);
     EXPECT_FALSE (e.getMenuBar().getAnalyserSettingsButton().getToggleState());
     expectGesturesSettled();

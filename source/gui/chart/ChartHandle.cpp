@@ -167,66 +167,33 @@ void ChartHandle::doubleClicked (const juce::MouseEvent&)
 //==============================================================================
 bool ChartHandle::isValueEditorOpen() const
 {
-    if (readOut != nullptr)
-        for (auto* box : readOut->valueBoxes)
-            if (box->isBeingEdited())
-                return true;
-
-    return false;
+    return readOut != nullptr && readOut->isValueEditorOpen();
 }
 
 ChartHandle::ReadOutHit ChartHandle::hitTestReadOut (juce::Point<int> position)
 {
-    if (readOut == nullptr)
-    {
-        lockFrequency = lockGain = isOverReadOut = isOverEngageButton = false;
-        return {};
-    }
+    if (readOut != nullptr)
+        return readOut->hitTest (position);
 
-    ReadOutHit hit;
-    hit.target = readOut->mouseEntered (position);
-    hit.inside = readOut->isVisible() && readOut->isOverReadOut;
-    hit.overButton = hit.inside && isOverEngageButton;
-    return hit;
+    lockFrequency = lockGain = isOverReadOut = isOverEngageButton = false;
+    return {};
 }
 
 bool ChartHandle::isEngageButton (const juce::Component* component) const
 {
-    return readOut != nullptr && component == &readOut->engageButton;
+    return readOut != nullptr && readOut->isEngageButton (component);
 }
 
 void ChartHandle::forwardModifierKeys (const juce::ModifierKeys& modifiers)
 {
-    if (readOut == nullptr)
-        return;
-
-    for (auto* box : readOut->valueBoxes)
-    {
-        if (box->isHovered)
-        {
-            box->modifierKeysChanged (modifiers);
-            return;
-        }
-    }
+    if (readOut != nullptr)
+        readOut->forwardModifierKeys (modifiers);
 }
 
 bool ChartHandle::openValueEditorUnderPointer()
 {
-    if (readOut == nullptr || ! readOut->isVisible())
-        return false;
-
-    for (auto* box : readOut->valueBoxes)
-    {
-        if (! box->isVisible() || ! (box->getBounds() + readOut->getPosition()).contains (lastMousePosition))
-            continue;
-
-        if (box->isEnabled())
-            box->showEditor();
-
-        return true;
-    }
-
-    return false;
+    // A hidden read-out has no box under the pointer.
+    return readOut != nullptr && readOut->isVisible() && readOut->openValueEditorAt (lastMousePosition);
 }
 
 void ChartHandle::placeReadOut (bool below)

@@ -227,68 +227,6 @@ DigitalChartTextBox* RoundFilterHandle::getTextBox() const noexcept
     return static_cast<DigitalChartTextBox*> (readOut.get());
 }
 
-ChartHandle::ReadOutHit RoundFilterHandle::hitTestReadOut (juce::Point<int> position)
-{
-    auto* textBox = getTextBox();
-
-    if (textBox == nullptr)
-        return ChartHandle::hitTestReadOut (position);
-
-    ReadOutHit hit;
-    hit.target = textBox->mouseEntered (position);
-    hit.inside = textBox->isVisible() && textBox->isOverReadOut;
-    hit.overButton = hit.inside && isOverEngageButton;
-    return hit;
-}
-
-bool RoundFilterHandle::isValueEditorOpen() const
-{
-    if (auto* textBox = getTextBox())
-        for (auto* box : textBox->valueBoxes)
-            if (box->isBeingEdited())
-                return true;
-
-    return false;
-}
-
-bool RoundFilterHandle::isEngageButton (const juce::Component* component) const
-{
-    auto* textBox = getTextBox();
-    return textBox != nullptr && component == &textBox->engageButton;
-}
-
-void RoundFilterHandle::forwardModifierKeys (const juce::ModifierKeys& modifiers)
-{
-    if (auto* textBox = getTextBox())
-        for (auto* box : textBox->valueBoxes)
-            if (box->isHovered)
-            {
-                box->modifierKeysChanged (modifiers);
-                return;
-            }
-}
-
-bool RoundFilterHandle::openValueEditorUnderPointer()
-{
-    auto* textBox = getTextBox();
-
-    if (textBox == nullptr || ! textBox->isVisible())
-        return false;
-
-    for (auto* box : textBox->valueBoxes)
-    {
-        if (! box->isVisible() || ! (box->getBounds() + textBox->getPosition()).contains (lastMousePosition))
-            continue;
-
-        if (box->isEnabled())
-            box->showEditor();
-
-        return true;
-    }
-
-    return false;
-}
-
 //==============================================================================
 float RoundFilterHandle::wheelDelta (const juce::MouseWheelDetails& wheel) noexcept
 {

@@ -54,19 +54,6 @@ public:
     /** Message thread: the audition delay has passed. */
     void timerCallback() override;
 
-    //==============================================================================
-    // The read-out, as the chart panel asks after it.
-
-    /** The read-out's hover test at a point of the chart; sets the lock and over flags. */
-    ReadOutHit hitTestReadOut (juce::Point<int> position) override;
-    bool isValueEditorOpen() const override;
-    bool isEngageButton (const juce::Component* component) const override;
-    void forwardModifierKeys (const juce::ModifierKeys& modifiers) override;
-
-    /** Opens the editor of the value box under the last pointer position (nothing for a
-        disabled box); false when no box is there, so a double-click toggles the bypass. */
-    bool openValueEditorUnderPointer() override;
-
     /** The read-out as the digital read-out it is (null before it is made). */
     DigitalChartTextBox* getTextBox() const noexcept;
 

@@ -3,6 +3,7 @@
 // hover state "MOUSE OVER EDITOR", and what it leaves behind when closed.
 
 #include "gui/editor/PluginEditor.h"
+#include "gui/analyser/CvxFftSettingsWindow.h"
 #include "parameters/ParamData.h"
 #include "processor/PluginInstance.h"
 
@@ -408,5 +409,30 @@ TEST_F (EditorFixture, editorsShareOneDefaultLookAndFeelUntilTheLastCloses)
 
     EXPECT_EQ (second->getNumOpenEditors(), 0);
     second.reset();
+    expectGesturesSettled();
+}
+
+TEST_F (EditorWithPopup, theMenuBarOpensTheAnalyserSettingsWindowWithTheHostFormatsKeys)
+{
+    auto& e = openEditor();
+    set (naAnalyserSettingsWindowOpen, true);
+    auto* window = dynamic_cast<CvxFftSettingsWindow*> (e.getMenuBar().getFftSettingsWindow());
+    ASSERT_NE (window, nullptr);
+    EXPECT_TRUE (window->isVisible());
+
+    // Not a plug-in format the host named: reset with Command, fine with Shift.
+    for (auto* knob : { &window->content.resolutionSlider, &window->content.speedSlider, &window->content.slopeSlider,
+                        &window->content.zoomSlider })
+    {
+        EXPECT_EQ (knob->resetModifiers, juce::ModifierKeys::commandModifier);
+        EXPECT_EQ (knob->fineModifiers, juce::ModifierKeys::shiftModifier);
+    }
+
+    // Its close button tells the menu bar, and the window goes.
+    window->closeButtonPressed();
+    qv_test::drainMessageQueue();
+    EXPECT_FALSE ((bool) valueOf (naAnalyserSettingsWindowOpen));
+    EXPECT_EQ (e.getMenuBar().getFftSettingsWindow(), nullptr);
+    EXPECT_FALSE (e.getMenuBar().getAnalyserSettingsButton().getToggleState());
     expectGesturesSettled();
 }

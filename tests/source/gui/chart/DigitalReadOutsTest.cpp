@@ -344,6 +344,7 @@ TEST_F (ReadOuts, ShelfModeHidesTheBandwidthAndAutoQ)
     EXPECT_TRUE (eq1.bandwidthBox->isVisible());
     EXPECT_TRUE (eq1.autoQ.isVisible());
     EXPECT_EQ (eq1.popUpButton->iconType, FilterIconType::bell);
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
 
 TEST_F (ReadOuts, HoverTestSetsTheHandleFlagsAndTheHint)
@@ -378,6 +379,7 @@ TEST_F (ReadOuts, HoverTestSetsTheHandleFlagsAndTheHint)
     r.setVisible (false);
     EXPECT_EQ (r.mouseEntered (centreOf (r, *r.valueBoxes[0])), nullptr);
     EXPECT_FALSE (hpf.lockGain || hpf.lockFrequency || hpf.isOverReadOut || hpf.isOverEngageButton);
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
 
 TEST_F (ReadOuts, FromTheAutoQToggleOntoTheGainBox)
@@ -401,6 +403,7 @@ TEST_F (ReadOuts, FromTheAutoQToggleOntoTheGainBox)
     EXPECT_TRUE (r.valueBoxes[0]->isDimmed);
     EXPECT_TRUE (r.valueBoxes[2]->isDimmed);
     EXPECT_NEAR (r.valueBoxes[0]->textAlpha, 0.35f, 1.0e-6f);
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
 
 TEST_F (ReadOuts, DoubleClickOnABoxOpensItsEditorAndOnTheNodeTogglesTheBypass)

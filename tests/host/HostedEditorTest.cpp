@@ -78,10 +78,8 @@ protected:
 
     void TearDown() override
     {
-        for (auto& editor : editors)
-            editor.reset();
-
-        runHostMessageLoopFor (50);
+        for (int index = 0; index < (int) editors.size(); ++index)
+            closeEditor (index);
 
         for (auto& plugin : plugins)
             plugin.instance.reset();
@@ -97,6 +95,25 @@ protected:
         editor->addToDesktop (0);
         editor->setVisible (true);
         return *editor;
+    }
+
+    /** Closes the instance's editor as a host does: the window goes first,
+        the editor after the messages in flight for it are handled. JUCE's
+        X11 embedding posts resize call-backs that hold the embedding by raw
+        pointer, so an editor deleted while one is queued would be used after
+        it is gone. */
+    void closeEditor (int index)
+    {
+        auto& editor = editors[(size_t) index];
+
+        if (editor == nullptr)
+            return;
+
+        editor->setVisible (false);
+        editor->removeFromDesktop();
+        runHostMessageLoopFor (200);
+        editor.reset();
+        runHostMessageLoopFor (50);
     }
 
     bool waitForSize (juce::Component& c, int width, int height)
@@ -129,10 +146,8 @@ TEST_F (HostedEditors, twoEditorsOpenAtTheDefaultSizeFollowTheScaleAndCloseInEit
         plugins[0].instance->setStateInformation (back.getData(), (int) back.getSize());
         EXPECT_TRUE (waitForSize (first, 1150, 678));
 
-        editors[firstClosesFirst ? 0u : 1u].reset();
-        runHostMessageLoopFor (100);
+        closeEditor (firstClosesFirst ? 0 : 1);
         EXPECT_TRUE (editors[firstClosesFirst ? 1u : 0u]->isShowing()) << "the other editor stays open";
-        editors[firstClosesFirst ? 1u : 0u].reset();
-        runHostMessageLoopFor (100);
+        closeEditor (firstClosesFirst ? 1 : 0);
     }
 }

@@ -1,6 +1,14 @@
 // The audio callback against a bare feed and a plain copy of the same block.
 // Run with --benchmark_repetitions and compare medians: other work on the
 // machine moves single runs.
+//
+// Where the ring's reader runs decides what a fed block costs: on another core
+// every line the writer fills was last read there and must be taken back; on
+// the writer's own core the ring stays in that core's cache. Left to the
+// scheduler, the placement changes from one repetition to the next, so the
+// feed benchmarks place both threads themselves, both ways (second argument:
+// 0 the reader on another core, 1 on the writer's core). Give the process at
+// least two CPUs (e.g. taskset -c 6,7).
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +20,10 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace
 {
@@ -48,6 +60,75 @@ double seconds (std::chrono::steady_clock::duration d)
 {
     return std::chrono::duration<double> (d).count();
 }
+
+/** Places the thread that constructs a rig and the threads the rig starts.
+    Threads inherit the CPUs of the thread that starts them: the constructing
+    thread first moves to the reader's CPU, builds the rig (its draining
+    thread, or the engine's FFT thread started by the apply), then moves to
+    the writer's CPU. Restores the thread's CPUs when destroyed. Without two
+    allowed CPUs it places nothing. */
+class ThreadPlacement
+{
+public:
+    enum Kind
+    {
+        readerOnAnotherCore = 0,
+        readerOnWritersCore = 1
+    };
+
+    explicit ThreadPlacement (int kind)
+    {
+#if defined(__linux__)
+        CPU_ZERO (&original);
+
+        if (sched_getaffinity (0, sizeof (original), &original) != 0 || CPU_COUNT (&original) < 2)
+            return;
+
+        for (int cpu = 0; cpu < CPU_SETSIZE && readerCpu < 0; ++cpu)
+            if (CPU_ISSET (cpu, &original))
+                (writerCpu < 0 ? writerCpu : readerCpu) = cpu;
+
+        if (kind == readerOnWritersCore)
+            readerCpu = writerCpu;
+
+        placed = moveTo (readerCpu);
+#else
+        juce::ignoreUnused (kind);
+#endif
+    }
+
+    /** Call once the rig has started its threads. */
+    void moveToWriterCpu()
+    {
+#if defined(__linux__)
+        if (placed)
+            moveTo (writerCpu);
+#endif
+    }
+
+    ~ThreadPlacement()
+    {
+#if defined(__linux__)
+        if (placed)
+            sched_setaffinity (0, sizeof (original), &original);
+#endif
+    }
+
+private:
+#if defined(__linux__)
+    static bool moveTo (int cpu)
+    {
+        cpu_set_t one;
+        CPU_ZERO (&one);
+        CPU_SET (cpu, &one);
+        return sched_setaffinity (0, sizeof (one), &one) == 0;
+    }
+
+    cpu_set_t original;
+    int writerCpu = -1, readerCpu = -1;
+    bool placed = false;
+#endif
+};
 
 /** A prepared audio path, optionally auditioning EQ2 in mid/side, with the
     analyser running: a chart builder attached and the FFT thread draining
@@ -232,24 +313,30 @@ BENCHMARK (BM_PlainCopyOfTheBlock)->Arg (64)->Arg (512)->Arg (4096);
 
 static void BM_BareFeedOfTwoStereoBuses (benchmark::State& state)
 {
+    ThreadPlacement placement ((int) state.range (1));
     BareFeed rig ((int) state.range (0));
+    placement.moveToWriterCpu();
     runInDrainedRuns (state, rig, [&] { rig.feed(); benchmark::ClobberMemory(); });
 }
-BENCHMARK (BM_BareFeedOfTwoStereoBuses)->Arg (64)->Arg (512)->Arg (4096)->UseManualTime()->Iterations (drainedRuns);
+BENCHMARK (BM_BareFeedOfTwoStereoBuses)->ArgsProduct ({ { 64, 512, 4096 }, { 0, 1 } })->UseManualTime()->Iterations (drainedRuns);
 
 static void BM_PassThroughCallback_AnalyserRunning (benchmark::State& state)
 {
+    ThreadPlacement placement ((int) state.range (1));
     PathRig rig ((int) state.range (0), false);
+    placement.moveToWriterCpu();
     runInDrainedRuns (state, rig, [&] { rig.path.process (rig.block, 2); benchmark::ClobberMemory(); });
 }
-BENCHMARK (BM_PassThroughCallback_AnalyserRunning)->Arg (64)->Arg (512)->Arg (4096)->UseManualTime()->Iterations (drainedRuns);
+BENCHMARK (BM_PassThroughCallback_AnalyserRunning)->ArgsProduct ({ { 64, 512, 4096 }, { 0, 1 } })->UseManualTime()->Iterations (drainedRuns);
 
 static void BM_MidSideAuditionCallback_AnalyserRunning (benchmark::State& state)
 {
+    ThreadPlacement placement ((int) state.range (1));
     PathRig rig ((int) state.range (0), true);
+    placement.moveToWriterCpu();
     runInDrainedRuns (state, rig, [&] { rig.path.process (rig.block, 2); benchmark::ClobberMemory(); });
 }
-BENCHMARK (BM_MidSideAuditionCallback_AnalyserRunning)->Arg (64)->Arg (512)->Arg (4096)->UseManualTime()->Iterations (drainedRuns);
+BENCHMARK (BM_MidSideAuditionCallback_AnalyserRunning)->ArgsProduct ({ { 64, 512, 4096 }, { 0, 1 } })->UseManualTime()->Iterations (drainedRuns);
 
 /** A long run of the pass-through callback at the pace of real time, each
     block timed on its own while the FFT thread works beside it: the median
@@ -257,7 +344,9 @@ BENCHMARK (BM_MidSideAuditionCallback_AnalyserRunning)->Arg (64)->Arg (512)->Arg
 static void BM_PassThroughCallback_SlowestBlockOfALongRun (benchmark::State& state)
 {
     const auto blockSize = (int) state.range (0);
+    ThreadPlacement placement (ThreadPlacement::readerOnAnotherCore);
     PathRig rig (blockSize, false);
+    placement.moveToWriterCpu();
     const auto blockPeriod = std::chrono::duration<double> (blockSize / sampleRate);
     const auto numBlocks = (int) (4.0 * sampleRate / blockSize); // four seconds of audio
     std::vector<double> times ((size_t) numBlocks);

@@ -142,12 +142,11 @@ double CVX_DspEq<SampleType>::clampFrequency (double frequencyHz) const noexcept
 
 //==============================================================================
 template <typename SampleType>
-void CVX_DspEq<SampleType>::applyPendingRequests (int channel) noexcept
+void CVX_DspEq<SampleType>::takePendingRequests (int channel) noexcept
 {
     const auto c = (size_t) channel;
 
-    // A plain load first: the exchange, a locked instruction, only when needed.
-    if (! channelChanged[c].load (std::memory_order_relaxed) || ! channelChanged[c].exchange (false))
+    if (! channelChanged[c].exchange (false))
         return;
 
     if (highPass[c].frequencyChanged.exchange (false))
@@ -210,22 +209,6 @@ void CVX_DspEq<SampleType>::processFilters (juce::AudioBuffer<SampleType>& block
         if (section->runningTransition && ! section->transitionPending)
             installSteadyFunction (*section);
     }
-}
-
-template <typename SampleType>
-bool CVX_DspEq<SampleType>::isChannelTransparent (int channel) const noexcept
-{
-    const auto c = (size_t) channel;
-    const auto& gain = muteRamp[c];
-
-    if (gain.isCounting() || gain.getCurrentValue() != 1.0)
-        return false;
-
-    for (const auto* section : { &highPass[c], &lowPass[c] })
-        if (section->runningTransition || section->installedMode != slopeOff)
-            return false;
-
-    return true;
 }
 
 //==============================================================================

@@ -76,7 +76,12 @@ public:
     // Audio thread.
 
     /** Applies the channel's pending requests, if its changed flag is set. */
-    void applyPendingRequests (int channel) noexcept;
+    void applyPendingRequests (int channel) noexcept
+    {
+        // A plain load first: the exchange, a locked instruction, only when needed.
+        if (channelChanged[(size_t) channel].load (std::memory_order_relaxed))
+            takePendingRequests (channel);
+    }
 
     /** Multiplies the channel by the next block of mute gains. */
     void applyMute (juce::AudioBuffer<SampleType>& block, int channel) noexcept;
@@ -86,7 +91,14 @@ public:
 
     /** True while the channel leaves its samples exactly as they are: mute at
         unity and not fading, both sections steady and off. */
-    bool isChannelTransparent (int channel) const noexcept;
+    bool isChannelTransparent (int channel) const noexcept
+    {
+        const auto c = (size_t) channel;
+        const auto& gain = muteRamp[c];
+
+        return ! gain.isCounting() && gain.getCurrentValue() == 1.0
+               && isSectionTransparent (highPass[c]) && isSectionTransparent (lowPass[c]);
+    }
 
     //==============================================================================
     /** Installs the steady function of the requested high-pass (low-pass) slope
@@ -139,6 +151,12 @@ private:
         int installedMode = slopeOff;   // mode of the installed steady function
     };
 
+    static bool isSectionTransparent (const Section& section) noexcept
+    {
+        return ! section.runningTransition && section.installedMode == slopeOff;
+    }
+
+    void takePendingRequests (int channel) noexcept;
     void prepareSection (Section& section, double sampleRate, int maximumBlockSize);
     void applyFrequencyRequest (Section& section) noexcept;
     void applySlopeRequest (Section& section) noexcept;

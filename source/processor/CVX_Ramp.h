@@ -127,11 +127,13 @@ private:
     static constexpr double snapDistance = 1.0e-6;
     static constexpr double floorValue = 1.0e-6;
 
-    juce::AudioBuffer<WorkSampleType> workBuffer;
+    // The scalars come first: the per-block checks then read one cache line
+    // of the ramp, not the line behind its work buffer's channel table.
     const Kind kind;
     int steps = 100;
     int countdown = 0;
     double current;
     double target;
     double step = 1.0;
+    juce::AudioBuffer<WorkSampleType> workBuffer;
 };

@@ -137,8 +137,12 @@ void CalvexaAudioPath::processChunk (juce::AudioBuffer<float>& block) noexcept
     if (matrixInUse)
         msMatrix.encode (block);
 
+    // A channel at unity gain with both sections off has nothing to do.
     for (int channel = 0; channel < numAuditioned; ++channel)
     {
+        if (filters.isChannelTransparent (channel))
+            continue;
+
         filters.applyMute (block, channel);
         filters.processFilters (block, channel);
     }

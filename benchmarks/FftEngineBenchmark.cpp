@@ -101,13 +101,15 @@ BENCHMARK (BM_BareFftwMeasuredTransform)->Arg (4096)->Arg (8192)->Arg (16384);
 
 namespace
 {
-std::vector<float> benchmarkNoise (size_t n)
+/** Noise in a cache-line-aligned array, as the engine keeps its history,
+    window and transform buffers. */
+juce::QvAlignedFloats benchmarkNoise (size_t n)
 {
     juce::Random random (2);
-    std::vector<float> values (n);
+    juce::QvAlignedFloats values (n);
 
-    for (auto& v : values)
-        v = random.nextFloat() - 0.5f;
+    for (size_t i = 0; i < n; ++i)
+        values[i] = random.nextFloat() - 0.5f;
 
     return values;
 }
@@ -120,7 +122,7 @@ static void BM_FrameWindowPass (benchmark::State& state)
     const auto size = (int) state.range (0);
     const auto history = benchmarkNoise ((size_t) size);
     const auto window = benchmarkNoise ((size_t) size);
-    std::vector<float> input ((size_t) size);
+    juce::QvAlignedFloats input ((size_t) size);
     const auto half = size / 2;
 
     for (auto _ : state)
@@ -137,7 +139,7 @@ static void BM_FrameChartMapping (benchmark::State& state)
 {
     const auto size = (int) state.range (0);
     const auto bins = benchmarkNoise ((size_t) size + 2);
-    std::vector<float> y ((size_t) size / 2);
+    juce::QvAlignedFloats y ((size_t) size / 2);
     juce::QvSpectrumMath::LevelMapping mapping { -90.0f, -4.0f, 400.0f, 400.0f };
 
     for (auto _ : state)

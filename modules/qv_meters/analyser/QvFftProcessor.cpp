@@ -232,6 +232,8 @@ bool QvFftProcessor::applyPendingLayout()
     for (auto* list : { &ringBuffers, &historyBuffers, &slotA, &slotB })
         list->resize ((size_t) busCount);
 
+    historyStorage.resize ((size_t) busCount);
+
     if (numPlots == busCount)
     {
         // The plots stay and are prepared for the new layout; a plot handed
@@ -354,7 +356,7 @@ void QvFftProcessor::applyOverlap()
         const auto channels = channelsOfBus (bus);
         ringBuffers[(size_t) bus].setSize (channels, capacity);
         ringBuffers[(size_t) bus].clear();
-        historyBuffers[(size_t) bus].setSize (channels, size);
+        allocateHistory (bus, channels, size);
     }
 
     dropStoredFrames (true);
@@ -364,6 +366,28 @@ void QvFftProcessor::applyOverlap()
 
     if (auto* builder = chartBuilder.load())
         prepareBuilder (*builder, size);
+}
+
+void QvFftProcessor::allocateHistory (int bus, int channels, int size)
+{
+    if (channels <= 0)
+    {
+        historyStorage[(size_t) bus].resize (0);
+        historyBuffers[(size_t) bus] = AudioBuffer<float> (0, size);
+        return;
+    }
+
+    // Every channel starts a cache line, for the window pass's wide loads.
+    const auto stride = QvAlignedFloats::paddedLength ((size_t) size);
+    auto& storage = historyStorage[(size_t) bus];
+    storage.resize (stride * (size_t) channels);
+
+    std::vector<float*> channelStarts ((size_t) channels);
+
+    for (size_t channel = 0; channel < channelStarts.size(); ++channel)
+        channelStarts[channel] = storage.data() + channel * stride;
+
+    historyBuffers[(size_t) bus] = AudioBuffer<float> (channelStarts.data(), channels, size);
 }
 
 void QvFftProcessor::applyWindow()
@@ -378,10 +402,8 @@ void QvFftProcessor::applyWindow()
         type = blackmanHarris;
 
     using Window = dsp::WindowingFunction<float>;
-    windowTable.resize (size);
-    Window::fillWindowingTables (windowTable.data(), size, (Window::WindowingMethod) type, true, 0.0f);
-
-    scaledWindow = windowTable;
+    scaledWindow.resize (size);
+    Window::fillWindowingTables (scaledWindow.data(), size, (Window::WindowingMethod) type, true, 0.0f);
     FloatVectorOperations::multiply (scaledWindow.data(), 2.0f / (float) size, (int) size);
 }
 
@@ -739,7 +761,8 @@ int QvFftProcessor::msUntilNextHop() const noexcept
 
 bool QvFftProcessor::processNextHop() noexcept
 {
-    if (clearFftRequested.exchange (false))
+    // Plain loads first: the exchanges, which write, only when a flag is set.
+    if (clearFftRequested.load (std::memory_order_relaxed) && clearFftRequested.exchange (false))
         dropStoredFrames (false);
 
     takePlotRequests();
@@ -777,7 +800,7 @@ void QvFftProcessor::dropStoredFrames (bool resetBothIndexes) noexcept
 
 void QvFftProcessor::takePlotRequests()
 {
-    if (! plotsChanged.exchange (false))
+    if (! plotsChanged.load (std::memory_order_relaxed) || ! plotsChanged.exchange (false))
         return;
 
     const auto size = getFftSize();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qv_meters/analyser/QvAlignedFloats.h"
 #include "qv_meters/analyser/QvFftBufferSetLayout.h"
 #include "qv_meters/analyser/QvFilterSpectralPlot.h"
 #include "qv_meters/analyser/QvFftPlanner.h"
@@ -300,6 +301,7 @@ private:
     void planFinished();
     int sizeForPlots() const noexcept;
     void applyOverlap();
+    void allocateHistory (int bus, int channels, int size);
     void applyWindow();
     void applyOnState();
     void defineChRoutingFunc();
@@ -340,6 +342,9 @@ private:
         QvFftProcessor& owner;
     };
 
+    /** Members that different threads write often are kept this far apart. */
+    static constexpr size_t cacheLineSize = 64;
+
     struct PendingLayout
     {
         QvFftBufferSetLayout layout;
@@ -353,8 +358,7 @@ private:
     std::unique_ptr<QvRingIndex> ring;
     std::unique_ptr<QvRealFft> fft;
     std::unique_ptr<QvFftPlanner> planner;
-    std::vector<float> windowTable;
-    std::vector<float> scaledWindow; // window x 2 / N
+    QvAlignedFloats scaledWindow; // window x 2 / N
 
     std::atomic<int> requestedFftSize { 2048 };
     std::atomic<bool> fftSizeChanged { false };
@@ -372,6 +376,7 @@ private:
 
     std::vector<AudioBuffer<float>> ringBuffers;
     std::vector<AudioBuffer<float>> historyBuffers; // last FFT-size samples per channel
+    std::vector<QvAlignedFloats> historyStorage;    // what historyBuffers refer to, line-aligned channels
     int historyWritePosition = 0;
     bool writeSelector = true; // true: slot A
     Slot slotA, slotB;
@@ -383,22 +388,27 @@ private:
 
     std::atomic<bool> prepared { false };
     std::atomic<bool> pauseRequest { false };
-    std::atomic<bool> audioAcknowledged { true };
-    std::atomic<bool> audioInsidePush { false };
     std::atomic<bool> guiAcknowledged { true };
     std::atomic<bool> framePumpAttached { false };
-    std::atomic<bool> fftThreadPaused { true };
-    std::atomic<bool> fftThreadBusy { false };
     std::atomic<bool> clearFftRequested { false };
     std::atomic<bool> clearWriteSlotRequested { false };
 
-    // What beginFeed() granted, until endFeed(); audio thread only.
+    // Written by the FFT thread on every pass.
+    alignas (cacheLineSize) std::atomic<bool> fftThreadPaused { true };
+    std::atomic<bool> fftThreadBusy { false };
+
+    // Written by the audio thread on every block, read elsewhere only by the
+    // apply: a cache line of its own, so that the other threads' flags do not
+    // take it away from the audio thread's core. feedRegions holds what
+    // beginFeed() granted until endFeed().
+    alignas (cacheLineSize) std::atomic<bool> audioInsidePush { false };
+    std::atomic<bool> audioAcknowledged { true };
     QvRingIndex::Regions feedRegions;
     bool feedingSamples = false;
 
     // Wakes the FFT thread early from its sleep: at the end of an apply and
     // when it is told to stop. Never signalled by the audio thread.
-    WaitableEvent wakeEvent;
+    alignas (cacheLineSize) WaitableEvent wakeEvent;
     double sampleRate = 44100.0;
 
     std::mutex pendingLayoutLock;

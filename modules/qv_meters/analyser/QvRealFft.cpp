@@ -24,18 +24,18 @@ QvRealFft::QvRealFft (int order)
     : size (1 << jlimit (1, 16, order))
     , plan (std::make_unique<Plan>())
 {
-    input = fftwf_alloc_real ((size_t) size);
-    spectrum = reinterpret_cast<float*> (fftwf_alloc_complex ((size_t) size / 2 + 1));
+    input.resize ((size_t) size);
+    spectrum.resize ((size_t) size + 2);
 
     {
         // Measuring overwrites both buffers; they are cleared afterwards.
         const std::lock_guard<std::mutex> lock (getPlannerLock());
-        plan->handle = fftwf_plan_dft_r2c_1d (size, input, reinterpret_cast<fftwf_complex*> (spectrum), FFTW_MEASURE);
+        plan->handle = fftwf_plan_dft_r2c_1d (size, input.data(), reinterpret_cast<fftwf_complex*> (spectrum.data()), FFTW_MEASURE);
     }
 
     // Without a plan (FFTW could not make one) perform() leaves silence.
-    std::fill (input, input + size, 0.0f);
-    std::fill (spectrum, spectrum + size + 2, 0.0f);
+    std::fill (input.data(), input.data() + input.size(), 0.0f);
+    std::fill (spectrum.data(), spectrum.data() + spectrum.size(), 0.0f);
 }
 
 QvRealFft::~QvRealFft()
@@ -46,9 +46,6 @@ QvRealFft::~QvRealFft()
         if (plan->handle != nullptr)
             fftwf_destroy_plan (plan->handle);
     }
-
-    fftwf_free (input);
-    fftwf_free (spectrum);
 }
 
 void QvRealFft::perform() noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qv_meters/analyser/QvAlignedFloats.h"
+
 #include <juce_core/juce_core.h>
 
 #include <mutex>
@@ -12,7 +14,7 @@ namespace juce
     size, on FFTW.
 
     The plan is measured (FFTW_MEASURE) and works out of place between two
-    buffers of FFTW's own alignment that this object owns: the caller writes
+    cache-line-aligned buffers that this object owns: the caller writes
     the frame into getInput() and reads the N/2 + 1 complex bins, interleaved
     real and imaginary parts, from getSpectrum() after perform().
 
@@ -34,11 +36,11 @@ public:
     int getSize() const noexcept { return size; }
 
     /** The N input samples the next perform() transforms. */
-    float* getInput() noexcept { return input; }
+    float* getInput() noexcept { return input.data(); }
 
     /** The N/2 + 1 bins of the last perform(), as interleaved re, im. */
-    const float* getSpectrum() const noexcept { return spectrum; }
-    float* getSpectrum() noexcept { return spectrum; }
+    const float* getSpectrum() const noexcept { return spectrum.data(); }
+    float* getSpectrum() noexcept { return spectrum.data(); }
 
     /** Transforms getInput() into getSpectrum(). */
     void perform() noexcept;
@@ -51,8 +53,7 @@ private:
     struct Plan;
 
     int size;
-    float* input = nullptr;
-    float* spectrum = nullptr;
+    QvAlignedFloats input, spectrum;
     std::unique_ptr<Plan> plan;
 
     JUCE_DECLARE_NON_COPYABLE (QvRealFft)

@@ -11,12 +11,14 @@
 #define QV_SPECTRUM_SSE2 0
 #endif
 
-// An AVX2 + FMA variant of the per-frame kernel, chosen at run time on CPUs
-// that have them; everything else takes the SSE2 (or scalar) path.
+// AVX2 + FMA and AVX-512 variants of the per-frame kernels, chosen at run time
+// on CPUs that have them; everything else takes the SSE2 (or scalar) path.
 #if QV_SPECTRUM_SSE2 && defined(__GNUC__) && defined(__x86_64__)
 #define QV_SPECTRUM_AVX2 1
+#define QV_SPECTRUM_AVX512 1
 #else
 #define QV_SPECTRUM_AVX2 0
+#define QV_SPECTRUM_AVX512 0
 #endif
 
 namespace juce
@@ -197,6 +199,61 @@ namespace
         return k;
     }
 
+#if QV_SPECTRUM_AVX512
+    __attribute__ ((target ("avx512f"))) int mapAvx512 (const float* bins, float* dest, int from, int to, const float* correction, const Mapping& m) noexcept
+    {
+        const auto bitsScale = _mm512_set1_ps (m.bitsScale);
+        const auto bitsOffset = _mm512_set1_ps (m.bitsOffset);
+        const auto p0 = _mm512_set1_ps (m.p[0]), p1 = _mm512_set1_ps (m.p[1]), p2 = _mm512_set1_ps (m.p[2]);
+        const auto p3 = _mm512_set1_ps (m.p[3]), p4 = _mm512_set1_ps (m.p[4]);
+        const auto scale = _mm512_set1_ps (m.scale);
+        const auto floorY = _mm512_set1_ps (m.floorY);
+        const auto mask = _mm512_set1_epi32 (mantissaMask);
+        const auto realParts = _mm512_setr_epi32 (0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+        const auto imaginaryParts = _mm512_setr_epi32 (1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+        int k = from;
+
+        // Sixteen bins per step, already in order after the two permutes; in
+        // place as in the other paths (k + 16 <= 2k once k >= 16, and the first
+        // group reads everything before it writes).
+        for (; k + 16 <= to; k += 16)
+        {
+            const auto* group = bins + 2 * k;
+            const auto first = _mm512_loadu_ps (group);
+            const auto second = _mm512_loadu_ps (group + 16);
+            const auto re = _mm512_permutex2var_ps (first, realParts, second);
+            const auto im = _mm512_permutex2var_ps (first, imaginaryParts, second);
+            const auto bits = _mm512_castps_si512 (_mm512_fmadd_ps (re, re, _mm512_mul_ps (im, im)));
+
+            const auto t = _mm512_cvtepi32_ps (_mm512_and_si512 (bits, mask));
+            auto polynomial = _mm512_fmadd_ps (p4, t, p3);
+            polynomial = _mm512_fmadd_ps (polynomial, t, p2);
+            polynomial = _mm512_fmadd_ps (polynomial, t, p1);
+            polynomial = _mm512_fmadd_ps (polynomial, t, p0);
+
+            auto offset = _mm512_fmadd_ps (_mm512_cvtepi32_ps (bits), bitsScale, bitsOffset);
+
+            if (correction != nullptr)
+                offset = _mm512_fmadd_ps (_mm512_loadu_ps (correction + k), scale, offset);
+
+            // As minps: the second operand when either is NaN, so NaN lands on the floor.
+            _mm512_storeu_ps (dest + k, _mm512_min_ps (_mm512_fmadd_ps (t, polynomial, offset), floorY));
+        }
+
+        return k;
+    }
+
+    bool cpuHasAvx512() noexcept
+    {
+        static const auto has = [] {
+            __builtin_cpu_init();
+            return __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+        }();
+
+        return has;
+    }
+#endif
+
     bool cpuHasAvx2AndFma() noexcept
     {
         static const auto hasBoth = [] {
@@ -277,6 +334,35 @@ namespace
     }
 #endif
 
+#if QV_SPECTRUM_AVX512
+    __attribute__ ((target ("avx512f"))) int windowAvx512 (float* dest, const float* source, const float* window, int from, int to, float gain, bool accumulate) noexcept
+    {
+        int i = from;
+
+        if (gain == 1.0f && ! accumulate)
+        {
+            for (; i + 16 <= to; i += 16)
+                _mm512_storeu_ps (dest + i, _mm512_mul_ps (_mm512_loadu_ps (source + i), _mm512_loadu_ps (window + i)));
+
+            return i;
+        }
+
+        const auto g = _mm512_set1_ps (gain);
+
+        for (; i + 16 <= to; i += 16)
+        {
+            auto product = _mm512_mul_ps (_mm512_mul_ps (g, _mm512_loadu_ps (source + i)), _mm512_loadu_ps (window + i));
+
+            if (accumulate)
+                product = _mm512_add_ps (_mm512_loadu_ps (dest + i), product);
+
+            _mm512_storeu_ps (dest + i, product);
+        }
+
+        return i;
+    }
+#endif
+
     using Path = QvSpectrumMath::VectorPath;
 
     bool cpuCanRun (Path path) noexcept
@@ -291,6 +377,12 @@ namespace
 #else
             return false;
 #endif
+        case Path::avx512:
+#if QV_SPECTRUM_AVX512
+            return cpuHasAvx512();
+#else
+            return false;
+#endif
         }
 
         return false;
@@ -298,8 +390,14 @@ namespace
 
     Path bestPath() noexcept
     {
-        static const auto best = cpuCanRun (Path::avx2) ? Path::avx2 : cpuCanRun (Path::sse2) ? Path::sse2
-                                                                                              : Path::scalar;
+        static const auto best = [] {
+            for (auto path : { Path::avx512, Path::avx2, Path::sse2 })
+                if (cpuCanRun (path))
+                    return path;
+
+            return Path::scalar;
+        }();
+
         return best;
     }
 
@@ -308,8 +406,13 @@ namespace
     {
         auto k = from;
 
+#if QV_SPECTRUM_AVX512
+        if (path == Path::avx512)
+            k = mapAvx512 (bins, dest, k, to, correction, m);
+#endif
+
 #if QV_SPECTRUM_AVX2
-        if (path == Path::avx2)
+        if (path == Path::avx2 || path == Path::avx512)
             k = mapAvx2 (bins, dest, k, to, correction, m);
 #endif
 
@@ -325,8 +428,13 @@ namespace
     {
         auto i = 0;
 
+#if QV_SPECTRUM_AVX512
+        if (path == Path::avx512)
+            i = windowAvx512 (dest, source, window, i, numValues, gain, accumulate);
+#endif
+
 #if QV_SPECTRUM_AVX2
-        if (path == Path::avx2)
+        if (path == Path::avx2 || path == Path::avx512)
             i = windowAvx2 (dest, source, window, i, numValues, gain, accumulate);
 #endif
 

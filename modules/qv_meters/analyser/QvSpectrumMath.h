@@ -57,7 +57,8 @@ struct QvSpectrumMath
     {
         scalar,
         sse2,
-        avx2
+        avx2,  // with FMA
+        avx512 // AVX-512F, on CPUs that also have the AVX2 path
     };
 
     /** Whether this build and this CPU can run a path. */

@@ -15,7 +15,7 @@ std::vector<Path> availablePaths()
 {
     std::vector<Path> paths;
 
-    for (auto path : { Path::scalar, Path::sse2, Path::avx2 })
+    for (auto path : { Path::scalar, Path::sse2, Path::avx2, Path::avx512 })
         if (QvSpectrumMath::isAvailable (path))
             paths.push_back (path);
 
@@ -24,8 +24,15 @@ std::vector<Path> availablePaths()
 
 const char* nameOf (Path path)
 {
-    return path == Path::scalar ? "scalar" : path == Path::sse2 ? "sse2"
-                                                                : "avx2";
+    switch (path)
+    {
+    case Path::scalar: return "scalar";
+    case Path::sse2: return "sse2";
+    case Path::avx2: return "avx2";
+    case Path::avx512: return "avx512";
+    }
+
+    return "?";
 }
 
 std::vector<float> noise (int n, int seed)

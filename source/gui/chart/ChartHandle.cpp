@@ -12,6 +12,7 @@ using namespace ParamData;
 namespace
 {
 constexpr float fadeMilliseconds = 250.0f;
+constexpr int pointerValues[] = { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naMouseOverChart };
 
 float stepAlpha (float alpha, float rate, float target, float ms) noexcept
 {
@@ -52,12 +53,26 @@ ChartHandle::ChartHandle (ChartPanel& panel, FilterHandleId id, int channelIndex
 
 ChartHandle::~ChartHandle()
 {
+    for (auto id : pointerValues)
+        paramsManager.removeNonAutomatableParamListener (this, id);
+
     paramsManager.removeParamListener (this, bypassParamId);
     endOwnGestures();
     stopTimer();
 }
 
 //==============================================================================
+void ChartHandle::updateListeners (bool add)
+{
+    for (auto id : pointerValues)
+    {
+        if (add)
+            paramsManager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue);
+        else
+            paramsManager.removeNonAutomatableParamListener (this, id);
+    }
+}
+
 void ChartHandle::nonAutomatableParamValueChanged (int id, juce::var value)
 {
     switch (id)
@@ -102,6 +117,11 @@ void ChartHandle::paramValueChanged (int id, float value)
 {
     if (id == bypassParamId)
         isBypassed = std::nearbyint (value) != 0.0f;
+}
+
+float ChartHandle::currentValue (int id) const
+{
+    return juce::isPositiveAndBelow (id, paramsManager.getNumAutomatableParams()) ? paramsManager.getParamValue (id) : 0.0f;
 }
 
 bool ChartHandle::canPlace() const noexcept
@@ -240,8 +260,7 @@ void ChartHandle::endDragGesture()
 
     dragGestureRunning = false;
     onDragEndCallback();
-    stopTimer();
-    stopFilterAudition();
+    endAudition();
 }
 
 void ChartHandle::publishHandleDrag (std::initializer_list<double> values)
@@ -264,6 +283,18 @@ void ChartHandle::armAuditionTimer()
         startTimer (auditionDelayMilliseconds);
 }
 
+void ChartHandle::timerCallback()
+{
+    stopTimer();
+    startFilterAudition (auditionId());
+}
+
+void ChartHandle::endAudition()
+{
+    stopTimer();
+    stopFilterAudition();
+}
+
 void ChartHandle::makeWheelGesture()
 {
     wheelGesture = std::make_unique<juce::QvMouseWheelWaitableEvent> (wheelGestureMilliseconds);
@@ -275,6 +306,12 @@ void ChartHandle::makeWheelGesture()
         if (! isMouseDown)
             endDragGesture();
     };
+}
+
+float ChartHandle::wheelDelta (const juce::MouseWheelDetails& wheel) noexcept
+{
+    auto delta = std::abs (wheel.deltaY) < std::abs (wheel.deltaX) ? wheel.deltaX : wheel.deltaY;
+    return wheel.isReversed ? -delta : delta;
 }
 
 bool ChartHandle::acceptWheelEvent (const juce::MouseEvent& e)
@@ -391,6 +428,27 @@ void ChartHandle::stopFilterAudition()
     paramsManager.setNonAutomatableParamValue (this, naFilterAuditionRight, 0);
 }
 
+void ChartHandle::useCachedNodePicture (juce::int64 key, juce::Point<float> nodeSize, const juce::Path& backdrop, const juce::Path& shape)
+{
+    nodeImage = juce::ImageCache::getFromHashCode (key);
+
+    if (nodeImage.isValid())
+        return;
+
+    juce::Image picture (juce::Image::ARGB, juce::roundToInt (2.0f * nodeSize.x), juce::roundToInt (2.0f * nodeSize.y), true);
+    {
+        juce::Graphics g (picture);
+        g.setColour (Cvx_GUI::backgroundColour);
+        g.fillPath (backdrop);
+        g.setColour (colour);
+        g.fillPath (shape);
+        juce::FigmaShadow { juce::Colours::white, 0, 0, 6, 1 }.drawInnerShadowForPath (g, shape);
+    }
+
+    juce::ImageCache::addImageToCache (picture, key);
+    nodeImage = picture;
+}
+
 //==============================================================================
 void ChartHandle::beginOwnGestures (std::initializer_list<int> ids)
 {
@@ -469,26 +527,9 @@ void DigitalFilterHandle::setDefaultSize (float width, float height)
     if (key == 0)
         return;
 
-    nodeImage = juce::ImageCache::getFromHashCode (key);
-
-    if (nodeImage.isValid())
-        return;
-
-    // Rendered at twice the size, so that it stays sharp on dense displays.
-    juce::Image picture (juce::Image::ARGB, juce::roundToInt (2.0f * width), juce::roundToInt (2.0f * height), true);
-    {
-        juce::Graphics g (picture);
-        juce::Path disc;
-        disc.addEllipse (0.0f, 0.0f, 2.0f * width, 2.0f * height);
-        g.setColour (Cvx_GUI::backgroundColour);
-        g.fillPath (disc);
-        g.setColour (colour);
-        g.fillPath (disc);
-        juce::FigmaShadow { juce::Colours::white, 0, 0, 6, 1 }.drawInnerShadowForPath (g, disc);
-    }
-
-    juce::ImageCache::addImageToCache (picture, key);
-    nodeImage = picture;
+    juce::Path disc;
+    disc.addEllipse (0.0f, 0.0f, 2.0f * width, 2.0f * height);
+    useCachedNodePicture (key, { width, height }, disc, disc);
 }
 
 void DigitalFilterHandle::defaultResizeImpl (float)

@@ -2,8 +2,6 @@
 
 #include "gui/chart/PassiveChartTextBoxes.h"
 #include "gui/chart/PassiveKnobLaws.h"
-#include "gui/theme/Cvx_GUI.h"
-#include "qv_gui/drawing/FigmaShadow.h"
 
 #include <cmath>
 
@@ -11,10 +9,6 @@ using namespace ParamData;
 
 namespace
 {
-constexpr int pointerValues[] = { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naMouseOverChart };
-constexpr int auditionDelayMilliseconds = 200;
-constexpr int wheelGestureMilliseconds = 1400;
-
 int forChannel (int firstChannelId, int channel) noexcept
 {
     if (firstChannelId < 0)
@@ -73,23 +67,6 @@ PassiveFilterHandle::PassiveFilterHandle (CalvexaParamsManager& manager, juce::Q
     gainLimits = kind.levelLimits;
 }
 
-PassiveFilterHandle::~PassiveFilterHandle()
-{
-    for (auto id : pointerValues)
-        paramsManager.removeNonAutomatableParamListener (this, id);
-}
-
-void PassiveFilterHandle::updateListeners (bool add)
-{
-    for (auto id : pointerValues)
-    {
-        if (add)
-            paramsManager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue);
-        else
-            paramsManager.removeNonAutomatableParamListener (this, id);
-    }
-}
-
 //==============================================================================
 void PassiveFilterHandle::setHandleFreq (const float& value)
 {
@@ -122,11 +99,6 @@ void PassiveFilterHandle::recallPositionForAllParams (const float& freq, const f
 }
 
 //==============================================================================
-float PassiveFilterHandle::currentValue (int id) const
-{
-    return paramsManager.getParamValue (id);
-}
-
 void PassiveFilterHandle::readCurrentValues()
 {
     handleFreq = currentValue (freqParamId);
@@ -139,14 +111,9 @@ void PassiveFilterHandle::snapValues()
     handleGain = snapped (gainRange, handleGain);
 }
 
-juce::var PassiveFilterHandle::makeDragArray() const
-{
-    return juce::Array<juce::var> { static_cast<int> (filterId), static_cast<double> (handleFreq), static_cast<double> (handleGain) };
-}
-
 void PassiveFilterHandle::publish()
 {
-    paramsManager.setNonAutomatableParamValue (this, naHandleXyqDrag, makeDragArray());
+    publishHandleDrag ({ static_cast<double> (handleFreq), static_cast<double> (handleGain) });
 }
 
 void PassiveFilterHandle::openGesturesAndPublish()
@@ -155,25 +122,13 @@ void PassiveFilterHandle::openGesturesAndPublish()
     publish();
 }
 
-void PassiveFilterHandle::armAudition()
-{
-    if (static_cast<bool> (paramsManager.getNonAutomatableParamValue (naAuditingOption)) && ! isTimerRunning())
-        startTimer (auditionDelayMilliseconds);
-}
-
-void PassiveFilterHandle::timerCallback()
-{
-    stopTimer();
-    startFilterAudition (kind.audition);
-}
-
 //==============================================================================
 void PassiveFilterHandle::onDragStartCallback()
 {
     readCurrentValues();
     openGesturesAndPublish();
     updateHandlePosition();
-    armAudition();
+    armAuditionTimer();
 }
 
 void PassiveFilterHandle::onDragEndCallback()
@@ -192,8 +147,7 @@ void PassiveFilterHandle::onDragEndCallback()
     publish();
     endOwnGestures();
     updateHandlePosition();
-    stopTimer();
-    stopFilterAudition();
+    endAudition();
 }
 
 void PassiveFilterHandle::performDragStart (const juce::MouseEvent& e)
@@ -295,32 +249,16 @@ void PassiveFilterHandle::setDefaultSize (float width, float height)
     outerRingPath = strokeOutline (diamond (width, height, outerInset), outerWidth);
     innerRingPath = strokeOutline (diamond (width, height, innerInset), innerWidth);
 
-    nodeImage = juce::ImageCache::getFromHashCode (kind.pictureKey);
+    auto shape = outlinePath;
+    shape.applyTransform (juce::AffineTransform::scale (2.0f));
+    auto background = shape;
 
-    if (nodeImage.isValid())
-        return;
+    // The small lo cut diamond gets a dark border: its background shape reaches further out.
+    if (kind.pictureKey == loCutKind.pictureKey)
+        background.applyTransform (juce::AffineTransform::scale (1.2f, 1.2f, (float) juce::roundToInt (2.0f * width) / 2.0f,
+                                                                 (float) juce::roundToInt (2.0f * height) / 2.0f));
 
-    // Rendered at twice the size, so that it stays sharp on dense displays.
-    juce::Image picture (juce::Image::ARGB, juce::roundToInt (2.0f * width), juce::roundToInt (2.0f * height), true);
-    {
-        juce::Graphics g (picture);
-        auto shape = outlinePath;
-        shape.applyTransform (juce::AffineTransform::scale (2.0f));
-        auto background = shape;
-
-        // The small lo cut diamond gets a dark border: its background shape reaches further out.
-        if (kind.pictureKey == loCutKind.pictureKey)
-            background.applyTransform (juce::AffineTransform::scale (1.2f, 1.2f, (float) picture.getWidth() / 2.0f, (float) picture.getHeight() / 2.0f));
-
-        g.setColour (Cvx_GUI::backgroundColour);
-        g.fillPath (background);
-        g.setColour (colour);
-        g.fillPath (shape);
-        juce::FigmaShadow { juce::Colours::white, 0, 0, 6, 1 }.drawInnerShadowForPath (g, shape);
-    }
-
-    juce::ImageCache::addImageToCache (picture, kind.pictureKey);
-    nodeImage = picture;
+    useCachedNodePicture (kind.pictureKey, { width, height }, background, shape);
 }
 
 //==============================================================================
@@ -412,10 +350,9 @@ float PassiveHiBoostFilterHandle::knobForLevel (float decibels) const noexcept
     return passive_knob_laws::hiBoostKnobForLevel (decibels, handleCurv);
 }
 
-juce::var PassiveHiBoostFilterHandle::makeDragArray() const
+void PassiveHiBoostFilterHandle::publish()
 {
-    return juce::Array<juce::var> { static_cast<int> (filterId), static_cast<double> (handleFreq),
-                                    static_cast<double> (handleGain), static_cast<double> (handleCurv) };
+    publishHandleDrag ({ static_cast<double> (handleFreq), static_cast<double> (handleGain), static_cast<double> (handleCurv) });
 }
 
 void PassiveHiBoostFilterHandle::readCurrentValues()
@@ -460,10 +397,7 @@ void PassiveHiBoostFilterHandle::wheelMoved (const juce::MouseEvent& e, const ju
         return;
 
     lastWheelTime = time;
-    auto delta = std::abs (wheel.deltaY) < std::abs (wheel.deltaX) ? wheel.deltaX : wheel.deltaY;
-
-    if (wheel.isReversed)
-        delta = -delta;
+    const auto delta = wheelDelta (wheel);
 
     if (delta == 0.0f)
         return;

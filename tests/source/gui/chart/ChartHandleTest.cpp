@@ -6,6 +6,7 @@
 #include "gui/theme/Cvx_GUI.h"
 
 #include <qv_test/GestureChecks.h>
+#include <qv_test/GuiTestAccess.h>
 #include <qv_test/ManualFrameClock.h>
 #include <qv_test/TestPluginInstance.h>
 
@@ -418,7 +419,7 @@ TEST_F (Handle, WheelGestureOpensOneDragAndRepeatedTimeStampsAreDropped)
     EXPECT_FALSE (h.acceptWheelEvent (at (100)));
     EXPECT_TRUE (h.acceptWheelEvent (at (101)));
     EXPECT_EQ (h.starts, 1);
-    EXPECT_EQ (h.wheelGesture->getTimerInterval(), 700);
+    EXPECT_EQ (juce::QvMouseWheelWaitableEvent::TestAccess::getTimerInterval (*h.wheelGesture), 700);
 
     // With the button held, the press owns the drag: the wheel's end leaves it open.
     h.isMouseDown = true;

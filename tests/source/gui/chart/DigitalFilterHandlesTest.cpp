@@ -292,7 +292,7 @@ TEST_F (DigitalHandles, AShelfIgnoresTheWheel)
     WriteRecorder writes (manager, { idEq4BandwidthL, idEq4AutoQL });
     wheel (*node.getRoundHandle(), 1.0f);
     EXPECT_TRUE (writes.writes.empty());
-    EXPECT_FALSE (node.getRoundHandle()->wheelGesture->isTimerRunning());
+    EXPECT_FALSE (node.getRoundHandle()->wheelGesture->isGestureRunning());
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
 

@@ -12,6 +12,7 @@ using namespace ParamData;
 namespace
 {
 constexpr float fadeMilliseconds = 250.0f;
+constexpr int pointerValues[] = { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naMouseOverChart };
 
 float stepAlpha (float alpha, float rate, float target, float ms) noexcept
 {
@@ -52,12 +53,26 @@ ChartHandle::ChartHandle (ChartPanel& panel, FilterHandleId id, int channelIndex
 
 ChartHandle::~ChartHandle()
 {
+    for (auto id : pointerValues)
+        paramsManager.removeNonAutomatableParamListener (this, id);
+
     paramsManager.removeParamListener (this, bypassParamId);
     endOwnGestures();
     stopTimer();
 }
 
 //==============================================================================
+void ChartHandle::updateListeners (bool add)
+{
+    for (auto id : pointerValues)
+    {
+        if (add)
+            paramsManager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue);
+        else
+            paramsManager.removeNonAutomatableParamListener (this, id);
+    }
+}
+
 void ChartHandle::nonAutomatableParamValueChanged (int id, juce::var value)
 {
     switch (id)
@@ -102,6 +117,11 @@ void ChartHandle::paramValueChanged (int id, float value)
 {
     if (id == bypassParamId)
         isBypassed = std::nearbyint (value) != 0.0f;
+}
+
+float ChartHandle::currentValue (int id) const
+{
+    return juce::isPositiveAndBelow (id, paramsManager.getNumAutomatableParams()) ? paramsManager.getParamValue (id) : 0.0f;
 }
 
 bool ChartHandle::canPlace() const noexcept
@@ -240,8 +260,7 @@ void ChartHandle::endDragGesture()
 
     dragGestureRunning = false;
     onDragEndCallback();
-    stopTimer();
-    stopFilterAudition();
+    endAudition();
 }
 
 void ChartHandle::publishHandleDrag (std::initializer_list<double> values)
@@ -264,6 +283,18 @@ void ChartHandle::armAuditionTimer()
         startTimer (auditionDelayMilliseconds);
 }
 
+void ChartHandle::timerCallback()
+{
+    stopTimer();
+    startFilterAudition (auditionId());
+}
+
+void ChartHandle::endAudition()
+{
+    stopTimer();
+    stopFilterAudition();
+}
+
 void ChartHandle::makeWheelGesture()
 {
     wheelGesture = std::make_unique<juce::QvMouseWheelWaitableEvent> (wheelGestureMilliseconds);
@@ -275,6 +306,12 @@ void ChartHandle::makeWheelGesture()
         if (! isMouseDown)
             endDragGesture();
     };
+}
+
+float ChartHandle::wheelDelta (const juce::MouseWheelDetails& wheel) noexcept
+{
+    auto delta = std::abs (wheel.deltaY) < std::abs (wheel.deltaX) ? wheel.deltaX : wheel.deltaY;
+    return wheel.isReversed ? -delta : delta;
 }
 
 bool ChartHandle::acceptWheelEvent (const juce::MouseEvent& e)

@@ -52,8 +52,11 @@ public:
     /** The chart's horizontal axis in Hz; re-places as setChartGainRange. */
     virtual void setChartFreqRange (juce::Range<float> newRange);
 
-    /** Registers (true) or removes (false) the handle's listeners; nothing in the base. */
-    virtual void updateListeners (bool add) { juce::ignoreUnused (add); }
+    /** Registers (true) or removes (false) the pointer values the handle's looks
+        follow: "MOUSE OVER EDITOR", "MOUSE OVER FILTER", "MOUSE DRAG FILTER" and
+        "MOUSE OVER CHART", current values delivered at once. A handle that listens
+        to more extends it. */
+    virtual void updateListeners (bool add);
 
     /** Advances the three alphas by the time since the previous frame. */
     virtual void performAnimation (double milliseconds);
@@ -157,6 +160,13 @@ public:
     /** With "AUDITING OPTION" on, starts the audition delay unless it runs. */
     void armAuditionTimer();
 
+    /** Message thread: the audition delay has passed: auditions auditionId(). */
+    void timerCallback() override;
+
+    /** Stops the audition delay and writes 0 to both audition values: the end of
+        every drag, of the node or of one of its read-out's value boxes. */
+    void endAudition();
+
     /** Creates the handle's own wheel-gesture detector: its start begins a drag and
         its end ends it, unless the mouse button is down (a press owns the drag). */
     void makeWheelGesture();
@@ -253,6 +263,15 @@ public:
 protected:
     /** True when both ranges are non-empty and the chart has a size: the node can be placed. */
     bool canPlace() const noexcept;
+
+    /** The band auditioned while this handle is dragged (none in the base). */
+    virtual ParamData::AuditionFilterId auditionId() const { return ParamData::auditionNone; }
+
+    /** The value of a parameter, 0 for an index outside the store. */
+    float currentValue (int id) const;
+
+    /** A wheel event's step direction: deltaY, or deltaX when that is larger; negated for a reversed wheel. */
+    static float wheelDelta (const juce::MouseWheelDetails& wheel) noexcept;
 
 private:
     void updateReadOutFade();

@@ -10,8 +10,6 @@ using namespace ParamData;
 
 namespace
 {
-constexpr std::array<int, 4> pointerValues { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naMouseOverChart };
-
 /** A double limited as the handles limit dragged values: below the start the start, else at most the end. */
 double limitTo (juce::Range<double> limits, double v) noexcept
 {
@@ -68,28 +66,6 @@ RoundFilterHandle::RoundFilterHandle (ChartPanel& panel, FilterHandleId id, int 
 {
     defaultResizeImpl (0.0f);
     toggleParamId = bypassParamId;
-}
-
-RoundFilterHandle::~RoundFilterHandle()
-{
-    for (auto id : pointerValues)
-        paramsManager.removeNonAutomatableParamListener (this, id);
-}
-
-void RoundFilterHandle::updateListeners (bool add)
-{
-    for (auto id : pointerValues)
-    {
-        if (add)
-            paramsManager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue);
-        else
-            paramsManager.removeNonAutomatableParamListener (this, id);
-    }
-}
-
-float RoundFilterHandle::currentValue (int id) const
-{
-    return juce::isPositiveAndBelow (id, paramsManager.getNumAutomatableParams()) ? paramsManager.getParamValue (id) : 0.0f;
 }
 
 void RoundFilterHandle::setHandleFreq (const float& value)
@@ -149,12 +125,6 @@ void RoundFilterHandle::performDragging (const juce::Point<float>& centre, const
 
     publish();
     updateHandlePosition();
-}
-
-void RoundFilterHandle::timerCallback()
-{
-    stopTimer();
-    startFilterAudition (auditionId());
 }
 
 //==============================================================================
@@ -228,12 +198,6 @@ DigitalChartTextBox* RoundFilterHandle::getTextBox() const noexcept
 }
 
 //==============================================================================
-float RoundFilterHandle::wheelDelta (const juce::MouseWheelDetails& wheel) noexcept
-{
-    auto delta = std::abs (wheel.deltaY) < std::abs (wheel.deltaX) ? wheel.deltaX : wheel.deltaY;
-    return wheel.isReversed ? -delta : delta;
-}
-
 bool RoundFilterHandle::acceptWheelStep (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel, float& delta)
 {
     delta = wheelDelta (wheel);
@@ -391,7 +355,7 @@ void ParametricFilterHandle::setListening (bool add)
 void ParametricFilterHandle::updateListeners (bool add)
 {
     setListening (add);
-    RoundFilterHandle::updateListeners (add);
+    ChartHandle::updateListeners (add);
 }
 
 void ParametricFilterHandle::paramValueChanged (int id, float value)

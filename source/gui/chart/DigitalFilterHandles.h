@@ -27,11 +27,6 @@ class RoundFilterHandle : public DigitalFilterHandle
 public:
     RoundFilterHandle (ChartPanel& panel, ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour,
                        juce::Point<float>& pointOnChart);
-    ~RoundFilterHandle() override;
-
-    /** Registers (true) or removes (false) "MOUSE OVER EDITOR", "MOUSE OVER FILTER",
-        "MOUSE DRAG FILTER" and "MOUSE OVER CHART", current values delivered at once. */
-    void updateListeners (bool add) override;
 
     /** Stores a frequency the part node reports and re-places; ignored while the node is dragged. */
     void setHandleFreq (const float& value) override;
@@ -50,9 +45,6 @@ public:
 
     /** Centres the node on its point and places the read-out beside it. */
     void updateHandlePosition() override;
-
-    /** Message thread: the audition delay has passed. */
-    void timerCallback() override;
 
     /** The read-out as the digital read-out it is (null before it is made). */
     DigitalChartTextBox* getTextBox() const noexcept;
@@ -90,19 +82,13 @@ protected:
     bool forwardDrag (const juce::MouseEvent& e);
 
     /** The band auditioned while this handle is dragged. */
-    virtual ParamData::AuditionFilterId auditionId() const = 0;
+    ParamData::AuditionFilterId auditionId() const override = 0;
 
     /** True when the read-out should go below the node (a band in the chart's lower half); HPF and LPF keep it above. */
     virtual bool wantsReadOutBelow() const noexcept { return false; }
 
     /** Makes the handle's read-out and tells the base how many rows it has. */
     void adoptReadOut (std::unique_ptr<DigitalChartTextBox> textBox, int rows);
-
-    /** The value of a parameter, 0 for an index outside the store. */
-    float currentValue (int id) const;
-
-    /** The wheel's step direction: deltaY, or deltaX when that is larger; negated for a reversed wheel. */
-    static float wheelDelta (const juce::MouseWheelDetails& wheel) noexcept;
 
     /** Common start of a wheel step: false when it must be ignored (over the read-out,
         same time stamp, or zero delta, whose time is still taken). */

@@ -11,10 +11,6 @@ using namespace ParamData;
 
 namespace
 {
-constexpr int pointerValues[] = { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naMouseOverChart };
-constexpr int auditionDelayMilliseconds = 200;
-constexpr int wheelGestureMilliseconds = 1400;
-
 int forChannel (int firstChannelId, int channel) noexcept
 {
     if (firstChannelId < 0)
@@ -73,23 +69,6 @@ PassiveFilterHandle::PassiveFilterHandle (CalvexaParamsManager& manager, juce::Q
     gainLimits = kind.levelLimits;
 }
 
-PassiveFilterHandle::~PassiveFilterHandle()
-{
-    for (auto id : pointerValues)
-        paramsManager.removeNonAutomatableParamListener (this, id);
-}
-
-void PassiveFilterHandle::updateListeners (bool add)
-{
-    for (auto id : pointerValues)
-    {
-        if (add)
-            paramsManager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue);
-        else
-            paramsManager.removeNonAutomatableParamListener (this, id);
-    }
-}
-
 //==============================================================================
 void PassiveFilterHandle::setHandleFreq (const float& value)
 {
@@ -122,11 +101,6 @@ void PassiveFilterHandle::recallPositionForAllParams (const float& freq, const f
 }
 
 //==============================================================================
-float PassiveFilterHandle::currentValue (int id) const
-{
-    return paramsManager.getParamValue (id);
-}
-
 void PassiveFilterHandle::readCurrentValues()
 {
     handleFreq = currentValue (freqParamId);
@@ -139,14 +113,9 @@ void PassiveFilterHandle::snapValues()
     handleGain = snapped (gainRange, handleGain);
 }
 
-juce::var PassiveFilterHandle::makeDragArray() const
-{
-    return juce::Array<juce::var> { static_cast<int> (filterId), static_cast<double> (handleFreq), static_cast<double> (handleGain) };
-}
-
 void PassiveFilterHandle::publish()
 {
-    paramsManager.setNonAutomatableParamValue (this, naHandleXyqDrag, makeDragArray());
+    publishHandleDrag ({ static_cast<double> (handleFreq), static_cast<double> (handleGain) });
 }
 
 void PassiveFilterHandle::openGesturesAndPublish()
@@ -155,25 +124,13 @@ void PassiveFilterHandle::openGesturesAndPublish()
     publish();
 }
 
-void PassiveFilterHandle::armAudition()
-{
-    if (static_cast<bool> (paramsManager.getNonAutomatableParamValue (naAuditingOption)) && ! isTimerRunning())
-        startTimer (auditionDelayMilliseconds);
-}
-
-void PassiveFilterHandle::timerCallback()
-{
-    stopTimer();
-    startFilterAudition (kind.audition);
-}
-
 //==============================================================================
 void PassiveFilterHandle::onDragStartCallback()
 {
     readCurrentValues();
     openGesturesAndPublish();
     updateHandlePosition();
-    armAudition();
+    armAuditionTimer();
 }
 
 void PassiveFilterHandle::onDragEndCallback()
@@ -192,8 +149,7 @@ void PassiveFilterHandle::onDragEndCallback()
     publish();
     endOwnGestures();
     updateHandlePosition();
-    stopTimer();
-    stopFilterAudition();
+    endAudition();
 }
 
 void PassiveFilterHandle::performDragStart (const juce::MouseEvent& e)
@@ -412,10 +368,9 @@ float PassiveHiBoostFilterHandle::knobForLevel (float decibels) const noexcept
     return passive_knob_laws::hiBoostKnobForLevel (decibels, handleCurv);
 }
 
-juce::var PassiveHiBoostFilterHandle::makeDragArray() const
+void PassiveHiBoostFilterHandle::publish()
 {
-    return juce::Array<juce::var> { static_cast<int> (filterId), static_cast<double> (handleFreq),
-                                    static_cast<double> (handleGain), static_cast<double> (handleCurv) };
+    publishHandleDrag ({ static_cast<double> (handleFreq), static_cast<double> (handleGain), static_cast<double> (handleCurv) });
 }
 
 void PassiveHiBoostFilterHandle::readCurrentValues()
@@ -460,10 +415,7 @@ void PassiveHiBoostFilterHandle::wheelMoved (const juce::MouseEvent& e, const ju
         return;
 
     lastWheelTime = time;
-    auto delta = std::abs (wheel.deltaY) < std::abs (wheel.deltaX) ? wheel.deltaX : wheel.deltaY;
-
-    if (wheel.isReversed)
-        delta = -delta;
+    const auto delta = wheelDelta (wheel);
 
     if (delta == 0.0f)
         return;

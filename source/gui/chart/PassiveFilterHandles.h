@@ -21,6 +21,13 @@ class PassiveChartTextBox;
     The node is a diamond drawn from a picture rendered once per control into
     the image cache, shared by both channels.
 
+    Unlike the round handles, a passive handle's press and release (and its hi
+    boost wheel gesture) call onDragStartCallback / onDragEndCallback directly,
+    so every release runs the drag end (snapped values published, the read-out's
+    frequency shown plainly, the audition stopped), also after a press that went
+    to a read-out component. The base's drag sequence does not run for it, so
+    publishing does not re-arm the audition delay: it is armed once per drag.
+
     Message thread only.
 */
 class PassiveFilterHandle : public PultecHandle
@@ -40,11 +47,6 @@ public:
     PassiveFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
                          ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour,
                          juce::Point<float>& pointOnCurve, const Kind& kind);
-    ~PassiveFilterHandle() override;
-
-    /** Registers (true) or removes (false) "MOUSE OVER EDITOR", "MOUSE OVER FILTER",
-        "MOUSE DRAG FILTER" and "MOUSE OVER CHART", current values delivered at once. */
-    void updateListeners (bool add) override;
 
     /** A frequency the part node reports; re-places unless the node is being dragged.
         The lo pair moves together this way, each through its own node. */
@@ -85,20 +87,14 @@ public:
     /** Forwards the release to the pressed read-out component (if any), then ends the drag. */
     void performDragEnd (const juce::MouseEvent& e) override;
 
-    /** Message thread: the audition delay has passed. */
-    void timerCallback() override;
-
     /** The read-out beside the node (null before it is made). */
     PassiveChartTextBox* getPassiveReadOut() const noexcept;
 
     /** The knob position for a level in dB on the chart, by this control's law. */
     virtual float knobForLevel (float decibels) const noexcept = 0;
 
-    /** The current values as "HANDLE XYQ DRAG" carries them: [id, frequency, knob (, bandwidth)]. */
-    virtual juce::var makeDragArray() const;
-
-    /** Writes makeDragArray to "HANDLE XYQ DRAG", this handle as source. */
-    void publish();
+    /** Publishes the current values as "HANDLE XYQ DRAG": [id, frequency, knob]. */
+    virtual void publish();
 
     const Kind kind;
     juce::Point<float>& handlePoint;
@@ -115,13 +111,10 @@ protected:
     /** Opens the drag's gestures and publishes, in the order the control needs. */
     virtual void openGesturesAndPublish();
 
-    /** With "AUDITING OPTION" on, starts the 200 ms audition delay unless it runs. */
-    void armAudition();
+    ParamData::AuditionFilterId auditionId() const override { return kind.audition; }
 
     /** Takes the read-out the concrete handle made for its control. */
     void attachReadOut (std::unique_ptr<PassiveChartTextBox> box);
-
-    float currentValue (int id) const;
 };
 
 //==============================================================================
@@ -189,7 +182,9 @@ public:
     void wheelMoved (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
     float knobForLevel (float decibels) const noexcept override;
-    juce::var makeDragArray() const override;
+
+    /** Publishes [id, frequency, knob, bandwidth]. */
+    void publish() override;
 
     juce::NormalisableRange<double> bandwidthRange;
     float wheelBandwidth = 0.0f;

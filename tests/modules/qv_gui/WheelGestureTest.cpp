@@ -27,8 +27,8 @@ TEST_F (WheelGestureTest, endsAfterTwoQuietPeriodsCountedByTheTimer)
     EXPECT_EQ (starts, 1);
     EXPECT_EQ (WheelAccess::getTimerInterval (detector), 500);
 
-    WheelAccess::fireTimer (detector);      // one quiet period
-    detector.registerWheelEvent(); // a new event resets the count
+    WheelAccess::fireTimer (detector); // one quiet period
+    detector.registerWheelEvent();     // a new event resets the count
     WheelAccess::fireTimer (detector);
     EXPECT_EQ (ends, 0);
     WheelAccess::fireTimer (detector);

@@ -87,6 +87,18 @@ void ChartTextBox::clearHover()
     dimAllBut (nullptr);
 }
 
+void ChartTextBox::takeButtonHover()
+{
+    for (auto* box : valueBoxes)
+        box->mouseEntered (false);
+
+    dimAllBut (nullptr);
+    handle.lockFrequency = false;
+    handle.lockGain = false;
+    handle.isOverReadOut = true;
+    handle.isOverEngageButton = true;
+}
+
 juce::Component* ChartTextBox::mouseEntered (const juce::Point<int>& point)
 {
     if (! isVisible())
@@ -101,14 +113,7 @@ juce::Component* ChartTextBox::mouseEntered (const juce::Point<int>& point)
 
     if (isOverEngageButton)
     {
-        for (auto* box : valueBoxes)
-            box->mouseEntered (false);
-
-        dimAllBut (nullptr);
-        handle.lockFrequency = false;
-        handle.lockGain = false;
-        handle.isOverReadOut = true;
-        handle.isOverEngageButton = true;
+        takeButtonHover();
         return &engageButton;
     }
 

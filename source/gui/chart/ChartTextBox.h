@@ -135,6 +135,11 @@ protected:
     /** Hidden read-out: every flag of the handle cleared, no box dimmed. */
     void clearHover();
 
+    /** The pointer is on one of the read-out's buttons: no value box is hovered
+        or dimmed, no axis is locked, and the handle counts the pointer as over
+        the read-out and on its button. */
+    void takeButtonHover();
+
 private:
     std::vector<int> watchedIds;
 

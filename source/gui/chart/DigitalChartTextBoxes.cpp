@@ -236,15 +236,7 @@ void DigitalChartTextBox::unhoverButtons (juce::Component* except)
 void DigitalChartTextBox::takeButton (juce::Component& button)
 {
     unhoverButtons (&button);
-
-    for (auto* box : valueBoxes)
-        box->mouseEntered (false);
-
-    dimAllBut (nullptr);
-    handle.lockFrequency = false;
-    handle.lockGain = false;
-    handle.isOverReadOut = true;
-    handle.isOverEngageButton = true;
+    takeButtonHover();
 }
 
 juce::Component* DigitalChartTextBox::mouseEntered (const juce::Point<int>& point)

@@ -310,8 +310,9 @@ void HandleValueTextBox::mouseDrag (const juce::MouseEvent& e)
 
 void HandleValueTextBox::mouseUp (const juce::MouseEvent&)
 {
-    handle.stopTimer();
-    handle.stopFilterAudition();
+    // The box's drag is not the handle's drag sequence, whose end would stop the
+    // audition the press armed: the box ends it itself.
+    handle.endAudition();
     restoreMouseIfHidden();
     updateValueEE (currentParamValue());
 

@@ -10,28 +10,16 @@ using namespace ParamData;
 
 namespace
 {
-constexpr std::array<int, 4> pointerValues { naSelectedChannel, naMouseOverEditor, naMouseOverFilter, naMouseDragFilter };
-
 FilterHandleId forChannel (int firstChannelId, int channel) noexcept
 {
     return static_cast<FilterHandleId> (channel == 0 ? firstChannelId : firstChannelId << secondChannelShift);
 }
-
-/** The node's flag for a pointer value: the value names this filter among others. */
-bool namesFilter (const juce::var& value, int filterId, bool negativeMeansNone) noexcept
-{
-    const auto v = static_cast<int> (value);
-    return ! (negativeMeansNone && v < 0) && (v & filterId) != 0;
-}
-
 } // namespace
 
 //==============================================================================
 DigitalPartGraphNode::DigitalPartGraphNode (ChartPanel& panel, int channelIndex, juce::Colour curveColour, FilterHandleId id)
-    : CVX_GraphPartNode (curveColour, id)
+    : FilterPartGraphNode (panel.getParamsManager(), channelIndex, curveColour, id)
     , chartPanel (panel)
-    , paramsManager (panel.getParamsManager())
-    , channel (channelIndex)
 {
 }
 
@@ -54,48 +42,6 @@ RoundFilterHandle* DigitalPartGraphNode::getRoundHandle() const noexcept
 float DigitalPartGraphNode::readParam (int id) const
 {
     return juce::isPositiveAndBelow (id, paramsManager.getNumAutomatableParams()) ? paramsManager.getParamValue (id) : 0.0f;
-}
-
-void DigitalPartGraphNode::setGraphSize (int width, int height, bool recurse)
-{
-    CVX_GraphPartNode::setGraphSize (width, height, recurse);
-    const auto bytes = static_cast<size_t> (juce::jmax (0, width)) * sizeof (float);
-    resizeMagnitudeBlock (width);
-    omegaBlock.setSize (bytes, false);
-    rebuildFrequencyGrid();
-    recalculatePath();
-}
-
-void DigitalPartGraphNode::setChartFrequencyRange_Impl (juce::Range<float> range, bool recurse)
-{
-    CVX_GraphPartNode::setChartFrequencyRange_Impl (range, recurse);
-
-    if (graphWidth > 0 && ! magnitudeBlock.isEmpty())
-    {
-        rebuildFrequencyGrid();
-        recalculatePath();
-    }
-}
-
-void DigitalPartGraphNode::rebuildFrequencyGrid()
-{
-    setFrequencyGrid (graphData, getMagnitudes(), static_cast<float*> (omegaBlock.getData()), getNumMagnitudes(),
-                      chartFreqRange.getStart(), chartFreqRange.getEnd());
-}
-
-void DigitalPartGraphNode::applyFilterToGraphData()
-{
-    const auto count = getNumMagnitudes();
-
-    if (count == 0)
-        return;
-
-    juce::FloatVectorOperations::fill (getMagnitudes(), 1.0f, count);
-    graphData.count = count;
-    graphData.magnitude = getMagnitudes();
-    graphData.omega = static_cast<float*> (omegaBlock.getData());
-    multiplyFilterInto (graphData);
-    convertMagnitudesToDecibels (graphData);
 }
 
 void DigitalPartGraphNode::recalculateNodeHandle()
@@ -139,10 +85,7 @@ void DigitalPartGraphNode::setListening (bool add)
             paramsManager.removeParamListener (this, id);
 
         registeredParams.clear();
-
-        for (auto id : pointerValues)
-            paramsManager.removeNonAutomatableParamListener (this, id);
-
+        listenToPointerValues (false);
         paramsManager.removeNonAutomatableParamListener (this, naHandleXyqDrag);
         return;
     }
@@ -155,8 +98,7 @@ void DigitalPartGraphNode::setListening (bool add)
     if (! registersDragLast())
         paramsManager.addNonAutomatableParamListener (this, naHandleXyqDrag, juce::QvParamsManager::noInitialValue);
 
-    for (auto id : pointerValues)
-        paramsManager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue);
+    listenToPointerValues (true);
 
     if (registersDragLast())
         paramsManager.addNonAutomatableParamListener (this, naHandleXyqDrag, juce::QvParamsManager::noInitialValue);
@@ -164,32 +106,14 @@ void DigitalPartGraphNode::setListening (bool add)
 
 void DigitalPartGraphNode::nonAutomatableParamValueChanged (int id, juce::var value)
 {
-    const auto negativeMeansNone = registersDragLast(); // the bands treat a negative id as none
+    const auto negativeNamesNone = registersDragLast(); // the bands treat a negative id as none
 
-    switch (id)
-    {
-    case naSelectedChannel:
-        selectedChannel = static_cast<int> (value);
+    if (takePointerValue (id, value, negativeNamesNone) || id != naHandleXyqDrag)
         return;
-    case naMouseOverEditor:
-        mouseOverEditor = static_cast<bool> (value);
-        break;
-    case naMouseOverFilter:
-        hovered = namesFilter (value, static_cast<int> (filterId), negativeMeansNone);
-        break;
-    case naMouseDragFilter:
-        dragged = namesFilter (value, static_cast<int> (filterId), negativeMeansNone);
-        break;
-    case naHandleXyqDrag:
-        if (const auto* values = value.getArray();
-            values != nullptr && values->size() == dragArrayLength() && static_cast<int> (values->getReference (0)) == static_cast<int> (filterId))
-            applyLiveDrag (*values);
-        return;
-    default:
-        return;
-    }
 
-    updateGraphAlphaColour();
+    if (const auto* values = value.getArray();
+        values != nullptr && values->size() == dragArrayLength() && static_cast<int> (values->getReference (0)) == static_cast<int> (filterId))
+        applyLiveDrag (*values);
 }
 
 void DigitalPartGraphNode::setHandleEngaged (bool engaged)

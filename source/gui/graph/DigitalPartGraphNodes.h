@@ -1,8 +1,6 @@
 #pragma once
 
-#include "curves/CppDrawFunctions.h"
-#include "gui/graph/GraphPaintNodes.h"
-#include "parameters/ParamsManager.h"
+#include "gui/graph/FilterPartGraphNode.h"
 
 class ChartPanel;
 class RoundFilterHandle;
@@ -20,26 +18,15 @@ class RoundFilterHandle;
 
     Message thread only.
 */
-class DigitalPartGraphNode : public CVX_GraphPartNode,
-                             public juce::QvParamsManager::AutomatableParamListener,
-                             public juce::QvParamsManager::NonAutomatableParamListener
+class DigitalPartGraphNode : public FilterPartGraphNode
 {
 public:
     DigitalPartGraphNode (ChartPanel& panel, int channelIndex, juce::Colour curveColour, ParamData::FilterHandleId id);
     ~DigitalPartGraphNode() override;
 
-    /** The base's size, the handle's chart size, then the sample buffers and grid; redraws. */
-    void setGraphSize (int width, int height, bool recurse) override;
-
-    /** Stores the range (and tells the handle); once sized, rebuilds the grid and redraws. */
-    void setChartFrequencyRange_Impl (juce::Range<float> range, bool recurse) override;
-
     /** With add and this channel selected, registers the node's listeners (current
         values delivered at once, but for "HANDLE XYQ DRAG"); otherwise removes them. */
     void updateListenersImplementation (bool add) override;
-
-    /** Fills the curve with 1, multiplies in the filter and converts to dB. */
-    void applyFilterToGraphData() override;
 
     /** Places the handle's point at the node's frequency and gain. */
     void recalculateNodeHandle() override;
@@ -47,7 +34,6 @@ public:
     /** Message thread: selection, pointer values and the live drag. */
     void nonAutomatableParamValueChanged (int id, juce::var value) override;
 
-    int getChannel() const noexcept { return channel; }
     juce::Point<float> getHandlePoint() const noexcept { return handlePoint; }
     RoundFilterHandle* getRoundHandle() const noexcept;
 
@@ -58,9 +44,6 @@ public:
     static bool isOn (float value) noexcept { return std::nearbyint (value) != 0.0f; }
 
 protected:
-    /** Multiplies the filter's magnitude into the curve (linear). */
-    virtual void multiplyFilterInto (FilterGraphData& data) = 0;
-
     /** The frequency the handle's point is placed at. */
     virtual float handleFrequency() const noexcept = 0;
 
@@ -86,19 +69,13 @@ protected:
     void setHandleEngaged (bool engaged);
 
     ChartPanel& chartPanel;
-    CalvexaParamsManager& paramsManager;
-    const int channel;
     int bypassParamId = -1;
-    int selectedChannel = 0;
     bool bypassed = true;
     juce::Point<float> handlePoint;
 
 private:
-    void rebuildFrequencyGrid();
     void setListening (bool add);
 
-    juce::MemoryBlock omegaBlock;
-    FilterGraphData graphData;
     std::vector<int> registeredParams;
 };
 

@@ -46,17 +46,13 @@ float element (const juce::Array<juce::var>& values, int index)
 {
     return static_cast<float> (static_cast<double> (values.getReference (index)));
 }
-
-constexpr int pointerValues[] = { naSelectedChannel, naMouseOverEditor, naMouseOverFilter, naMouseDragFilter };
 } // namespace
 
 //==============================================================================
 PassivePartGraphNode::PassivePartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* wheel,
                                             int channelIndex, juce::Colour curveColour, FilterHandleId id)
-    : CVX_GraphPartNode (curveColour, id)
-    , paramsManager (manager)
+    : FilterPartGraphNode (manager, channelIndex, curveColour, id)
     , panelWheel (wheel)
-    , channel (channelIndex)
     , engageId (forChannel (idEngageL, channelIndex))
     , passiveBypassId (forChannel (idPulBypassL, channelIndex))
 {
@@ -66,41 +62,13 @@ PassivePartGraphNode::~PassivePartGraphNode() = default;
 
 void PassivePartGraphNode::setGraphSize (int width, int height, bool recurse)
 {
-    CVX_GraphPartNode::setGraphSize (width, height, recurse);
-    resizeMagnitudeBlock (width);
-    omegaBlock.setSize (static_cast<size_t> (juce::jmax (0, width)) * sizeof (float), false);
     curve_paths::reserveCurvePathSpace (curveInDecibels, width);
-    rebuildFrequencyGrid();
-    recalculatePath();
+    FilterPartGraphNode::setGraphSize (width, height, recurse);
 }
 
-void PassivePartGraphNode::setChartFrequencyRange_Impl (juce::Range<float> range, bool recurse)
+void PassivePartGraphNode::multiplyFilterInto (FilterGraphData& data)
 {
-    CVX_GraphPartNode::setChartFrequencyRange_Impl (range, recurse);
-
-    if (getNumMagnitudes() > 0)
-    {
-        rebuildFrequencyGrid();
-        recalculatePath();
-    }
-}
-
-void PassivePartGraphNode::rebuildFrequencyGrid()
-{
-    setFrequencyGrid (graphData, getMagnitudes(), static_cast<float*> (omegaBlock.getData()), getNumMagnitudes(),
-                      chartFreqRange.getStart(), chartFreqRange.getEnd());
-}
-
-void PassivePartGraphNode::applyFilterToGraphData()
-{
-    const auto count = getNumMagnitudes();
-
-    if (count <= 0)
-        return;
-
-    juce::FloatVectorOperations::fill (getMagnitudes(), 1.0f, count);
-    applyPultecToGraphData (&graphData, model.elements);
-    convertMagnitudesToDecibels (graphData);
+    applyPultecToGraphData (&data, model.elements);
 }
 
 void PassivePartGraphNode::recalculateNodeHandle()
@@ -121,9 +89,7 @@ void PassivePartGraphNode::updateListenersImplementation (bool add)
         fetchRanges();
         paramsManager.addParamListener (this, engageId, juce::QvParamsManager::sendInitialValue);
 
-        for (auto id : pointerValues)
-            paramsManager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue);
-
+        listenToPointerValues (true);
         paramsManager.addParamListener (this, passiveBypassId, juce::QvParamsManager::sendInitialValue);
 
         for (auto id : groupParamIds())
@@ -139,9 +105,7 @@ void PassivePartGraphNode::updateListenersImplementation (bool add)
 
     paramsManager.removeParamListener (this, engageId);
 
-    for (auto id : pointerValues)
-        paramsManager.removeNonAutomatableParamListener (this, id);
-
+    listenToPointerValues (false);
     paramsManager.removeParamListener (this, passiveBypassId);
 
     for (auto id : groupParamIds())
@@ -193,35 +157,11 @@ void PassivePartGraphNode::updateEngaged()
 
 void PassivePartGraphNode::nonAutomatableParamValueChanged (int id, juce::var value)
 {
-    const auto namesThisFilter = [this, &value] {
-        const auto v = static_cast<int> (value);
-        return v >= 0 && (v & static_cast<int> (filterId)) != 0;
-    };
+    if (takePointerValue (id, value, true) || id != naHandleXyqDrag)
+        return;
 
-    switch (id)
-    {
-    case naSelectedChannel:
-        selectedChannel = static_cast<int> (value);
-        break;
-    case naMouseOverEditor:
-        mouseOverEditor = static_cast<bool> (value);
-        updateGraphAlphaColour();
-        break;
-    case naMouseOverFilter:
-        hovered = namesThisFilter();
-        updateGraphAlphaColour();
-        break;
-    case naMouseDragFilter:
-        dragged = namesThisFilter();
-        updateGraphAlphaColour();
-        break;
-    case naHandleXyqDrag:
-        if (const auto* values = value.getArray(); values != nullptr && ! values->isEmpty())
-            applyHandleDrag (static_cast<int> (values->getReference (0)), *values);
-        break;
-    default:
-        break;
-    }
+    if (const auto* values = value.getArray(); values != nullptr && ! values->isEmpty())
+        applyHandleDrag (static_cast<int> (values->getReference (0)), *values);
 }
 
 //==============================================================================

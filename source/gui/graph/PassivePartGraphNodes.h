@@ -1,9 +1,7 @@
 #pragma once
 
-#include "curves/CppDrawFunctions.h"
 #include "gui/chart/ChartHandle.h"
-#include "gui/graph/GraphPaintNodes.h"
-#include "parameters/ParamsManager.h"
+#include "gui/graph/FilterPartGraphNode.h"
 
 namespace juce
 {
@@ -28,9 +26,7 @@ class QvMouseWheelWaitableEvent;
     Message thread only. The channel node unregisters the whole subtree before
     its children go; a passive node must not be destroyed while registered.
 */
-class PassivePartGraphNode : public CVX_GraphPartNode,
-                             public juce::QvParamsManager::AutomatableParamListener,
-                             public juce::QvParamsManager::NonAutomatableParamListener
+class PassivePartGraphNode : public FilterPartGraphNode
 {
 public:
     /** `panelWheel` is the chart panel's shared wheel-gesture detector, given to the handle (may be null). */
@@ -38,19 +34,13 @@ public:
                           juce::Colour colour, ParamData::FilterHandleId id);
     ~PassivePartGraphNode() override;
 
-    /** Resizes the curve buffers to the width and rebuilds the frequency grid, then recomputes. */
+    /** Also makes room for the curve the handle point is found on. */
     void setGraphSize (int width, int height, bool recurse) override;
-
-    /** Rebuilds the frequency grid and recomputes once the node has a size. */
-    void setChartFrequencyRange_Impl (juce::Range<float> range, bool recurse) override;
 
     /** With add and this channel selected, listens to the channel's engage, the pointer
         values, the passive bypass and the group's parameters (current values delivered at
         once), then to "HANDLE XYQ DRAG"; otherwise stops listening. */
     void updateListenersImplementation (bool add) override;
-
-    /** Multiplies in the passive network's magnitude and converts it to dB. */
-    void applyFilterToGraphData() override;
 
     /** Puts the handle point on the curve at the group's frequency. */
     void recalculateNodeHandle() override;
@@ -61,7 +51,6 @@ public:
     /** Message thread: selection and pointer values; "HANDLE XYQ DRAG" goes to applyHandleDrag. */
     void nonAutomatableParamValueChanged (int id, juce::var value) override;
 
-    int getChannel() const noexcept { return channel; }
     bool isPassiveBypassed() const noexcept { return passiveBypassed; }
     const PultecStructCPP& getModel() const noexcept { return model; }
 
@@ -69,6 +58,9 @@ public:
     juce::Point<float> handlePoint;
 
 protected:
+    /** Multiplies in the passive network's magnitude. */
+    void multiplyFilterInto (FilterGraphData& data) override;
+
     /** The frequency the handle sits at (the group's own). */
     virtual float handleFrequency() const noexcept = 0;
 
@@ -97,20 +89,14 @@ protected:
     /** Writes a dragged value with this node as source (it hears no echo). */
     void write (int id, float value) { paramsManager.setParamValue (this, id, value); }
 
-    CalvexaParamsManager& paramsManager;
     juce::QvMouseWheelWaitableEvent* const panelWheel;
-    const int channel;
     const int engageId, passiveBypassId;
     PultecStructCPP model;
 
 private:
     void updateEngaged();
-    void rebuildFrequencyGrid();
 
-    juce::MemoryBlock omegaBlock;
-    FilterGraphData graphData;
     juce::Path curveInDecibels;
-    int selectedChannel = 0;
     bool channelEngaged = false;
     bool passiveBypassed = true;
 };

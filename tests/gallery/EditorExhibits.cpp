@@ -1,5 +1,7 @@
 #include "Gallery.h"
 
+#include "../support/qv_test/TestMouse.h"
+
 #include "gui/editor/PluginEditor.h"
 #include "parameters/ParamData.h"
 #include "processor/PluginInstance.h"
@@ -28,6 +30,19 @@ juce::Image pictureOf (juce::Component& c)
     c.paintEntireComponent (g, false);
     return image;
 }
+
+/** The pointer comes to rest over the chart, as when a user looks at the editor:
+    it enters the editor (whose nested listener hears the chart's events) and the
+    chart panel, and every fade of the curves and handles runs to its end. */
+void restPointerOnChart (CalvexaAudioProcessorEditor& editor, juce::Point<float> proportionalPosition)
+{
+    auto& chart = editor.getMainView().getChartArea().getChartPanel();
+    const auto position = chart.getLocalBounds().toFloat().getRelativePoint (proportionalPosition.x, proportionalPosition.y);
+    const auto move = toolkit2_test::mouseEvent (chart, position);
+    editor.mouseEnter (move);
+    chart.mouseEnter (move);
+    chart.getGraphRoot().onAnimationEnd();
+}
 } // namespace
 
 QV_GALLERY_EXHIBIT (editor)
@@ -40,7 +55,12 @@ QV_GALLERY_EXHIBIT (editor)
     auto& manager = owner.instance.getCalvexaParamsManager();
     std::unique_ptr<juce::AudioProcessorEditor> editor (owner.instance.createEditor());
 
-    sheet.add ("default size, 1150 x 678 (scale 1.15, strip closed, no hints)", *editor);
+    sheet.add ("default size, 1150 x 678 (scale 1.15, strip closed, no hints), pointer outside", *editor);
+
+    // The picture for the README: with the pointer away, the handles of bypassed
+    // filters (all of them by default) are hidden.
+    restPointerOnChart (dynamic_cast<CalvexaAudioProcessorEditor&> (*editor), { 0.62f, 0.3f });
+    sheet.add ("default size, pointer resting over the chart", *editor);
     sheet.addPlainImage ("editor_default_size", pictureOf (*editor));
     sheet.newRow();
 

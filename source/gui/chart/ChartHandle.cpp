@@ -428,6 +428,27 @@ void ChartHandle::stopFilterAudition()
     paramsManager.setNonAutomatableParamValue (this, naFilterAuditionRight, 0);
 }
 
+void ChartHandle::useCachedNodePicture (juce::int64 key, juce::Point<float> nodeSize, const juce::Path& backdrop, const juce::Path& shape)
+{
+    nodeImage = juce::ImageCache::getFromHashCode (key);
+
+    if (nodeImage.isValid())
+        return;
+
+    juce::Image picture (juce::Image::ARGB, juce::roundToInt (2.0f * nodeSize.x), juce::roundToInt (2.0f * nodeSize.y), true);
+    {
+        juce::Graphics g (picture);
+        g.setColour (Cvx_GUI::backgroundColour);
+        g.fillPath (backdrop);
+        g.setColour (colour);
+        g.fillPath (shape);
+        juce::FigmaShadow { juce::Colours::white, 0, 0, 6, 1 }.drawInnerShadowForPath (g, shape);
+    }
+
+    juce::ImageCache::addImageToCache (picture, key);
+    nodeImage = picture;
+}
+
 //==============================================================================
 void ChartHandle::beginOwnGestures (std::initializer_list<int> ids)
 {
@@ -506,26 +527,9 @@ void DigitalFilterHandle::setDefaultSize (float width, float height)
     if (key == 0)
         return;
 
-    nodeImage = juce::ImageCache::getFromHashCode (key);
-
-    if (nodeImage.isValid())
-        return;
-
-    // Rendered at twice the size, so that it stays sharp on dense displays.
-    juce::Image picture (juce::Image::ARGB, juce::roundToInt (2.0f * width), juce::roundToInt (2.0f * height), true);
-    {
-        juce::Graphics g (picture);
-        juce::Path disc;
-        disc.addEllipse (0.0f, 0.0f, 2.0f * width, 2.0f * height);
-        g.setColour (Cvx_GUI::backgroundColour);
-        g.fillPath (disc);
-        g.setColour (colour);
-        g.fillPath (disc);
-        juce::FigmaShadow { juce::Colours::white, 0, 0, 6, 1 }.drawInnerShadowForPath (g, disc);
-    }
-
-    juce::ImageCache::addImageToCache (picture, key);
-    nodeImage = picture;
+    juce::Path disc;
+    disc.addEllipse (0.0f, 0.0f, 2.0f * width, 2.0f * height);
+    useCachedNodePicture (key, { width, height }, disc, disc);
 }
 
 void DigitalFilterHandle::defaultResizeImpl (float)

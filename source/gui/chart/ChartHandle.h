@@ -273,6 +273,12 @@ protected:
     /** A wheel event's step direction: deltaY, or deltaX when that is larger; negated for a reversed wheel. */
     static float wheelDelta (const juce::MouseWheelDetails& wheel) noexcept;
 
+    /** Sets nodeImage to the picture cached under `key`. When there is none, draws it
+        at twice the node's size (so that it stays sharp on dense displays) and caches
+        it: `backdrop` in the chart's background colour, then `shape` in the filter's
+        colour with a white inner shadow, both in the picture's coordinates. */
+    void useCachedNodePicture (juce::int64 key, juce::Point<float> nodeSize, const juce::Path& backdrop, const juce::Path& shape);
+
 private:
     /** Message thread: the audition delay has passed: auditions auditionId(). */
     void timerCallback() override;

@@ -2,8 +2,6 @@
 
 #include "gui/chart/PassiveChartTextBoxes.h"
 #include "gui/chart/PassiveKnobLaws.h"
-#include "gui/theme/Cvx_GUI.h"
-#include "qv_gui/drawing/FigmaShadow.h"
 
 #include <cmath>
 
@@ -251,32 +249,16 @@ void PassiveFilterHandle::setDefaultSize (float width, float height)
     outerRingPath = strokeOutline (diamond (width, height, outerInset), outerWidth);
     innerRingPath = strokeOutline (diamond (width, height, innerInset), innerWidth);
 
-    nodeImage = juce::ImageCache::getFromHashCode (kind.pictureKey);
+    auto shape = outlinePath;
+    shape.applyTransform (juce::AffineTransform::scale (2.0f));
+    auto background = shape;
 
-    if (nodeImage.isValid())
-        return;
+    // The small lo cut diamond gets a dark border: its background shape reaches further out.
+    if (kind.pictureKey == loCutKind.pictureKey)
+        background.applyTransform (juce::AffineTransform::scale (1.2f, 1.2f, (float) juce::roundToInt (2.0f * width) / 2.0f,
+                                                                 (float) juce::roundToInt (2.0f * height) / 2.0f));
 
-    // Rendered at twice the size, so that it stays sharp on dense displays.
-    juce::Image picture (juce::Image::ARGB, juce::roundToInt (2.0f * width), juce::roundToInt (2.0f * height), true);
-    {
-        juce::Graphics g (picture);
-        auto shape = outlinePath;
-        shape.applyTransform (juce::AffineTransform::scale (2.0f));
-        auto background = shape;
-
-        // The small lo cut diamond gets a dark border: its background shape reaches further out.
-        if (kind.pictureKey == loCutKind.pictureKey)
-            background.applyTransform (juce::AffineTransform::scale (1.2f, 1.2f, (float) picture.getWidth() / 2.0f, (float) picture.getHeight() / 2.0f));
-
-        g.setColour (Cvx_GUI::backgroundColour);
-        g.fillPath (background);
-        g.setColour (colour);
-        g.fillPath (shape);
-        juce::FigmaShadow { juce::Colours::white, 0, 0, 6, 1 }.drawInnerShadowForPath (g, shape);
-    }
-
-    juce::ImageCache::addImageToCache (picture, kind.pictureKey);
-    nodeImage = picture;
+    useCachedNodePicture (kind.pictureKey, { width, height }, background, shape);
 }
 
 //==============================================================================

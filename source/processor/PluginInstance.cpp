@@ -420,7 +420,7 @@ void CalvexaPluginInstance::installDefaultDialogs()
     };
 }
 
-void CalvexaPluginInstance::timerCallback()
+void CalvexaPluginInstance::tryToConnectNow()
 {
     const auto shouldBeConnected = manager->getNonAutomatableParamValue (ParamData::naShouldBeConnected);
 

@@ -189,9 +189,12 @@ public:
         on the message thread; on a loss auto-connect starts again. */
     void unitConnectionChanged (bool connected);
 
-    /** Message thread, every 1000 ms while the timer runs: the auto-connect
-        step. Public so that the device selector can run it at once. */
-    void timerCallback() override;
+    /** Message thread: the auto-connect step, at once. The auto-connect timer
+        runs it every 1000 ms; the device selector runs it when a unit is chosen.
+        Does nothing while "SHOULD BE CONNECTED" is false; otherwise tries to
+        claim the remembered unit for a new bridge. The timer stops once a unit
+        is claimed. */
+    void tryToConnectNow();
 
     /** Message thread: (re)starts the 1000 ms auto-connect timer. */
     void startAutoConnectTimer() { startTimer (autoConnectIntervalMs); }
@@ -207,6 +210,9 @@ public:
     struct TestAccess;
 
 private:
+    /** Message thread, every 1000 ms while the auto-connect timer runs. */
+    void timerCallback() override { tryToConnectNow(); }
+
     static constexpr int autoConnectIntervalMs = 1000;
 
     /** A "showDeviceSelector" that arrived while no editor existed. */

@@ -1,6 +1,7 @@
 #include "Gallery.h"
 
 #include "../support/qv_test/ManualFrameClock.h"
+#include "../support/qv_test/GuiTestAccess.h"
 #include "qv_gui/animation/QvVBlankComponentAnimator.h"
 
 namespace
@@ -42,7 +43,7 @@ QV_GALLERY_EXHIBIT (component_animator)
             });
         }
 
-        animator.timerCallback();
+        juce::QvVBlankComponentAnimator::TestAccess::fireTimer (animator);
         sheet.add ("after housekeeping: hidden", 80, 40, [&] (juce::Graphics& g) {
             g.fillAll (background);
             stage.paintEntireComponent (g, false);

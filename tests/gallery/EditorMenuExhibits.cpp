@@ -8,6 +8,7 @@
 #include "processor/PluginInstance.h"
 
 #include "../support/qv_test/DesktopWindows.h"
+#include "../support/qv_test/GuiTestAccess.h"
 
 namespace
 {
@@ -114,7 +115,7 @@ QV_GALLERY_EXHIBIT (editor_menu_bar)
     sheet.newRow();
     sheet.add ("preset selected, snapshot 12 (edited: marked), bank B, audition, analyser and settings on, USB blink rest phase", bar);
 
-    bar.getUsbButton().timerCallback();
+    juce::MenuBarUsbButton::TestAccess::fireTimer (bar.getUsbButton());
     m.setNonAutomatableParamValue (nullptr, ParamData::naAuditingOption, false);
     m.setNonAutomatableParamValue (nullptr, ParamData::naAnalyserSettingsWindowOpen, false);
     sheet.newRow();

@@ -3,6 +3,8 @@
 #include "qv_gui/laf/QvLookAndFeel.h"
 #include "qv_gui/menubar/QvMainMenu.h"
 
+#include "../support/qv_test/GuiTestAccess.h"
+
 namespace
 {
 void addBar (gallery::Sheet& sheet, const juce::String& caption, juce::QvMainMenu& bar)
@@ -33,7 +35,7 @@ QV_GALLERY_EXHIBIT (main_menu_bar)
 
     usb.setUnitsPresent (true);
     addBar (sheet, "USB blinking (units, none connected): rest phase", bar);
-    usb.timerCallback();
+    juce::MenuBarUsbButton::TestAccess::fireTimer (usb);
     addBar (sheet, "USB blinking: blink phase", bar);
 
     usb.setConnected (true);

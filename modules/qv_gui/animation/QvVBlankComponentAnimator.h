@@ -28,7 +28,7 @@ namespace juce
     Everything, the callbacks included, runs on the message thread.
 */
 class QvVBlankComponentAnimator : public ActionBroadcaster,
-                                  public Timer
+                                  private Timer
 {
 public:
     /** Animates on the default frame clock (the display refresh). */
@@ -100,8 +100,8 @@ public:
         state has been reached, or whose component is gone, no longer counts. */
     int getNumRunningAnimations() const;
 
-    /** Housekeeping tick, every 100 ms on the message thread. */
-    void timerCallback() override;
+    /** Lets tests run the housekeeping tick at once; defined by the tests only. */
+    struct TestAccess;
 
     static const String animationStartMessage;
     static const String animationEndMessage;
@@ -165,6 +165,9 @@ public:
     };
 
 private:
+    /** Housekeeping tick, every 100 ms on the message thread. */
+    void timerCallback() override;
+
     InternalAnimationTask* findTaskFor (const Component*) const;
     bool isQueued (const Component*) const;
     bool isSequenceHead (const Component*) const;

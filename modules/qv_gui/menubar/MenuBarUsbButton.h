@@ -7,10 +7,10 @@ namespace juce
 
 /** The hardware-link indicator of the menu bar: steady in the blink colour while
     a unit is connected, blinking between the rest and blink colours every
-    blinkPeriodMs while units exist but none is connected, at rest otherwise.
+    500 ms while units exist but none is connected, at rest otherwise.
     Message thread only, its blink timer included. */
 class MenuBarUsbButton : public MenuBarShapeButton,
-                         public Timer
+                         private Timer
 {
 public:
     MenuBarUsbButton() = default;
@@ -31,13 +31,16 @@ public:
     bool areUnitsPresent() const noexcept { return unitsPresent; }
     bool isLit() const noexcept { return blinkPhase; }
 
-    int blinkPeriodMs = 500;
+    /** Lets tests step the blink at once; defined by the tests only. */
+    struct TestAccess;
 
+private:
     /** Message thread: one blink phase has passed. */
     void timerCallback() override;
 
-private:
     void refresh();
+
+    int blinkPeriodMs = 500;
 
     bool connected = false;
     bool unitsPresent = false;

@@ -17,7 +17,7 @@ namespace juce
 
     Message thread only: registerWheelEvent, the timer and both callbacks.
 */
-class QvMouseWheelWaitableEvent : public Timer
+class QvMouseWheelWaitableEvent : private Timer
 {
 public:
     explicit QvMouseWheelWaitableEvent (int waitMilliseconds)
@@ -61,6 +61,20 @@ public:
             onWheelEnd();
     }
 
+    /** Stops a running gesture without calling onWheelEnd (an owner going away). */
+    void cancelGesture()
+    {
+        stopTimer();
+        countdown = -1;
+    }
+
+    /** True from a gesture's first wheel event until its end. */
+    bool isGestureRunning() const noexcept { return isTimerRunning(); }
+
+    /** Lets tests run the quiet periods at once; defined by the tests only. */
+    struct TestAccess;
+
+private:
     /** Message thread: counts down the quiet periods. */
     void timerCallback() override
     {
@@ -74,7 +88,6 @@ public:
             onWheelEnd();
     }
 
-private:
     const int waitMs;
     std::atomic<int> countdown { 0 };
 

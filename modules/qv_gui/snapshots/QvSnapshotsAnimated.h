@@ -20,7 +20,7 @@ namespace juce
 */
 class QvSnapshotsAnimated : public Component,
                             public ChangeListener,
-                            public Timer
+                            private Timer
 {
 public:
     enum State
@@ -55,10 +55,13 @@ public:
     /** Message thread: the desktop animator started, ended or cancelled an animation. */
     void changeListenerCallback (ChangeBroadcaster*) override;
 
+    /** Lets tests look at the holder's wait; defined by the tests only. */
+    struct TestAccess;
+
+private:
     /** Message thread: the end of a wait. */
     void timerCallback() override;
 
-private:
     static ComponentAnimator& animator();
     void slideStrip (int y, int durationMs, double startSpeed, double endSpeed);
     void slideOnFromHere();

@@ -68,10 +68,13 @@ struct QvFftChartGeometry
     thread; everything else on the message thread unless its comment says
     otherwise.
 */
-class QvFftProcessor : public Thread,
-                       public Timer
+class QvFftProcessor : private Thread,
+                       private Timer
 {
 public:
+    /** Whether the FFT thread runs. */
+    using Thread::isThreadRunning;
+
     using Slot = std::vector<AudioBuffer<float>>;
 
     /** The per-frame computation: fills the output slot from the newest

@@ -51,7 +51,7 @@ public:
 */
 class CvxFftAnalyserView : public juce::Component,
                            public juce::QvParamsManager::NonAutomatableParamListener,
-                           public juce::Timer
+                           private juce::Timer
 {
 public:
     /** `frameClock` drives the frame pump (the display's refresh unless given). */
@@ -62,9 +62,6 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void nonAutomatableParamValueChanged (int id, juce::var value) override;
-
-    /** The readiness poll: attaches the display once the processor is ready. */
-    void timerCallback() override;
 
     /** Attaches (hands over the correction curve, starts the frame pump) or
         detaches (stops the pump, hands over a curve that corrects nothing). */
@@ -88,7 +85,13 @@ public:
     const juce::Colour outputFillColour { 0x595a505a }, outputLineColour { 0xcc969696 };
     const float inputLineWidth = 0.6f, outputLineWidth = 1.0f;
 
+    /** Lets tests step the readiness poll at once; defined by the tests only. */
+    struct TestAccess;
+
 private:
+    /** The readiness poll: attaches the display once the processor is ready. */
+    void timerCallback() override;
+
     void applyResolution (int resolution);
     void applyZoom (float zoomDb);
     void applyRoute (int route);

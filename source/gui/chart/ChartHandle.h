@@ -24,7 +24,7 @@ class ChartTextBox;
     Message thread only.
 */
 class ChartHandle : public juce::QvParamsManager::NonAutomatableParamListener,
-                    public juce::Timer,
+                    private juce::Timer,
                     public juce::QvParamsManager::AutomatableParamListener
 {
 public:
@@ -160,9 +160,6 @@ public:
     /** With "AUDITING OPTION" on, starts the audition delay unless it runs. */
     void armAuditionTimer();
 
-    /** Message thread: the audition delay has passed: auditions auditionId(). */
-    void timerCallback() override;
-
     /** Stops the audition delay and writes 0 to both audition values: the end of
         every drag, of the node or of one of its read-out's value boxes. */
     void endAudition();
@@ -260,6 +257,9 @@ public:
     /** Fades the read-out; declared after it, so it goes first. */
     juce::QvVBlankComponentAnimator readOutAnimator;
 
+    /** Lets tests look at and fire the audition delay; defined by the tests only. */
+    struct TestAccess;
+
 protected:
     /** True when both ranges are non-empty and the chart has a size: the node can be placed. */
     bool canPlace() const noexcept;
@@ -280,6 +280,9 @@ protected:
     void useCachedNodePicture (juce::int64 key, juce::Point<float> nodeSize, const juce::Path& backdrop, const juce::Path& shape);
 
 private:
+    /** Message thread: the audition delay has passed: auditions auditionId(). */
+    void timerCallback() override;
+
     void updateReadOutFade();
 
     std::vector<int> openGestures;

@@ -57,7 +57,7 @@ ChartPanel::ChartPanel (CalvexaParamsManager& paramsManager, PartNodeFactory mak
 ChartPanel::~ChartPanel()
 {
     unregisterListeners();
-    wheelEvent.stopTimer();
+    wheelEvent.cancelGesture();
     wheelEvent.onWheelStart = nullptr;
     wheelEvent.onWheelEnd = nullptr;
 
@@ -280,7 +280,7 @@ void ChartPanel::refreshReadOut (juce::Point<int> position, bool waitForFade)
     if (handle == nullptr)
         return;
 
-    if (wheelEvent.isTimerRunning())
+    if (wheelEvent.isGestureRunning())
     {
         // Moving the pointer to another pixel ends a wheel gesture at once.
         if (position != handle->lastMousePosition)

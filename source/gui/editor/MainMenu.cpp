@@ -987,7 +987,7 @@ void MainMenu::connectUnit (juce::int64 serialNumber)
         instance.startAutoConnectTimer();
     }
 
-    instance.timerCallback();
+    instance.tryToConnectNow();
     closeDeviceSelector();
 }
 

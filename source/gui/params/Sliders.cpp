@@ -300,15 +300,14 @@ void ParamSlider::mouseMove (const juce::MouseEvent& e)
 {
     const auto position = e.getPosition();
 
-    if (wheelDetector != nullptr && wheelDetector->isTimerRunning())
+    if (wheelDetector != nullptr && wheelDetector->isGestureRunning())
     {
         // A still pointer keeps the wheel gesture going; a moved one ends it at once.
         if (position == lastPointerPosition)
             return;
 
         lastPointerPosition = position;
-        wheelDetector->stopTimer();
-        wheelDetector->onWheelEnd();
+        wheelDetector->endGestureNow();
     }
     else
     {

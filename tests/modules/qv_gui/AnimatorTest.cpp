@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <qv_test/ManualFrameClock.h>
 #include <qv_test/MessageLoop.h>
+#include <qv_test/GuiTestAccess.h>
 
 using juce::Component;
 using juce::QvVBlankComponentAnimator;
 using juce::Rectangle;
+using AnimatorAccess = QvVBlankComponentAnimator::TestAccess;
 
 namespace
 {
@@ -46,7 +48,7 @@ protected:
             animator->removeActionListener (&log);
     }
 
-    void housekeeping() { animator->timerCallback(); }
+    void housekeeping() { AnimatorAccess::fireTimer (*animator); }
 
     void deliverMessages() { qv_test::drainMessageQueue(); }
 
@@ -129,7 +131,7 @@ TEST_F (AnimatorTest, finishedAnimationLingersUntilHousekeepingThenAnnouncesItsE
     animator->fadeOut (&child, 50);
     deliverMessages();
     EXPECT_EQ (log.messages, juce::StringArray ("AnimStart: readout"));
-    EXPECT_TRUE (animator->isTimerRunning());
+    EXPECT_TRUE (AnimatorAccess::isTimerRunning (*animator));
 
     clock.stepFrames (6, 10);
     EXPECT_EQ (child.getAlpha(), 0.0f);
@@ -139,7 +141,7 @@ TEST_F (AnimatorTest, finishedAnimationLingersUntilHousekeepingThenAnnouncesItsE
     deliverMessages();
     EXPECT_FALSE (child.isVisible());
     EXPECT_EQ (log.messages, juce::StringArray ({ "AnimStart: readout", "AnimEnd: readout" }));
-    EXPECT_FALSE (animator->isTimerRunning());
+    EXPECT_FALSE (AnimatorAccess::isTimerRunning (*animator));
 }
 
 TEST_F (AnimatorTest, housekeepingLeavesRunningAnimationsAlone)
@@ -149,7 +151,7 @@ TEST_F (AnimatorTest, housekeepingLeavesRunningAnimationsAlone)
     housekeeping();
     EXPECT_TRUE (child.isVisible());
     EXPECT_EQ (animator->getNumRunningAnimations(), 1);
-    EXPECT_TRUE (animator->isTimerRunning());
+    EXPECT_TRUE (AnimatorAccess::isTimerRunning (*animator));
 }
 
 TEST_F (AnimatorTest, fadeInDuringFadeOutRetargetsWithoutSecondStartAndDropsTheHide)
@@ -223,7 +225,7 @@ TEST_F (AnimatorTest, fadesThatHaveNothingToDo)
     animator->fadeOut (nullptr, 100);
     animator->animateComponent (nullptr, nullptr, 0.0f, 100, false, 1.0, 1.0);
 
-    EXPECT_FALSE (animator->isTimerRunning());
+    EXPECT_FALSE (AnimatorAccess::isTimerRunning (*animator));
     deliverMessages();
     EXPECT_TRUE (log.messages.isEmpty());
 }
@@ -272,7 +274,7 @@ TEST_F (AnimatorTest, componentDeletedBeforeItsFadeEndsIsNeverTouched)
     clock.step (30); // no frame reaches it
     EXPECT_EQ (animator->getNumRunningAnimations(), 0);
     housekeeping(); // still unfinished: stays listed
-    EXPECT_TRUE (animator->isTimerRunning());
+    EXPECT_TRUE (AnimatorAccess::isTimerRunning (*animator));
 
     animator->removeActionListener (&log);
     animator->addActionListener (&log);
@@ -305,7 +307,7 @@ TEST_F (AnimatorTest, endCallbackMayStartTheNextAnimation)
     clock.step (20);
     EXPECT_EQ (child.getBounds(), second);
     housekeeping();
-    EXPECT_FALSE (animator->isTimerRunning());
+    EXPECT_FALSE (AnimatorAccess::isTimerRunning (*animator));
 }
 
 TEST_F (AnimatorTest, proxyStandsInForTheComponentWhileItMoves)
@@ -351,7 +353,7 @@ protected:
     /** Frames and housekeeping ticks until the animator is idle (or a limit is hit). */
     void runToEnd()
     {
-        for (int i = 0; i < 50 && animator->isTimerRunning(); ++i)
+        for (int i = 0; i < 50 && AnimatorAccess::isTimerRunning (*animator); ++i)
         {
             clock.stepFrames (10, 10);
             housekeeping();
@@ -406,7 +408,7 @@ TEST_F (AnimatorSequenceTest, refusesAnEmptySequenceAndASecondOneWhileTheFirstRu
 {
     EXPECT_FALSE (animator->animateSequence ("none", {}));
     EXPECT_FALSE (animator->animateSequence ("null", { { nullptr, {}, 1.0f, 10, false, 1.0, 1.0 } }));
-    EXPECT_FALSE (animator->isTimerRunning());
+    EXPECT_FALSE (AnimatorAccess::isTimerRunning (*animator));
 
     const Rectangle<int> target (200, 20, 100, 50);
     ASSERT_TRUE (animator->animateSequence ("first", { entry (child, target) }));
@@ -441,7 +443,7 @@ TEST_F (AnimatorSequenceTest, entriesWhoseComponentIsDeletedAreSkippedAndTheSequ
     runToEnd();
     EXPECT_EQ (other.getBounds(), target);
     EXPECT_FALSE (animator->isSequenceRunning());
-    EXPECT_FALSE (animator->isTimerRunning());
+    EXPECT_FALSE (AnimatorAccess::isTimerRunning (*animator));
     EXPECT_EQ (log.messages, juce::StringArray ({ "AnimSequenceStart: gone", "AnimSequenceEnd: gone" }));
 }
 

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 #include <qv_test/MessageLoop.h>
+#include <qv_test/GuiTestAccess.h>
 
 using namespace juce;
 using namespace toolkit2_test;
+using UsbAccess = MenuBarUsbButton::TestAccess;
 
 namespace
 {
@@ -238,20 +240,20 @@ struct UsbIndicatorTest : MainMenuTest
 
 TEST_F (UsbIndicatorTest, restsWithoutUnits)
 {
-    EXPECT_FALSE (usb().isTimerRunning());
+    EXPECT_FALSE (UsbAccess::isTimerRunning (usb()));
     EXPECT_EQ (iconColour(), colours.normalColour);
 }
 
 TEST_F (UsbIndicatorTest, blinksWhileUnitsArePresentButNoneIsConnected)
 {
     usb().setUnitsPresent (true);
-    EXPECT_TRUE (usb().isTimerRunning());
-    EXPECT_EQ (usb().getTimerInterval(), 500);
+    EXPECT_TRUE (UsbAccess::isTimerRunning (usb()));
+    EXPECT_EQ (UsbAccess::getTimerInterval (usb()), 500);
     EXPECT_EQ (iconColour(), colours.normalColour) << "starts with the rest colour";
 
-    usb().timerCallback();
+    UsbAccess::fireTimer (usb());
     EXPECT_EQ (iconColour(), colours.usbBlinkColour);
-    usb().timerCallback();
+    UsbAccess::fireTimer (usb());
     EXPECT_EQ (iconColour(), colours.normalColour);
 }
 
@@ -259,15 +261,15 @@ TEST_F (UsbIndicatorTest, steadyInTheBlinkColourWhileConnected)
 {
     usb().setUnitsPresent (true);
     usb().setConnected (true);
-    EXPECT_FALSE (usb().isTimerRunning());
+    EXPECT_FALSE (UsbAccess::isTimerRunning (usb()));
     EXPECT_EQ (iconColour(), colours.usbBlinkColour);
 
     usb().setConnected (false); // units still there: blinking again from the rest colour
-    EXPECT_TRUE (usb().isTimerRunning());
+    EXPECT_TRUE (UsbAccess::isTimerRunning (usb()));
     EXPECT_EQ (iconColour(), colours.normalColour);
 
     usb().setUnitsPresent (false);
-    EXPECT_FALSE (usb().isTimerRunning());
+    EXPECT_FALSE (UsbAccess::isTimerRunning (usb()));
     EXPECT_EQ (iconColour(), colours.normalColour);
 }
 
@@ -276,24 +278,24 @@ TEST_F (UsbIndicatorTest, repeatedAnnouncementsKeepTheBlinkGoing)
     // The backend announces the units again and again; "IS CONNECTED" is
     // written again on every state load.
     usb().setUnitsPresent (true);
-    usb().timerCallback();
+    UsbAccess::fireTimer (usb());
     ASSERT_TRUE (usb().isLit());
 
     usb().setUnitsPresent (true);
     usb().setConnected (false);
     EXPECT_TRUE (usb().isLit()) << "a repeated state restarted the blink";
     EXPECT_EQ (iconColour(), colours.usbBlinkColour);
-    EXPECT_TRUE (usb().isTimerRunning());
+    EXPECT_TRUE (UsbAccess::isTimerRunning (usb()));
 
     usb().setConnected (true);
     usb().setConnected (true);
-    EXPECT_FALSE (usb().isTimerRunning());
+    EXPECT_FALSE (UsbAccess::isTimerRunning (usb()));
     EXPECT_EQ (iconColour(), colours.usbBlinkColour);
 }
 
 TEST_F (UsbIndicatorTest, blinksOnTheMessageLoop)
 {
-    usb().blinkPeriodMs = 20;
+    UsbAccess::setBlinkPeriodMs (usb(), 20);
     usb().setUnitsPresent (true);
     EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return usb().normalColour == colours.usbBlinkColour; }, 1000));
     EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return usb().normalColour == colours.normalColour; }, 1000));

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <qv_test/MessageLoop.h>
+#include <qv_test/GuiTestAccess.h>
 
 using namespace juce;
 using namespace toolkit2_test;
+using HolderAccess = QvSnapshotsAnimated::TestAccess;
 
 namespace
 {
@@ -322,7 +324,7 @@ TEST_F (SnapshotHolderTest, openDuringTheOpeningWaitChangesNothing)
     holder.setShouldBeOpened (true, true);
     holder.setShouldBeOpened (true, true);
     EXPECT_EQ (reports, 2);
-    EXPECT_EQ (holder.getTimerInterval(), 200);
+    EXPECT_EQ (HolderAccess::getTimerInterval (holder), 200);
     ASSERT_TRUE (waitForState (QvSnapshotsAnimated::open));
 }
 
@@ -330,12 +332,12 @@ TEST_F (SnapshotHolderTest, openDuringTheClosingWaitStartsTheOpeningWait)
 {
     holder.slideMs = 60;
     holder.setShouldBeOpened (false, true);
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return holder.isTimerRunning(); }, 1000));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return HolderAccess::isTimerRunning (holder); }, 1000));
 
     holder.setShouldBeOpened (true, true);
     EXPECT_EQ (holder.getState(), QvSnapshotsAnimated::opening);
     EXPECT_TRUE (strip().isVisible());
-    EXPECT_EQ (holder.getTimerInterval(), 200);
+    EXPECT_EQ (HolderAccess::getTimerInterval (holder), 200);
     ASSERT_TRUE (waitForState (QvSnapshotsAnimated::open));
     EXPECT_EQ (strip().getY(), 0);
     EXPECT_EQ (reports, 0) << "the strip was never hidden";

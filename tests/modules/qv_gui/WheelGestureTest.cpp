@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <qv_test/MessageLoop.h>
+#include <qv_test/GuiTestAccess.h>
 
 namespace
 {
+
+using WheelAccess = juce::QvMouseWheelWaitableEvent::TestAccess;
 
 struct WheelGestureTest : ::testing::Test
 {
@@ -22,15 +25,15 @@ TEST_F (WheelGestureTest, endsAfterTwoQuietPeriodsCountedByTheTimer)
 {
     detector.registerWheelEvent();
     EXPECT_EQ (starts, 1);
-    EXPECT_EQ (detector.getTimerInterval(), 500);
+    EXPECT_EQ (WheelAccess::getTimerInterval (detector), 500);
 
-    detector.timerCallback();      // one quiet period
-    detector.registerWheelEvent(); // a new event resets the count
-    detector.timerCallback();
+    WheelAccess::fireTimer (detector); // one quiet period
+    detector.registerWheelEvent();     // a new event resets the count
+    WheelAccess::fireTimer (detector);
     EXPECT_EQ (ends, 0);
-    detector.timerCallback();
+    WheelAccess::fireTimer (detector);
     EXPECT_EQ (ends, 1);
-    EXPECT_FALSE (detector.isTimerRunning());
+    EXPECT_FALSE (detector.isGestureRunning());
 
     detector.registerWheelEvent(); // a new gesture
     EXPECT_EQ (starts, 2);
@@ -60,7 +63,7 @@ TEST_F (WheelGestureTest, withoutStartFunctionEventsAreIgnored)
 {
     detector.onWheelStart = nullptr;
     detector.registerWheelEvent();
-    EXPECT_FALSE (detector.isTimerRunning());
+    EXPECT_FALSE (detector.isGestureRunning());
 }
 
 TEST_F (WheelGestureTest, tinyWaitStillTicks)
@@ -68,7 +71,7 @@ TEST_F (WheelGestureTest, tinyWaitStillTicks)
     juce::QvMouseWheelWaitableEvent quick (1);
     quick.onWheelStart = [] {};
     quick.registerWheelEvent();
-    EXPECT_EQ (quick.getTimerInterval(), 1);
+    EXPECT_EQ (WheelAccess::getTimerInterval (quick), 1);
 }
 
 TEST_F (WheelGestureTest, endGestureNowEndsARunningGestureOnce)
@@ -79,7 +82,7 @@ TEST_F (WheelGestureTest, endGestureNowEndsARunningGestureOnce)
     detector.registerWheelEvent();
     detector.endGestureNow();
     EXPECT_EQ (ends, 1);
-    EXPECT_FALSE (detector.isTimerRunning());
+    EXPECT_FALSE (detector.isGestureRunning());
 
     detector.endGestureNow();
     EXPECT_EQ (ends, 1);

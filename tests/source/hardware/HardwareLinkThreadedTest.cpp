@@ -202,7 +202,7 @@ TEST_F (HardwareLinkThreaded, unplugAndReplugProbesAgainAndPushesTheWholeStateAg
     instance.stopAutoConnectTimer();
 
     setValue (instance, pd::idEq1GainL, 4.0f);
-    instance.timerCallback();
+    instance.tryToConnectNow();
     EXPECT_FALSE (isConnected (instance)) << "nothing to claim";
 
     qvhid::SimulatedHidBus::getInstance().plug (unit);
@@ -228,9 +228,9 @@ TEST_F (HardwareLinkThreaded, twoUnitsTwoInstancesRememberedSerialsAndTheDeviceS
     ASSERT_TRUE (waitForProbedUnits (2));
 
     // Two free units and nothing remembered: no claim, the selector each tick.
-    first.timerCallback();
-    first.timerCallback();
-    second.timerCallback();
+    first.tryToConnectNow();
+    first.tryToConnectNow();
+    second.tryToConnectNow();
     qv_test::drainMessageQueue();
     EXPECT_EQ (firstCommands.count ("showDeviceSelector"), 2);
     EXPECT_EQ (secondCommands.count ("showDeviceSelector"), 1);
@@ -249,7 +249,7 @@ TEST_F (HardwareLinkThreaded, twoUnitsTwoInstancesRememberedSerialsAndTheDeviceS
     CommandRecorder thirdCommands;
     third.addCommandListener (&thirdCommands);
     third.getCalvexaParamsManager().setNonAutomatableParamValue (nullptr, pd::naConnectedDevSn, 1017);
-    third.timerCallback();
+    third.tryToConnectNow();
     qv_test::drainMessageQueue();
     EXPECT_EQ (thirdCommands.names.size(), 0);
     EXPECT_FALSE (isConnected (third));
@@ -266,7 +266,7 @@ TEST_F (HardwareLinkThreaded, twoUnitsTwoInstancesRememberedSerialsAndTheDeviceS
     second.getCalvexaParamsManager().setNonAutomatableParamValue (nullptr, pd::naShouldBeConnected, false);
     third.releaseBridge();
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return connectionList()[0].status == Status::free; }));
-    second.timerCallback();
+    second.tryToConnectNow();
     qv_test::drainMessageQueue();
     EXPECT_EQ (connectionList()[0].connectedBridge, nullptr);
     EXPECT_EQ (secondCommands.count ("showDeviceSelector"), 1);
@@ -286,7 +286,7 @@ TEST_F (HardwareLinkThreaded, oneUnitTwoInstancesTheFirstToTickTakesItTheOtherSe
     ASSERT_TRUE (waitForProbedUnits (1));
 
     ASSERT_TRUE (connect (first));
-    second.timerCallback();
+    second.tryToConnectNow();
     qv_test::drainMessageQueue();
     EXPECT_FALSE (isConnected (second));
     EXPECT_EQ (secondCommands.names.size(), 0);
@@ -332,7 +332,7 @@ TEST_F (HardwareLinkThreaded, aUnitReleasedWhileItsOpenIsPendingIsClosedAndFreeA
     ASSERT_TRUE (waitForProbedUnits (1));
 
     unit->setFailingOpens (-1);
-    instance.timerCallback();
+    instance.tryToConnectNow();
     EXPECT_EQ (connectionList()[0].status, Status::busy);
     qv_test::runMessageLoopFor (50);
     EXPECT_FALSE (isConnected (instance));
@@ -431,7 +431,7 @@ TEST_F (HardwareLinkThreaded, aRecallAskedForDuringTheConnectSequenceIsRefusedAn
     ASSERT_TRUE (waitForProbedUnits (1));
     unit->stopStreaming();
 
-    instance.timerCallback();
+    instance.tryToConnectNow();
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isConnected (instance); }));
     EXPECT_FALSE (instance.getBridge()->requestHardwareRecall());
     instance.bridgeRequestHardwareRecall(); // the command's path: refused the same way

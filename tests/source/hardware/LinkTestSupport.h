@@ -175,7 +175,7 @@ protected:
     /** Ticks the instance once and waits until its bridge runs. */
     bool connect (CalvexaPluginInstance& instance)
     {
-        instance.timerCallback();
+        instance.tryToConnectNow();
         return waitForState (instance, CalvexaHidBridge::running) && qv_test::runMessageLoopUntil ([&] { return isConnected (instance); });
     }
 

@@ -117,7 +117,7 @@ TEST_F (StalledDeviceThreaded, messageThreadCallsReturnPromptlyWhileAWriteHangs)
     // The next answer the HID thread writes hangs: the connect push is one.
     control->setStalling (true);
     first.getCalvexaParamsManager().setNonAutomatableParamValue (nullptr, ParamData::naConnectedDevSn, 1017);
-    first.timerCallback();
+    first.tryToConnectNow();
     ASSERT_TRUE (control->waitForStalledWrite (3000));
 
     // Generous limits: a lock held across the write would keep every one of
@@ -129,7 +129,7 @@ TEST_F (StalledDeviceThreaded, messageThreadCallsReturnPromptlyWhileAWriteHangs)
                promptMs);
 
     second.getCalvexaParamsManager().setNonAutomatableParamValue (nullptr, ParamData::naConnectedDevSn, 2002);
-    EXPECT_LT (millisecondsFor ([&] { second.timerCallback(); }),
+    EXPECT_LT (millisecondsFor ([&] { second.tryToConnectNow(); }),
                promptMs)
         << "claiming another unit";
     for (auto& row : connectionList())

@@ -14,6 +14,15 @@
 
 using namespace ParamData;
 
+/** The view keeps its readiness poll private; this steps it at once. */
+struct CvxFftAnalyserView::TestAccess
+{
+    static void tickReadinessPoll (CvxFftAnalyserView& v) { v.timerCallback(); }
+    static bool isPolling (const CvxFftAnalyserView& v) { return v.isTimerRunning(); }
+};
+
+using ViewAccess = CvxFftAnalyserView::TestAccess;
+
 namespace
 {
 struct ViewFixture : public ::testing::Test
@@ -51,20 +60,20 @@ TEST_F (ViewFixture, AttachesOnlyOnceOnAndReadyAfterOneTickOfThePoll)
 {
     // On by default, not ready: shown, polling, nothing attached.
     EXPECT_TRUE (view->isVisible());
-    EXPECT_TRUE (view->isTimerRunning());
+    EXPECT_TRUE (ViewAccess::isPolling (*view));
     EXPECT_FALSE (view->isFramePumpAttached());
 
-    view->timerCallback();
+    ViewAccess::tickReadinessPoll (*view);
     EXPECT_FALSE (view->isFramePumpAttached()) << "a tick that finds the processor not ready keeps polling";
-    EXPECT_TRUE (view->isTimerRunning());
+    EXPECT_TRUE (ViewAccess::isPolling (*view));
 
     set (naProcessorReadyToPlay, true);
     EXPECT_FALSE (view->isFramePumpAttached()) << "readiness attaches at the next tick, not at once";
-    EXPECT_TRUE (view->isTimerRunning());
+    EXPECT_TRUE (ViewAccess::isPolling (*view));
 
-    view->timerCallback();
+    ViewAccess::tickReadinessPoll (*view);
     EXPECT_TRUE (view->isFramePumpAttached());
-    EXPECT_FALSE (view->isTimerRunning());
+    EXPECT_FALSE (ViewAccess::isPolling (*view));
     ASSERT_NE (view->getCorrection(), nullptr) << "the input's correction follows the parameters";
     EXPECT_EQ (clock.getNumAttached(), 1u);
 
@@ -91,7 +100,7 @@ TEST_F (ViewFixture, AttachesOnlyOnceOnAndReadyAfterOneTickOfThePoll)
 TEST_F (ViewFixture, TwelveRefreshesWithoutDataClearTheSlotsOnce)
 {
     set (naProcessorReadyToPlay, true);
-    view->timerCallback();
+    ViewAccess::tickReadinessPoll (*view);
     ASSERT_TRUE (view->isFramePumpAttached());
 
     // The FFT thread answered: the pump takes the slot and asks again, once.

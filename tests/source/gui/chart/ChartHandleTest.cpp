@@ -1,11 +1,12 @@
 // The handle base: alpha states and fades, painting of the round node from the
 // shared image cache, the audition writes and the gestures a handle opens.
 
-#include "gui/chart/ChartHandle.h"
+#include "ChartHandleTestAccess.h"
 #include "gui/chart/ChartTextBox.h"
 #include "gui/theme/Cvx_GUI.h"
 
 #include <qv_test/GestureChecks.h>
+#include <qv_test/GuiTestAccess.h>
 #include <qv_test/ManualFrameClock.h>
 #include <qv_test/TestPluginInstance.h>
 
@@ -17,6 +18,7 @@
 namespace
 {
 using namespace ParamData;
+using Access = ChartHandle::TestAccess;
 
 /** A round handle placed at its frequency and gain on a log / linear chart. */
 struct RoundHandle : DigitalFilterHandle
@@ -275,11 +277,7 @@ struct ReadOutRoundHandle : RoundHandle
         endOwnGestures();
     }
 
-    void timerCallback() override
-    {
-        stopTimer();
-        startFilterAudition (auditionEq2);
-    }
+    ParamData::AuditionFilterId auditionId() const override { return auditionEq2; }
 
     int starts = 0, ends = 0;
 };
@@ -380,13 +378,13 @@ TEST_F (Handle, ADragStartsAndEndsOnceWhoeverEndsIt)
     h.startDragGesture();
     h.startDragGesture(); // a wheel gesture starting during a press
     EXPECT_EQ (h.starts, 1);
-    EXPECT_TRUE (h.isTimerRunning());
-    EXPECT_EQ (h.getTimerInterval(), 200);
+    EXPECT_TRUE (Access::isAuditionDelayRunning (h));
+    EXPECT_EQ (Access::getAuditionDelayMs (h), 200);
 
     h.endDragGesture();
     h.endDragGesture(); // the panel's wheel end after the handle's own
     EXPECT_EQ (h.ends, 1);
-    EXPECT_FALSE (h.isTimerRunning());
+    EXPECT_FALSE (Access::isAuditionDelayRunning (h));
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
 
@@ -400,7 +398,7 @@ TEST_F (Handle, PublishesTheDragArrayWithItsFilterFirst)
     EXPECT_TRUE ((*drag)[0].isInt());
     EXPECT_EQ (static_cast<int> ((*drag)[0]), filterEq3R);
     EXPECT_DOUBLE_EQ (static_cast<double> ((*drag)[2]), -3.5);
-    EXPECT_FALSE (h.isTimerRunning()); // no drag runs: nothing to audition
+    EXPECT_FALSE (Access::isAuditionDelayRunning (h)); // no drag runs: nothing to audition
 }
 
 TEST_F (Handle, WheelGestureOpensOneDragAndRepeatedTimeStampsAreDropped)
@@ -418,7 +416,7 @@ TEST_F (Handle, WheelGestureOpensOneDragAndRepeatedTimeStampsAreDropped)
     EXPECT_FALSE (h.acceptWheelEvent (at (100)));
     EXPECT_TRUE (h.acceptWheelEvent (at (101)));
     EXPECT_EQ (h.starts, 1);
-    EXPECT_EQ (h.wheelGesture->getTimerInterval(), 700);
+    EXPECT_EQ (juce::QvMouseWheelWaitableEvent::TestAccess::getTimerInterval (*h.wheelGesture), 700);
 
     // With the button held, the press owns the drag: the wheel's end leaves it open.
     h.isMouseDown = true;

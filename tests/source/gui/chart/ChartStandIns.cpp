@@ -266,12 +266,6 @@ void StandInHandle::wheelMoved (const juce::MouseEvent& e, const juce::MouseWhee
     publishValues();
 }
 
-void StandInHandle::timerCallback()
-{
-    stopTimer();
-    startFilterAudition (auditionBand());
-}
-
 gain_lock::Control StandInHandle::getGainLockControl() const
 {
     // From the store: a handle of the channel not shown does not hear its gain.

@@ -38,9 +38,6 @@ public:
     void wheelMoved (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void updateHandlePosition() override;
 
-    /** Message thread: the audition delay has passed; auditions the filter's band. */
-    void timerCallback() override;
-
     gain_lock::Control getGainLockControl() const override;
     void setAllowedGainRange (juce::Range<float> allowed) override;
 
@@ -49,6 +46,10 @@ public:
 
     /** True for the four bands, whose node follows the gain. */
     bool followsGain() const noexcept;
+
+protected:
+    /** The filter's band, auditioned once the audition delay has passed. */
+    ParamData::AuditionFilterId auditionId() const override { return auditionBand(); }
 
 private:
     void publishValues();

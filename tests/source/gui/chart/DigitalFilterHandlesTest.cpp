@@ -4,6 +4,7 @@
 // ending with every gesture closed.
 
 #include "DigitalHandleRig.h"
+#include "ChartHandleTestAccess.h"
 
 #include <cmath>
 
@@ -292,7 +293,7 @@ TEST_F (DigitalHandles, AShelfIgnoresTheWheel)
     WriteRecorder writes (manager, { idEq4BandwidthL, idEq4AutoQL });
     wheel (*node.getRoundHandle(), 1.0f);
     EXPECT_TRUE (writes.writes.empty());
-    EXPECT_FALSE (node.getRoundHandle()->wheelGesture->isTimerRunning());
+    EXPECT_FALSE (node.getRoundHandle()->wheelGesture->isGestureRunning());
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
 
@@ -338,7 +339,7 @@ TEST_F (DigitalHandles, AuditionFollowsTheOptionAndTheShelf)
     // Option off: nothing at the start, but the end still clears both sides.
     setNa (naAuditingOption, false);
     press (handle, handle.handlePoint);
-    EXPECT_FALSE (handle.isTimerRunning());
+    EXPECT_FALSE (ChartHandle::TestAccess::isAuditionDelayRunning (handle));
     release (handle, handle.handlePoint);
     EXPECT_EQ (recorded.auditions, (std::vector<std::pair<int, int>> { { naFilterAuditionLeft, 0 }, { naFilterAuditionRight, 0 } }));
 
@@ -357,8 +358,8 @@ TEST_F (DigitalHandles, AuditionFollowsTheOptionAndTheShelf)
         set (idEqMode, c.mode);
         recorded.auditions.clear();
         press (handle, handle.handlePoint);
-        EXPECT_TRUE (handle.isTimerRunning());
-        handle.timerCallback(); // 200 ms later
+        EXPECT_TRUE (ChartHandle::TestAccess::isAuditionDelayRunning (handle));
+        ChartHandle::TestAccess::fireAuditionDelay (handle); // 200 ms later
         EXPECT_EQ (recorded.auditions, c.written);
         release (handle, handle.handlePoint);
     }

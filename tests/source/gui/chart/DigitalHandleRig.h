@@ -6,6 +6,7 @@
 #include "gui/theme/Cvx_GUI.h"
 
 #include <qv_test/GestureChecks.h>
+#include <qv_test/GuiTestAccess.h>
 #include <qv_test/ManualFrameClock.h>
 #include <qv_test/TestMouse.h>
 #include <qv_test/TestPluginInstance.h>
@@ -197,10 +198,10 @@ struct Rig : ::testing::Test
     /** Ends a wheel gesture without waiting: the detector's two quiet periods. */
     static void endWheelGesture (ChartHandle& h)
     {
-        if (h.wheelGesture != nullptr && h.wheelGesture->isTimerRunning())
+        if (h.wheelGesture != nullptr && h.wheelGesture->isGestureRunning())
         {
-            h.wheelGesture->timerCallback();
-            h.wheelGesture->timerCallback();
+            juce::QvMouseWheelWaitableEvent::TestAccess::fireTimer (*h.wheelGesture);
+            juce::QvMouseWheelWaitableEvent::TestAccess::fireTimer (*h.wheelGesture);
         }
     }
 

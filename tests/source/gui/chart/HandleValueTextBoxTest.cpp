@@ -4,6 +4,7 @@
 // box opens, each closed exactly once.
 
 #include "ReadOutTestRig.h"
+#include "ChartHandleTestAccess.h"
 
 #include "gui/chart/DigitalChartTextBoxes.h"
 
@@ -167,9 +168,9 @@ TEST_F (Eq2Boxes, PressAndReleaseRunTheAuditionTimerOfTheHandle)
     manager.setNonAutomatableParamValue (nullptr, naFilterAuditionLeft, (int) auditionEq2);
 
     press (box (0), on (0));
-    EXPECT_TRUE (handle->isTimerRunning());
+    EXPECT_TRUE (ChartHandle::TestAccess::isAuditionDelayRunning (*handle));
     release (box (0), on (0));
-    EXPECT_FALSE (handle->isTimerRunning());
+    EXPECT_FALSE (ChartHandle::TestAccess::isAuditionDelayRunning (*handle));
     EXPECT_EQ ((int) manager.getNonAutomatableParamValue (naFilterAuditionLeft), 0);
 }
 

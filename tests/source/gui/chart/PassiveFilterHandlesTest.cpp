@@ -154,7 +154,7 @@ struct HiBoostWheel : PassiveHandles
 
     void TearDown() override
     {
-        panelWheel.stopTimer();
+        panelWheel.cancelGesture();
         PassiveHandles::TearDown();
     }
 
@@ -172,7 +172,7 @@ struct HiBoostWheel : PassiveHandles
         h.isWheelActive = false;
     }
 
-    bool wheelGestureRunning() { return handleOf (hiBoost).wheelGesture->isTimerRunning(); }
+    bool wheelGestureRunning() { return handleOf (hiBoost).wheelGesture->isGestureRunning(); }
 
     juce::int64 time = 1000000;
     int panelStarts = 0;

@@ -42,7 +42,7 @@ struct PassiveOnPanel : ::testing::Test
 
     ~PassiveOnPanel() override
     {
-        panel->getWheelEvent().stopTimer();
+        panel->getWheelEvent().cancelGesture();
         panel.reset();
         instance.removeListener (&hostSpy);
     }
@@ -145,7 +145,7 @@ TEST_F (PassiveOnPanel, aRunOfHiBoostWheelStepsEndsItsGesturesOnce)
     EXPECT_EQ (hostSpy.begins (idPulHiBoostBandwidthL), 1);
 
     auto* own = panel->findHandle (filterHiBoostL)->wheelGesture.get();
-    EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return ! own->isTimerRunning() && ! panel->getWheelEvent().isTimerRunning(); },
+    EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return ! own->isGestureRunning() && ! panel->getWheelEvent().isGestureRunning(); },
                                                3000));
     qv_test::runMessageLoopFor (50);
     EXPECT_EQ (hostSpy.ends (idPulHiBoostBandwidthL), 1);

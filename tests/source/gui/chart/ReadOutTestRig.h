@@ -22,7 +22,7 @@ namespace readout_test
 {
 using namespace ParamData;
 
-/** A handle that only counts audition timer runs. */
+/** A plain handle; its audition delay auditions no band. */
 struct StandInHandle : DigitalFilterHandle
 {
     StandInHandle (CalvexaParamsManager& m, int id)
@@ -36,7 +36,6 @@ struct StandInHandle : DigitalFilterHandle
     void recallPositionForAllParams (const float&, const float&, const float&) override {}
     void performDragging (const juce::Point<float>&, const juce::MouseEvent&) override {}
     void updateHandlePosition() override {}
-    void timerCallback() override { stopTimer(); }
 };
 
 /** A value box of a read-out: its parameter, the filter's three indexes, and its kind. */

@@ -4,8 +4,11 @@
 #include "hid/SimulatedHidBus.h"
 #include "hid/SimulatedUnit.h"
 
+#include <qv_test/GuiTestAccess.h>
+
 using namespace menubar_test;
 using Status = CalvexaHidManager::ConnectionStatus;
+using UsbAccess = juce::MenuBarUsbButton::TestAccess;
 
 namespace
 {
@@ -261,28 +264,28 @@ TEST_F (DeviceSelector, theCommandOpensTheSelectorAndIsNotPassedOn)
 TEST_F (DeviceSelector, indicatorRestsBlinksAndStaysLitWithSteppedTime)
 {
     const juce::MainMenuColours colours;
-    EXPECT_FALSE (usb().isTimerRunning());
+    EXPECT_FALSE (UsbAccess::isTimerRunning (usb()));
     EXPECT_EQ (usb().normalColour, colours.normalColour);
 
     units->announce ({ Status { 7, Status::free, nullptr } });
-    EXPECT_TRUE (usb().isTimerRunning());
-    EXPECT_EQ (usb().getTimerInterval(), 500);
-    usb().timerCallback();
+    EXPECT_TRUE (UsbAccess::isTimerRunning (usb()));
+    EXPECT_EQ (UsbAccess::getTimerInterval (usb()), 500);
+    UsbAccess::fireTimer (usb());
     EXPECT_EQ (usb().normalColour, colours.usbBlinkColour);
 
     // The list announced again keeps the blink where it is.
     units->announce ({ Status { 7, Status::free, nullptr } });
     EXPECT_EQ (usb().normalColour, colours.usbBlinkColour);
-    usb().timerCallback();
+    UsbAccess::fireTimer (usb());
     EXPECT_EQ (usb().normalColour, colours.normalColour);
 
     manager().setNonAutomatableParamValue (nullptr, ParamData::naIsConnected, true);
-    EXPECT_FALSE (usb().isTimerRunning());
+    EXPECT_FALSE (UsbAccess::isTimerRunning (usb()));
     EXPECT_EQ (usb().normalColour, colours.usbBlinkColour);
 
     manager().setNonAutomatableParamValue (nullptr, ParamData::naIsConnected, false);
     units->announce ({});
-    EXPECT_FALSE (usb().isTimerRunning());
+    EXPECT_FALSE (UsbAccess::isTimerRunning (usb()));
     EXPECT_EQ (usb().normalColour, colours.normalColour);
 }
 
@@ -332,7 +335,7 @@ TEST_F (DeviceSelectorWithSimulatedUnit, connectsAndDisconnectsTheUnitChosenInTh
     },
                                                5000));
     EXPECT_TRUE (bar->getUsbButton().areUnitsPresent());
-    EXPECT_TRUE (bar->getUsbButton().isTimerRunning()) << "a free unit, none connected: blinking";
+    EXPECT_TRUE (UsbAccess::isTimerRunning (bar->getUsbButton())) << "a free unit, none connected: blinking";
 
     clickWithMouse (bar->getUsbButton());
     ASSERT_FALSE (shown.empty());
@@ -343,7 +346,7 @@ TEST_F (DeviceSelectorWithSimulatedUnit, connectsAndDisconnectsTheUnitChosenInTh
     clickWithMouse (*rows[0].button);
 
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isConnected(); }, 5000));
-    EXPECT_FALSE (bar->getUsbButton().isTimerRunning());
+    EXPECT_FALSE (UsbAccess::isTimerRunning (bar->getUsbButton()));
     EXPECT_TRUE (bar->getUsbButton().isConnected());
     EXPECT_EQ ((int) valueOf (ParamData::naConnectedDevSn), 7);
 
@@ -355,7 +358,7 @@ TEST_F (DeviceSelectorWithSimulatedUnit, connectsAndDisconnectsTheUnitChosenInTh
 
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return ! isConnected(); }, 5000));
     EXPECT_EQ (instance->getBridge(), nullptr);
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return bar->getUsbButton().isTimerRunning(); }, 3000))
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return UsbAccess::isTimerRunning (bar->getUsbButton()); }, 3000))
         << "the unit is free again: blinking";
     keep = nullptr;
     expectGesturesSettled();
@@ -376,11 +379,11 @@ TEST_F (DeviceSelectorWithSimulatedUnit, aUnitHeldByAnotherInstanceIsGreyWithout
         return list->size() == 1 && list->getReference (0).status == Status::free;
     },
                                                5000));
-    other.timerCallback();
+    other.tryToConnectNow();
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return other.getCalvexaParamsManager().getNonAutomatableParamValue (ParamData::naIsConnected) == juce::var (true); },
                                                5000));
 
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return firstRowButton() == "-"; }, 3000));
     EXPECT_EQ (MainMenu::deviceRowText (12345), "QV Calvexa, sn: 12345");
-    EXPECT_TRUE (bar->getUsbButton().isTimerRunning()) << "units present, none connected to this instance";
+    EXPECT_TRUE (UsbAccess::isTimerRunning (bar->getUsbButton())) << "units present, none connected to this instance";
 }

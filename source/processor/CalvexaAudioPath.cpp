@@ -138,14 +138,7 @@ void CalvexaAudioPath::processChunk (juce::AudioBuffer<float>& block) noexcept
         msMatrix.encode (block);
 
     // A channel at unity gain with both sections off has nothing to do.
-    for (int channel = 0; channel < numAuditioned; ++channel)
-    {
-        if (filters.isChannelTransparent (channel))
-            continue;
-
-        filters.applyMute (block, channel);
-        filters.processFilters (block, channel);
-    }
+    filters.processChannels (block, numAuditioned);
 
     // On the mid and side signals while the matrix is active.
     if (focus == focusMidSideSecond)

@@ -302,6 +302,30 @@ TEST_P (AudioPathSignal, switchingAuditingOffEndsTheAuditionAndTheBlockPassesUnc
     EXPECT_EQ (output[1], tone);
 }
 
+TEST_P (AudioPathSignal, anAuditionStartedAfterBlocksPassedUnchangedChangesTheBlockAgain)
+{
+    // Once nothing is auditioned the path skips the audition work; a new
+    // audition must bring it back, each time.
+    Rig rig (rate(), block());
+    rig.set (idEqMode, dualMonoMode);
+    const auto tone = sine (100.0, rate(), seconds (0.1));
+
+    for (int round = 0; round < 2; ++round)
+    {
+        rig.audition (1, auditionNone);
+        rig.process ({ tone, tone }); // the glides back
+        const auto passed = rig.process ({ tone, tone });
+        ASSERT_EQ (passed[0], tone) << "round " << round;
+        ASSERT_EQ (passed[1], tone) << "round " << round;
+
+        rig.audition (1, auditionEq3);
+        rig.process ({ tone, tone });
+        const auto auditioned = rig.process ({ tone, tone });
+        EXPECT_LT (gainDb (auditioned[0], tone), -60.0) << "round " << round;
+        EXPECT_NE (auditioned[1], tone) << "round " << round;
+    }
+}
+
 TEST_P (AudioPathSignal, hostBlocksLongerThanPreparedAreProcessedInPreparedPieces)
 {
     const auto tone = sine (700.0, rate(), seconds (0.3));

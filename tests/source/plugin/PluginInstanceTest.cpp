@@ -219,7 +219,9 @@ TEST (PluginInstance, auditionsABandThroughItsProcessBlockAndFeedsTheAnalyserBot
         // The analyser's first apply only now: its ring then holds blocks
         // from after the audition has settled.
         if (index == settled)
+        {
             ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return engine.getFifoCapacity() > 0 && ! engine.isPauseRequested(); }, 20000));
+        }
 
         for (int channel = 0; channel < 2; ++channel)
             for (int i = 0; i < block; ++i)

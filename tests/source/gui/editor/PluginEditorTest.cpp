@@ -216,11 +216,11 @@ TEST_F (EditorFixture, mainViewHoldsHeaderChartAreaAndBandControlsPlace)
     EXPECT_EQ (chart.getAnalyserView().getBuilder().maxFrequency, 50000.0f);
 
     // The curves span the same axis, down to the audition overlays.
-    auto& root = chart.getChartPanel().getGraphRoot();
-    EXPECT_EQ (root.getChartFrequencyRange(), juce::Range<float> (6.0f, 50000.0f));
-    ASSERT_GT (root.getNumChildNodes(), 0);
-    for (int i = 0; i < root.getNumChildNodes(); ++i)
-        EXPECT_EQ (root.getChildNode (i)->getChartFrequencyRange(), juce::Range<float> (6.0f, 50000.0f));
+    auto& graphRoot = chart.getChartPanel().getGraphRoot();
+    EXPECT_EQ (graphRoot.getChartFrequencyRange(), juce::Range<float> (6.0f, 50000.0f));
+    ASSERT_GT (graphRoot.getNumChildNodes(), 0);
+    for (int i = 0; i < graphRoot.getNumChildNodes(); ++i)
+        EXPECT_EQ (graphRoot.getChildNode (i)->getChartFrequencyRange(), juce::Range<float> (6.0f, 50000.0f));
     for (auto& overlay : chart.getChartPanel().getAuditionNodes())
         EXPECT_EQ (overlay->getChartFrequencyRange(), juce::Range<float> (6.0f, 50000.0f));
 }
@@ -244,8 +244,12 @@ TEST_F (EditorFixture, theStripStandsForTheSnapshotParameter)
         EXPECT_TRUE (strip.getButton (button).getToggleState()) << value;
 
         for (int other = 0; other < 32; ++other)
+        {
             if (other != button)
+            {
                 EXPECT_FALSE (strip.getButton (other).getToggleState()) << value << " lights " << other;
+            }
+        }
     }
 
     // Clicking a button selects that snapshot, through the manager's own gesture.

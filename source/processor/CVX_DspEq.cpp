@@ -149,8 +149,6 @@ void CVX_DspEq<SampleType>::takePendingRequests (int channel) noexcept
     if (! channelChanged[c].exchange (false))
         return;
 
-    allChannelsTransparent = false;
-
     if (highPass[c].frequencyChanged.exchange (false))
         applyFrequencyRequest (highPass[c]);
 
@@ -231,7 +229,6 @@ void CVX_DspEq<SampleType>::installSteadyFunction (Section& section) noexcept
 {
     const auto mode = section.requestedMode.load();
     section.transitionPending = false;
-    allChannelsTransparent = false;
 
     // Each function captures one pointer, which std::function keeps in its
     // own storage: installing one on the audio thread allocates nothing.
@@ -259,7 +256,6 @@ void CVX_DspEq<SampleType>::installTransitionFunction (Section& section) noexcep
 {
     section.process = [s = &section] (juce::AudioBuffer<SampleType>& block, int channel) { runTransition (*s, block, channel); };
     section.runningTransition = true;
-    allChannelsTransparent = false;
 }
 
 template <typename SampleType>

@@ -89,30 +89,6 @@ public:
     /** Runs the high-pass, then the low-pass processing function of the channel. */
     void processFilters (juce::AudioBuffer<SampleType>& block, int channel);
 
-    /** applyMute() and processFilters() on each of the block's first
-        `numBlockChannels` channels that is not transparent. While every channel
-        is transparent this is one test: the flag is cleared by anything that
-        can start a change (a request taken, a function installed) and worked
-        out again only after blocks that did some work. */
-    void processChannels (juce::AudioBuffer<SampleType>& block, int numBlockChannels)
-    {
-        if (allChannelsTransparent)
-            return;
-
-        const auto numProcessed = juce::jmin (numBlockChannels, numChannels);
-
-        for (int channel = 0; channel < numProcessed; ++channel)
-        {
-            if (isChannelTransparent (channel))
-                continue;
-
-            applyMute (block, channel);
-            processFilters (block, channel);
-        }
-
-        allChannelsTransparent = areAllChannelsTransparent();
-    }
-
     /** True while the channel leaves its samples exactly as they are: mute at
         unity and not fading, both sections steady and off. */
     bool isChannelTransparent (int channel) const noexcept
@@ -180,15 +156,6 @@ private:
         return ! section.runningTransition && section.installedMode == slopeOff;
     }
 
-    bool areAllChannelsTransparent() const noexcept
-    {
-        for (int channel = 0; channel < numChannels; ++channel)
-            if (! isChannelTransparent (channel))
-                return false;
-
-        return true;
-    }
-
     void takePendingRequests (int channel) noexcept;
     void prepareSection (Section& section, double sampleRate, int maximumBlockSize);
     void applyFrequencyRequest (Section& section) noexcept;
@@ -200,7 +167,6 @@ private:
     double clampFrequency (double frequencyHz) const noexcept;
 
     int numChannels = -1;
-    bool allChannelsTransparent = false; // audio thread
     double currentSampleRate = 44100.0;
 
     std::array<std::atomic<bool>, maxChannels> channelChanged {};

@@ -72,7 +72,6 @@ void CVX_MsMatrix<SampleType>::prepare (double sampleRate, int maximumBlockSize)
 template <typename SampleType>
 void CVX_MsMatrix<SampleType>::setTargets (int activity) noexcept
 {
-    knownTransparent = false;
     encodeMidSideWeight.setTarget (activity);
     encodeThroughWeight.setTarget (1 - activity);
     decodeMidSideWeight.setTarget (activity);
@@ -92,8 +91,10 @@ void CVX_MsMatrix<SampleType>::takeRequestedActivity() noexcept
 }
 
 template <typename SampleType>
-bool CVX_MsMatrix<SampleType>::areRampsTransparent() const noexcept
+bool CVX_MsMatrix<SampleType>::isTransparent() noexcept
 {
+    takeRequestedActivity();
+
     return ! encodeMidSideWeight.isCounting() && ! decodeMidSideWeight.isCounting()
            && encodeMidSideWeight.getCurrentValue() == 0.0 && encodeThroughWeight.getCurrentValue() == 1.0
            && decodeMidSideWeight.getCurrentValue() == 0.0 && decodeThroughWeight.getCurrentValue() == 1.0;

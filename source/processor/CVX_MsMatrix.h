@@ -53,18 +53,7 @@ public:
 
     /** Audio thread: true while encode and decode would leave the block as it
         is (inactive and not fading); they may then be skipped. */
-    bool isTransparent() noexcept
-    {
-        // Steady ramps stay where they are until new targets come, so the
-        // answer is worked out once per change rather than on every block.
-        if (requestedActivity.load (std::memory_order_relaxed) != appliedActivity)
-            takeRequestedActivity();
-
-        if (! knownTransparent)
-            knownTransparent = areRampsTransparent();
-
-        return knownTransparent;
-    }
+    bool isTransparent() noexcept;
 
     /** The activity last published by the listeners (0 or 1). */
     int getRequestedActivity() const noexcept { return requestedActivity.load(); }
@@ -75,7 +64,6 @@ private:
     void publishActivity (float eqMode);
     void takeRequestedActivity() noexcept;
     void setTargets (int activity) noexcept;
-    bool areRampsTransparent() const noexcept;
 
     juce::QvParamsManager* manager;
     Ramp encodeMidSideWeight { Ramp::Kind::linear, 1.0, 1.0 };
@@ -84,8 +72,7 @@ private:
     Ramp decodeThroughWeight { Ramp::Kind::linear, 0.0, 0.0 };
 
     std::atomic<int> requestedActivity { 1 };
-    int appliedActivity = 1;       // audio thread
-    bool knownTransparent = false; // audio thread; cleared whenever the targets change
+    int appliedActivity = 1; // audio thread
 
     JUCE_DECLARE_NON_COPYABLE (CVX_MsMatrix)
 };

@@ -138,7 +138,14 @@ void CalvexaAudioPath::processChunk (juce::AudioBuffer<float>& block) noexcept
         msMatrix.encode (block);
 
     // A channel at unity gain with both sections off has nothing to do.
-    filters.processChannels (block, numAuditioned);
+    for (int channel = 0; channel < numAuditioned; ++channel)
+    {
+        if (filters.isChannelTransparent (channel))
+            continue;
+
+        filters.applyMute (block, channel);
+        filters.processFilters (block, channel);
+    }
 
     // On the mid and side signals while the matrix is active.
     if (focus == focusMidSideSecond)

@@ -689,19 +689,16 @@ void QvFftProcessor::feedBus (int bus, const AudioBuffer<float>& source) noexcep
         return;
 
     auto& buffer = ringBuffers[(size_t) bus];
-    const auto r = feedRegions;
-    const auto numChannels = buffer.getNumChannels();
-    const auto numCopied = feedingSamples && ! source.hasBeenCleared() ? jmin (numChannels, source.getNumChannels()) : 0;
-    auto* const* destinations = buffer.getArrayOfWritePointers();
-    const auto* const* sources = source.getArrayOfReadPointers();
+    const auto& r = feedRegions;
+    const auto numCopied = feedingSamples && ! source.hasBeenCleared() ? jmin (buffer.getNumChannels(), source.getNumChannels()) : 0;
 
-    for (int channel = 0; channel < numChannels; ++channel)
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
     {
-        auto* dest = destinations[channel];
+        auto* dest = buffer.getWritePointer (channel);
 
         if (channel < numCopied)
         {
-            const auto* samples = sources[channel];
+            const auto* samples = source.getReadPointer (channel);
             std::copy (samples, samples + r.size1, dest + r.start1);
             std::copy (samples + r.size1, samples + r.size1 + r.size2, dest + r.start2);
         }

@@ -1,6 +1,6 @@
-// The audio callback against a bare feed and a plain copy of the same block.
-// Run with --benchmark_repetitions and compare medians: other work on the
-// machine moves single runs.
+// The audio callback against a bare feed, timed in alternating runs in one
+// process (counter callback_over_bare), and a plain copy of the same block.
+// Run with --benchmark_repetitions and compare medians.
 //
 // Where the ring's reader runs decides what a fed block costs: on another core
 // every line the writer fills was last read there and must be taken back; on
@@ -8,7 +8,9 @@
 // scheduler, the placement changes from one repetition to the next, so the
 // feed benchmarks place both threads themselves, both ways (second argument:
 // 0 the reader on another core, 1 on the writer's core). Give the process at
-// least two CPUs (e.g. taskset -c 6,7).
+// least two CPUs (e.g. taskset -c 6,7). On a virtual machine two CPUs can be
+// the two threads of one physical core, which share its caches: then "another
+// core" reads like the writer's own.
 
 #include <benchmark/benchmark.h>
 
@@ -267,28 +269,56 @@ struct BareFeed
     std::thread drainer;
 };
 
-/** Blocks come far faster here than in real time, so the draining thread is
-    given the time to empty the ring between runs of as many blocks as the ring
-    holds. An iteration is one such run, timed without the wait before it; the
-    counter "per_block" is the time of one block (compare those). */
+/** Blocks come far faster here than in real time, so each reader is given
+    the time to empty its ring between runs of as many blocks as the ring
+    holds; only the runs are timed. */
 template <typename Rig, typename Feed>
-void runInDrainedRuns (benchmark::State& state, Rig& rig, Feed&& feedOneBlock)
+double secondsForDrainedRun (Rig& rig, int runLength, Feed&& feedOneBlock)
 {
-    const auto runLength = blocksPerRun ((int) state.range (0));
+    rig.waitForDrain();
+    const auto start = std::chrono::steady_clock::now();
+
+    for (int i = 0; i < runLength; ++i)
+    {
+        feedOneBlock();
+        benchmark::ClobberMemory();
+    }
+
+    return seconds (std::chrono::steady_clock::now() - start);
+}
+
+/** The callback with the analyser running and the bare feed, in alternating
+    runs. The speed a core gives one thread drifts (other threads on the same
+    physical core, a shared virtual machine host), by up to 2x over seconds,
+    so the two are only comparable when timed side by side. The iteration time is
+    one run of callbacks; the counters give each one's time per block and
+    their ratio. */
+void runCallbackBesideBareFeed (benchmark::State& state, bool audition)
+{
+    const auto blockSize = (int) state.range (0);
+    ThreadPlacement placement ((int) state.range (1));
+    PathRig rig (blockSize, audition);
+    BareFeed bare (blockSize);
+    placement.moveToWriterCpu();
+
+    const auto runLength = blocksPerRun (blockSize);
+    double callbackSeconds = 0.0, bareSeconds = 0.0;
 
     for (auto _ : state)
     {
+        bare.waitForDrain();
+        const auto callback = secondsForDrainedRun (rig, runLength, [&] { rig.path.process (rig.block, 2); });
         rig.waitForDrain();
-        const auto start = std::chrono::steady_clock::now();
+        bareSeconds += secondsForDrainedRun (bare, runLength, [&] { bare.feed(); });
 
-        for (int i = 0; i < runLength; ++i)
-            feedOneBlock();
-
-        state.SetIterationTime (seconds (std::chrono::steady_clock::now() - start));
+        callbackSeconds += callback;
+        state.SetIterationTime (callback);
     }
 
-    state.counters["per_block"] = benchmark::Counter ((double) runLength * (double) state.iterations(),
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const auto blocks = (double) runLength * (double) state.iterations();
+    state.counters["callback_ns"] = callbackSeconds / blocks * 1.0e9;
+    state.counters["bare_ns"] = bareSeconds / blocks * 1.0e9;
+    state.counters["callback_over_bare"] = callbackSeconds / bareSeconds;
 }
 
 // The waits between runs last up to a few milliseconds: a fixed number of runs.
@@ -311,32 +341,17 @@ static void BM_PlainCopyOfTheBlock (benchmark::State& state)
 }
 BENCHMARK (BM_PlainCopyOfTheBlock)->Arg (64)->Arg (512)->Arg (4096);
 
-static void BM_BareFeedOfTwoStereoBuses (benchmark::State& state)
+static void BM_PassThroughCallbackBesideBareFeed (benchmark::State& state)
 {
-    ThreadPlacement placement ((int) state.range (1));
-    BareFeed rig ((int) state.range (0));
-    placement.moveToWriterCpu();
-    runInDrainedRuns (state, rig, [&] { rig.feed(); benchmark::ClobberMemory(); });
+    runCallbackBesideBareFeed (state, false);
 }
-BENCHMARK (BM_BareFeedOfTwoStereoBuses)->ArgsProduct ({ { 64, 512, 4096 }, { 0, 1 } })->UseManualTime()->Iterations (drainedRuns);
+BENCHMARK (BM_PassThroughCallbackBesideBareFeed)->ArgsProduct ({ { 64, 512, 4096 }, { 0, 1 } })->UseManualTime()->Iterations (drainedRuns);
 
-static void BM_PassThroughCallback_AnalyserRunning (benchmark::State& state)
+static void BM_MidSideAuditionCallbackBesideBareFeed (benchmark::State& state)
 {
-    ThreadPlacement placement ((int) state.range (1));
-    PathRig rig ((int) state.range (0), false);
-    placement.moveToWriterCpu();
-    runInDrainedRuns (state, rig, [&] { rig.path.process (rig.block, 2); benchmark::ClobberMemory(); });
+    runCallbackBesideBareFeed (state, true);
 }
-BENCHMARK (BM_PassThroughCallback_AnalyserRunning)->ArgsProduct ({ { 64, 512, 4096 }, { 0, 1 } })->UseManualTime()->Iterations (drainedRuns);
-
-static void BM_MidSideAuditionCallback_AnalyserRunning (benchmark::State& state)
-{
-    ThreadPlacement placement ((int) state.range (1));
-    PathRig rig ((int) state.range (0), true);
-    placement.moveToWriterCpu();
-    runInDrainedRuns (state, rig, [&] { rig.path.process (rig.block, 2); benchmark::ClobberMemory(); });
-}
-BENCHMARK (BM_MidSideAuditionCallback_AnalyserRunning)->ArgsProduct ({ { 64, 512, 4096 }, { 0, 1 } })->UseManualTime()->Iterations (drainedRuns);
+BENCHMARK (BM_MidSideAuditionCallbackBesideBareFeed)->ArgsProduct ({ { 64, 512, 4096 }, { 0, 1 } })->UseManualTime()->Iterations (drainedRuns);
 
 /** A long run of the pass-through callback at the pace of real time, each
     block timed on its own while the FFT thread works beside it: the median

@@ -1,9 +1,12 @@
-// One analyser frame against FFTW's bare transform of the same size. Run with
-// --benchmark_repetitions and compare medians: other work on the machine
-// moves single runs.
+// One analyser frame against FFTW's bare transform of the same size, timed in
+// alternating batches in one process; the counter frame_over_bare is the
+// ratio. Run with --benchmark_repetitions and compare medians.
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
+
+#include <chrono>
+#include <mutex>
 
 #include "qv_meters/analyser/QvFftChartBuilder.h"
 #include "qv_meters/analyser/QvFftProcessor.h"
@@ -58,46 +61,91 @@ struct EngineRig
     juce::QvFftChartBuilder builder { engine };
     juce::QvFftProcessor::Slot slot;
 };
-} // namespace
-
-/** Window while copying out of the history, transform, map every bin below
-    N/2 onto the chart: what the FFT thread does for one bus channel. */
-static void BM_FftEngineFrame (benchmark::State& state)
-{
-    EngineRig rig ((int) state.range (0));
-
-    for (auto _ : state)
-    {
-        rig.engine.transformNewestFrame (rig.slot);
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK (BM_FftEngineFrame)->Arg (4096)->Arg (8192)->Arg (16384);
 
 /** FFTW alone: a measured out-of-place real-to-complex plan on FFTW's own
-    aligned buffers, executed over and over on the same noise. */
-static void BM_BareFftwMeasuredTransform (benchmark::State& state)
+    aligned buffers, executed over and over on the same noise. Planned under
+    the planner lock after the engine's plan: FFTW's wisdom is process-wide,
+    so both run the same plan. */
+struct BareFftwTransform
 {
-    const auto size = (int) state.range (0);
-    auto* input = fftwf_alloc_real ((size_t) size);
-    auto* bins = fftwf_alloc_complex ((size_t) size / 2 + 1);
-    auto plan = fftwf_plan_dft_r2c_1d (size, input, bins, FFTW_MEASURE);
-    juce::Random random (1);
-
-    for (int i = 0; i < size; ++i)
-        input[i] = random.nextFloat() - 0.5f;
-
-    for (auto _ : state)
+    explicit BareFftwTransform (int size)
+        : input (fftwf_alloc_real ((size_t) size))
+        , bins (fftwf_alloc_complex ((size_t) size / 2 + 1))
     {
-        fftwf_execute (plan);
+        {
+            const std::lock_guard<std::mutex> lock (juce::QvRealFft::getPlannerLock());
+            plan = fftwf_plan_dft_r2c_1d (size, input, bins, FFTW_MEASURE);
+        }
+
+        juce::Random random (1);
+
+        for (int i = 0; i < size; ++i)
+            input[i] = random.nextFloat() - 0.5f;
+    }
+
+    ~BareFftwTransform()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (juce::QvRealFft::getPlannerLock());
+            fftwf_destroy_plan (plan);
+        }
+
+        fftwf_free (bins);
+        fftwf_free (input);
+    }
+
+    void execute() noexcept { fftwf_execute (plan); }
+
+    float* input;
+    fftwf_complex* bins;
+    fftwf_plan plan = nullptr;
+};
+
+template <typename Work>
+double secondsForBatchOf (int count, Work&& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+
+    for (int i = 0; i < count; ++i)
+    {
+        work();
         benchmark::ClobberMemory();
     }
 
-    fftwf_destroy_plan (plan);
-    fftwf_free (bins);
-    fftwf_free (input);
+    return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
 }
-BENCHMARK (BM_BareFftwMeasuredTransform)->Arg (4096)->Arg (8192)->Arg (16384);
+} // namespace
+
+/** One frame (window while copying out of the history, transform, map every
+    bin below N/2 onto the chart: what the FFT thread does for one bus
+    channel) against FFTW's bare transform of the same size, in alternating
+    batches. The speed a core gives one thread drifts (other threads on the
+    same physical core, a shared virtual machine host), by up to 2x over
+    seconds, so the two are only comparable when timed side by side: the
+    iteration time is one frame's, the counters give the bare transform's and
+    the ratio. */
+static void BM_FftEngineFrameBesideBareFftw (benchmark::State& state)
+{
+    const auto size = (int) state.range (0);
+    EngineRig rig (size);
+    BareFftwTransform bare (size);
+    constexpr int batch = 16;
+    double frameSeconds = 0.0, bareSeconds = 0.0;
+
+    for (auto _ : state)
+    {
+        const auto frame = secondsForBatchOf (batch, [&] { rig.engine.transformNewestFrame (rig.slot); });
+        bareSeconds += secondsForBatchOf (batch, [&] { bare.execute(); });
+        frameSeconds += frame;
+        state.SetIterationTime (frame / batch);
+    }
+
+    const auto transforms = (double) batch * (double) state.iterations();
+    state.counters["frame_ns"] = frameSeconds / transforms * 1.0e9;
+    state.counters["bare_ns"] = bareSeconds / transforms * 1.0e9;
+    state.counters["frame_over_bare"] = frameSeconds / bareSeconds;
+}
+BENCHMARK (BM_FftEngineFrameBesideBareFftw)->Arg (4096)->Arg (8192)->Arg (16384)->UseManualTime()->Iterations (200);
 
 namespace
 {

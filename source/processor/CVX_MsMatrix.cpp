@@ -78,28 +78,6 @@ void CVX_MsMatrix<SampleType>::setTargets (int activity) noexcept
     decodeThroughWeight.setTarget (1 - activity);
 }
 
-template <typename SampleType>
-void CVX_MsMatrix<SampleType>::takeRequestedActivity() noexcept
-{
-    const auto activity = requestedActivity.load (std::memory_order_relaxed);
-
-    if (activity != appliedActivity)
-    {
-        appliedActivity = activity;
-        setTargets (activity);
-    }
-}
-
-template <typename SampleType>
-bool CVX_MsMatrix<SampleType>::isTransparent() noexcept
-{
-    takeRequestedActivity();
-
-    return ! encodeMidSideWeight.isCounting() && ! decodeMidSideWeight.isCounting()
-           && encodeMidSideWeight.getCurrentValue() == 0.0 && encodeThroughWeight.getCurrentValue() == 1.0
-           && decodeMidSideWeight.getCurrentValue() == 0.0 && decodeThroughWeight.getCurrentValue() == 1.0;
-}
-
 //==============================================================================
 template <typename SampleType>
 void CVX_MsMatrix<SampleType>::encode (juce::AudioBuffer<SampleType>& block) noexcept

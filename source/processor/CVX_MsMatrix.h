@@ -53,7 +53,14 @@ public:
 
     /** Audio thread: true while encode and decode would leave the block as it
         is (inactive and not fading); they may then be skipped. */
-    bool isTransparent() noexcept;
+    bool isTransparent() noexcept
+    {
+        takeRequestedActivity();
+
+        return ! encodeMidSideWeight.isCounting() && ! decodeMidSideWeight.isCounting()
+               && encodeMidSideWeight.getCurrentValue() == 0.0 && encodeThroughWeight.getCurrentValue() == 1.0
+               && decodeMidSideWeight.getCurrentValue() == 0.0 && decodeThroughWeight.getCurrentValue() == 1.0;
+    }
 
     /** The activity last published by the listeners (0 or 1). */
     int getRequestedActivity() const noexcept { return requestedActivity.load(); }
@@ -62,7 +69,16 @@ private:
     using Ramp = CVX_Ramp<SampleType>;
 
     void publishActivity (float eqMode);
-    void takeRequestedActivity() noexcept;
+    void takeRequestedActivity() noexcept
+    {
+        const auto activity = requestedActivity.load (std::memory_order_relaxed);
+
+        if (activity != appliedActivity)
+        {
+            appliedActivity = activity;
+            setTargets (activity);
+        }
+    }
     void setTargets (int activity) noexcept;
 
     juce::QvParamsManager* manager;

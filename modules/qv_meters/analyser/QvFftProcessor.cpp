@@ -696,16 +696,21 @@ void QvFftProcessor::feedBus (int bus, const AudioBuffer<float>& source) noexcep
     {
         auto* dest = buffer.getWritePointer (channel);
 
+        // The second region is empty unless the block wraps round the ring's end.
         if (channel < numCopied)
         {
             const auto* samples = source.getReadPointer (channel);
             std::copy (samples, samples + r.size1, dest + r.start1);
-            std::copy (samples + r.size1, samples + r.size1 + r.size2, dest + r.start2);
+
+            if (r.size2 > 0)
+                std::copy (samples + r.size1, samples + r.size1 + r.size2, dest + r.start2);
         }
         else
         {
             std::fill (dest + r.start1, dest + r.start1 + r.size1, 0.0f);
-            std::fill (dest + r.start2, dest + r.start2 + r.size2, 0.0f);
+
+            if (r.size2 > 0)
+                std::fill (dest + r.start2, dest + r.start2 + r.size2, 0.0f);
         }
     }
 }

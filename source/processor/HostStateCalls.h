@@ -67,7 +67,7 @@ public:
     static constexpr int applyWaitMs = 1000;
 
     /** How long after a wait that ran out calls from other threads do not wait. */
-    static constexpr int noWaitAfterUnansweredMs = 5000;
+    static constexpr int noWaitAfterUnansweredMs = 2000;
 
     /** Lets tests look at what the class keeps to itself; defined by the tests only. */
     struct TestAccess;

@@ -691,6 +691,7 @@ void applySettings (CalvexaParamsManager& manager, const SavedSettings& settings
     // after it; the load announces every value to the host instead.
     manager.discardPendingHostWrites();
     manager.isRestoringState = true;
+    manager.setLinkersEnabled (false);
 
     // The internal values first: "SELECTED CHANNEL" and "LINKED ENGAGE" then
     // act on the rows as they are saved, and the rows land last, unchanged.
@@ -702,7 +703,6 @@ void applySettings (CalvexaParamsManager& manager, const SavedSettings& settings
     rows = settings.rows;
     const auto snapshot = selectStoredSnapshot (rows);
     manager.setCurrentSnapshot (snapshot);
-    manager.setLinkersEnabled (false);
 
     const auto& current = rows[(size_t) snapshot];
 

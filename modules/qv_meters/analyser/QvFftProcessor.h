@@ -372,7 +372,7 @@ private:
     std::unique_ptr<QvRealFft> fft;
     std::unique_ptr<QvFftPlanner> planner;
     const QvAsymmetricFence pauseFence; // the apply's side of the audio thread's handshake
-    QvAlignedFloats scaledWindow; // window x 2 / N
+    QvAlignedFloats scaledWindow;       // window x 2 / N
 
     std::atomic<int> requestedFftSize { 2048 };
     std::atomic<bool> fftSizeChanged { false };

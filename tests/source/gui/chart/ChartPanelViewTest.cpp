@@ -343,3 +343,38 @@ TEST_F (ZoomPopup, openingAgainReplacesThePopupAndItsChoiceStillCounts)
     EXPECT_FALSE (popupMenuOpened());
     qv_test::expectAllGestureDepthsZero (manager());
 }
+
+TEST_F (ZoomPopup, replacingOrClosingItsPopupLeavesOtherMenusOpen)
+{
+    // A menu of another editor, in this instance or another one of the process.
+    juce::Component otherEditor;
+    otherEditor.setBounds (0, 0, 400, 300);
+    otherEditor.setVisible (true);
+    juce::PopupMenu otherMenu;
+    otherMenu.addItem (1, "other");
+    int otherResult = -1;
+    otherMenu.showMenuAsync (juce::PopupMenu::Options().withParentComponent (&otherEditor),
+                             [&otherResult] (int result) { otherResult = result; });
+    auto* otherWindow = openMenuWindow();
+    ASSERT_NE (otherWindow, nullptr);
+
+    // The other menu is modal, so the button's click action is called directly.
+    auto& button = view->getZoomButton();
+    button.openZoomSelector();
+    button.openZoomSelector(); // replaces its own pop-up
+    EXPECT_TRUE (popupMenuOpened());
+    qv_test::drainMessageQueue();
+    EXPECT_EQ (otherResult, -1) << "the other menu was closed by the replacement";
+
+    view.reset(); // closes its own pop-up with it
+    qv_test::drainMessageQueue();
+    EXPECT_EQ (otherResult, -1) << "the other menu was closed with the view";
+    EXPECT_FALSE (popupMenuOpened());
+    EXPECT_EQ (openMenuWindow(), otherWindow);
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 1);
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    qv_test::drainMessageQueue();
+    EXPECT_EQ (otherResult, 0);
+    qv_test::expectAllGestureDepthsZero (manager());
+}

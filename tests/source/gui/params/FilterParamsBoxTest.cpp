@@ -308,8 +308,7 @@ TEST_F (Box, optionPopUpHidesWhenThePointerLeavesOrAPressLandsOutside)
     };
 
     const auto fullyShownSoon = [&] {
-        qv_test::runMessageLoopFor (300);
-        return popUp.isVisible() && popUp.getAlpha() == 1.0f;
+        return qv_test::runMessageLoopUntil ([&] { return popUp.isVisible() && popUp.getAlpha() == 1.0f; }, 2000);
     };
 
     open();

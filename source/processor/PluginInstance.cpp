@@ -162,6 +162,8 @@ void CalvexaPluginInstance::createDefaultPresetsFile()
 
 bool CalvexaPluginInstance::loadPresetFromFile (const juce::File& file)
 {
+    // A host state still queued was set before this load: it lands first.
+    hostState.applyQueuedState();
     loadPresetFileContents (file);
 
     // Whatever refused the file, the flag must not stay set.
@@ -232,6 +234,8 @@ void CalvexaPluginInstance::applyPresetBlock (const juce::MemoryBlock& block)
 
 void CalvexaPluginInstance::resetCurrentSnapshot()
 {
+    hostState.applyQueuedState(); // a host state set before the reset lands first
+
     if (hardwareLink.beginLoadingPreset)
         hardwareLink.beginLoadingPreset();
 

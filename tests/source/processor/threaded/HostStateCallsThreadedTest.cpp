@@ -270,6 +270,29 @@ TEST_F (HostStateCallsThreaded, aStateSetOnTheMessageThreadReplacesAnOlderQueued
     EXPECT_EQ (chunkOf (instance), chunkB);
 }
 
+TEST_F (HostStateCallsThreaded, aPresetLoadedWhileAHostStateIsQueuedLandsOnTopOfIt)
+{
+    onAnotherThread ([&] { setState (instance, chunkA); }, true);
+    ASSERT_FALSE (settled (instance));
+
+    // The user loads a preset before the message thread got to the host's
+    // state: the state set first is applied first.
+    const juce::TemporaryFile preset (".qvrp");
+    ASSERT_TRUE (preset.getFile().replaceWithData (chunkB.getData(), chunkB.getSize()));
+    instance.dialogs.showWarning = [] (const juce::String&, const juce::String&) {};
+    ASSERT_TRUE (instance.loadPresetFromFile (preset.getFile()));
+    qv_test::drainMessageQueue();
+
+    // A preset brings its rows, not the internal values.
+    const auto settings = m.getSavedSettings();
+    EXPECT_TRUE (settled (instance));
+    EXPECT_EQ (settings.rows, b.rows);
+
+    for (int slot = 0; slot < SavedSettings::numInternalValues; ++slot)
+        EXPECT_TRUE (settings.internalValues[(size_t) slot].equalsWithSameType (a.internalValues[(size_t) slot]))
+            << naParamName[SavedSettings::internalIndexes[(size_t) slot]];
+}
+
 TEST (HostStateCallsManyInstances, aBusyMessageThreadStallsTheirStateCallsOnceNotOncePerInstance)
 {
     HostStateCalls::TestAccess::forgetUnansweredWaits();

@@ -64,7 +64,7 @@ public:
     static constexpr int pickUpWaitMs = 200;
 
     /** How much longer it waits once the message thread has begun. */
-    static constexpr int applyWaitMs = 1000;
+    static constexpr int applyWaitMs = 500;
 
     /** How long after a wait that ran out calls from other threads do not wait. */
     static constexpr int noWaitAfterUnansweredMs = 2000;

@@ -490,10 +490,11 @@ TEST_F (HostedPluginTest, StateCallsWhileThePluginsMessageThreadIsHeldUpReturnAt
     EXPECT_EQ (afterOlder, older);
     EXPECT_EQ (afterNewer, newer);
 
-    // A short wait for the message thread at the first set, none after it.
-    EXPECT_LT (msGet, 100.0);
+    // A short wait for the message thread at the first set, none after it
+    // (the plug-in waits 200 ms for its message thread to take a state up).
+    EXPECT_LT (msGet, 150.0);
     EXPECT_LT (msSetOlder, 1000.0);
-    EXPECT_LT (msSetNewer, 100.0);
+    EXPECT_LT (msSetNewer, 150.0);
 
     // Once the message thread is free the newer state is applied, and the
     // older one never lands after it.

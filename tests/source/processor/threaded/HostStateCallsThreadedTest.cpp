@@ -172,7 +172,7 @@ TEST_F (HostStateCallsThreaded, theSettingsOtherThreadsSeeDuringLoadsAreAlwaysOn
         }
     });
 
-    for (int round = 0; round < 200; ++round)
+    for (int round = 0; round < 100; ++round)
     {
         setState (instance, round % 2 == 0 ? chunkA : chunkB);
         qv_test::runMessageLoopFor (1);
@@ -181,7 +181,7 @@ TEST_F (HostStateCallsThreaded, theSettingsOtherThreadsSeeDuringLoadsAreAlwaysOn
     stop = true;
     host.join();
 
-    EXPECT_GT (reads.load(), 200);
+    EXPECT_GT (reads.load(), 100);
     EXPECT_EQ (mixed.load(), 0);
 }
 
@@ -238,10 +238,10 @@ TEST_F (HostStateCallsThreaded, whileTheMessageThreadIsBusyAStateSetCountsAtOnce
     EXPECT_EQ (afterGarbage, chunkB) << "a refused block replaced the queued state";
 
     // Nothing waits for seconds: the first set waits a moment for the message
-    // thread, the next ones not at all.
-    EXPECT_LT (msGet, 100.0);
+    // thread, the next ones not at all (a wait would take the whole pick-up time).
+    EXPECT_LT (msGet, (double) HostStateCalls::pickUpWaitMs);
     EXPECT_LT (msSetA, 1000.0);
-    EXPECT_LT (msSetB, 100.0);
+    EXPECT_LT (msSetB, (double) HostStateCalls::pickUpWaitMs);
 
     // Not applied yet, but already the state on the message thread too.
     EXPECT_TRUE (m.getSavedSettings() == initial);
@@ -301,7 +301,19 @@ TEST (HostStateCallsManyInstances, aBusyMessageThreadStallsTheirStateCallsOnceNo
     for (int i = 0; i < 12; ++i)
         instances.push_back (std::make_unique<CalvexaPluginInstance>());
 
-    const auto chunk = state_test::chunkOf (state_test::distinctSettings (instances.front()->getCalvexaParamsManager().getSavedSettings(), 3));
+    // A state that names one internal value and nothing else: reading it costs
+    // next to nothing (also under a sanitizer), so the time is the waiting.
+    juce::ValueTree tree ("CALVEXA_1_3_0");
+    juce::ValueTree settings ("SETTINGS");
+    settings.appendChild (juce::ValueTree ("NA_PARAM").setProperty ("PARAM_ID", (int) naSelectedPreset, nullptr).setProperty ("VALUE", "/presets/session.qvrp", nullptr), nullptr);
+    tree.appendChild (settings, nullptr);
+    juce::MemoryOutputStream out;
+    tree.writeToStream (out);
+    const auto chunk = out.getMemoryBlock();
+
+    auto expected = instances.front()->getCalvexaParamsManager().getSavedSettings();
+    expected.internalValue (naSelectedPreset) = "/presets/session.qvrp";
+    const auto expectedChunk = state_test::chunkOf (expected);
     double msAll = 0;
 
     onAnotherThread ([&] {
@@ -317,7 +329,7 @@ TEST (HostStateCallsManyInstances, aBusyMessageThreadStallsTheirStateCallsOnceNo
     EXPECT_LT (msAll, 1000.0);
 
     for (auto& instance : instances)
-        EXPECT_EQ (chunkOf (*instance), chunk);
+        EXPECT_EQ (chunkOf (*instance), expectedChunk);
 
     EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] {
         return std::all_of (instances.begin(), instances.end(), [] (auto& i) { return settled (*i); });

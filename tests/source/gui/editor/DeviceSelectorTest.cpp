@@ -227,6 +227,7 @@ TEST_F (DeviceSelector, itemIdsAreNeverZeroStayApartAndCarryTheSerial)
     EXPECT_EQ (row, serials.size());
     EXPECT_FALSE (MainMenu::serialNumberOfDeviceItem (0).has_value());
     popup.onResult (0);
+    expectGesturesSettled();
 }
 
 TEST_F (DeviceSelector, unitsThatCannotBeHadSayWhyAndOfferNoButton)
@@ -288,6 +289,7 @@ TEST_F (DeviceSelector, unitsThatCannotBeHadSayWhyAndOfferNoButton)
     }
 
     popup.onResult (0);
+    expectGesturesSettled();
 }
 
 TEST_F (DeviceSelector, withNoUnitNothingIsShown)

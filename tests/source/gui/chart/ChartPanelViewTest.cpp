@@ -380,3 +380,45 @@ TEST_F (ZoomPopup, openingAgainReplacesThePopupAndItsChoiceStillCounts)
     EXPECT_FALSE (popupMenuOpened());
     qv_test::expectAllGestureDepthsZero (manager());
 }
+
+TEST_F (ZoomPopup, replacingOrClosingItsPopupLeavesOtherMenusOpen)
+{
+    // A menu of another editor, in this instance or another one of the process.
+    juce::Component otherEditor;
+    otherEditor.setBounds (0, 0, 400, 300);
+    otherEditor.setVisible (true);
+    juce::PopupMenu otherMenu;
+    otherMenu.addItem (1, "other");
+    int otherResult = -1;
+    otherMenu.showMenuAsync (juce::PopupMenu::Options().withParentComponent (&otherEditor),
+                             [&otherResult] (int result) { otherResult = result; });
+    const juce::Component::SafePointer<juce::Component> otherWindow (openMenuWindow());
+    ASSERT_NE (otherWindow, nullptr);
+
+    // Closing a menu hides it and ends its modal state at once. The message
+    // loop is not run in between: a menu also closes itself on its own timer
+    // when the process loses the keyboard focus to another window of the
+    // test display.
+    const auto otherStillOpen = [&otherWindow] {
+        return otherWindow != nullptr && otherWindow->isVisible() && otherWindow->isCurrentlyModal (false);
+    };
+
+    // The other menu is modal, so the button's click action is called directly.
+    auto& button = view->getZoomButton();
+    button.openZoomSelector();
+    button.openZoomSelector(); // replaces its own pop-up
+    EXPECT_TRUE (popupMenuOpened());
+    EXPECT_TRUE (otherStillOpen()) << "the other menu was closed by the replacement";
+
+    view.reset(); // closes its own pop-up with it
+    EXPECT_FALSE (popupMenuOpened());
+    EXPECT_TRUE (otherStillOpen()) << "the other menu was closed with the view";
+    EXPECT_EQ (otherResult, -1);
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    qv_test::drainMessageQueue();
+    EXPECT_EQ (otherResult, 0);
+    EXPECT_EQ (openMenuWindow(), nullptr);
+    EXPECT_FALSE (popupMenuOpened());
+    qv_test::expectAllGestureDepthsZero (manager());
+}

@@ -391,7 +391,8 @@ TEST_F (HidrawBackendTest, anOpenThatFailsSaysWhy)
                     Case { EIO, qvhid::OpenResult::failed }, Case { EBUSY, qvhid::OpenResult::failed } })
     {
         SCOPED_TRACE (c.error);
-        const auto node = makeNode (number++, unitVendor, unitProduct, "S" + std::to_string (number));
+        const auto node = makeNode (number, unitVendor, unitProduct, "S" + std::to_string (number));
+        ++number;
         plug (node);
         ASSERT_FALSE (matched.empty());
         const auto ref = matched.back();

@@ -32,8 +32,10 @@ class CalvexaParamsManager;
     It holds one hardware parameter object per automatable parameter (with its
     settings-frame codec), the six main-frame values, "SELECTED CHANNEL" and the
     sixteen meters, all registered with the parameter manager. The values the
-    unit reports are picked up on the message thread by one collector that
-    polls these objects, so no report makes the HID thread post a message.
+    unit reports are picked up on the message thread by one collector, which
+    the HID thread wakes when a value arrives (without posting a message or
+    allocating). Every value follows the same pick-up rule (HidValueSync): a
+    newer plug-in value wins over a unit value not applied yet.
 
     The frames' layouts and value conversions are the codecs'
     (HidMainFrameCodec, HidSettingsCodec); the bridge holds the protocol state
@@ -96,9 +98,12 @@ public:
         nothing changes: the sequence's push carries the preset's values. */
     void beginLoadingPreset();
 
-    /** Message thread, before a host state replaces the values: values from
-        the unit not applied yet are dropped, and the plug-in's values go to
-        the unit in their place. */
+    /** Message thread, before a host state or a preset replaces the values:
+        values from the unit not applied yet are dropped, and the plug-in's
+        values go to the unit in their place. Covers every value the unit
+        reports and the plug-in writes: the settings, the six main-frame
+        values and "SELECTED CHANNEL" (the meters only ever come from the
+        unit). */
     void discardPendingFromUnit();
 
     /** Message thread, after the preset or reset was applied: the plug-in's
@@ -163,6 +168,10 @@ private:
     /** The protocol word after a frame of this kind, or -1 when the state
         does not take the frame. Decides only; changes nothing. */
     int nextWordFor (int word, int kind) const noexcept;
+
+    /** Message thread: from now on frames are ignored, unless the connect
+        sequence runs. True when it stopped reading. */
+    bool stopReadingForPreset();
 
     /** Carries out what a taken frame does in this state (after the move to
         the next word succeeded); fills the answer and returns true to send it. */

@@ -107,6 +107,7 @@ enum class Op
 {
     unitReports5, // the unit reports 5 (HID thread)
     pluginSets7,  // an edit, a restore or a preset sets 7
+    pluginSets3,  // ... or 3, the value both sides start from
     collect,      // the collector applies what waits
     answer,       // the bridge builds an answer (the unit takes what it carries)
     echoTimer,    // the resend timer ticks
@@ -130,6 +131,9 @@ const PickUpCase pickUpCases[] {
     { "unitValueWhileEditPending", { Op::pluginSets7, Op::unitReports5, Op::collect }, 7, 7 },
     { "answerBetweenUnitValueAndCollector", { Op::pluginSets7, Op::unitReports5, Op::answer, Op::collect }, 7, std::nullopt },
     { "unitValueWhileEchoAwaited", { Op::pluginSets7, Op::answer, Op::unitReports5, Op::collect, Op::echoTimer }, 7, 7 },
+    // The plug-in writes the value the unit held; the unit moves on before it
+    // echoes: the write is not taken for confirmed, it goes out again.
+    { "unitMovesWhileItsOwnValueIsRewritten", { Op::pluginSets7, Op::pluginSets3, Op::answer, Op::unitReports5, Op::echoTimer, Op::collect }, 3, 3 },
     { "discardedUnitValue", { Op::unitReports5, Op::discard, Op::collect }, 3, 3 },
     { "discardWithNothingWaiting", { Op::discard, Op::collect }, 3, std::nullopt },
 };
@@ -175,6 +179,7 @@ TEST_P (HidPickUpRule, aNewerPluginValueAlwaysWinsOverAUnitValueNotAppliedYet)
         {
         case Op::unitReports5: value->unitReports (5); break;
         case Op::pluginSets7: value->pluginSets (7); break;
+        case Op::pluginSets3: value->pluginSets (3); break;
         case Op::collect: value->collect(); break;
         case Op::answer: value->answer(); break;
         case Op::echoTimer: value->echoTimerFires(); break;

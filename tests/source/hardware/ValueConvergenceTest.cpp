@@ -214,7 +214,7 @@ protected:
         {
             exchange();
             collectorTick();
-            qv_test::drainMessageQueue();
+            qv_test::runMessageLoopFor (1);
 
             for (int id = 0; id < HidSettingsCodec::numCarriedInSettings; ++id)
                 juce::HidAutomatableParameter::TestAccess::fireTimer (*bridge->getParameter (id), juce::HidAutomatableParameter::echoTimer);
@@ -224,6 +224,8 @@ protected:
 
             juce::HidNonAutomatableParameter::TestAccess::fireTimer (*bridge->getSelectedChannelObject());
         }
+
+        qv_test::drainMessageQueue();
     }
 
     /** Both sides back at the start: the knob at 0 dB, every internal value

@@ -127,9 +127,9 @@ private:
     QvParamsManager* const manager;
     const int id;
     HidValueSync sync;
-    float value = -1.0f;                          // message thread
-    bool gestureOpen = false;                     // message thread
-    int64 lastArrival = 0;                        // message thread
+    float value = -1.0f;      // message thread
+    bool gestureOpen = false; // message thread
+    int64 lastArrival = 0;    // message thread
     const std::function<float (int)> hwToParam;
     const std::function<int (float)> paramToHw;
     const std::function<void (char*, int)> updateFrame;

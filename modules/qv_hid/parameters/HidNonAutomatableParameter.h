@@ -111,7 +111,7 @@ private:
     QvParamsManager* const manager;
     const int id;
     HidValueSync sync;
-    var held { -1.0 };                            // message thread
+    var held { -1.0 }; // message thread
     std::atomic<int> heldAsInt { -1 };
     std::function<float (int)> hidToValue;
     std::function<int (float)> valueToHid;

@@ -1,6 +1,8 @@
 #include "hid/HidReportDescriptor.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 
 namespace qvhid
 {
@@ -35,13 +37,26 @@ namespace
     constexpr std::uint8_t longItemPrefix = 0xFE;
     constexpr int maxPushDepth = 16;
 
-    // Bits declared per report id, for input and output reports. Sizes are
-    // 32-bit in the descriptor; 64-bit sums cannot overflow on any real one.
+    // The longest report the kernel passes through hidraw, report id byte
+    // included (its HID buffer, 16 KiB on current kernels, less on older
+    // ones). A descriptor declaring a longer one describes no device we can
+    // talk to, and its size would size our buffers.
+    constexpr std::uint64_t longestHidrawReportBytes = 16384;
+
+    // Bits declared per report id, for input and output reports. One item's
+    // size times count (two 32-bit values) always fits in 64 bits; the sums
+    // of many items saturate instead of wrapping round to a small size.
     struct ReportBits
     {
         std::array<std::uint64_t, 256> input {};
         std::array<std::uint64_t, 256> output {};
     };
+
+    std::uint64_t saturatingAdd (std::uint64_t a, std::uint64_t b)
+    {
+        constexpr auto most = std::numeric_limits<std::uint64_t>::max();
+        return a > most - b ? most : a + b;
+    }
 
     std::uint32_t readUnsigned (const std::uint8_t* data, int size)
     {
@@ -53,18 +68,21 @@ namespace
         return value;
     }
 
-    int largestReportInBytes (const std::array<std::uint64_t, 256>& bits, bool numbered)
+    /** The longest report in bytes, or nothing when it is longer than
+        hidraw carries. */
+    std::optional<int> largestReportInBytes (const std::array<std::uint64_t, 256>& bits, bool numbered)
     {
-        std::uint64_t largest = 0;
-
-        for (auto b : bits)
-            largest = b > largest ? b : largest;
+        const auto largest = *std::max_element (bits.begin(), bits.end());
 
         if (largest == 0)
             return 0;
 
-        const auto bytes = (largest + 7) / 8 + (numbered ? 1 : 0);
-        return bytes > 0x7fffffff ? 0x7fffffff : (int) bytes;
+        const auto bytes = largest / 8 + (largest % 8 != 0 ? 1 : 0) + (numbered ? 1 : 0);
+
+        if (bytes > longestHidrawReportBytes)
+            return std::nullopt;
+
+        return (int) bytes;
     }
 } // namespace
 
@@ -112,7 +130,8 @@ std::optional<ReportSizes> parseReportSizes (const std::uint8_t* descriptor, std
         if (type == mainItem && (tag == mainInput || tag == mainOutput))
         {
             auto& table = tag == mainInput ? bits.input : bits.output;
-            table[globals.reportId & 0xFF] += (std::uint64_t) globals.reportSize * globals.reportCount;
+            auto& total = table[globals.reportId & 0xFF];
+            total = saturatingAdd (total, (std::uint64_t) globals.reportSize * globals.reportCount);
         }
         else if (type == globalItem)
         {
@@ -146,9 +165,15 @@ std::optional<ReportSizes> parseReportSizes (const std::uint8_t* descriptor, std
         }
     }
 
+    const auto input = largestReportInBytes (bits.input, numbered);
+    const auto output = largestReportInBytes (bits.output, numbered);
+
+    if (! input || ! output)
+        return std::nullopt;
+
     ReportSizes sizes;
-    sizes.maxInputReportSize = largestReportInBytes (bits.input, numbered);
-    sizes.maxOutputReportSize = largestReportInBytes (bits.output, numbered);
+    sizes.maxInputReportSize = *input;
+    sizes.maxOutputReportSize = *output;
     sizes.numberedReports = numbered;
     return sizes;
 }

@@ -18,8 +18,10 @@ struct ReportSizes
 };
 
 /** Parses a report descriptor as read from the device. A descriptor that ends
-    inside an item, nests pushes too deeply or pops more than it pushed is
-    refused (empty result), never read past its end. */
+    inside an item, nests pushes too deeply, pops more than it pushed or
+    declares a report longer than hidraw carries (16 KiB with its id byte,
+    however large its sizes and counts) is refused (empty result), never read
+    past its end. */
 std::optional<ReportSizes> parseReportSizes (const std::uint8_t* descriptor, std::size_t length);
 
 } // namespace qvhid

@@ -68,5 +68,5 @@ QV_GALLERY_EXHIBIT (editor)
     manager.setNonAutomatableParamValue (nullptr, ParamData::naSnapshotVisible, true);
     manager.setNonAutomatableParamValue (nullptr, ParamData::naHintsVisible, true);
     manager.setParamValue (nullptr, ParamData::idEqMode, 2.0f);
-    sheet.add ("75 %, strip and hints open, DUAL MONO", *editor);
+    sheet.add ("scale 0.75 (750 x 540), strip and hints open, DUAL MONO", *editor);
 }

@@ -213,4 +213,13 @@ QV_GALLERY_EXHIBIT (band_params_box)
     hpf.getOptionPopUp()->setVisible (true);
     hpf.getOptionPopUp()->setAlpha (1.0f);
     add ("HPF, option pop-up open", hpf);
+
+    // A press outside the pop-up hides it at once, without a fade.
+    const juce::Point<float> outside (3.0f, 150.0f);
+    const auto now = juce::Time::getCurrentTime();
+    hpf.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), outside,
+                                     juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                     juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &hpf, &hpf, now,
+                                     outside, now, 1, false));
+    add ("HPF, pressed beside the pop-up: hidden at once", hpf);
 }

@@ -1,20 +1,10 @@
-#include <iterator>
-
+#include "HostParameterTable.h"
 #include "HostedPluginFixture.h"
 
 namespace
 {
 
 using namespace qv_host_test;
-
-// How a host sees a parameter's steps.
-enum class Kind
-{
-    continuous, // no steps: the float parameters, whatever their legal values
-    twoState,   // the switches and the host's own bypass
-    threeChoices,
-    thirtyTwoChoices
-};
 
 int expectedSteps (Kind kind)
 {
@@ -33,110 +23,6 @@ int expectedSteps (Kind kind)
     return juce::AudioProcessor::getDefaultNumParameterSteps();
 }
 
-struct ExpectedParameter
-{
-    const char* name;
-    Kind kind;
-    double defaultValue; // normalised
-    const char* defaultText;
-};
-
-// What a host must see, in host index order: the product's parameters, then
-// the "Bypass" switch the VST3 wrapper adds. Defaults are normalised positions
-// in the parameters' value tables.
-const ExpectedParameter expectedParameters[] = {
-    { "EQ MODE", Kind::threeChoices, 0.0, "STEREO" },
-    { "ENGAGE L", Kind::twoState, 1.0, "ON" },
-    { "ENGAGE R", Kind::twoState, 1.0, "ON" },
-    { "OUT LEVEL L", Kind::continuous, 58.0 / 158.0, "0.0 dB" },
-    { "OUT LEVEL R", Kind::continuous, 58.0 / 158.0, "0.0 dB" },
-    { "HPF L bypass", Kind::twoState, 1.0, "ON" },
-    { "HPF R bypass", Kind::twoState, 1.0, "ON" },
-    { "HPF L frequency", Kind::continuous, 0.0, "10 Hz" },
-    { "HPF R frequency", Kind::continuous, 0.0, "10 Hz" },
-    { "HPF L resonance", Kind::continuous, 0.0, "0 %" },
-    { "HPF R resonance", Kind::continuous, 0.0, "0 %" },
-    { "LPF L bypass", Kind::twoState, 1.0, "ON" },
-    { "LPF R bypass", Kind::twoState, 1.0, "ON" },
-    { "LPF L frequency", Kind::continuous, 1.0, "38 kHz" },
-    { "LPF R frequency", Kind::continuous, 1.0, "38 kHz" },
-    { "EQ1 L bypass", Kind::twoState, 1.0, "ON" },
-    { "EQ1 R bypass", Kind::twoState, 1.0, "ON" },
-    { "EQ1 L frequency", Kind::continuous, 100.0 / 255.0, "132 Hz" },
-    { "EQ1 R frequency", Kind::continuous, 100.0 / 255.0, "132 Hz" },
-    { "EQ1 L gain", Kind::continuous, 0.5, "0.0 dB" },
-    { "EQ1 R gain", Kind::continuous, 0.5, "0.0 dB" },
-    { "EQ1 L bandwidth", Kind::continuous, 0.5, "Q = 1.6" },
-    { "EQ1 R bandwidth", Kind::continuous, 0.5, "Q = 1.6" },
-    { "EQ2 L bypass", Kind::twoState, 1.0, "ON" },
-    { "EQ2 R bypass", Kind::twoState, 1.0, "ON" },
-    { "EQ2 L frequency", Kind::continuous, 100.0 / 255.0, "537 Hz" },
-    { "EQ2 R frequency", Kind::continuous, 100.0 / 255.0, "537 Hz" },
-    { "EQ2 L gain", Kind::continuous, 0.5, "0.0 dB" },
-    { "EQ2 R gain", Kind::continuous, 0.5, "0.0 dB" },
-    { "EQ2 L bandwidth", Kind::continuous, 0.5, "Q = 1.6" },
-    { "EQ2 R bandwidth", Kind::continuous, 0.5, "Q = 1.6" },
-    { "EQ3 L bypass", Kind::twoState, 1.0, "ON" },
-    { "EQ3 R bypass", Kind::twoState, 1.0, "ON" },
-    { "EQ3 L frequency", Kind::continuous, 61.0 / 255.0, "2.01 kHz" },
-    { "EQ3 R frequency", Kind::continuous, 61.0 / 255.0, "2.01 kHz" },
-    { "EQ3 L gain", Kind::continuous, 0.5, "0.0 dB" },
-    { "EQ3 R gain", Kind::continuous, 0.5, "0.0 dB" },
-    { "EQ3 L bandwidth", Kind::continuous, 0.5, "Q = 1.6" },
-    { "EQ3 R bandwidth", Kind::continuous, 0.5, "Q = 1.6" },
-    { "EQ4 L bypass", Kind::twoState, 1.0, "ON" },
-    { "EQ4 R bypass", Kind::twoState, 1.0, "ON" },
-    { "EQ4 L frequency", Kind::continuous, 133.0 / 255.0, "7.02 kHz" },
-    { "EQ4 R frequency", Kind::continuous, 133.0 / 255.0, "7.02 kHz" },
-    { "EQ4 L gain", Kind::continuous, 0.5, "0.0 dB" },
-    { "EQ4 R gain", Kind::continuous, 0.5, "0.0 dB" },
-    { "EQ4 L bandwidth", Kind::continuous, 0.5, "Q = 1.6" },
-    { "EQ4 R bandwidth", Kind::continuous, 0.5, "Q = 1.6" },
-    { "PUL L bypass", Kind::twoState, 1.0, "ON" },
-    { "PUL R bypass", Kind::twoState, 1.0, "ON" },
-    { "PUL L lo boost", Kind::continuous, 0.0, "0.0" },
-    { "PUL R lo boost", Kind::continuous, 0.0, "0.0" },
-    { "PUL L lo cut", Kind::continuous, 0.0, "0.0" },
-    { "PUL R lo cut", Kind::continuous, 0.0, "0.0" },
-    { "PUL L lo frequency", Kind::continuous, 0.0, "20 Hz" },
-    { "PUL R lo frequency", Kind::continuous, 0.0, "20 Hz" },
-    { "PUL L hi boost", Kind::continuous, 0.0, "0.0" },
-    { "PUL R hi boost", Kind::continuous, 0.0, "0.0" },
-    { "PUL L hi boost bandwidth", Kind::continuous, 0.0, "SHARP" },
-    { "PUL R hi boost bandwidth", Kind::continuous, 0.0, "SHARP" },
-    { "PUL L hi boost frequency", Kind::continuous, 0.0, "3 kHz" },
-    { "PUL R hi boost frequency", Kind::continuous, 0.0, "3 kHz" },
-    { "PUL L hi cut", Kind::continuous, 0.0, "0.0" },
-    { "PUL R hi cut", Kind::continuous, 0.0, "0.0" },
-    { "PUL L hi cut frequency", Kind::continuous, 1.0, "20 kHz" },
-    { "PUL R hi cut frequency", Kind::continuous, 1.0, "20 kHz" },
-    { "HPF L slope", Kind::twoState, 1.0, "ON" },
-    { "HPF R slope", Kind::twoState, 1.0, "ON" },
-    { "HPF L resonant enable", Kind::twoState, 0.0, "OFF" },
-    { "HPF R resonant enable", Kind::twoState, 0.0, "OFF" },
-    { "EQ1 lock", Kind::twoState, 0.0, "OFF" },
-    { "EQ1 L autoQ", Kind::twoState, 0.0, "OFF" },
-    { "EQ1 R autoQ", Kind::twoState, 0.0, "OFF" },
-    { "EQ1 L shelf enable", Kind::twoState, 0.0, "OFF" },
-    { "EQ1 R shelf enable", Kind::twoState, 0.0, "OFF" },
-    { "EQ2 lock", Kind::twoState, 0.0, "OFF" },
-    { "EQ2 L autoQ", Kind::twoState, 0.0, "OFF" },
-    { "EQ2 R autoQ", Kind::twoState, 0.0, "OFF" },
-    { "EQ3 lock", Kind::twoState, 0.0, "OFF" },
-    { "EQ3 L autoQ", Kind::twoState, 0.0, "OFF" },
-    { "EQ3 R autoQ", Kind::twoState, 0.0, "OFF" },
-    { "EQ4 lock", Kind::twoState, 0.0, "OFF" },
-    { "EQ4 L autoQ", Kind::twoState, 0.0, "OFF" },
-    { "EQ4 R autoQ", Kind::twoState, 0.0, "OFF" },
-    { "EQ4 L shelf enable", Kind::twoState, 0.0, "OFF" },
-    { "EQ4 R shelf enable", Kind::twoState, 0.0, "OFF" },
-    { "SNAPSHOT", Kind::thirtyTwoChoices, 0.0, "1" },
-    { "Bypass", Kind::twoState, 0.0, "Off" },
-};
-
-constexpr int numExpectedParameters = (int) std::size (expectedParameters);
-static_assert (numExpectedParameters == 87, "86 product parameters and the wrapper's bypass");
-
 using HostParameters = HostedPluginTest;
 
 TEST_F (HostParameters, AreTheCatalogueInOrderFollowedByBypass)
@@ -153,6 +39,19 @@ TEST_F (HostParameters, AreTheCatalogueInOrderFollowedByBypass)
 
     // The wrapper's bypass is the last one, flagged as the bypass.
     EXPECT_EQ (plugin().getBypassParameter(), parameters.getLast());
+}
+
+TEST_F (HostParameters, KeepTheVst3IdsHostsStoreAutomationUnder)
+{
+    const auto& parameters = plugin().getParameters();
+    ASSERT_EQ (parameters.size(), numExpectedParameters);
+
+    for (int i = 0; i < numExpectedParameters; ++i)
+    {
+        const auto* hosted = dynamic_cast<const juce::HostedAudioProcessorParameter*> (parameters[i]);
+        ASSERT_NE (hosted, nullptr) << expectedParameters[i].name;
+        EXPECT_EQ (hosted->getParameterID(), juce::String (expectedParameters[i].vst3Id)) << expectedParameters[i].name;
+    }
 }
 
 TEST_F (HostParameters, ShowTheirStepsToTheHost)

@@ -1,6 +1,7 @@
 #include "qv_meters/analyser/QvAsymmetricFence.h"
 
 #include <atomic>
+#include <utility>
 
 #if defined(__linux__)
 #include <linux/membarrier.h>
@@ -36,7 +37,29 @@ namespace
     /** Decided once, before any handshake runs (static initialisation of the
     library that holds the engine). */
     const bool asymmetric = registerExpeditedBarrier();
+
+    bool processBarrier() noexcept
+    {
+#if defined(__linux__)
+        if (asymmetric)
+            return membarrier (MEMBARRIER_CMD_PRIVATE_EXPEDITED) == 0;
+#endif
+
+        // light() is a real fence here, so a plain one on this side suffices.
+        std::atomic_thread_fence (std::memory_order_seq_cst);
+        return true;
+    }
 } // namespace
+
+QvAsymmetricFence::QvAsymmetricFence()
+    : barrier (processBarrier)
+{
+}
+
+QvAsymmetricFence::QvAsymmetricFence (ProcessBarrier b)
+    : barrier (std::move (b))
+{
+}
 
 bool QvAsymmetricFence::isAsymmetric() noexcept
 {
@@ -51,14 +74,9 @@ void QvAsymmetricFence::light() noexcept
         std::atomic_thread_fence (std::memory_order_seq_cst);
 }
 
-void QvAsymmetricFence::heavy() noexcept
+bool QvAsymmetricFence::heavy() const
 {
-#if defined(__linux__)
-    if (asymmetric && membarrier (MEMBARRIER_CMD_PRIVATE_EXPEDITED) == 0)
-        return;
-#endif
-
-    std::atomic_thread_fence (std::memory_order_seq_cst);
+    return barrier != nullptr && barrier();
 }
 
 } // namespace juce

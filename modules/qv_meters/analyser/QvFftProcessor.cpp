@@ -1,6 +1,5 @@
 #include "qv_meters/analyser/QvFftProcessor.h"
 
-#include "qv_meters/analyser/QvAsymmetricFence.h"
 #include "qv_meters/analyser/QvDummyFilterSpectralPlot.h"
 #include "qv_meters/analyser/QvFftChartBuilder.h"
 
@@ -43,9 +42,15 @@ namespace
 
 //==============================================================================
 QvFftProcessor::QvFftProcessor()
+    : QvFftProcessor (QvAsymmetricFence {})
+{
+}
+
+QvFftProcessor::QvFftProcessor (QvAsymmetricFence fence)
     : Thread ("QV FFT thread")
     , newestSlot (&slotA)
     , guiSlot (&slotB)
+    , pauseFence (std::move (fence))
 {
     planner = std::make_unique<QvFftPlanner> ([this] { planFinished(); });
     setChartGeometry ({});
@@ -53,7 +58,7 @@ QvFftProcessor::QvFftProcessor()
 
 QvFftProcessor::~QvFftProcessor()
 {
-    pauseRequest.store (true);
+    raisePause();
     stopTimer();
     timerStarter.cancelPendingUpdate();
     stopFftThread();
@@ -135,7 +140,7 @@ void QvFftProcessor::requestReconfiguration()
     if (! prepared.load())
         return;
 
-    pauseRequest.store (true);
+    raisePause();
 
     if (MessageManager::existsAndIsCurrentThread())
         startApplyTimer();
@@ -150,18 +155,49 @@ void QvFftProcessor::startApplyTimer()
 }
 
 //==============================================================================
-bool QvFftProcessor::allPartiesIdle() const noexcept
+void QvFftProcessor::raisePause() noexcept
 {
-    // The pause request is stored before these loads, and each party stores
-    // its busy flag before it loads the request: a party seen outside its work
-    // either finished it or will see the pause. The audio thread orders its
-    // store and load with only a compiler barrier; the heavy side of the fence
-    // here makes that sound (see QvAsymmetricFence).
-    QvAsymmetricFence::heavy();
-    const auto audioIdle = ! audioInsidePush.load();
+    pauseState.fetch_or (pauseRequestedBit);
+}
+
+void QvFftProcessor::releasePause() noexcept
+{
+    // Requested state n * 2 + 1 becomes (n + 1) * 2: the request is cleared and
+    // no acknowledgement of this pause can match a later one.
+    jassert (isPauseRequested());
+    pauseState.fetch_add (1);
+}
+
+bool QvFftProcessor::isAudioAcknowledged() const noexcept
+{
+    const auto acknowledged = audioAcknowledgedPause.load();
+    return (acknowledged & pauseRequestedBit) != 0 && acknowledged == pauseState.load();
+}
+
+bool QvFftProcessor::allPartiesIdle() const
+{
+    // Each party stores its busy flag before it loads the request, and the
+    // request was stored before these loads: a party seen outside its work
+    // either finished it or will see the pause. The FFT thread and this one
+    // use sequentially consistent operations on both sides.
     const auto fftIdle = ! fftThreadBusy.load();
     const auto guiIdle = ! framePumpAttached.load() || guiAcknowledged.load();
-    return audioIdle && fftIdle && guiIdle;
+    return fftIdle && guiIdle && audioThreadIsIdle();
+}
+
+bool QvFftProcessor::audioThreadIsIdle() const
+{
+    // An acknowledgement of this very pause proves it: the audio thread saw
+    // the request after the blocks it fed (whose writes the acquire makes
+    // visible here), and sees it on every block until the release.
+    if (audioAcknowledgedPause.load (std::memory_order_acquire) == pauseState.load())
+        return true;
+
+    // Otherwise it has to be seen outside the feed. It orders its store and
+    // load with only a compiler barrier, so that is proof only once the heavy
+    // side of the fence has run; when the barrier fails nothing is known, and
+    // the apply waits for its next tick.
+    return pauseFence.heavy() && ! audioInsidePush.load();
 }
 
 void QvFftProcessor::timerCallback()
@@ -169,7 +205,7 @@ void QvFftProcessor::timerCallback()
     destroyRetiredPlots();
 
     // Whoever raised the request, the pause holds until the apply releases it.
-    pauseRequest.store (true);
+    raisePause();
 
     if (! allPartiesIdle())
         return;
@@ -202,7 +238,7 @@ void QvFftProcessor::timerCallback()
     if (onStateChanged.exchange (false))
         applyOnState();
 
-    pauseRequest.store (false);
+    releasePause();
     wakeEvent.signal();
 }
 
@@ -618,7 +654,7 @@ void QvFftProcessor::fillSlotWithFloor (Slot& slot) noexcept
 //==============================================================================
 bool QvFftProcessor::framePumpShouldIdle() noexcept
 {
-    if (pauseRequest.load())
+    if (isPauseRequested())
     {
         guiAcknowledged.store (true);
         return true;
@@ -658,18 +694,22 @@ bool QvFftProcessor::beginFeed (int numSamples) noexcept
     // compiler barrier between them here; the apply pays for the real one.
     audioInsidePush.store (true, std::memory_order_relaxed);
     QvAsymmetricFence::light();
+    const auto pause = pauseState.load (std::memory_order_acquire);
 
-    if (pauseRequest.load (std::memory_order_acquire))
+    if ((pause & pauseRequestedBit) != 0)
     {
-        if (! audioAcknowledged.load (std::memory_order_relaxed))
-            audioAcknowledged.store (true, std::memory_order_relaxed);
+        // Naming the pause lets the apply go ahead even when its side of the
+        // fence fails; the release store carries this thread's earlier ring
+        // writes to it. Stored once per pause, not on every block.
+        if (audioAcknowledgedPause.load (std::memory_order_relaxed) != pause)
+            audioAcknowledgedPause.store (pause, std::memory_order_release);
 
         leaveFeed();
         return false;
     }
 
-    if (audioAcknowledged.load (std::memory_order_relaxed))
-        audioAcknowledged.store (false, std::memory_order_relaxed);
+    if (audioAcknowledgedPause.load (std::memory_order_relaxed) != 0)
+        audioAcknowledgedPause.store (0, std::memory_order_relaxed);
 
     feedRegions = ring != nullptr ? ring->prepareToWrite (numSamples) : QvRingIndex::Regions {};
 
@@ -735,7 +775,7 @@ void QvFftProcessor::run()
     {
         fftThreadBusy.store (true);
 
-        if (pauseRequest.load())
+        if (isPauseRequested())
         {
             fftThreadBusy.store (false);
             fftThreadPaused.store (true);

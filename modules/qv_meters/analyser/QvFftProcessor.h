@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qv_meters/analyser/QvAlignedFloats.h"
+#include "qv_meters/analyser/QvAsymmetricFence.h"
 #include "qv_meters/analyser/QvFftBufferSetLayout.h"
 #include "qv_meters/analyser/QvFilterSpectralPlot.h"
 #include "qv_meters/analyser/QvFftPlanner.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -97,6 +99,10 @@ public:
     static constexpr int minimumRingMs = 20;
 
     QvFftProcessor();
+
+    /** An engine whose pause handshake with the audio thread uses `pauseFence`
+        (the process's own fence by default). */
+    explicit QvFftProcessor (QvAsymmetricFence pauseFence);
 
     /** Stops the FFT thread (waiting as long as it takes) and frees the
         buffers and plots. Message thread. */
@@ -251,9 +257,10 @@ public:
     int getHop() const noexcept { return hop; }
     int getFifoCapacity() const noexcept { return ring != nullptr ? ring->getCapacity() : 0; }
     double getSampleRate() const noexcept { return sampleRate; }
-    bool isPauseRequested() const noexcept { return pauseRequest.load(); }
+    bool isPauseRequested() const noexcept { return (pauseState.load() & pauseRequestedBit) != 0; }
     bool isFftThreadPaused() const noexcept { return fftThreadPaused.load(); }
-    bool isAudioAcknowledged() const noexcept { return audioAcknowledged.load(); }
+    /** Whether the audio thread has acknowledged the pause now requested. */
+    bool isAudioAcknowledged() const noexcept;
     int getLayoutClass() const noexcept { return layoutClass; }
     Slot& getSlotA() noexcept { return slotA; }
 
@@ -296,7 +303,10 @@ private:
     void run() override;
     void timerCallback() override;
 
-    bool allPartiesIdle() const noexcept;
+    bool allPartiesIdle() const;
+    bool audioThreadIsIdle() const;
+    void raisePause() noexcept;
+    void releasePause() noexcept;
     void startApplyTimer();
     bool applyPendingLayout();
     void applyFftSize (bool layoutChanged);
@@ -361,7 +371,8 @@ private:
     std::unique_ptr<QvRingIndex> ring;
     std::unique_ptr<QvRealFft> fft;
     std::unique_ptr<QvFftPlanner> planner;
-    QvAlignedFloats scaledWindow; // window x 2 / N
+    const QvAsymmetricFence pauseFence; // the apply's side of the audio thread's handshake
+    QvAlignedFloats scaledWindow;       // window x 2 / N
 
     std::atomic<int> requestedFftSize { 2048 };
     std::atomic<bool> fftSizeChanged { false };
@@ -390,7 +401,12 @@ private:
     std::array<std::atomic<float>, 5> geometry {};
 
     std::atomic<bool> prepared { false };
-    std::atomic<bool> pauseRequest { false };
+    // The pause request is bit 0 of the pause state; the bits above count the
+    // pauses released so far, so that an acknowledgement names the pause it
+    // answers. Raised by any thread but the audio thread, released only by
+    // the apply.
+    static constexpr std::uint32_t pauseRequestedBit = 1;
+    std::atomic<std::uint32_t> pauseState { 0 };
     std::atomic<bool> guiAcknowledged { true };
     std::atomic<bool> framePumpAttached { false };
     std::atomic<bool> clearFftRequested { false };
@@ -402,10 +418,12 @@ private:
 
     // Written by the audio thread on every block, read elsewhere only by the
     // apply: a cache line of its own, so that the other threads' flags do not
-    // take it away from the audio thread's core. feedRegions holds what
-    // beginFeed() granted until endFeed().
+    // take it away from the audio thread's core. audioAcknowledgedPause holds
+    // the pause state the audio thread last acknowledged (0: none, as no
+    // requested state is 0). feedRegions holds what beginFeed() granted until
+    // endFeed().
     alignas (cacheLineSize) std::atomic<bool> audioInsidePush { false };
-    std::atomic<bool> audioAcknowledged { true };
+    std::atomic<std::uint32_t> audioAcknowledgedPause { 0 };
     QvRingIndex::Regions feedRegions;
     bool feedingSamples = false;
 

@@ -232,7 +232,25 @@ void FilterSettingsPanel::fadeOut()
 
 void FilterSettingsPanel::fadeIn()
 {
+    // A hidden panel fades in from nothing. One hidden at once may still have
+    // its animation, which the animator then retargets rather than starts, so
+    // the panel shows itself here.
+    if (! isVisible())
+    {
+        setAlpha (0.0f);
+        setVisible (true);
+    }
+
     animator.fadeIn (this, fadeMs);
+}
+
+void FilterSettingsPanel::hideAtOnce()
+{
+    // A fade that is still running is turned towards the hidden state, so that
+    // none of its frames can bring the panel back.
+    animator.animateComponent (this, nullptr, 0.0f, 0, false, 1.0, 1.0, {}, [] {});
+    setAlpha (0.0f);
+    setVisible (false);
 }
 
 void FilterSettingsPanel::mouseExit (const juce::MouseEvent& e)

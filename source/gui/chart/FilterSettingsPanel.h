@@ -76,6 +76,9 @@ public:
     /** Makes the panel visible and fades it in over 200 ms. */
     void fadeIn();
 
+    /** Hides the panel now, without a fade, also while a fade runs. */
+    void hideAtOnce();
+
     static constexpr int fadeMs = 200;
     static constexpr int rowHeight = 32;
     static constexpr int chartPanelWidth = 121;

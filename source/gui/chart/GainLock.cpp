@@ -18,8 +18,12 @@ namespace
 
 int stepIndexOf (float gainDb) noexcept
 {
-    // nearbyint rounds halves to the even neighbour in the default rounding mode.
-    const auto tenths = std::nearbyint (static_cast<double> (gainDb) * 10.0);
+    // The tenths are formed in single precision, where 0.05 dB gives exactly
+    // 0.5 and 0.15 dB exactly 1.5 (in double precision the float's error
+    // lifts them above the halves). nearbyint rounds halves to the even
+    // neighbour in the default rounding mode.
+    const float tenthsUnrounded = gainDb * 10.0f;
+    const auto tenths = static_cast<double> (std::nearbyint (tenthsUnrounded));
     const auto& table = ParamData::eq_GainArray;
     const auto firstNotBelow = std::lower_bound (table.begin(), table.end(), tenths,
                                                  [] (int entry, double value) { return entry < value; });

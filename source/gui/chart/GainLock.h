@@ -30,7 +30,8 @@ struct Limits
 constexpr int highestStep = 250;
 
 /** The step of the gain table nearest to a gain in dB. The gain is first rounded
-    to tenths of a dB (halves to the even neighbour); between two entries at
+    to tenths of a dB, multiplied in single precision (so 0.05 dB gives 0 and
+    0.15 dB gives 2: halves to the even neighbour); between two entries at
     equal distance the higher one wins; below the table gives 0, above it 250. */
 int stepIndexOf (float gainDb) noexcept;
 

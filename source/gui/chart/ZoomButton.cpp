@@ -124,6 +124,17 @@ void ZoomButton::openZoomSelector()
     popupMenu->showMenuAsync (options, [safeThis, generation] (int result) {
                                   if (safeThis != nullptr && safeThis->popupGeneration == generation)
                                       safeThis->selectorClosed (result); });
+
+    menuWindow = findOwnMenuWindow();
+}
+
+juce::Component* ZoomButton::findOwnMenuWindow()
+{
+    // The window the framework has just opened for the pop-up is the innermost
+    // modal component; it draws with the look-and-feel given to this pop-up,
+    // which no other menu of the process uses.
+    auto* window = juce::Component::getCurrentlyModalComponent();
+    return window != nullptr && &window->getLookAndFeel() == &popupLookAndFeel ? window : nullptr;
 }
 
 void ZoomButton::selectorClosed (int result)
@@ -144,11 +155,25 @@ void ZoomButton::retirePopupMenu()
         return;
 
     popupMenu->setLookAndFeel (nullptr);
-
-    if (selectorOpen)
-        juce::PopupMenu::dismissAllActiveMenus();
-
+    closeOwnMenuWindow();
     popupMenu.reset();
+}
+
+void ZoomButton::closeOwnMenuWindow()
+{
+    // Only this button's window: the menus of other editors, of this instance
+    // or of others in the process, stay open. The framework deletes the window
+    // once its modal state has ended, and then calls the result callback with
+    // 0, which finds a newer pop-up or no button and does nothing. The window
+    // lets go of the look-and-feel first, which the button owns.
+    if (auto* window = menuWindow.getComponent())
+    {
+        window->setLookAndFeel (nullptr);
+        window->exitModalState (0);
+        window->setVisible (false);
+    }
+
+    menuWindow = nullptr;
 }
 
 void ZoomButton::writePopupMenuOpened (bool open)

@@ -59,6 +59,8 @@ public:
 private:
     void selectorClosed (int result);
     void retirePopupMenu();
+    juce::Component* findOwnMenuWindow();
+    void closeOwnMenuWindow();
     void writePopupMenuOpened (bool open);
 
     std::unique_ptr<juce::PopupMenu> popupMenu;
@@ -71,6 +73,7 @@ private:
     bool hovered = false;
     bool selectorOpen = false;
     int popupGeneration = 0;
+    juce::Component::SafePointer<juce::Component> menuWindow; // the open pop-up's window
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZoomButton)
 };

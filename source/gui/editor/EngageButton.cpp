@@ -55,26 +55,14 @@ struct PowerButtonGeometry
     explicit PowerButtonGeometry (int S)
         : size (S)
         , centre ((float) S * 0.5f)
-        , diameter (juce::roundToInt (S * 35.0 / 39.0) & ~1)
     {
-        shadowDiameter = juce::roundToInt (diameter + diameter / 70.0);
-        if (isOdd (shadowDiameter))
-            ++shadowDiameter;
-
-        outerRing = roundAway (diameter * 34.0 / 35.0);
-
-        middleRing = juce::roundToInt (diameter * 0.8);
-        if (isOdd (outerRing - middleRing))
-            --middleRing;
-
-        cap = juce::roundToInt (diameter * 23.0 / 35.0);
-        if (isOdd (middleRing - cap))
-            --cap;
-
-        lampWell = roundAway (diameter * 11.0 / 35.0);
-        if (isOdd (cap - lampWell))
-            --lampWell;
-
+        const auto rings = HeaderPowerButton::ringDiametersFor (S);
+        diameter = rings.disc;
+        shadowDiameter = rings.shadow;
+        outerRing = rings.outerRing;
+        middleRing = rings.middleRing;
+        cap = rings.cap;
+        lampWell = rings.lampWell;
         lampWellOrigin = (float) (size - lampWell) * 0.5f;
     }
 
@@ -135,6 +123,35 @@ HeaderPowerButton::HeaderPowerButton()
     : Qv_ComponentWithHint<juce::Button> ("button")
 {
     setClickingTogglesState (true);
+}
+
+HeaderPowerButton::RingDiameters HeaderPowerButton::ringDiametersFor (int S)
+{
+    RingDiameters d {};
+
+    // An even disc, and each ring taken one smaller where that keeps it
+    // concentric with the one outside it on whole pixels.
+    d.disc = juce::roundToInt (S * 35.0 / 39.0) & ~1;
+
+    d.shadow = juce::roundToInt (d.disc + d.disc / 70.0);
+    if (isOdd (d.shadow))
+        ++d.shadow;
+
+    d.outerRing = roundAway (d.disc * 34.0 / 35.0);
+
+    d.middleRing = juce::roundToInt (d.disc * 0.8);
+    if (isOdd (d.outerRing - d.middleRing))
+        --d.middleRing;
+
+    d.cap = juce::roundToInt (d.disc * 23.0 / 35.0);
+    if (isOdd (d.middleRing - d.cap))
+        --d.cap;
+
+    d.lampWell = roundAway (d.disc * 11.0 / 35.0);
+    if (isOdd (d.cap - d.lampWell))
+        --d.lampWell;
+
+    return d;
 }
 
 std::array<juce::Image, 3> HeaderPowerButton::renderImages (int size)

@@ -42,6 +42,16 @@ public:
         button's height): off, on, pressed. */
     static std::array<juce::Image, 3> renderImages (int size);
 
+    /** The diameters, in pixels, that the looks are drawn with for an image
+        of side `size`: the metal disc, its drop shadow, the outer and middle
+        rings, the cap and the well of the lamp. */
+    struct RingDiameters
+    {
+        int disc, shadow, outerRing, middleRing, cap, lampWell;
+    };
+
+    static RingDiameters ringDiametersFor (int size);
+
 private:
     juce::Image offImage, onImage, pressedImage;
     juce::AffineTransform imageTransform;

@@ -200,9 +200,9 @@ void FilterParamsBox::showLockToggle (bool shouldBeShown)
 
 void FilterParamsBox::hideOptionPopUp()
 {
-    // Through its animator, as it hides itself: a fade-in still running is
-    // turned round instead of leaving the animator and the panel at odds.
-    optionPopUp->fadeOut();
+    // The box hides it at once; only the panel itself fades out, after a
+    // choice or when the pointer leaves it.
+    optionPopUp->hideAtOnce();
 }
 
 void FilterParamsBox::installOnOffActions()

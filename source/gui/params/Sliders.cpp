@@ -340,8 +340,11 @@ void ParamSlider::mouseExit (const juce::MouseEvent& e)
 void ParamSlider::mouseDown (const juce::MouseEvent& e)
 {
     // The framework opens the drag gesture; the press itself only moves the
-    // value while Cmd is held, to the default.
+    // value while Cmd is held, to the default. The framework already asks
+    // snapValue for the value under the pointer here, so the lock is measured
+    // from the value of the press.
     mouseIsDown = true;
+    lockAnchor = getValue();
     QvSlider::mouseDown (e);
     manager.setNonAutomatableParamValue (nullptr, naMouseDragFilter, filterId);
 }
@@ -400,8 +403,15 @@ void ParamSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
     const auto fine = e.mods.isShiftDown() ? 0.2 : 1.0;
     const auto step = juce::jmax (std::abs (delta), continuousRange.interval) * (delta < 0.0 ? -1.0 : 1.0) * fine;
 
+    lockAnchor = current;
+    const auto target = snapValue (current + step, notDragging);
+
+    // A step the gain lock holds back writes nothing, not even an empty gesture.
+    if (target == current)
+        return;
+
     onDragStart();
-    setValue (snapValue (current + step, notDragging), juce::sendNotificationSync);
+    setValue (target, juce::sendNotificationSync);
     onDragEnd();
 }
 
@@ -588,7 +598,7 @@ void ParamSlider::engageFilter()
 
 void ParamSlider::setValueFromLabel (float value)
 {
-    const auto limited = lockLimitsSet ? lockLimits.clipValue (value) : value;
+    const auto limited = (float) limitedByLock (value, getValue());
     setValue (limited, juce::dontSendNotification);
     label.setText (plainText (clampedToContinuous (limited)), juce::dontSendNotification);
 
@@ -600,8 +610,21 @@ void ParamSlider::setValueFromLabel (float value)
 //==============================================================================
 double ParamSlider::snapValue (double attemptedValue, DragMode dragMode)
 {
-    const auto value = QvSlider::snapValue (attemptedValue, dragMode);
-    return lockLimitsSet ? (double) lockLimits.clipValue ((float) value) : value;
+    return limitedByLock (QvSlider::snapValue (attemptedValue, dragMode), lockAnchor);
+}
+
+double ParamSlider::limitedByLock (double value, double from) const
+{
+    if (! lockLimitsSet)
+        return value;
+
+    // Something other than this slider (undo, a snapshot, a preset, the host)
+    // may have put the gain outside its limits, which are only worked out
+    // again when the lock or the mode changes. Such a gain may move back
+    // towards its limits, but no press, drag, wheel step or entry of this
+    // slider takes it further out, and none pulls it over to a limit.
+    const auto start = (double) lockLimits.getStart(), end = (double) lockLimits.getEnd();
+    return juce::jlimit (juce::jmin (start, from), juce::jmax (end, from), value);
 }
 
 void ParamSlider::snapToDiscreteValue()

@@ -92,7 +92,9 @@ public:
     /** Typed text, entered when the editor closes. */
     void labelTextChanged (juce::Label*) override;
 
-    /** The reset value while Cmd is held; inside the lock limits while they apply. */
+    /** The reset value while Cmd is held; held by the lock limits while they
+        apply (see setLockLimits). The framework calls it on every press and
+        drag event. */
     double snapValue (double attemptedValue, DragMode dragMode) override;
 
     /** Sets the value as one complete gesture (start, write, end) and shows it. */
@@ -104,7 +106,11 @@ public:
 
     //==============================================================================
     /** The gain lock's limits (see applyGainLock); drags, wheel steps, resets and
-        typed values of the slider stay inside them once they are set. */
+        typed values of the slider stay inside them once they are set. A value
+        that something else has put outside them may move back towards them,
+        but the slider never takes it further out and never moves it unasked:
+        a press, a double-click or a wheel step that the limits hold back
+        writes nothing. */
     void setLockLimits (juce::Range<float> limits);
     juce::Range<float> getLockLimits() const noexcept { return lockLimits; }
 
@@ -125,6 +131,7 @@ private:
     void writeValue();
     void publishPassiveFrequency();
     double snappedToLegal (double value) const;
+    double limitedByLock (double value, double from) const;
     bool isOffGrid (float value) const;
     void showValue (float value, bool offGrid);
     void turnAutoQOff();
@@ -153,6 +160,7 @@ private:
     juce::NormalisableRange<double> legalRange, continuousRange;
     juce::Range<float> lockLimits;
     bool lockLimitsSet = false;
+    double lockAnchor = 0.0; // the value a press or wheel step starts from
     juce::int64 lastWheelTime = 0;
     float offGridScale = 1.0f;
     juce::Point<int> lastPointerPosition;

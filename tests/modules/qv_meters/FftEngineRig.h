@@ -54,6 +54,11 @@ struct EngineRig
     static constexpr float height = 300.0f;
     static constexpr float minDb = -90.0f;
 
+    EngineRig() = default;
+
+    explicit EngineRig (juce::QvAsymmetricFence pauseFence)
+        : engine (std::move (pauseFence)) {}
+
     ~EngineRig()
     {
         builder.reset();

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace
@@ -96,4 +100,87 @@ TEST (HidReportDescriptor, anEmptyDescriptorDeclaresNoReports)
     ASSERT_TRUE (sizes.has_value());
     EXPECT_EQ (sizes->maxInputReportSize, 0);
     EXPECT_EQ (sizes->maxOutputReportSize, 0);
+}
+
+namespace
+{
+Bytes concat (std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+
+    for (const auto& part : parts)
+        all.insert (all.end(), part.begin(), part.end());
+
+    return all;
+}
+
+Bytes repeated (const Bytes& part, int times)
+{
+    Bytes all;
+
+    for (int i = 0; i < times; ++i)
+        all.insert (all.end(), part.begin(), part.end());
+
+    return all;
+}
+
+// Report size 2^32 - 1 and report count 2^32 - 1: one item of nearly 2^64 bits.
+const Bytes largestItemSize { 0x77, 0xFF, 0xFF, 0xFF, 0xFF, 0x97, 0xFF, 0xFF, 0xFF, 0xFF };
+
+// After one largest item, size 3 x count 0xAAAAAB55 brings the total to
+// 2^64 + 512 bits: 64 bytes once it wraps.
+const Bytes wrapToSixtyFourBytes { 0x77, 0x03, 0x00, 0x00, 0x00, 0x97, 0x55, 0xAB, 0xAA, 0xAA };
+
+const Bytes input { 0x81, 0x02 };
+const Bytes output { 0x91, 0x02 };
+const Bytes sixtyFourBytes { 0x75, 0x08, 0x95, 0x40 };
+
+struct SizeCase
+{
+    const char* name;
+    Bytes descriptor;
+    std::optional<int> inputBytes; ///< nothing: refused
+};
+} // namespace
+
+TEST (HidReportDescriptor, refusesReportsLongerThanHidrawCarriesHoweverTheirSizesAdd)
+{
+    const SizeCase cases[] {
+        { "input total wrapping round to 64 bytes",
+          concat ({ largestItemSize, input, wrapToSixtyFourBytes, input, sixtyFourBytes, output }), std::nullopt },
+        { "output total wrapping round to 64 bytes",
+          concat ({ sixtyFourBytes, input, largestItemSize, output, wrapToSixtyFourBytes, output }), std::nullopt },
+        { "one item of size x count near 2^64 bits",
+          concat ({ largestItemSize, input, sixtyFourBytes, output }), std::nullopt },
+        { "256 items of 2^56 bits wrapping round to nothing",
+          concat ({ { 0x77, 0x00, 0x00, 0x00, 0x10, 0x97, 0x00, 0x00, 0x00, 0x10 }, repeated (input, 256), sixtyFourBytes, output }),
+          std::nullopt },
+        { "a valid report id beside one whose total wraps",
+          concat ({ { 0x85, 0x01 }, sixtyFourBytes, input, output, { 0x85, 0x02 }, largestItemSize, input, wrapToSixtyFourBytes, input }),
+          std::nullopt },
+        { "a pushed report id whose total wraps",
+          concat ({ sixtyFourBytes, input, output, { 0xA4, 0x85, 0x03 }, largestItemSize, input, wrapToSixtyFourBytes, input, { 0xB4 } }),
+          std::nullopt },
+        { "one byte longer than hidraw carries", { 0x75, 0x08, 0x96, 0x01, 0x40, 0x81, 0x02 }, std::nullopt },
+        { "one bit longer than hidraw carries", { 0x75, 0x01, 0x97, 0x01, 0x00, 0x02, 0x00, 0x81, 0x02 }, std::nullopt },
+        { "a report id byte making it one byte too long", { 0x85, 0x01, 0x75, 0x08, 0x96, 0x00, 0x40, 0x81, 0x02 }, std::nullopt },
+        { "the longest report hidraw carries", { 0x75, 0x08, 0x96, 0x00, 0x40, 0x81, 0x02 }, 16384 },
+        { "the longest numbered report hidraw carries", { 0x85, 0x01, 0x75, 0x08, 0x96, 0xFF, 0x3F, 0x81, 0x02 }, 16384 },
+        { "the unit's own descriptor", unitDescriptor, 64 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto exact = std::make_unique<std::uint8_t[]> (c.descriptor.size());
+        std::copy (c.descriptor.begin(), c.descriptor.end(), exact.get());
+        const auto sizes = qvhid::parseReportSizes (exact.get(), c.descriptor.size());
+
+        EXPECT_EQ (sizes.has_value(), c.inputBytes.has_value());
+
+        if (sizes && c.inputBytes)
+        {
+            EXPECT_EQ (sizes->maxInputReportSize, *c.inputBytes);
+        }
+    }
 }

@@ -72,9 +72,12 @@ struct ChartViewFixture : public ::testing::Test
     void makeView()
     {
         view = std::make_unique<ChartPanelView> (engine, manager(), &clock);
-        view->setBounds (0, 100, ChartPanelView::designWidth, ChartPanelView::designHeight);
+        view->setBounds (0, 100, mainViewWidth, ChartPanelView::designHeight);
         view->setVisible (true);
     }
+
+    /** The width the main view gives the chart area. */
+    static constexpr int mainViewWidth = 1250;
 
     CalvexaParamsManager& manager() { return instance.manager(); }
     void set (int id, const juce::var& v) { manager().setNonAutomatableParamValue (nullptr, id, v); }
@@ -97,7 +100,7 @@ TEST_F (ChartViewFixture, childrenLieInTheirPlacesFromTheAnalyserAtTheBackToTheZ
         { &v.getChartBackground(), { 78, 0, 1095, 418 } },
         { &v.getChartPanel(), { 120, 15, 1038, 379 } },
         { &v.getMeterPanel (0), { 0, 0, 78, 432 } },
-        { &v.getMeterPanel (1), { 1173, 0, 78, 432 } },
+        { &v.getMeterPanel (1), { 1172, 0, 78, 432 } },
         { &v.getChartEdgeMask(), { 120, 15, 1038, 379 } },
         { &v.getZoomButton(), { 89, 380, 38, 28 } },
     };
@@ -108,6 +111,7 @@ TEST_F (ChartViewFixture, childrenLieInTheirPlacesFromTheAnalyserAtTheBackToTheZ
     {
         EXPECT_EQ (v.getChildComponent (i), backToFront[(size_t) i].first) << "z position " << i;
         EXPECT_EQ (backToFront[(size_t) i].first->getBounds(), backToFront[(size_t) i].second) << "child " << i;
+        EXPECT_TRUE (v.getLocalBounds().contains (backToFront[(size_t) i].second)) << "child " << i << " is cut off";
     }
 
     EXPECT_TRUE (v.isOpaque());
@@ -126,6 +130,39 @@ TEST_F (ChartViewFixture, childrenLieInTheirPlacesFromTheAnalyserAtTheBackToTheZ
     EXPECT_EQ (mask.topGradient.getColour (0), Cvx_GUI::backgroundColour);
     EXPECT_EQ (mask.bottomGradient.getColour (1), Cvx_GUI::backgroundColour);
     EXPECT_EQ (mask.leftGradient.getColour (1).getAlpha(), 0);
+}
+
+TEST_F (ChartViewFixture, aWheelOnTheAnalyserReachesTheEditorOnce)
+{
+    if (! qv_test::prepareForDesktopWindows())
+        GTEST_SKIP() << "needs a display";
+
+    struct Editor : juce::Component
+    {
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override { ++wheels; }
+        int wheels = 0;
+    };
+
+    Editor editor;
+    editor.setBounds (0, 0, mainViewWidth, 600);
+    editor.addAndMakeVisible (*view);
+    set (naAnalyserOnOff, true);
+
+    // The analyser itself under the pointer: what lies above it lets the pointer through.
+    view->getChartPanel().setInterceptsMouseClicks (false, false);
+    view->getChartBackground().setInterceptsMouseClicks (false, false);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    const auto pointer = view->getAnalyserView().getBounds().getCentre().toFloat() + view->getPosition().toFloat();
+    ASSERT_EQ (editor.getComponentAt (pointer.toInt()), &view->getAnalyserView());
+
+    // Passed up from the analyser to the editor, and by nothing else besides.
+    editor.getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, pointer,
+                                        juce::Time::currentTimeMillis(), { 0.0f, 0.5f, false, false, false });
+    EXPECT_EQ (editor.wheels, 1);
+
+    editor.removeFromDesktop();
+    editor.removeChildComponent (view.get());
 }
 
 TEST_F (ChartViewFixture, theAnalyserShowsOnlyWhileTheViewIsShownAndTheAnalyserIsOn)
@@ -340,6 +377,48 @@ TEST_F (ZoomPopup, openingAgainReplacesThePopupAndItsChoiceStillCounts)
     chooseWithKeys (second, 1);
     qv_test::drainMessageQueue();
     EXPECT_EQ ((int) valueOf (naGraphScale), 1);
+    EXPECT_FALSE (popupMenuOpened());
+    qv_test::expectAllGestureDepthsZero (manager());
+}
+
+TEST_F (ZoomPopup, replacingOrClosingItsPopupLeavesOtherMenusOpen)
+{
+    // A menu of another editor, in this instance or another one of the process.
+    juce::Component otherEditor;
+    otherEditor.setBounds (0, 0, 400, 300);
+    otherEditor.setVisible (true);
+    juce::PopupMenu otherMenu;
+    otherMenu.addItem (1, "other");
+    int otherResult = -1;
+    otherMenu.showMenuAsync (juce::PopupMenu::Options().withParentComponent (&otherEditor),
+                             [&otherResult] (int result) { otherResult = result; });
+    const juce::Component::SafePointer<juce::Component> otherWindow (openMenuWindow());
+    ASSERT_NE (otherWindow, nullptr);
+
+    // Closing a menu hides it and ends its modal state at once. The message
+    // loop is not run in between: a menu also closes itself on its own timer
+    // when the process loses the keyboard focus to another window of the
+    // test display.
+    const auto otherStillOpen = [&otherWindow] {
+        return otherWindow != nullptr && otherWindow->isVisible() && otherWindow->isCurrentlyModal (false);
+    };
+
+    // The other menu is modal, so the button's click action is called directly.
+    auto& button = view->getZoomButton();
+    button.openZoomSelector();
+    button.openZoomSelector(); // replaces its own pop-up
+    EXPECT_TRUE (popupMenuOpened());
+    EXPECT_TRUE (otherStillOpen()) << "the other menu was closed by the replacement";
+
+    view.reset(); // closes its own pop-up with it
+    EXPECT_FALSE (popupMenuOpened());
+    EXPECT_TRUE (otherStillOpen()) << "the other menu was closed with the view";
+    EXPECT_EQ (otherResult, -1);
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    qv_test::drainMessageQueue();
+    EXPECT_EQ (otherResult, 0);
+    EXPECT_EQ (openMenuWindow(), nullptr);
     EXPECT_FALSE (popupMenuOpened());
     qv_test::expectAllGestureDepthsZero (manager());
 }

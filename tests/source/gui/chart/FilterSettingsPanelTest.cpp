@@ -247,6 +247,38 @@ TEST_F (PanelRig, LeavingThePanelClosesItMovingBetweenRowsDoesNot)
     EXPECT_TRUE (fadesOutIn200Ms());
 }
 
+TEST_F (PanelRig, HiddenAtOnceItStaysHiddenAndOpensAgainWithAFade)
+{
+    auto& p = make (filterEq1L, Cvx_GUI::filterEq1Colour);
+
+    // Shown, and hidden in the middle of its fade-in and after it.
+    for (const auto framesBeforeHiding : { 1, 3 })
+    {
+        SCOPED_TRACE (framesBeforeHiding);
+        p.fadeIn();
+        clock.stepFrames (framesBeforeHiding, 100);
+        ASSERT_TRUE (p.isVisible());
+
+        p.hideAtOnce();
+        EXPECT_FALSE (p.isVisible());
+        EXPECT_FLOAT_EQ (p.getAlpha(), 0.0f);
+
+        clock.stepFrames (3, 100); // nothing of a fade brings it back
+        EXPECT_FALSE (p.isVisible());
+        EXPECT_FLOAT_EQ (p.getAlpha(), 0.0f);
+
+        p.fadeIn();
+        EXPECT_TRUE (p.isVisible());
+        clock.step (100);
+        EXPECT_NEAR (p.getAlpha(), 0.5f, 0.01f);
+        clock.step (100);
+        EXPECT_FLOAT_EQ (p.getAlpha(), 1.0f);
+
+        p.hideAtOnce();
+        qv_test::drainMessageQueue();
+    }
+}
+
 TEST_F (PanelRig, TheBackgroundShowsTheMiddleOfAFiveRowGradient)
 {
     auto& hpf = make (filterHpfL);

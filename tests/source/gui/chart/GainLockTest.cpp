@@ -38,7 +38,12 @@ INSTANTIATE_TEST_SUITE_P (Table, GainLockStep,
                                              StepCase { 0.75f, 133 },  // 7.5 tenths round to 8 (even)
                                              StepCase { -0.25f, 123 }, // -2.5 tenths round to -2 (even)
                                              StepCase { 10.1f, 226 },  // 101 lies midway between 100 and 102: the higher wins
-                                             StepCase { 10.12f, 226 }));
+                                             StepCase { 10.12f, 226 },
+                                             // Tenths formed in single precision: 0.05 dB gives exactly
+                                             // 0.5 tenths (to 0, even), 0.15 dB exactly 1.5 (to 2, even).
+                                             StepCase { 0.05f, 125 }, StepCase { 0.15f, 127 },
+                                             StepCase { -0.05f, 125 }, StepCase { -0.15f, 123 },
+                                             StepCase { 0.35f, 129 }, StepCase { 9.95f, 225 }));
 
 TEST (GainLock, UnlockedGivesEachControlItsFullRange)
 {

@@ -1,7 +1,10 @@
 // Pictures of the whole editor for review, with the strip and the hints open,
-// at 50, 75 and 100 % in each channel mode. They are written as test
-// artifacts under <build>/artifacts/editor-screenshots (never compared with
-// stored pictures); the test checks their size and that they show the parts.
+// at the scale factors 0.5, 0.75 and 1.0 in each channel mode. They are
+// written as test artifacts under <build>/artifacts/editor-screenshots (never
+// compared with stored pictures), named by mode, scale factor and window size
+// ("editor-stereo-scale-0.75-750x540.png"): the GUI size menu's "50%", "75%"
+// and "100%" are the factors 0.85, 1.0 and 1.15, so percentages would mislead.
+// The test checks their size and that they show the parts.
 
 #include "gui/editor/PluginEditor.h"
 #include "gui/theme/Cvx_GUI.h"
@@ -61,27 +64,32 @@ TEST (EditorScreenshots, atThreeScalesInEveryChannelModeWithStripAndHintsOpen)
     manager.setNonAutomatableParamValue (nullptr, naHintDescription,
                                          HintBar::getNonAutomatableParamHint (naGraphScale, true));
 
+    // The folder holds this run's pictures only, also after a change of names.
     const auto folder = screenshotFolder();
     ASSERT_TRUE (folder.createDirectory().wasOk());
+
+    for (const auto& old : folder.findChildFiles (juce::File::findFiles, false, "editor-*.png"))
+        old.deleteFile();
 
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditor());
         qv_test::drainMessageQueue();
 
         const std::pair<int, const char*> modes[] = { { 0, "stereo" }, { 1, "mid-side" }, { 2, "dual-mono" } };
-        const std::pair<float, int> scales[] = { { 0.5f, 50 }, { 0.75f, 75 }, { 1.0f, 100 } };
+        const float scales[] = { 0.5f, 0.75f, 1.0f };
 
         for (const auto& [mode, modeName] : modes)
         {
             manager.setParamValue (nullptr, idEqMode, (float) mode);
 
-            for (const auto& [scale, percent] : scales)
+            for (const auto scale : scales)
             {
                 manager.setNonAutomatableParamValue (nullptr, naScaleFactor, scale);
                 qv_test::drainMessageQueue();
 
                 const auto shot = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-                const auto name = juce::String ("editor-") + modeName + "-" + juce::String (percent) + ".png";
+                const auto name = juce::String ("editor-") + modeName + "-scale-" + juce::String (scale, 2) + "-"
+                                  + juce::String (shot.getWidth()) + "x" + juce::String (shot.getHeight()) + ".png";
                 EXPECT_EQ (shot.getWidth(), juce::roundToInt (1000 * scale)) << name;
                 EXPECT_EQ (shot.getHeight(), juce::roundToInt (720 * scale)) << name;
                 EXPECT_GT (countPixelsOtherThan (shot, Cvx_GUI::backgroundColour), shot.getWidth() * shot.getHeight() / 200)

@@ -167,6 +167,63 @@ TEST_F (PowerLooks, lampIsDarkWhenOffAndRedWhenOnOrPressed)
     EXPECT_EQ (looks[0].getPixelAt (58, 12).getAlpha(), 0xff);
 }
 
+struct RingCase
+{
+    int imageSize;
+    HeaderPowerButton::RingDiameters expected;
+};
+
+void PrintTo (const RingCase& c, std::ostream* os) { *os << "image " << c.imageSize; }
+
+class PowerRings : public ::testing::TestWithParam<RingCase>
+{
+};
+
+TEST_P (PowerRings, diametersOfTheDiscShadowRingsCapAndLampWell)
+{
+    const auto [size, e] = GetParam();
+    const auto d = HeaderPowerButton::ringDiametersFor (size);
+    EXPECT_EQ (d.disc, e.disc) << size;
+    EXPECT_EQ (d.shadow, e.shadow) << size;
+    EXPECT_EQ (d.outerRing, e.outerRing) << size;
+    EXPECT_EQ (d.middleRing, e.middleRing) << size;
+    EXPECT_EQ (d.cap, e.cap) << size;
+    EXPECT_EQ (d.lampWell, e.lampWell) << size;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Sizes, PowerRings,
+    ::testing::Values (RingCase { 116, { 104, 106, 101, 83, 67, 33 } }, // the 58-unit buttons of the header
+                       // 72 is one too many for the 87 ring, 28 one too many for the 59 cap.
+                       RingCase { 100, { 90, 92, 87, 71, 59, 27 } },
+                       RingCase { 78, { 70, 72, 68, 56, 46, 22 } },
+                       // Every ring inside the outer one taken one smaller; 52.7 makes a 53, then 54 shadow.
+                       RingCase { 58, { 52, 54, 51, 41, 33, 15 } }));
+
+/** How many pixels of the centre row of a look are at least half covered. */
+int coveredPixelsOfCentreRow (const juce::Image& look)
+{
+    const auto y = look.getHeight() / 2;
+    int covered = 0;
+
+    for (int x = 0; x < look.getWidth(); ++x)
+        covered += look.getPixelAt (x, y).getAlpha() >= 0x80 ? 1 : 0;
+
+    return covered;
+}
+
+TEST_F (PowerLooks, theOuterRingIsDrawnAtItsDiameter)
+{
+    // Along the centre row the drop shadow, below and to the right, is less
+    // than half opaque beyond the outer ring: the covered pixels are the ring's.
+    for (const auto size : { 116, 78 })
+    {
+        const auto looks = HeaderPowerButton::renderImages (size);
+        const auto outer = HeaderPowerButton::ringDiametersFor (size).outerRing;
+        EXPECT_EQ (coveredPixelsOfCentreRow (looks[0]), outer) << size;
+    }
+}
+
 TEST_F (PowerLooks, renderedOncePerProcessAndSharedByEveryButton)
 {
     HeaderPanelView first (manager);

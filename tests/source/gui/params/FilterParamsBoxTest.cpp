@@ -299,26 +299,35 @@ TEST_F (Box, optionPopUpHidesWhenThePointerLeavesOrAPressLandsOutside)
         EXPECT_TRUE (popUp.isVisible());
     };
 
-    // The pop-up fades out over 200 ms once told to hide.
-    const auto hiddenSoon = [&] {
-        qv_test::runMessageLoopFor (500);
-        return ! popUp.isVisible();
+    // The box hides the pop-up at once, without a fade; no frame of a fade
+    // still running brings it back.
+    const auto hiddenAtOnceAndStaysHidden = [&] {
+        const auto hidden = ! popUp.isVisible();
+        qv_test::runMessageLoopFor (300);
+        return hidden && ! popUp.isVisible();
+    };
+
+    const auto fullyShownSoon = [&] {
+        return qv_test::runMessageLoopUntil ([&] { return popUp.isVisible() && popUp.getAlpha() == 1.0f; }, 2000);
     };
 
     open();
     pointer.moveTo ({ 3.0f, 150.0f }); // on a slider beside the pop-up: stays open
-    EXPECT_FALSE (hiddenSoon());
+    EXPECT_TRUE (fullyShownSoon());
     pointer.moveTo ({ 300.0f, 150.0f }); // out of the box
     EXPECT_EQ ((int) naValue (naMouseOverFilter), -1);
-    EXPECT_TRUE (hiddenSoon());
+    EXPECT_TRUE (hiddenAtOnceAndStaysHidden());
 
     open();
     pointer.clickAt ({ 3.0f, 150.0f }); // a press on a slider, outside the pop-up
-    EXPECT_TRUE (hiddenSoon());
+    EXPECT_TRUE (hiddenAtOnceAndStaysHidden());
 
-    open(); // at once again, while its fade-in is still running
+    open(); // and at once again, while its fade-in is still running
     pointer.clickAt ({ 3.0f, 150.0f });
-    open();
-    EXPECT_FALSE (hiddenSoon());
+    EXPECT_TRUE (hiddenAtOnceAndStaysHidden());
+
+    open(); // it opens again with a fade from nothing
+    EXPECT_LT (popUp.getAlpha(), 1.0f);
+    EXPECT_TRUE (fullyShownSoon());
 }
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "gui/params/ParamsPanelView.h"
 
+#include <functional>
+
 namespace
 {
 using namespace params_test;
@@ -133,5 +135,115 @@ TEST_F (Panel, lockedGainSliderStaysInsideItsLimits)
     side.mouseDrag (mouseEvent (side, centre.translated (0.0f, -250.0f), leftButton, centre));
     side.mouseUp (mouseEvent (side, centre.translated (0.0f, -250.0f), {}, centre));
     EXPECT_FLOAT_EQ (value (idEq2GainR), -3.0f);
+}
+
+//==============================================================================
+/** EQ2 locked in mid/side with the mid gain at +12.0 and the side gain at -4.5
+    dB, so the side gain may rise to -3.0 dB; then the side gain is moved to
+    -1.0 dB from outside (undo, a snapshot, a preset or the host), which does
+    not recompute the limits. */
+struct GainOutsideItsLimits : Panel
+{
+    GainOutsideItsLimits()
+    {
+        set (idEqMode, 1.0f);
+        set (idEq2GainL, 12.0f);
+        set (idEq2GainR, -4.5f);
+        set (idEq2Lock, 1.0f);
+        set (idEq2GainR, -1.0f);
+    }
+
+    ParamSlider& side() { return gain (1, 1); }
+
+    static juce::MouseEvent at (ParamSlider& s, float pixelsUp, juce::ModifierKeys mods = leftButton, int clicks = 1)
+    {
+        const juce::Point<float> centre (69.0f, 20.0f);
+        return mouseEvent (s, centre.translated (0.0f, -pixelsUp), mods, centre, clicks);
+    }
+
+    static void wheel (ParamSlider& s, float deltaY)
+    {
+        static juce::int64 clock = 9'000'000;
+        juce::MouseWheelDetails details {};
+        details.deltaY = deltaY;
+        s.mouseWheelMove (mouseEvent (s, { 69.0f, 20.0f }, {}, { 69.0f, 20.0f }, 1, juce::Time (++clock)), details);
+    }
+};
+
+struct UntouchedCase
+{
+    const char* name;
+    std::function<void (ParamSlider&)> act;
+};
+
+void PrintTo (const UntouchedCase& c, std::ostream* os) { *os << c.name; }
+
+class LockedGainLeftAlone : public GainOutsideItsLimits,
+                            public ::testing::WithParamInterface<UntouchedCase>
+{
+};
+
+TEST_P (LockedGainLeftAlone, writesNothingAndKeepsTheGain)
+{
+    auto& slider = side();
+    ASSERT_FLOAT_EQ (slider.getLockLimits().getEnd(), -3.0f);
+    ASSERT_FLOAT_EQ ((float) slider.getValue(), -1.0f);
+    EventLog log (manager);
+
+    GetParam().act (slider);
+
+    EXPECT_FLOAT_EQ (value (idEq2GainR), -1.0f);
+    EXPECT_FLOAT_EQ ((float) slider.getValue(), -1.0f);
+
+    for (const auto& entry : log.about (idEq2GainR))
+        EXPECT_NE (entry.rfind ("set", 0), 0u) << entry;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    PressesAndSteps, LockedGainLeftAlone,
+    ::testing::Values (
+        UntouchedCase { "click",
+                        [] (ParamSlider& s) {
+                            s.mouseDown (GainOutsideItsLimits::at (s, 0.0f));
+                            s.mouseUp (GainOutsideItsLimits::at (s, 0.0f, {}));
+                        } },
+        UntouchedCase { "double_click",
+                        [] (ParamSlider& s) {
+                            s.mouseDown (GainOutsideItsLimits::at (s, 0.0f));
+                            s.mouseUp (GainOutsideItsLimits::at (s, 0.0f, {}));
+                            s.mouseDown (GainOutsideItsLimits::at (s, 0.0f, leftButton, 2));
+                            s.mouseDoubleClick (GainOutsideItsLimits::at (s, 0.0f, leftButton, 2));
+                            s.mouseUp (GainOutsideItsLimits::at (s, 0.0f, {}, 2));
+                        } },
+        UntouchedCase { "wheel_further_out", [] (ParamSlider& s) { GainOutsideItsLimits::wheel (s, 0.2f); } },
+        UntouchedCase { "drag_further_out",
+                        [] (ParamSlider& s) {
+                            s.mouseDown (GainOutsideItsLimits::at (s, 0.0f));
+                            s.mouseDrag (GainOutsideItsLimits::at (s, 30.0f));
+                            s.mouseUp (GainOutsideItsLimits::at (s, 30.0f, {}));
+                        } }),
+    [] (const ::testing::TestParamInfo<UntouchedCase>& caseInfo) { return std::string (caseInfo.param.name); });
+
+TEST_F (GainOutsideItsLimits, movesBackTowardsItsLimitsAndStaysInsideThem)
+{
+    auto& slider = side();
+
+    // 10 px of 250 down: 10 table steps, from -1.0 to -2.0 dB.
+    slider.mouseDown (at (slider, 0.0f));
+    slider.mouseDrag (at (slider, -10.0f));
+    slider.mouseUp (at (slider, -10.0f, {}));
+    EXPECT_FLOAT_EQ (value (idEq2GainR), -2.0f);
+
+    // Once inside, the limits hold: dragged up as far as it goes, it stops at -3.0 dB.
+    set (idEq2GainR, -6.0f);
+    slider.mouseDown (at (slider, 0.0f));
+    slider.mouseDrag (at (slider, 250.0f));
+    slider.mouseUp (at (slider, 250.0f, {}));
+    EXPECT_FLOAT_EQ (value (idEq2GainR), -3.0f);
+
+    wheel (slider, 0.2f); // at the limit: nothing further up
+    EXPECT_FLOAT_EQ (value (idEq2GainR), -3.0f);
+    wheel (slider, -0.2f);
+    EXPECT_LT (value (idEq2GainR), -3.0f);
 }
 } // namespace

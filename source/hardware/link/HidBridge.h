@@ -117,8 +117,9 @@ public:
         them and pushed the plug-in's state, or while no unit is connected. */
     bool requestHardwareRecall();
 
-    /** Message thread: applies every value received from the unit that is
-        still waiting for the collector's next tick. Returns how many. */
+    /** Message thread: takes every value from the unit that still waits for
+        the collector, and applies it, or drops it where a newer plug-in value
+        is on its way. Returns how many. */
     int collectPendingFromUnit() { return unitValueCollector->collectNow(); }
 
     /** Any thread. */

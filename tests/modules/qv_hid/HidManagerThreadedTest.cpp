@@ -224,7 +224,9 @@ TEST_P (HidDeviceSizeThreaded, onlyDevicesWithSixtyFourByteReportsAreListedAndOp
     EXPECT_FALSE (odd->isOpen());
 
     if (GetParam().listed)
+    {
         EXPECT_EQ (records[0]->getOpenFailure(), qvhid::OpenResult::unsupportedReports);
+    }
 
     int connected = 0;
 

@@ -34,6 +34,27 @@ using DeviceCallback = void (*) (void* context, DeviceRef device);
     `bufferSize` bytes are then in the buffer). */
 using InputReportCallback = void (*) (void* context, DeviceRef device, const std::uint8_t* report, int length);
 
+/** How a device is opened. A process that drives a device opens it
+    exclusively: the device is then locked for that process, and an exclusive
+    open by any other process fails with inUseElsewhere until it is closed.
+    A shared open (to read a report, writing nothing) neither takes nor
+    respects the lock. */
+enum class Access
+{
+    shared,
+    exclusive
+};
+
+/** What an attempt to open a device came to. */
+enum class OpenResult
+{
+    opened,
+    noPermission,       ///< the system refused access (no rule grants it to this user)
+    unsupportedReports, ///< its reports are not of the kind the link can use
+    inUseElsewhere,     ///< another process holds it exclusively
+    failed              ///< any other reason
+};
+
 class HidBackend
 {
 public:
@@ -59,10 +80,14 @@ public:
     /** True while the device is attached. */
     virtual bool isAttached (DeviceRef device) = 0;
 
-    virtual bool openDevice (DeviceRef device) = 0;
+    /** Opens the device (an open device stays open; an exclusive open of a
+        device opened shared takes the lock as well). Anything but `opened`
+        leaves the device closed. */
+    virtual OpenResult openDevice (DeviceRef device, Access access) = 0;
 
-    /** Closes the device and drops its input-report registration. Does nothing
-        for a device that is not open or no longer attached. */
+    /** Closes the device, releasing its lock, and drops its input-report
+        registration. Does nothing for a device that is not open or no longer
+        attached. */
     virtual void closeDevice (DeviceRef device) = 0;
 
     /** The longest input and output reports the device declares, in bytes,

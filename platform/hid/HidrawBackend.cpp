@@ -129,6 +129,7 @@ void HidrawBackend::closeFd (Device& device)
         access->closeNode (device.fd);
 
     device.fd = -1;
+    device.locked = false;
     device.callback = nullptr;
     device.callbackContext = nullptr;
     device.buffer = nullptr;
@@ -406,39 +407,66 @@ void HidrawBackend::handleDeviceEvent (DeviceRef ref, short revents, double now)
 }
 
 //==============================================================================
-bool HidrawBackend::openDevice (DeviceRef ref)
+OpenResult HidrawBackend::openDevice (DeviceRef ref, Access mode)
 {
     auto* device = find (ref);
 
     if (device == nullptr)
-        return false;
+        return OpenResult::failed;
 
-    if (device->fd >= 0)
-        return true;
+    if (device->reportsUnsupported)
+        return OpenResult::unsupportedReports;
 
-    const auto fd = access->openNode (device->node.devNode);
+    if (device->fd < 0)
+    {
+        if (const auto refused = openNodeOf (*device))
+            return *refused;
+    }
+
+    if (mode == Access::exclusive && ! device->locked)
+    {
+        // A node that cannot be locked at all (no lock support) is driven
+        // unlocked: nothing shows that another process holds it.
+        const auto lock = access->lockNode (device->fd);
+
+        if (lock == HidrawNodeAccess::LockResult::heldElsewhere)
+        {
+            closeFd (*device);
+            return OpenResult::inUseElsewhere;
+        }
+
+        device->locked = lock == HidrawNodeAccess::LockResult::locked;
+    }
+
+    return OpenResult::opened;
+}
+
+std::optional<OpenResult> HidrawBackend::openNodeOf (Device& device)
+{
+    const auto fd = access->openNode (device.node.devNode);
 
     if (fd < 0)
-        return false;
+        return (errno == EACCES || errno == EPERM) ? OpenResult::noPermission : OpenResult::failed;
 
-    if (! device->sizesKnown)
+    if (! device.sizesKnown)
     {
         const auto sizes = usableReportSizes (access->readReportDescriptor (fd));
 
         if (! sizes)
         {
             access->closeNode (fd);
-            return false;
+            device.reportsUnsupported = true;
+            return OpenResult::unsupportedReports;
         }
 
-        device->sizes = *sizes;
-        device->sizesKnown = true;
+        device.sizes = *sizes;
+        device.sizesKnown = true;
     }
 
-    device->fd = fd;
-    device->pausedUntilMs = 0;
-    device->writeScratch.assign ((std::size_t) device->sizes.maxOutputReportSize + 1, 0);
-    return true;
+    device.fd = fd;
+    device.pausedUntilMs = 0;
+    device.writeScratch.assign ((std::size_t) device.sizes.maxOutputReportSize + 1, 0);
+    return std::nullopt;
 }
 
 void HidrawBackend::closeDevice (DeviceRef ref)

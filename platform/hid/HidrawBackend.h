@@ -23,7 +23,11 @@ namespace qvhid
       path alone: a unit swapped for another on the same node is a removal and
       an arrival.
     - Only devices whose report descriptor declares no report ids are offered;
-      the descriptor is read with the hidraw ioctls when the device arrives.
+      the descriptor is read with the hidraw ioctls when the device arrives, or,
+      when the node cannot be opened yet, at the first open (a device found
+      unusable then is refused from then on without opening its node again).
+    - An exclusive open locks the node with flock(2), so that one process at a
+      time drives a unit; a node that cannot be locked at all is used unlocked.
     - runLoopSlice() waits in one poll() over every open device's descriptor,
       the monitor's descriptor and a wake-up descriptor, and handles every
       descriptor that is ready, starting one further along each time so that
@@ -51,7 +55,7 @@ public:
     void runLoopSlice (double seconds) override;
     void wake() override;
     bool isAttached (DeviceRef device) override;
-    bool openDevice (DeviceRef device) override;
+    OpenResult openDevice (DeviceRef device, Access mode) override;
     void closeDevice (DeviceRef device) override;
     std::optional<int> getMaxInputReportSize (DeviceRef device) override;
     std::optional<int> getMaxOutputReportSize (DeviceRef device) override;
@@ -73,7 +77,9 @@ private:
         HidrawNode node;
         ReportSizes sizes;
         bool sizesKnown = false;
+        bool reportsUnsupported = false;
         int fd = -1;
+        bool locked = false;
         bool seen = false;
         double pausedUntilMs = 0;
 
@@ -98,6 +104,10 @@ private:
     long readRetrying (Device& device);
     void drainWakeFd();
     void closeFd (Device& device);
+
+    /** Opens the device's node (reading its descriptor if that was not read
+        yet); the reason when it cannot be used, nothing once it is open. */
+    std::optional<OpenResult> openNodeOf (Device& device);
 
     std::unique_ptr<HidrawDeviceSource> source;
     std::unique_ptr<HidrawNodeAccess> access;

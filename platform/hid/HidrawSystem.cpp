@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/hidraw.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -163,6 +164,21 @@ void HidrawNodeAccess::closeNode (int fd)
     // got; Linux releases the descriptor even then.
     if (fd >= 0)
         ::close (fd);
+}
+
+HidrawNodeAccess::LockResult HidrawNodeAccess::lockNode (int fd)
+{
+    for (;;)
+    {
+        if (::flock (fd, LOCK_EX | LOCK_NB) == 0)
+            return LockResult::locked;
+
+        if (errno == EWOULDBLOCK)
+            return LockResult::heldElsewhere;
+
+        if (errno != EINTR)
+            return LockResult::unavailable;
+    }
 }
 
 std::optional<std::vector<std::uint8_t>> HidrawNodeAccess::readReportDescriptor (int fd)

@@ -100,9 +100,23 @@ class HidrawNodeAccess
 public:
     virtual ~HidrawNodeAccess() = default;
 
-    /** A non-blocking read-write descriptor, or -1. */
+    /** A non-blocking read-write descriptor, or -1 with errno set. */
     virtual int openNode (const std::string& devNode);
+
+    /** Closing also releases a lock taken through the descriptor. */
     virtual void closeNode (int fd);
+
+    enum class LockResult
+    {
+        locked,
+        heldElsewhere, ///< another open of the node holds it
+        unavailable    ///< the lock cannot be used on this node
+    };
+
+    /** Locks the node for this descriptor without waiting: flock(2) with
+        LOCK_EX | LOCK_NB, which conflicts with every other open of the node,
+        in this process or another, and ends when the descriptor is closed. */
+    virtual LockResult lockNode (int fd);
 
     /** The report descriptor, through the HIDIOCGRDESCSIZE and HIDIOCGRDESC
         ioctls; empty when they fail. */

@@ -71,6 +71,9 @@ void SimulatedHidBackend::releaseLocked (Known& k)
     if (k.open && k.device->attachRef == k.ref)
         --k.device->openCount;
 
+    if (k.device->lockHolder == this && k.device->attachRef == k.ref)
+        k.device->lockHolder = nullptr;
+
     k.open = false;
     k.callback = nullptr;
     k.buffer = nullptr;
@@ -234,13 +237,13 @@ bool SimulatedHidBackend::isAttached (DeviceRef ref)
     return k != nullptr && k->device->attachRef == ref;
 }
 
-bool SimulatedHidBackend::openDevice (DeviceRef ref)
+OpenResult SimulatedHidBackend::openDevice (DeviceRef ref, Access access)
 {
     std::lock_guard<std::mutex> lock (bus.mutex);
     auto* k = find (ref);
 
     if (k == nullptr || k->device->attachRef != ref)
-        return false;
+        return OpenResult::failed;
 
     auto& device = *k->device;
     ++device.openAttempts;
@@ -250,7 +253,18 @@ bool SimulatedHidBackend::openDevice (DeviceRef ref)
         if (device.failingOpens > 0)
             --device.failingOpens;
 
-        return false;
+        return device.failingOpenResult;
+    }
+
+    if (access == Access::exclusive)
+    {
+        if (device.lockHolder != nullptr && device.lockHolder != this)
+        {
+            releaseLocked (*k);
+            return OpenResult::inUseElsewhere;
+        }
+
+        device.lockHolder = this;
     }
 
     if (! k->open)
@@ -259,7 +273,7 @@ bool SimulatedHidBackend::openDevice (DeviceRef ref)
         ++device.openCount;
     }
 
-    return true;
+    return OpenResult::opened;
 }
 
 void SimulatedHidBackend::closeDevice (DeviceRef ref)

@@ -30,7 +30,7 @@ public:
     void runLoopSlice (double seconds) override;
     void wake() override;
     bool isAttached (DeviceRef device) override;
-    bool openDevice (DeviceRef device) override;
+    OpenResult openDevice (DeviceRef device, Access access) override;
     void closeDevice (DeviceRef device) override;
     std::optional<int> getMaxInputReportSize (DeviceRef device) override;
     std::optional<int> getMaxOutputReportSize (DeviceRef device) override;

@@ -46,6 +46,7 @@ void SimulatedHidBus::unplug (const std::shared_ptr<SimulatedHidDevice>& device)
 
         device->attachRef = 0;
         device->openCount = 0;
+        device->lockHolder = nullptr;
         device->inputCount = 0;
         plugged.erase (it);
     }

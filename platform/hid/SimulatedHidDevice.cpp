@@ -91,11 +91,19 @@ void SimulatedHidDevice::storeOutputReport (std::uint8_t reportId, const std::ui
     ++outputCount;
 }
 
-void SimulatedHidDevice::setFailingOpens (int count)
+void SimulatedHidDevice::setFailingOpens (int count, OpenResult reason)
 {
     auto& bus = SimulatedHidBus::getInstance();
     std::lock_guard<std::mutex> lock (bus.mutex);
     failingOpens = count;
+    failingOpenResult = reason;
+}
+
+bool SimulatedHidDevice::isLocked() const
+{
+    auto& bus = SimulatedHidBus::getInstance();
+    std::lock_guard<std::mutex> lock (bus.mutex);
+    return lockHolder != nullptr;
 }
 
 int SimulatedHidDevice::getNumOpenAttempts() const

@@ -20,7 +20,10 @@ class SimulatedHidBackend;
 
     Tests inject input reports (of any length up to maxReportLength, so that
     wrong lengths can be tried), read back the output reports the host sent,
-    make opens fail and declare any report sizes. All public functions may be
+    make opens fail and declare any report sizes. Each SimulatedHidBackend
+    stands for one process: a device opened exclusively through one backend
+    is locked for it, and an exclusive open through any other backend fails
+    with OpenResult::inUseElsewhere until the first one closes it. All public functions may be
     called from any thread; the device's state is guarded by the bus's lock.
 */
 class SimulatedHidDevice
@@ -44,10 +47,14 @@ public:
     bool injectInputReport (const std::uint8_t* data, int length);
     bool injectInputReport (const std::vector<std::uint8_t>& report);
 
-    /** Makes the next `count` opens fail; -1 makes every open fail. */
-    void setFailingOpens (int count);
+    /** Makes the next `count` opens fail with `reason`; -1 makes every open
+        fail. */
+    void setFailingOpens (int count, OpenResult reason = OpenResult::failed);
     int getNumOpenAttempts() const;
     bool isOpen() const;
+
+    /** True while a backend holds the device exclusively. */
+    bool isLocked() const;
 
     /** True while the device is plugged into the bus. */
     bool isPlugged() const;
@@ -118,6 +125,8 @@ private:
     int openCount = 0;
     int openAttempts = 0;
     int failingOpens = 0;
+    OpenResult failingOpenResult = OpenResult::failed;
+    const void* lockHolder = nullptr; // the backend that opened it exclusively
     std::vector<Report> inputs;
     int inputHead = 0, inputCount = 0;
     std::vector<Report> outputs;

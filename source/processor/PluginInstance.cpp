@@ -429,7 +429,7 @@ void CalvexaPluginInstance::installDefaultDialogs()
     };
 }
 
-void CalvexaPluginInstance::tryToConnectNow()
+void CalvexaPluginInstance::tryToConnectNow (qvhid::DeviceRef chosenUnit)
 {
     const auto shouldBeConnected = manager->getNonAutomatableParamValue (ParamData::naShouldBeConnected);
 
@@ -439,7 +439,9 @@ void CalvexaPluginInstance::tryToConnectNow()
     stopTimer();
     const auto isConnected = manager->getNonAutomatableParamValue (ParamData::naIsConnected);
 
-    if (isConnected != juce::var (false) || deviceManager == nullptr)
+    // "IS CONNECTED" follows the bridge a moment later: without a bridge the
+    // instance holds no unit, whatever it still says.
+    if ((isConnected != juce::var (false) && bridge != nullptr) || deviceManager == nullptr)
     {
         startAutoConnectTimer();
         return;
@@ -452,20 +454,25 @@ void CalvexaPluginInstance::tryToConnectNow()
     if (bridge != nullptr)
         deviceManager->disconnect (bridge.get());
 
-    const auto result = deviceManager->claimUnit (*candidate, remembered);
+    // Whatever restart is due so far belongs to a unit this instance no
+    // longer waits for. It is cancelled before the claim: once the unit is
+    // claimed, a restart posted because it vanished again must stand.
+    stopTimer();
+    timerRestart.cancelPendingUpdate();
+
+    const auto result = deviceManager->claimUnit (*candidate, remembered, chosenUnit);
 
     if (result.claimed)
     {
-        if (remembered == 0)
-            manager->setNonAutomatableParamValue (nullptr, ParamData::naConnectedDevSn, (int) result.claimedSerialNumber);
+        bridge = std::move (candidate); // the timer is restarted by the bridge when its unit is lost or released
 
-        bridge = std::move (candidate);
-        stopTimer(); // restarted by the bridge when its unit is lost or released
-        timerRestart.cancelPendingUpdate();
+        if (remembered != result.claimedSerialNumber)
+            manager->setNonAutomatableParamValue (nullptr, ParamData::naConnectedDevSn, result.claimedSerialNumber);
+
         return;
     }
 
-    if (result.shouldShowDeviceSelector && remembered == 0)
+    if (result.shouldShowDeviceSelector && remembered == 0 && chosenUnit == 0)
         sendCommand (std::make_unique<juce::QvCommand> (Ids::qvCalvexa::showDeviceSelector));
 
     startAutoConnectTimer();

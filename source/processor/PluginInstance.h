@@ -196,11 +196,12 @@ public:
     void unitConnectionChanged (bool connected);
 
     /** Message thread: the auto-connect step, at once. The auto-connect timer
-        runs it every 1000 ms; the device selector runs it when a unit is chosen.
-        Does nothing while "SHOULD BE CONNECTED" is false; otherwise tries to
-        claim the remembered unit for a new bridge. The timer stops once a unit
-        is claimed. */
-    void tryToConnectNow();
+        runs it every 1000 ms; the device selector runs it with the unit the
+        user chose. Does nothing while "SHOULD BE CONNECTED" is false;
+        otherwise tries to claim the chosen unit, or else the remembered one,
+        for a new bridge, and remembers the claimed unit's serial number. The
+        timer stops once a unit is claimed. */
+    void tryToConnectNow (qvhid::DeviceRef chosenUnit = 0);
 
     /** Message thread: (re)starts the 1000 ms auto-connect timer. */
     void startAutoConnectTimer() { startTimer (autoConnectIntervalMs); }

@@ -36,7 +36,7 @@ struct SteppedClock : juce::QvFrameClock
         return std::make_unique<Subscription> (*this, std::move (onFrame));
     }
 
-    juce::uint32 getMillisecondCounter() override { return 0; }
+    double getMillisecondCounterHiRes() override { return 0.0; }
     bool isShowing (const juce::Component&) override { return true; }
 
     void step()
@@ -48,7 +48,7 @@ struct SteppedClock : juce::QvFrameClock
     Subscription* current = nullptr;
 };
 
-/** The chart area as the editor lays it out (1251 x 432, the analyser at
+/** The chart area as the editor lays it out (1250 x 432, the analyser at
     (120, 15)), with what it draws over the view: the top label and the
     cursor read-out. */
 struct ChartArea : juce::Component
@@ -57,7 +57,7 @@ struct ChartArea : juce::Component
         : view (v)
     {
         addAndMakeVisible (view);
-        setSize (1251, 432);
+        setSize (1250, 432);
         view.setBounds (120, 15, 1038, 379);
     }
 

@@ -1,9 +1,11 @@
 #include "Gallery.h"
 
 #include "../support/qv_test/ManualFrameClock.h"
+#include "../support/qv_test/TestMouse.h"
 
 #include "gui/chart/BandToggles.h"
 #include "gui/chart/ChartPanel.h"
+#include "gui/chart/ChartPopUpFilterSettingsButton.h"
 #include "gui/theme/Cvx_GUI.h"
 
 using namespace ParamData;
@@ -30,7 +32,60 @@ void showPressed (CalvexaParamsManager& manager, ChartPanel& panel, int pressedF
             readOut->setAlpha (1.0f);
         }
 }
+
+/** Clicks a read-out's option button as the chart panel forwards it, and shows
+    the panel it opens at full strength. */
+void openOptionPanel (ChartTextBox& readOut)
+{
+    auto& button = *readOut.popUpButton;
+    const auto centre = button.getLocalBounds().getCentre().toFloat();
+    button.mouseDown (toolkit2_test::mouseEvent (button, centre, toolkit2_test::leftButton, centre));
+    button.mouseUp (toolkit2_test::mouseEvent (button, centre, {}, centre));
+    readOut.settingsPanel->setAlpha (1.0f);
+}
 } // namespace
+
+// EQ1 (bell, 90 Hz) and EQ4 (shelf, 4 kHz) at the top, a quarter down, the
+// middle, three quarters down and the bottom of both gain scales, each with its
+// read-out and its option panel open; the HPF's read-out and panel beside them.
+QV_GALLERY_EXHIBIT (band_read_outs_by_gain)
+{
+    for (const auto fraction : { 1.0f, 0.5f, 0.0f, -0.5f, -1.0f })
+    {
+        for (const auto& [scale, top] : { std::pair { 0, 15.0f }, std::pair { 1, 6.0f } })
+        {
+            CalvexaParamsManager manager;
+            manager.setNonAutomatableParamValue (nullptr, naGraphScale, scale);
+
+            for (auto id : { idHpfBypassL, idEq1BypassL, idEq4BypassL })
+                setParam (manager, id, 0.0f);
+
+            const auto gain = top * fraction;
+            setParam (manager, idHpfFreqL, 30.0f);
+            setParam (manager, idEq1FreqL, 90.0f);
+            setParam (manager, idEq1GainL, gain);
+            setParam (manager, idEq4FreqL, 4000.0f);
+            setParam (manager, idEq4GainL, gain);
+            setParam (manager, idEq4ShelfEnableL, 1.0f);
+
+            qv_test::ManualFrameClock clock;
+            ChartPanel panel (manager, {}, clock);
+            panel.getGraphRoot().setChartFrequencyRange_Impl ({ 6.0f, 50000.0f }, true);
+            panel.setBounds (0, 0, 1038, 379);
+            showPressed (manager, panel, filterEq1L);
+
+            for (auto id : { filterEq2L, filterEq3L, filterLpfL })
+                panel.findHandle (id)->getReadOut()->setVisible (false);
+
+            for (auto id : { filterHpfL, filterEq1L, filterEq4L })
+                openOptionPanel (*panel.findHandle (id)->getReadOut());
+
+            sheet.add (juce::String (gain, 1) + " dB on +-" + juce::String ((int) top) + " dB", panel);
+        }
+
+        sheet.newRow();
+    }
+}
 
 // The HPF, the four bands and the LPF on the chart with their read-outs: all engaged with EQ2 dragged; then all bypassed with EQ3 dragged.
 QV_GALLERY_EXHIBIT (digital_handles)

@@ -57,8 +57,13 @@ struct MadeUpUnits : MainMenu::UnitSource
 
     juce::Array<Status> getConnectionList() override
     {
-        return { Status { 7, Status::free, nullptr }, Status { 1017, Status::inUse, ownBridge },
-                 Status { 12345, Status::inUse, reinterpret_cast<CalvexaHidBridge*> (0x1000) }, Status { -1, Status::busy, nullptr } };
+        return { Status { 7, Status::free, nullptr },
+                 Status { 1017, Status::inUse, ownBridge },
+                 Status { 12345, Status::inUse, reinterpret_cast<CalvexaHidBridge*> (0x1000) },
+                 Status { {}, Status::busy, nullptr },
+                 Status { 0, Status::free, nullptr },
+                 Status { {}, Status::busy, nullptr, qvhid::OpenResult::noPermission },
+                 Status { 2024, Status::busy, ownBridge, qvhid::OpenResult::inUseElsewhere } };
     }
 
     void addListener (CalvexaHidManager::ConnectionListListener*) override {}
@@ -197,7 +202,7 @@ QV_GALLERY_EXHIBIT (editor_popup_menus)
     });
 
     sheet.newRow();
-    addOpenedPopup (sheet, "device selector: free, this instance's, another instance's, being read", [&] { bar.openDeviceSelector(); });
+    addOpenedPopup (sheet, "device selector: free, this instance's, another instance's, being read, serial 0, no permission, in use by another program", [&] { bar.openDeviceSelector(); });
 
     // A highlighted row, which only the pointer brings up in a real window.
     juce::PopupMenu_LAF look;

@@ -46,7 +46,7 @@ namespace
             return std::make_unique<DisplayAttachment> (c, std::move (onFrame));
         }
 
-        uint32 getMillisecondCounter() override { return Time::getMillisecondCounter(); }
+        double getMillisecondCounterHiRes() override { return Time::getMillisecondCounterHiRes(); }
 
         bool isShowing (const Component& c) override { return c.isShowing(); }
     };

@@ -11,7 +11,9 @@ namespace juce
 /** Where the component animator gets its frames and its time from.
 
     The display clock calls back at every refresh of the display that shows a
-    component and reads the framework's millisecond counter. Tests install a
+    component and reads the framework's high-resolution millisecond counter,
+    which (unlike the 32-bit millisecond counter) does not wrap round while a
+    host runs, so frame times never jump backwards. Tests install a
     clock of their own (as the process default, or by passing it to the
     animator) so that they can step frames and time without any window.
 
@@ -34,8 +36,8 @@ public:
         safe to destroy. */
     virtual std::unique_ptr<Attachment> attach (Component& component, std::function<void()> onFrame) = 0;
 
-    /** The time, in milliseconds, that frames are measured with. */
-    virtual uint32 getMillisecondCounter() = 0;
+    /** The time, in milliseconds, that frames are measured with: it only ever grows. */
+    virtual double getMillisecondCounterHiRes() = 0;
 
     /** True when the component is on a display, so that frames reach it. */
     virtual bool isShowing (const Component& component) = 0;

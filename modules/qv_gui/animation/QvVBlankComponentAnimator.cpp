@@ -36,7 +36,7 @@ QvVBlankComponentAnimator::InternalAnimationTask::InternalAnimationTask (QvFrame
     , startCallback (std::move (onStart))
     , endCallback (std::move (onEnd))
 {
-    lastFrameMs = clock.getMillisecondCounter();
+    lastFrameMs = clock.getMillisecondCounterHiRes();
     frames = clock.attach (c, [this] { frameStep(); });
 }
 
@@ -61,7 +61,7 @@ void QvVBlankComponentAnimator::InternalAnimationTask::reset (const Rectangle<in
                                                               bool allowMove,
                                                               bool setVisibility)
 {
-    elapsedMs = 0;
+    elapsedMs = 0.0;
     durationMs = jmax (1, newDurationMs);
     reachedDistance = 0.0;
     targetBounds = newTargetBounds;
@@ -114,8 +114,8 @@ void QvVBlankComponentAnimator::InternalAnimationTask::frameStep()
 {
     const WeakReference<InternalAnimationTask> self (this);
 
-    const auto now = clock.getMillisecondCounter();
-    const auto elapsed = (int) (now - lastFrameMs);
+    const auto now = clock.getMillisecondCounterHiRes();
+    const auto elapsed = now - lastFrameMs;
     lastFrameMs = now;
 
     Component* acted = proxy != nullptr ? static_cast<Component*> (proxy.getComponent()) : component.get();
@@ -130,7 +130,7 @@ void QvVBlankComponentAnimator::InternalAnimationTask::frameStep()
     bool finished = false;
 
     elapsedMs += elapsed;
-    const auto t = (double) elapsedMs / (double) durationMs;
+    const auto t = elapsedMs / (double) durationMs;
 
     if (t < 0.0 || t >= 1.0)
     {

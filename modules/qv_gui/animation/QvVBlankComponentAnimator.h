@@ -147,7 +147,7 @@ public:
         Component::SafePointer<QvProxyComponent> proxy;
         Rectangle<int> targetBounds;
         double targetAlpha = 1.0;
-        int elapsedMs = 0;
+        double elapsedMs = 0.0;
         int durationMs = 1;
         double startRate = 1.0, midRate = 1.0, endRate = 1.0;
         double reachedDistance = 0.0;
@@ -155,7 +155,7 @@ public:
         double currentAlpha = 1.0;
         bool movesBounds = false;
         bool changesAlpha = false;
-        uint32 lastFrameMs = 0;
+        double lastFrameMs = 0.0;
         std::atomic<bool> stillRunning { true };
         std::function<void()> startCallback;
         std::function<void()> endCallback;

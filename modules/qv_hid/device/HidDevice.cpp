@@ -69,6 +69,24 @@ void HidDevice::passReportToListeners (char* report, int length, char* output, i
                        l.hidDeviceReceiveCallback (report, length, buffer, outputLength); });
 }
 
+bool HidDevice::isOpenAttemptDue (uint32 nowMs) const noexcept
+{
+    return openRetryDelayMs == 0 || (int32) (nowMs - nextOpenAttemptMs) >= 0;
+}
+
+bool HidDevice::openAttemptFailed (qvhid::OpenResult reason, uint32 nowMs, uint32 firstDelayMs, uint32 maxDelayMs) noexcept
+{
+    openRetryDelayMs = openRetryDelayMs == 0 ? firstDelayMs : jmin (openRetryDelayMs * 2, maxDelayMs);
+    nextOpenAttemptMs = nowMs + openRetryDelayMs;
+    return openFailure.exchange ((int) reason) != (int) reason;
+}
+
+bool HidDevice::resetOpenAttempts() noexcept
+{
+    openRetryDelayMs = 0;
+    return openFailure.exchange ((int) qvhid::OpenResult::opened) != (int) qvhid::OpenResult::opened;
+}
+
 void HidDevice::detach()
 {
     attached.store (false);

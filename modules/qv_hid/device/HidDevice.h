@@ -5,7 +5,9 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <limits>
 #include <memory>
+#include <optional>
 
 namespace juce
 {
@@ -64,8 +66,15 @@ public:
     /** The current request or open state (any thread). */
     int getState() const noexcept { return state.load(); }
 
-    /** Requests an open or a close; returns the previous state (any thread). */
-    int requestOpen() noexcept { return state.exchange (openRequested); }
+    /** Requests an open or a close; returns the previous state (any thread).
+        A device that drives the unit is opened exclusively (locked for this
+        process); one that only reads a report may be opened shared. */
+    int requestOpen (qvhid::Access access = qvhid::Access::exclusive) noexcept
+    {
+        exclusiveAccess.store (access == qvhid::Access::exclusive);
+        return state.exchange (openRequested);
+    }
+
     int requestClose() noexcept { return state.exchange (closeRequested); }
 
     /** Stores any state with one atomic exchange; returns the previous one. */
@@ -83,9 +92,19 @@ public:
     bool hasListener (Listener* listener) const;
     int getNumListeners() const;
 
-    /** -1 until known. Kept by the unit manager (any thread). */
-    int64 getSerialNumber() const noexcept { return serialNumber.load(); }
-    void setSerialNumber (int64 newSerialNumber) noexcept { serialNumber.store (newSerialNumber); }
+    /** Empty until known. Kept by the unit manager (any thread). */
+    std::optional<int> getSerialNumber() const noexcept
+    {
+        const auto stored = serialNumber.load();
+        return stored == noSerialNumber ? std::nullopt : std::optional<int> ((int) stored);
+    }
+
+    void setSerialNumber (int newSerialNumber) noexcept { serialNumber.store ((int64) newSerialNumber); }
+
+    /** Why the attempts to open the device fail while it is retried (any
+        thread): `opened` while no attempt has failed since the device was
+        last opened or closed. */
+    qvhid::OpenResult getOpenFailure() const noexcept { return (qvhid::OpenResult) openFailure.load(); }
 
     /** False once the device was unplugged and its record left the list. */
     bool isAttached() const noexcept { return attached.load(); }
@@ -103,6 +122,13 @@ private:
     void passReportToListeners (char* report, int length, char* output, int& outputLength);
     void detach();
 
+    // The open retry, on the HID thread.
+    bool isOpenAttemptDue (uint32 nowMs) const noexcept;
+    /** Returns true when the reason differs from the last one. */
+    bool openAttemptFailed (qvhid::OpenResult reason, uint32 nowMs, uint32 firstDelayMs, uint32 maxDelayMs) noexcept;
+    /** Returns true when a failure had been reported. */
+    bool resetOpenAttempts() noexcept;
+
     template <typename Callback>
     void callListeners (Callback&& callback);
 
@@ -111,9 +137,14 @@ private:
     const qvhid::DeviceRef deviceRef;
     HidDevStruct io; // HID thread only
     std::atomic<int> state { idle };
+    std::atomic<bool> exclusiveAccess { true };
     Array<Listener*> listeners; // guarded by lock
-    std::atomic<int64> serialNumber { -1 };
+    static constexpr int64 noSerialNumber = std::numeric_limits<int64>::min();
+    std::atomic<int64> serialNumber { noSerialNumber };
     std::atomic<bool> attached { true };
+    std::atomic<int> openFailure { (int) qvhid::OpenResult::opened };
+    uint32 nextOpenAttemptMs = 0; // HID thread only
+    uint32 openRetryDelayMs = 0;  // HID thread only; 0 while no attempt failed
 
     JUCE_DECLARE_NON_COPYABLE (HidDevice)
 };

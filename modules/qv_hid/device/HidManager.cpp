@@ -184,6 +184,9 @@ void HidManager::closeDevice (HidDevice& device)
     // A request stored while the device was being closed stays for the next pass.
     auto expected = (int) HidDevice::closeRequested;
     device.state.compare_exchange_strong (expected, HidDevice::idle);
+
+    if (device.resetOpenAttempts())
+        openFailureChanged (device);
 }
 
 bool HidManager::hasUsableReportSizes (std::optional<int> input, std::optional<int> output)
@@ -203,8 +206,17 @@ void HidManager::openDevice (HidDevice& device)
         return;
     }
 
-    if (! backend.openDevice (ref))
-        return; // stays requested and is tried again on the next pass
+    if (! device.isOpenAttemptDue (Time::getMillisecondCounter()))
+        return;
+
+    const auto access = device.exclusiveAccess.load() ? qvhid::Access::exclusive : qvhid::Access::shared;
+    const auto result = backend.openDevice (ref, access);
+
+    if (result != qvhid::OpenResult::opened)
+    {
+        openFailed (device, result); // stays requested and is tried again later
+        return;
+    }
 
     const auto inputSize = backend.getMaxInputReportSize (ref);
     const auto outputSize = backend.getMaxOutputReportSize (ref);
@@ -212,6 +224,7 @@ void HidManager::openDevice (HidDevice& device)
     if (! hasUsableReportSizes (inputSize, outputSize))
     {
         backend.closeDevice (ref);
+        openFailed (device, qvhid::OpenResult::unsupportedReports);
         return;
     }
 
@@ -219,6 +232,9 @@ void HidManager::openDevice (HidDevice& device)
     device.io.MaxOutputReportSize = *outputSize;
     backend.registerInputReportCallback (ref, device.io.inputBuffer.data(), (int) device.io.inputBuffer.size(),
                                          &HidIOAccessor::Handle_InputReportCallback, &device);
+
+    if (device.resetOpenAttempts())
+        openFailureChanged (device);
 
     {
         const ScopedLock sl (*deviceLock);
@@ -228,6 +244,12 @@ void HidManager::openDevice (HidDevice& device)
     // A close requested meanwhile wins: the next pass closes the device again.
     auto expected = (int) HidDevice::openRequested;
     device.state.compare_exchange_strong (expected, HidDevice::open);
+}
+
+void HidManager::openFailed (HidDevice& device, qvhid::OpenResult reason)
+{
+    if (device.openAttemptFailed (reason, Time::getMillisecondCounter(), openRetryDelayMs.load(), openRetryDelayLimitMs.load()))
+        openFailureChanged (device);
 }
 
 void HidManager::closeAllDevices()

@@ -61,6 +61,13 @@ public:
     /** How often the thread makes a device pass, at most: more than this many
         milliseconds apart. */
     static constexpr uint32 devicePassIntervalMs = 10;
+
+    /** A device whose open fails stays requested and is tried again after a
+        delay that starts here and doubles after each failure up to the
+        maximum: a unit that cannot be opened (no permission, locked by
+        another process) costs an open every few seconds, not every pass. */
+    static constexpr uint32 firstOpenRetryDelayMs = 1000;
+    static constexpr uint32 maxOpenRetryDelayMs = 8000;
     static constexpr double runLoopSliceSeconds = 0.01;
     static constexpr int debounceMs = 100;
 
@@ -80,6 +87,11 @@ protected:
         false) and waits for it. Safe to call more than once. */
     void stopHidThread();
 
+    /** HID thread, without the device lock: the reason why a requested
+        device cannot be opened changed (HidDevice::getOpenFailure), or was
+        cleared because it opened or its request was withdrawn. */
+    virtual void openFailureChanged (HidDevice& device) { ignoreUnused (device); }
+
 private:
     friend class HidIOAccessor;
 
@@ -93,6 +105,7 @@ private:
     void devicePass();
     void closeDevice (HidDevice& device);
     void openDevice (HidDevice& device);
+    void openFailed (HidDevice& device, qvhid::OpenResult reason);
     void closeAllDevices();
     void removeRecordsOf (qvhid::DeviceRef ref);
     void deviceMatched (qvhid::DeviceRef ref);
@@ -109,6 +122,7 @@ private:
     ReferenceCountedArray<HidDevice> passSnapshot; // HID thread only
     std::atomic<uint32> lastDeviceEventMs { 0 };
     std::atomic<bool> backendAvailable { false };
+    std::atomic<uint32> openRetryDelayMs { firstOpenRetryDelayMs }, openRetryDelayLimitMs { maxOpenRetryDelayMs };
 
     JUCE_DECLARE_NON_COPYABLE (HidManager)
 };

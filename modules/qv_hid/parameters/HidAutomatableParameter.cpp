@@ -41,14 +41,11 @@ void HidAutomatableParameter::checkAndSendHidChanges (int frameValue)
 {
     switch (sync.receive (frameValue))
     {
-    case HidValueSync::Received::changed:
-        unitValuePending.store (true, std::memory_order_release);
-        break;
-
     case HidValueSync::Received::echoConfirmed:
         stopTimer (echoTimer);
         break;
 
+    case HidValueSync::Received::changed: // flagged for the collector, which is woken
     case HidValueSync::Received::unchanged:
     case HidValueSync::Received::ignored:
         break;
@@ -70,15 +67,12 @@ bool HidAutomatableParameter::shouldUpdate (char* frame)
     if (! sync.takeValueToWrite (frameValue))
         return false;
 
-    // The unit takes this answer: a value it reported before is superseded.
-    unitValuePending.store (false, std::memory_order_release);
     writeToFrame (frame, frameValue);
     return true;
 }
 
 bool HidAutomatableParameter::forcedUpdate (char* frame)
 {
-    unitValuePending.store (false, std::memory_order_release);
     writeToFrame (frame, sync.takeValueToWriteForced());
     return true;
 }
@@ -91,8 +85,7 @@ void HidAutomatableParameter::paramValueChanged (int, float newValue)
     value = newValue;
 
     // A value the unit reported and the collector has not applied yet is
-    // older than this change, which now goes to the unit.
-    unitValuePending.store (false, std::memory_order_release);
+    // older than this change, which now goes to the unit: the sync drops it.
     sync.requestSend (paramToHw (newValue));
 }
 
@@ -108,19 +101,27 @@ float HidAutomatableParameter::getValue() const
 
 bool HidAutomatableParameter::collectPendingFromUnit()
 {
-    if (! unitValuePending.exchange (false, std::memory_order_acq_rel))
-        return false;
+    int frameValue = HidValueSync::none;
 
-    if (sync.isPending() || sync.getAwaitedEcho() != HidValueSync::none)
+    switch (sync.takeFromUnit (frameValue))
+    {
+    case HidValueSync::FromUnit::apply:
+        applyValueFromUnit (frameValue);
         return true;
 
-    applyValueFromUnit();
-    return true;
+    case HidValueSync::FromUnit::superseded:
+        return true;
+
+    case HidValueSync::FromUnit::nothing:
+        break;
+    }
+
+    return false;
 }
 
 bool HidAutomatableParameter::discardPendingFromUnit()
 {
-    if (! unitValuePending.exchange (false, std::memory_order_acq_rel))
+    if (! sync.dropFromUnit())
         return false;
 
     value = manager->getParamValue (id);
@@ -128,7 +129,7 @@ bool HidAutomatableParameter::discardPendingFromUnit()
     return true;
 }
 
-void HidAutomatableParameter::applyValueFromUnit()
+void HidAutomatableParameter::applyValueFromUnit (int frameValue)
 {
     stopTimer (gestureTimer);
     const auto now = clock();
@@ -147,7 +148,7 @@ void HidAutomatableParameter::applyValueFromUnit()
     lastArrival = now;
     startTimer (gestureTimer, quietMs);
 
-    value = hwToParam (sync.getReceived());
+    value = hwToParam (frameValue);
     manager->setParamValue (this, id, value);
 }
 

@@ -17,12 +17,14 @@ namespace juce
     Ties one automatable parameter of the store to its value on the unit.
 
     A value the unit reports (checkAndSendHidChanges, HID thread) is stored and
-    flagged without locking or allocating; the message thread picks it up in
-    collectPendingFromUnit (polled by a HidUnitValueCollector) and applies it
-    with this object as the source, inside a host gesture that it opens at the
-    first value and closes once the unit has been quiet: 300 ms after a single
-    value, or three times the last interval between values, kept within
-    100..1000 ms.
+    flagged without locking or allocating, and its HidUnitValueCollector is
+    woken; the message thread picks it up in collectPendingFromUnit and applies
+    it with this object as the source, inside a host gesture that it opens at
+    the first value and closes once the unit has been quiet: 300 ms after a
+    single value, or three times the last interval between values, kept within
+    100..1000 ms. The pick-up rule is HidValueSync's, the same for every value
+    the unit reports: a newer plug-in value always wins over a unit value not
+    applied yet.
 
     A value changed in the plug-in (paramValueChanged, message thread) waits
     until the bridge writes it into an answer (shouldUpdate, HID thread), then
@@ -65,8 +67,8 @@ public:
     ~HidAutomatableParameter() override;
 
     /** HID thread: a frame value decoded from a settings frame. A new value
-        is only stored and flagged for collectPendingFromUnit: nothing is
-        allocated, posted or locked. */
+        is only stored and flagged for collectPendingFromUnit, and the
+        collector is woken: nothing is allocated, posted or locked. */
     virtual void checkAndSendHidChanges (int frameValue);
 
     /** HID thread: writes a pending value (or a due resend) into the frame;
@@ -100,7 +102,9 @@ public:
     bool discardPendingFromUnit();
 
     /** Any thread: whether a value from the unit waits for collectPendingFromUnit. */
-    bool hasPendingFromUnit() const noexcept { return unitValuePending.load (std::memory_order_acquire); }
+    bool hasPendingFromUnit() const noexcept { return sync.hasFromUnit(); }
+
+    void setCollector (QvWakeableCollector* collector) override { sync.setCollector (collector); }
 
     int getId() const noexcept { return id; }
     bool isGestureOpen() const noexcept { return gestureOpen; }
@@ -118,15 +122,14 @@ private:
     void writeToFrame (char* frame, int frameValue);
 
     /** Message thread: opens or extends the gesture and applies the received value. */
-    void applyValueFromUnit();
+    void applyValueFromUnit (int frameValue);
 
     QvParamsManager* const manager;
     const int id;
     HidValueSync sync;
-    std::atomic<bool> unitValuePending { false }; // set by the HID thread, taken by the message thread
-    float value = -1.0f;                          // message thread
-    bool gestureOpen = false;                     // message thread
-    int64 lastArrival = 0;                        // message thread
+    float value = -1.0f;      // message thread
+    bool gestureOpen = false; // message thread
+    int64 lastArrival = 0;    // message thread
     const std::function<float (int)> hwToParam;
     const std::function<int (float)> paramToHw;
     const std::function<void (char*, int)> updateFrame;

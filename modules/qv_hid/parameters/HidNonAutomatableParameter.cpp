@@ -18,6 +18,9 @@ HidNonAutomatableParameter::HidNonAutomatableParameter (QvParamsManager& manager
     valueToHid = [f = std::move (varToHid)] (float pluginValue) {
         return f ? f (var ((double) pluginValue)) : HidValueSync::none;
     };
+
+    // A read-only value's conversion gives no frame value for any plug-in value.
+    writable = valueToHid (0.0f) != HidValueSync::none;
 }
 
 HidNonAutomatableParameter::~HidNonAutomatableParameter()
@@ -42,7 +45,12 @@ void HidNonAutomatableParameter::nonAutomatableParamValueChanged (int, var newVa
         return;
 
     setHeld (newValue);
-    sync.requestSend (valueToFrameValue (newValue));
+    const auto frameValue = valueToFrameValue (newValue);
+
+    // A read-only value is never written, so it has nothing pending that a
+    // later value from the unit would have to yield to.
+    if (writable)
+        sync.requestSend (frameValue);
 }
 
 void HidNonAutomatableParameter::setPendingFrameValue (int frameValue)
@@ -52,12 +60,36 @@ void HidNonAutomatableParameter::setPendingFrameValue (int frameValue)
 
 bool HidNonAutomatableParameter::collectPendingFromUnit()
 {
-    if (! unitValuePending.exchange (false, std::memory_order_acq_rel))
+    int frameValue = HidValueSync::none;
+
+    switch (sync.takeFromUnit (frameValue))
+    {
+    case HidValueSync::FromUnit::apply:
+    {
+        const auto pluginValue = (double) hidToValue (frameValue);
+        setHeld (pluginValue);
+        manager->setNonAutomatableParamValue (this, id, pluginValue);
+        return true;
+    }
+
+    case HidValueSync::FromUnit::superseded:
+        return true;
+
+    case HidValueSync::FromUnit::nothing:
+        break;
+    }
+
+    return false;
+}
+
+bool HidNonAutomatableParameter::discardPendingFromUnit()
+{
+    if (! writable || ! sync.dropFromUnit())
         return false;
 
-    const auto pluginValue = (double) hidToValue (sync.getReceived());
-    setHeld (pluginValue);
-    manager->setNonAutomatableParamValue (this, id, pluginValue);
+    const auto current = manager->getNonAutomatableParamValue (id);
+    setHeld (current);
+    sync.requestSend (valueToFrameValue (current));
     return true;
 }
 
@@ -65,14 +97,11 @@ void HidNonAutomatableParameter::checkAndSendHidChanges (int frameValue)
 {
     switch (sync.receive (frameValue))
     {
-    case HidValueSync::Received::changed:
-        unitValuePending.store (true, std::memory_order_release);
-        break;
-
     case HidValueSync::Received::echoConfirmed:
         stopTimer();
         break;
 
+    case HidValueSync::Received::changed: // flagged for the collector, which is woken
     case HidValueSync::Received::unchanged:
     case HidValueSync::Received::ignored:
         break;

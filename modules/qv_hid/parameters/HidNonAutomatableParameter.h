@@ -19,11 +19,17 @@ namespace juce
     without gestures.
 
     The unit's values reach the store as doubles with this object as the source:
-    the HID thread only stores and flags a new value, and the message thread
-    applies it in collectPendingFromUnit (polled by a HidUnitValueCollector).
-    A value changed in the plug-in waits for the next answer of its frame kind,
-    then for the unit to report it, and is written again every 1000 ms until it
-    does.
+    the HID thread only stores and flags a new value and wakes its
+    HidUnitValueCollector, and the message thread applies it in
+    collectPendingFromUnit. A value changed in the plug-in waits for the next
+    answer of its frame kind, then for the unit to report it, and is written
+    again every 1000 ms until it does. The pick-up rule is HidValueSync's, the
+    same as for the automatable parameters: a plug-in edit, a restore or a load
+    drops a unit value not applied yet, and a unit value never overwrites a
+    newer plug-in value that is pending or awaiting its echo.
+
+    A value whose conversion gives no frame value (the meters) is read-only:
+    it only ever flows from the unit to the store.
 */
 class HidNonAutomatableParameter : public QvParamsManager::NonAutomatableParamListener,
                                    private Timer,
@@ -41,19 +47,35 @@ public:
                                 std::function<void (char*, int)> updateFrame);
     ~HidNonAutomatableParameter() override;
 
-    /** Message thread: a change of the value made by anyone but this object. */
+    /** Message thread: a change of the value made by anyone but this object.
+        It is newer than a value from the unit not applied yet, which is
+        dropped, and goes to the unit (unless the value is read-only). */
     void nonAutomatableParamValueChanged (int id, var newValue) override;
 
     /** Message thread: applies the value last received from the unit when
-        one is flagged. Returns true when it did. */
+        one is flagged. A value that meets a plug-in value still pending or
+        awaiting its echo is dropped. Returns true when one was flagged. */
     bool collectPendingFromUnit() override;
 
+    /** Message thread, before a state or preset replaces the values: a value
+        from the unit not applied yet is dropped and the plug-in's current
+        value is made pending instead, so the unit follows what the load
+        leaves. Read-only values are left alone. Returns true when one was
+        dropped. */
+    bool discardPendingFromUnit();
+
     /** Any thread: whether a value from the unit waits for collectPendingFromUnit. */
-    bool hasPendingFromUnit() const noexcept { return unitValuePending.load (std::memory_order_acquire); }
+    bool hasPendingFromUnit() const noexcept { return sync.hasFromUnit(); }
+
+    void setCollector (QvWakeableCollector* collector) override { sync.setCollector (collector); }
+
+    /** Whether plug-in values are written to the unit (false for the meters). */
+    bool isWritable() const noexcept { return writable; }
 
     /** HID thread: a frame value read from a received frame. While a written
         value is not confirmed, other values are ignored. A new value is only
-        stored and flagged: nothing is allocated, posted or locked. */
+        stored and flagged, and the collector is woken: nothing is allocated,
+        posted or locked. */
     void checkAndSendHidChanges (int frameValue);
 
     /** HID thread: writes a pending value (or a due resend) into the frame;
@@ -89,11 +111,11 @@ private:
     QvParamsManager* const manager;
     const int id;
     HidValueSync sync;
-    std::atomic<bool> unitValuePending { false }; // set by the HID thread, taken by the message thread
-    var held { -1.0 };                            // message thread
+    var held { -1.0 }; // message thread
     std::atomic<int> heldAsInt { -1 };
     std::function<float (int)> hidToValue;
     std::function<int (float)> valueToHid;
+    bool writable = false;
     const std::function<void (char*, int)> updateFrame;
 
     JUCE_DECLARE_NON_COPYABLE (HidNonAutomatableParameter)

@@ -6,7 +6,16 @@ namespace juce
 HidUnitValueCollector::HidUnitValueCollector (Array<HidUnitValueReceiver*> receiversInOrder)
     : receivers (std::move (receiversInOrder))
 {
-    startPolling();
+    startCollecting();
+
+    for (auto* receiver : receivers)
+        receiver->setCollector (this);
+}
+
+HidUnitValueCollector::~HidUnitValueCollector()
+{
+    for (auto* receiver : receivers)
+        receiver->setCollector (nullptr);
 }
 
 int HidUnitValueCollector::collectPending()

@@ -3,6 +3,8 @@
 namespace juce
 {
 
+class QvWakeableCollector;
+
 /** An object that takes values from the unit on the HID thread and applies
     them on the message thread when a HidUnitValueCollector asks. */
 class HidUnitValueReceiver
@@ -11,8 +13,13 @@ public:
     virtual ~HidUnitValueReceiver() = default;
 
     /** Message thread: applies the value last received from the unit when
-        one is flagged. Returns true when it did. */
+        one waits and no newer plug-in value is on its way to the unit.
+        Returns true when one waited (applied or dropped). */
     virtual bool collectPendingFromUnit() = 0;
+
+    /** Message thread, before values arrive: the collector to wake when a
+        value from the unit arrives; null for none. */
+    virtual void setCollector (QvWakeableCollector* collector) = 0;
 };
 
 } // namespace juce

@@ -14,6 +14,11 @@ HidValueSync::Received HidValueSync::receive (int frameValue) noexcept
     {
         last.store (frameValue);
         received.store (frameValue);
+        fromUnitWaiting.store (true, std::memory_order_release);
+
+        if (auto* c = collector.load (std::memory_order_acquire))
+            c->wake();
+
         return Received::changed;
     }
 
@@ -24,29 +29,67 @@ HidValueSync::Received HidValueSync::receive (int frameValue) noexcept
         return Received::echoConfirmed;
     }
 
+    // The plug-in's value wins, but the unit does hold this one now: the
+    // echo check must not take the written value for confirmed because the
+    // unit held it before, or it would never be written again (a settings
+    // frame that does not change is not offered a second time).
+    last.store (frameValue);
     return Received::ignored;
+}
+
+HidValueSync::FromUnit HidValueSync::takeFromUnit (int& frameValue) noexcept
+{
+    if (! fromUnitWaiting.exchange (false, std::memory_order_acq_rel))
+        return FromUnit::nothing;
+
+    // The HID thread moves a value from pending to awaited in two steps; one
+    // seen halfway would look like neither. A write under way counts as a
+    // plug-in value on its way.
+    const auto writesBefore = writeSequence.load();
+    const auto pluginValueOnItsWay = pending.load() || awaitedEcho.load() != none;
+
+    if (pluginValueOnItsWay || (writesBefore & 1u) != 0 || writeSequence.load() != writesBefore)
+        return FromUnit::superseded;
+
+    frameValue = received.load();
+    return FromUnit::apply;
 }
 
 void HidValueSync::requestSend (int frameValue) noexcept
 {
+    // Pending is raised before the waiting unit value is dropped: a unit
+    // value flagged in between meets the pending value when it is taken.
     toSend.store (frameValue);
     pending.store (true);
+    fromUnitWaiting.store (false, std::memory_order_release);
 }
 
 bool HidValueSync::takeValueToWrite (int& frameValue) noexcept
 {
+    // Most values have nothing to write in most answers.
+    if (! pending.load() && ! resendRequested.load())
+        return false;
+
+    const WriteInProgress writing (writeSequence);
+
     if (pending.exchange (false))
     {
         frameValue = toSend.load();
         resendRequested.store (false); // the new value supersedes any resend
         awaitedEcho.store (frameValue);
+        fromUnitWaiting.store (false, std::memory_order_release);
         return true;
     }
 
     if (resendRequested.exchange (false))
     {
         frameValue = awaitedEcho.load();
-        return frameValue != none;
+
+        if (frameValue == none)
+            return false;
+
+        fromUnitWaiting.store (false, std::memory_order_release);
+        return true;
     }
 
     return false;
@@ -54,10 +97,12 @@ bool HidValueSync::takeValueToWrite (int& frameValue) noexcept
 
 int HidValueSync::takeValueToWriteForced() noexcept
 {
+    const WriteInProgress writing (writeSequence);
     pending.store (false);
     resendRequested.store (false);
     const auto frameValue = toSend.load();
     awaitedEcho.store (frameValue);
+    fromUnitWaiting.store (false, std::memory_order_release);
     return frameValue;
 }
 

@@ -424,29 +424,37 @@ void QvFftChartBuilder::drawFunction (const Slot& published)
         if (! busEngaged[(size_t) bus] || bus >= (int) published.size())
             continue;
 
+        // With fewer than three groups (no bins mapped yet) there is no curve to
+        // walk: the shape is still rebuilt, flat below the floor, so that no
+        // earlier frame's curve stays on screen.
         auto& groups = binGroups[(size_t) bus];
+        const auto hasCurve = groupCount > 2 && (int) groups.size() > groupCount;
 
-        if ((int) groups.size() < groupCount + 1 || groupCount < 3)
-            continue;
+        if (hasCurve)
+        {
+            findGroupLevels (published[(size_t) bus], groups);
+            extrapolateAnchors (groups);
+        }
 
-        findGroupLevels (published[(size_t) bus], groups);
-        extrapolateAnchors (groups);
-        buildPolyline (bus);
+        buildPolyline (bus, hasCurve);
     }
 }
 
-void QvFftChartBuilder::buildPolyline (int bus)
+void QvFftChartBuilder::buildPolyline (int bus, bool walkGroups)
 {
     const auto& groups = binGroups[(size_t) bus];
     auto& points = gridPoints[(size_t) bus];
     auto& path = busPaths[(size_t) bus];
+    path.clear();
+
+    if (gridXInt.empty())
+        return;
+
     const auto g0 = (float) gridXInt.front();
     const auto bottom = closingDepth * floorY;
-
-    path.clear();
     path.startNewSubPath (g0, bottom);
 
-    const auto lastGroup = groupCount - 1;
+    const auto lastGroup = walkGroups ? groupCount - 1 : 0;
     size_t point = 0;
 
     for (int i = 2; i <= lastGroup && point < points.size(); ++i)

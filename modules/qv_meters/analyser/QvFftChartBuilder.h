@@ -155,7 +155,8 @@ private:
     int columnOf (float hz) const noexcept;
     void findGroupLevels (const AudioBuffer<float>& bus, std::vector<qv_Point<int, float>>& groups) const;
     void extrapolateAnchors (std::vector<qv_Point<int, float>>& groups) const;
-    void buildPolyline (int bus);
+    /** Rebuilds the bus's closed shape; without walkGroups it holds no curve. */
+    void buildPolyline (int bus, bool walkGroups);
 
     std::vector<int> gridXInt;
     std::vector<float> gridXFloat;

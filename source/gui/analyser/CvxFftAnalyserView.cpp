@@ -16,6 +16,7 @@ using namespace ParamData;
 constexpr float labelFontHeight = 14.0875f;
 constexpr float lowestZoomDb = -120.0f, highestZoomDb = -30.0f;
 constexpr float defaultZoomDb = -90.0f, defaultSpeed = 0.75f;
+constexpr float steepestSlopeDbPerOctave = 6.0f;
 
 bool isNumber (const juce::var& v)
 {
@@ -184,7 +185,9 @@ void CvxFftAnalyserView::nonAutomatableParamValueChanged (int id, juce::var valu
         break;
 
     case naAnalyserSlope:
-        builder.setSlope (numberOr (value, 0.0f));
+        // The floor sinks by 20 dB per dB/oct of slope: a stored slope far outside
+        // the knob's range would push it out of any sensible range.
+        builder.setSlope (juce::jlimit (-steepestSlopeDbPerOctave, steepestSlopeDbPerOctave, numberOr (value, 0.0f)));
         break;
 
     case naAnalyserZoom:

@@ -216,28 +216,43 @@ bool ChartHandle::openValueEditorUnderPointer()
     return readOut != nullptr && readOut->isVisible() && readOut->openValueEditorAt (lastMousePosition);
 }
 
+int ChartHandle::readOutLeft() const noexcept
+{
+    const auto width = readOut->getWidth();
+    const auto x = roundHalfEven (nodeBounds.getCentreX() - static_cast<float> (width) / 2.0f);
+    return juce::jlimit (readOutArea.getX(), juce::jmax (readOutArea.getX(), readOutArea.getRight() - width), x);
+}
+
+int ChartHandle::readOutTopAboveNode() const noexcept
+{
+    return roundHalfEven (nodeBounds.getCentreY() - readOutGap) - readOut->getHeight();
+}
+
 void ChartHandle::placeReadOut (bool below)
 {
     if (readOut == nullptr)
         return;
 
-    const auto centre = nodeBounds.getCentre();
-    const auto width = readOut->getWidth();
-    const auto height = readOut->getHeight();
-    const auto aboveY = roundHalfEven (centre.y - readOutGap) - height;
-    const auto belowY = roundHalfEven (centre.y + readOutGap);
+    const auto aboveY = readOutTopAboveNode();
+    const auto belowY = roundHalfEven (nodeBounds.getCentreY() + readOutGap);
+    const auto top = readOutArea.getY();
+    const auto lowest = juce::jmax (top, readOutArea.getBottom() - readOut->getHeight());
 
+    // A side counts as full when the read-out would touch the area's edge there.
     auto y = below ? belowY : aboveY;
 
-    if (below && belowY + height > readOutArea.getBottom())
-        y = aboveY;
-    else if (! below && aboveY < readOutArea.getY())
+    if (! below && aboveY <= top)
         y = belowY;
+    else if (below && belowY >= lowest)
+        y = aboveY;
 
-    const auto x = roundHalfEven (centre.x - static_cast<float> (width) / 2.0f);
-    const auto area = readOutArea;
-    readOut->setTopLeftPosition (juce::jlimit (area.getX(), juce::jmax (area.getX(), area.getRight() - width), x),
-                                 juce::jlimit (area.getY(), juce::jmax (area.getY(), area.getBottom() - height), y));
+    readOut->setTopLeftPosition (readOutLeft(), juce::jlimit (top, lowest, y));
+}
+
+void ChartHandle::placeReadOutAbove()
+{
+    if (readOut != nullptr)
+        readOut->setTopLeftPosition (readOutLeft(), readOutTopAboveNode());
 }
 
 //==============================================================================
@@ -272,9 +287,6 @@ void ChartHandle::publishHandleDrag (std::initializer_list<double> values)
         drag.add (v);
 
     paramsManager.setNonAutomatableParamValue (this, naHandleXyqDrag, drag);
-
-    if (dragGestureRunning)
-        armAuditionTimer();
 }
 
 void ChartHandle::armAuditionTimer()

@@ -134,10 +134,15 @@ public:
     bool isReadOutFading() const { return readOutAnimator.getNumRunningAnimations() > 0; }
 
     /** Puts the read-out next to the node centre, inside readOutArea: above the
-        node (readOutGap from its centre) or, with `below`, under it; a read-out
-        that would leave the area on that side goes to the other, and the result
-        is clamped into the area. */
+        node (readOutGap from its centre) or, with `below`, under it. A side where
+        the read-out would reach the area's edge (its top at or above the area's
+        top, or its top at or below the lowest top the area allows) gives way to
+        the other side, and the result is kept inside the area. */
     void placeReadOut (bool below);
+
+    /** Puts the read-out above the node, kept inside readOutArea sideways only:
+        it never changes sides and may reach past the area's top. */
+    void placeReadOutAbove();
 
     //==============================================================================
     // The drag sequence. The chart panel, the handle's own wheel-gesture detector
@@ -154,7 +159,7 @@ public:
     bool isDragGestureRunning() const noexcept { return dragGestureRunning; }
 
     /** Publishes "HANDLE XYQ DRAG" = [filterId, values...] (the handle as source) for
-        the owning part node, and keeps the audition delay armed while dragging. */
+        the owning part node. */
     void publishHandleDrag (std::initializer_list<double> values);
 
     /** With "AUDITING OPTION" on, starts the audition delay unless it runs. */
@@ -280,6 +285,12 @@ protected:
     void useCachedNodePicture (juce::int64 key, juce::Point<float> nodeSize, const juce::Path& backdrop, const juce::Path& shape);
 
 private:
+    /** The read-out's x: centred on the node, kept inside readOutArea. */
+    int readOutLeft() const noexcept;
+
+    /** The read-out's y when it sits above the node. */
+    int readOutTopAboveNode() const noexcept;
+
     /** Message thread: the audition delay has passed: auditions auditionId(). */
     void timerCallback() override;
 

@@ -62,7 +62,6 @@ ChartPanelView::ChartPanelView (juce::QvFftProcessor& engine, CalvexaParamsManag
 
     // Shown by visibilityChanged, together with the view.
     addChildComponent (analyserView, 0);
-    analyserView.addMouseListener (this, true);
 
     addAndMakeVisible (chartEdgeMask);
     chartEdgeMask.setAlwaysOnTop (true);
@@ -77,8 +76,6 @@ ChartPanelView::ChartPanelView (juce::QvFftProcessor& engine, CalvexaParamsManag
 
 ChartPanelView::~ChartPanelView()
 {
-    analyserView.removeMouseListener (this);
-
     for (const int id : { naLevelMeterType, naGraphScale, naAnalyserOnOff })
         manager.removeNonAutomatableParamListener (this, id);
 

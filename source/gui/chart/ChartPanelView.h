@@ -23,7 +23,8 @@ class QvFftProcessor;
     all children, draws the analyser's top dB label while the analyser is on
     and its cursor read-out always.
 
-    Laid out in fixed design units (1251 × 432). Message thread only.
+    Laid out in fixed design units (1250 × 432, the main view's width).
+    Message thread only.
 */
 class ChartPanelView : public juce::Component,
                        public juce::QvParamsManager::NonAutomatableParamListener
@@ -56,7 +57,9 @@ public:
     bool isAnalyserOn() const noexcept { return analyserOn; }
 
     // Design layout.
-    static constexpr int designWidth = 1251;
+    // The output meters end at the main view's right edge; they overlap the
+    // grid's last, empty column.
+    static constexpr int designWidth = 1250;
     static constexpr int designHeight = 432;
     static constexpr int meterPanelWidth = 78;
     static constexpr int edgeFade = 15;

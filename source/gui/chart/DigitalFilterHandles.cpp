@@ -175,14 +175,13 @@ void RoundFilterHandle::updateHandlePosition()
     nodeBounds.setCentre (handlePoint);
     nodeTransform = juce::AffineTransform::translation (nodeBounds.getX(), nodeBounds.getY());
 
-    if (readOut == nullptr)
-        return;
+    if (readOut != nullptr)
+        placeReadOutBesideNode();
+}
 
-    placeReadOut (wantsReadOutBelow());
-
-    // The option pop-up of a read-out below the node opens upwards.
-    if (auto* textBox = getTextBox())
-        textBox->popUpAbove = static_cast<float> (readOut->getY()) > handlePoint.y;
+void RoundFilterHandle::placeReadOutBesideNode()
+{
+    placeReadOutAbove();
 }
 
 //==============================================================================
@@ -449,9 +448,21 @@ void ParametricFilterHandle::setAllowedGainRange (juce::Range<float> allowed)
         textBox->valueBoxes[1]->valueRange = allowed;
 }
 
-bool ParametricFilterHandle::wantsReadOutBelow() const noexcept
+bool ParametricFilterHandle::isInLowerHalf() const noexcept
 {
-    return juce::roundToInt (handlePoint.y) > juce::roundToInt (static_cast<float> (chartHeight) * 0.5f);
+    return std::nearbyint (handlePoint.y) > std::nearbyint (static_cast<float> (chartHeight) * 0.5f);
+}
+
+void ParametricFilterHandle::placeReadOutBesideNode()
+{
+    // The side is chosen by the half of the chart the node is in, whichever side
+    // the read-out lands on: the option pop-up then opens towards the chart's
+    // middle (upwards from the lower half), never past the chart's edge.
+    const auto lowerHalf = isInLowerHalf();
+    placeReadOut (lowerHalf);
+
+    if (auto* textBox = getTextBox())
+        textBox->popUpAbove = lowerHalf;
 }
 
 void ParametricFilterHandle::performDragging (const juce::Point<float>& centre, const juce::MouseEvent& e)
@@ -465,10 +476,13 @@ void ParametricFilterHandle::performDragging (const juce::Point<float>& centre, 
     if (! lockGain)
         handleGain = gainLockLimits.clipValue (gainAtY (centre.y));
 
-    // Publishing also re-arms the audition delay: the timer stops when it fires,
-    // so during a long drag the band is auditioned again.
     publish();
     updateHandlePosition();
+
+    // The delay stops when it fires, so during a long drag the band's audition
+    // is written again 200 ms after the first move that follows.
+    if (isDragGestureRunning())
+        armAuditionTimer();
 }
 
 void ParametricFilterHandle::wheelMoved (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

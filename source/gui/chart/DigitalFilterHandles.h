@@ -84,8 +84,8 @@ protected:
     /** The band auditioned while this handle is dragged. */
     ParamData::AuditionFilterId auditionId() const override = 0;
 
-    /** True when the read-out should go below the node (a band in the chart's lower half); HPF and LPF keep it above. */
-    virtual bool wantsReadOutBelow() const noexcept { return false; }
+    /** Places the read-out beside the node: the HPF and LPF always above it. */
+    virtual void placeReadOutBesideNode();
 
     /** Makes the handle's read-out and tells the base how many rows it has. */
     void adoptReadOut (std::unique_ptr<DigitalChartTextBox> textBox, int rows);
@@ -206,7 +206,12 @@ protected:
     void readCurrentValues() override;
     void snapValues() override;
     ParamData::AuditionFilterId auditionId() const override;
-    bool wantsReadOutBelow() const noexcept override;
+    /** Below the node in the chart's lower half, above it otherwise (each giving way
+        where there is no room); the option pop-up opens upwards in the lower half. */
+    void placeReadOutBesideNode() override;
+
+    /** The node's centre lies below the chart's middle row (both rounded, halves to even). */
+    bool isInLowerHalf() const noexcept;
 
 private:
     void setListening (bool add);

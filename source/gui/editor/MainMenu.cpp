@@ -9,6 +9,7 @@
 #include "qv_gui/menubar/MenuBarIcons.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -89,13 +90,16 @@ std::unique_ptr<juce::ChildProcess> startFileManager (const juce::File& folder)
 
 //==============================================================================
 /** One row of the device selector: a unit's serial number and its CONNECT or
-    DISCONNECT button. The row itself does not trigger the menu. */
+    DISCONNECT button, or, while the unit cannot be opened, the reason on a
+    second line. The row itself does not trigger the menu. */
 class MainMenu::DeviceComponent : public juce::PopupMenu::CustomComponent
 {
 public:
-    DeviceComponent (juce::int64 serial, bool isEnabled, bool isInUse)
+    DeviceComponent (std::optional<int> serial, qvhid::OpenResult failure, bool isEnabled, bool isInUse)
         : CustomComponent (false)
         , serialNumber (serial)
+        , openFailure (failure)
+        , problem (deviceProblemText (failure))
         , enabled (isEnabled)
         , inUse (isInUse)
     {
@@ -119,8 +123,21 @@ public:
 
         g.setColour (text);
         g.setFont (Cvx_GUI::qv_latoFont.withHeight (14.0f));
-        g.drawText (deviceRowText (serialNumber), juce::Rectangle<int> (10, 0, getWidth() - 10, getHeight()),
-                    juce::Justification::centredLeft, true);
+        auto area = juce::Rectangle<int> (10, 0, getWidth() - 10, getHeight());
+
+        if (problem.isEmpty())
+        {
+            g.drawText (deviceRowText (serialNumber, openFailure), area, juce::Justification::centredLeft, true);
+            return;
+        }
+
+        // A row with a reason is taller and has no button: the reason takes a
+        // line of its own, as legible as an enabled row's text.
+        area = area.reduced (0, 2);
+        g.drawText (deviceRowText (serialNumber, openFailure), area.removeFromTop (problemLineTop - 2), juce::Justification::centredLeft, true);
+        g.setColour (juce::Colour (0xbfa0a0a0));
+        g.setFont (Cvx_GUI::qv_latoFont.withHeight (12.0f));
+        g.drawText (problem, area, juce::Justification::centredLeft, true);
     }
 
     void resized() override
@@ -131,10 +148,14 @@ public:
     void getIdealSize (int& idealWidth, int& idealHeight) override
     {
         idealWidth = 270;
-        idealHeight = 24;
+        idealHeight = problem.isEmpty() ? 24 : 38;
     }
 
-    const juce::int64 serialNumber;
+    static constexpr int problemLineTop = 20;
+
+    const std::optional<int> serialNumber;
+    const qvhid::OpenResult openFailure;
+    const juce::String problem;
     const bool enabled;
     const bool inUse;
     juce::TextButton button;
@@ -871,12 +892,56 @@ void MainMenu::showSelectedPreset (const juce::var& value)
 }
 
 //==============================================================================
-juce::String MainMenu::deviceRowText (juce::int64 serialNumber)
+juce::String MainMenu::deviceRowText (std::optional<int> serialNumber, qvhid::OpenResult openFailure)
 {
-    if (serialNumber < 0)
-        return "QV Calvexa, sn: reading...";
+    if (! serialNumber.has_value())
+        return openFailure == qvhid::OpenResult::opened ? "QV Calvexa, sn: reading..." : "QV Calvexa, sn: unknown";
 
-    return "QV Calvexa, sn: " + juce::String (serialNumber).paddedLeft ('0', 4);
+    return "QV Calvexa, sn: " + juce::String (*serialNumber).paddedLeft ('0', 4);
+}
+
+juce::String MainMenu::deviceProblemText (qvhid::OpenResult openFailure)
+{
+    switch (openFailure)
+    {
+    case qvhid::OpenResult::opened:
+        return {};
+    case qvhid::OpenResult::noPermission:
+        return "no permission: see the README's udev rule";
+    case qvhid::OpenResult::inUseElsewhere:
+        return "in use by another program";
+    case qvhid::OpenResult::unsupportedReports:
+        return "not usable: unsupported reports";
+    case qvhid::OpenResult::failed:
+        break;
+    }
+
+    return "cannot be opened: trying again";
+}
+
+namespace
+{
+/** Item ids hold the row and the serial number plus one (0 for none) in
+        separate bits, so that rows with equal or unknown serial numbers stay
+        apart and no id is 0. */
+constexpr int deviceItemSerialSpan = 0x20000;
+} // namespace
+
+int MainMenu::deviceItemId (int row, std::optional<int> serialNumber)
+{
+    jassert (row >= 0 && row < std::numeric_limits<int>::max() / deviceItemSerialSpan - 1);
+    jassert (! serialNumber.has_value() || (*serialNumber >= 0 && *serialNumber < deviceItemSerialSpan - 1));
+    return (row + 1) * deviceItemSerialSpan + (serialNumber.has_value() ? *serialNumber + 1 : 0);
+}
+
+std::optional<int> MainMenu::serialNumberOfDeviceItem (int itemId)
+{
+    const auto serialPart = itemId % deviceItemSerialSpan;
+
+    if (itemId < deviceItemSerialSpan || serialPart == 0)
+        return std::nullopt;
+
+    return serialPart - 1;
 }
 
 juce::Component* MainMenu::deviceSelectorParent() const
@@ -907,12 +972,13 @@ void MainMenu::openDeviceSelector()
     const auto* ownBridge = instance.getBridge();
     juce::Component::SafePointer<MainMenu> safeThis (this);
 
-    for (const auto& row : list)
+    for (int index = 0; index < list.size(); ++index)
     {
+        const auto& row = list.getReference (index);
         const auto inUse = row.status == Status::inUse;
-        const auto enabled = row.status == Status::free || (inUse && ownBridge != nullptr && row.connectedBridge == ownBridge);
+        const auto enabled = row.isClaimable() || (inUse && ownBridge != nullptr && row.connectedBridge == ownBridge);
 
-        auto device = std::make_unique<DeviceComponent> (row.serialNumber, enabled, inUse);
+        auto device = std::make_unique<DeviceComponent> (row.serialNumber, row.openFailure, enabled, inUse);
         auto& button = device->button;
         button.setButtonText (inUse ? "DISCONNECT" : "CONNECT");
         button.setClickingTogglesState (false);
@@ -923,19 +989,20 @@ void MainMenu::openDeviceSelector()
         if (enabled)
             device->addAndMakeVisible (button);
 
-        const auto serial = row.serialNumber;
-        button.onClick = [safeThis, inUse, serial] {
+        // The claim names the unit itself, not only its serial number.
+        const auto unit = row.unit;
+        const auto serial = row.serialNumber.value_or (0);
+        button.onClick = [safeThis, inUse, unit, serial] {
             if (safeThis == nullptr)
                 return;
 
             if (inUse)
                 safeThis->disconnectUnit();
             else
-                safeThis->connectUnit (serial);
+                safeThis->connectUnit (unit, serial);
         };
 
-        // The id is not used (rows never trigger the menu), but 0 is reserved.
-        devicePopup->addCustomItem (serial != 0 ? (int) serial : -1, std::move (device), nullptr, {});
+        devicePopup->addCustomItem (deviceItemId (index, row.serialNumber), std::move (device), nullptr, {});
     }
 
     popupLookAndFeel.menuItemCount = list.size();
@@ -973,10 +1040,10 @@ void MainMenu::closeDeviceSelector()
         devicePopup->clear();
 }
 
-void MainMenu::connectUnit (juce::int64 serialNumber)
+void MainMenu::connectUnit (qvhid::DeviceRef unit, int serialNumber)
 {
     manager.setNonAutomatableParamValue (nullptr, ParamData::naShouldBeConnected, true);
-    manager.setNonAutomatableParamValue (nullptr, ParamData::naConnectedDevSn, serialNumber);
+    manager.setNonAutomatableParamValue (nullptr, ParamData::naConnectedDevSn, (juce::int64) serialNumber);
 
     // Leaving the unit this instance holds lets the chosen one be claimed.
     if (valueOf (ParamData::naIsConnected) == juce::var (true))
@@ -987,7 +1054,7 @@ void MainMenu::connectUnit (juce::int64 serialNumber)
         instance.startAutoConnectTimer();
     }
 
-    instance.tryToConnectNow();
+    instance.tryToConnectNow (unit);
     closeDeviceSelector();
 }
 

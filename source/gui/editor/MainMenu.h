@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CalvexaPluginInstance;
 class CalvexaHidBridge;
@@ -229,8 +230,21 @@ public:
     static constexpr int deviceRowHeight = 37;
 
     /** The text of a device row: "QV Calvexa, sn: " and the serial with at
-        least four digits. */
-    static juce::String deviceRowText (juce::int64 serialNumber);
+        least four digits; while it is not known, "reading...", or "unknown"
+        when the unit cannot be opened to read it. */
+    static juce::String deviceRowText (std::optional<int> serialNumber,
+                                       qvhid::OpenResult openFailure = qvhid::OpenResult::opened);
+
+    /** Why a unit cannot be used, shown under its row while its open fails;
+        empty when nothing failed. */
+    static juce::String deviceProblemText (qvhid::OpenResult openFailure);
+
+    /** The item id of a device row: never 0 (the menu's "nothing chosen"),
+        different for every row, and carrying the row's serial number. */
+    static int deviceItemId (int row, std::optional<int> serialNumber);
+
+    /** The serial number a device row's item id carries. */
+    static std::optional<int> serialNumberOfDeviceItem (int itemId);
 
 private:
     class DeviceComponent;
@@ -242,7 +256,7 @@ private:
     void setMainColoursOn (juce::MenuBarButton& button);
     void showSelectedPreset (const juce::var& value);
     void showPresetName (const juce::File& file);
-    void connectUnit (juce::int64 serialNumber);
+    void connectUnit (qvhid::DeviceRef unit, int serialNumber);
     void disconnectUnit();
     void closeDeviceSelector();
     juce::Component* deviceSelectorParent() const;

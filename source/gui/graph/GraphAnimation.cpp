@@ -14,13 +14,13 @@ void GraphFadeAnimation::start()
     if (attachment != nullptr)
         return;
 
-    lastFrameMs = static_cast<double> (clock.getMillisecondCounter());
+    lastFrameMs = clock.getMillisecondCounterHiRes();
     attachment = clock.attach (component, [this] { frame(); });
 }
 
 void GraphFadeAnimation::frame()
 {
-    const auto now = static_cast<double> (clock.getMillisecondCounter());
+    const auto now = clock.getMillisecondCounterHiRes();
     const auto dt = now - lastFrameMs;
     lastFrameMs = now;
     elapsedMs += dt;

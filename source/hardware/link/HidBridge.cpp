@@ -291,29 +291,22 @@ void CalvexaHidBridge::discardPendingFromUnit()
 {
     for (auto* object : parameters)
         object->discardPendingFromUnit();
+
+    for (auto* value : mainValues)
+        value->discardPendingFromUnit();
+
+    selectedChannel->discardPendingFromUnit();
 }
 
 void CalvexaHidBridge::beginLoadingPreset()
 {
-    // During the connect sequence the push that ends it carries the preset's
-    // values, so the load leaves the sequence alone: stopping it here would
-    // skip storing the unit's frames, and draining would leave the push
-    // without the values.
-    auto word = protocol.load();
+    const auto stoppedReading = stopReadingForPreset();
 
-    do
-    {
-        if (isConnectSequence (word & stateMask))
-            return;
-    } while (! protocol.compare_exchange_weak (word, makeWord (loadingPreset, recallDone)));
-
-    // Frames are no longer read: values the unit reported before the load
-    // must not land after it.
+    // Values the unit reported before the load must not land after it,
+    // whatever the protocol's state.
     discardPendingFromUnit();
 
-    const auto isConnected = manager.getNonAutomatableParamValue (ParamData::naIsConnected);
-
-    if (isConnected != juce::var (true))
+    if (! stoppedReading || manager.getNonAutomatableParamValue (ParamData::naIsConnected) != juce::var (true))
         return;
 
     // The drained values become awaited echoes, so those the preset leaves
@@ -327,6 +320,23 @@ void CalvexaHidBridge::beginLoadingPreset()
         parameters.getUnchecked (id)->shouldUpdate (scratch);
 
     selectedChannel->shouldUpdate (scratch);
+}
+
+bool CalvexaHidBridge::stopReadingForPreset()
+{
+    // During the connect sequence the push that ends it carries the preset's
+    // values, so the load leaves the sequence alone: stopping it here would
+    // skip storing the unit's frames, and draining would leave the push
+    // without the values.
+    auto word = protocol.load();
+
+    do
+    {
+        if (isConnectSequence (word & stateMask))
+            return false;
+    } while (! protocol.compare_exchange_weak (word, makeWord (loadingPreset, recallDone)));
+
+    return true;
 }
 
 void CalvexaHidBridge::endLoadingPreset()

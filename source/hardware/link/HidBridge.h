@@ -32,8 +32,10 @@ class CalvexaParamsManager;
     It holds one hardware parameter object per automatable parameter (with its
     settings-frame codec), the six main-frame values, "SELECTED CHANNEL" and the
     sixteen meters, all registered with the parameter manager. The values the
-    unit reports are picked up on the message thread by one collector that
-    polls these objects, so no report makes the HID thread post a message.
+    unit reports are picked up on the message thread by one collector, which
+    the HID thread wakes when a value arrives (without posting a message or
+    allocating). Every value follows the same pick-up rule (HidValueSync): a
+    newer plug-in value wins over a unit value not applied yet.
 
     The frames' layouts and value conversions are the codecs'
     (HidMainFrameCodec, HidSettingsCodec); the bridge holds the protocol state
@@ -96,9 +98,12 @@ public:
         nothing changes: the sequence's push carries the preset's values. */
     void beginLoadingPreset();
 
-    /** Message thread, before a host state replaces the values: values from
-        the unit not applied yet are dropped, and the plug-in's values go to
-        the unit in their place. */
+    /** Message thread, before a host state or a preset replaces the values:
+        values from the unit not applied yet are dropped, and the plug-in's
+        values go to the unit in their place. Covers every value the unit
+        reports and the plug-in writes: the settings, the six main-frame
+        values and "SELECTED CHANNEL" (the meters only ever come from the
+        unit). */
     void discardPendingFromUnit();
 
     /** Message thread, after the preset or reset was applied: the plug-in's
@@ -112,8 +117,9 @@ public:
         them and pushed the plug-in's state, or while no unit is connected. */
     bool requestHardwareRecall();
 
-    /** Message thread: applies every value received from the unit that is
-        still waiting for the collector's next tick. Returns how many. */
+    /** Message thread: takes every value from the unit that still waits for
+        the collector, and applies it, or drops it where a newer plug-in value
+        is on its way. Returns how many. */
     int collectPendingFromUnit() { return unitValueCollector->collectNow(); }
 
     /** Any thread. */
@@ -163,6 +169,10 @@ private:
     /** The protocol word after a frame of this kind, or -1 when the state
         does not take the frame. Decides only; changes nothing. */
     int nextWordFor (int word, int kind) const noexcept;
+
+    /** Message thread: from now on frames are ignored, unless the connect
+        sequence runs. True when it stopped reading. */
+    bool stopReadingForPreset();
 
     /** Carries out what a taken frame does in this state (after the move to
         the next word succeeded); fills the answer and returns true to send it. */

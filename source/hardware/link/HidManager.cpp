@@ -133,6 +133,8 @@ std::unique_ptr<juce::Array<CalvexaHidManager::ConnectionStatus>> CalvexaHidMana
     {
         ConnectionStatus row;
         row.serialNumber = entry->device->getSerialNumber();
+        row.openFailure = entry->device->getOpenFailure();
+        row.unit = entry->device->getDeviceRef();
 
         switch (entry->device->getState())
         {
@@ -208,19 +210,16 @@ void CalvexaHidManager::checkSerialNumbers()
     {
         auto& device = *entry->device;
 
-        if (device.getSerialNumber() >= 0 || entry->holder != nullptr || ! device.isAttached())
+        if (device.getSerialNumber().has_value() || entry->holder != nullptr || ! device.isAttached()
+            || device.getState() != juce::HidDevice::idle)
             continue;
 
-        auto expected = (int) juce::HidDevice::idle;
-
-        if (device.getState() != expected)
-            continue;
-
-        // Listening before the open is requested, so no frame is missed.
+        // Listening before the open is requested, so no frame is missed. The
+        // probe only reads, so it opens the unit shared: a unit another process
+        // drives still tells its serial number.
         device.addListener (entry->probe.get());
         entry->holder = entry->probe.get();
-        device.exchangeState (juce::HidDevice::openRequested);
-        return;
+        device.requestOpen (qvhid::Access::shared);
     }
 }
 
@@ -283,54 +282,74 @@ void CalvexaHidManager::disconnect (CalvexaHidBridge* bridge)
     triggerAsyncUpdate();
 }
 
-CalvexaHidManager::ClaimResult CalvexaHidManager::claimUnit (CalvexaHidBridge& candidate, juce::int64 remembered)
+CalvexaHidManager::ClaimResult CalvexaHidManager::claimUnit (CalvexaHidBridge& candidate, juce::int64 remembered,
+                                                             qvhid::DeviceRef chosenUnit)
 {
     ClaimResult result;
     const juce::ScopedLock sl (getDeviceLock());
 
-    auto isIdle = [] (const Entry* e) { return e->device->getState() == juce::HidDevice::idle && e->device->isAttached(); };
+    auto isClaimable = [] (const Entry* e) {
+        const auto& device = *e->device;
+        return e->holder == nullptr && device.isAttached() && device.getState() == juce::HidDevice::idle
+               && device.getSerialNumber().has_value();
+    };
+
+    auto pick = [&] (auto&& matches) -> Entry* {
+        for (auto* entry : entries)
+            if (isClaimable (entry) && matches (*entry))
+                return entry;
+
+        return nullptr;
+    };
+
     Entry* chosen = nullptr;
 
-    if (remembered != 0)
+    if (chosenUnit != 0)
     {
-        for (auto* entry : entries)
-        {
-            if (entry->device->getSerialNumber() == remembered && entry->holder == nullptr && isIdle (entry))
-            {
-                chosen = entry;
-                break;
-            }
-        }
-
-        if (chosen == nullptr)
-            return result;
+        chosen = pick ([chosenUnit] (const Entry& e) { return e.device->getDeviceRef() == chosenUnit; });
+    }
+    else if (remembered != 0)
+    {
+        chosen = pick ([remembered] (const Entry& e) { return (juce::int64) *e.device->getSerialNumber() == remembered; });
     }
     else
     {
-        const auto numWithoutHolder = std::count_if (entries.begin(), entries.end(),
-                                                     [] (const Entry* e) { return e->holder == nullptr; });
+        // The units no bridge holds and that can be opened, also those still
+        // being probed: "the only free unit" is decided once all of them have
+        // told their serial numbers.
+        juce::Array<Entry*> unheld;
 
-        if (numWithoutHolder == 1)
-            for (auto* entry : entries)
-                if (entry->holder == nullptr && isIdle (entry))
-                    chosen = entry;
+        for (auto* entry : entries)
+            if ((entry->holder == nullptr || entry->holder == entry->probe.get())
+                && entry->device->getOpenFailure() == qvhid::OpenResult::opened)
+                unheld.add (entry);
+
+        if (std::any_of (unheld.begin(), unheld.end(), [] (const Entry* e) { return ! e->device->getSerialNumber().has_value(); }))
+            return result;
+
+        if (unheld.size() == 1 && isClaimable (unheld.getFirst()))
+            chosen = unheld.getFirst();
 
         if (chosen == nullptr)
         {
-            result.shouldShowDeviceSelector = std::any_of (entries.begin(), entries.end(), isIdle);
+            result.shouldShowDeviceSelector = std::any_of (entries.begin(), entries.end(), isClaimable);
             return result;
         }
     }
 
+    if (chosen == nullptr)
+        return result;
+
     // The candidate listens before the open is requested, so it cannot miss
-    // being told that the unit is connected.
+    // being told that the unit is connected. Driving the unit, it opens it
+    // exclusively: another process that holds it keeps it.
     chosen->device->addListener (&candidate);
     chosen->holder = &candidate;
-    chosen->device->exchangeState (juce::HidDevice::openRequested);
+    chosen->device->requestOpen (qvhid::Access::exclusive);
     triggerAsyncUpdate();
 
     result.claimed = true;
-    result.claimedSerialNumber = chosen->device->getSerialNumber();
+    result.claimedSerialNumber = *chosen->device->getSerialNumber();
     return result;
 }
 
@@ -343,6 +362,11 @@ void CalvexaHidManager::addConnectionListListener (ConnectionListListener* liste
 void CalvexaHidManager::removeConnectionListListener (ConnectionListListener* listener)
 {
     connectionListListeners.removeAllInstancesOf (listener);
+}
+
+void CalvexaHidManager::openFailureChanged (juce::HidDevice&)
+{
+    triggerAsyncUpdate();
 }
 
 void CalvexaHidManager::handleAsyncUpdate()

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CalvexaHidBridge;
 
@@ -48,9 +49,21 @@ public:
             free = 2
         };
 
-        juce::int64 serialNumber = -1; ///< 0..65535, or -1 while unknown
+        std::optional<int> serialNumber; ///< 0..65535; empty until the unit's first main frame was read
         int status = busy;
         CalvexaHidBridge* connectedBridge = nullptr;
+
+        /** Why the unit cannot be opened while its open is retried (`opened`
+            when nothing failed). */
+        qvhid::OpenResult openFailure = qvhid::OpenResult::opened;
+
+        /** The unit's identity while it stays attached (a unit plugged in
+            again is another); what a claim of this row names. */
+        qvhid::DeviceRef unit = 0;
+
+        /** A unit is offered for claiming once its serial number is known and
+            nothing holds or opens it. */
+        bool isClaimable() const noexcept { return status == free && serialNumber.has_value() && connectedBridge == nullptr; }
     };
 
     /** Told when the connection list changed. */
@@ -90,25 +103,30 @@ public:
         connected. Does nothing for a bridge that holds no unit. */
     void disconnect (CalvexaHidBridge* bridge);
 
-    /** Any thread: starts the serial probe of the first idle unit whose serial
-        number is unknown, if any. */
+    /** Any thread: starts the serial probe of every idle unit whose serial
+        number is unknown. Each probe runs on its own, so a unit that cannot
+        be opened does not hold up the others. */
     void checkSerialNumbers();
 
     /** What one auto-connect attempt did. */
     struct ClaimResult
     {
         bool claimed = false;
-        juce::int64 claimedSerialNumber = -1; ///< of the claimed unit
+        int claimedSerialNumber = 0; ///< of the claimed unit, which is always known
         bool shouldShowDeviceSelector = false;
     };
 
-    /** Message thread: tries to give a unit to the candidate bridge. With a
-        remembered serial number other than 0 only an idle unit with that number
-        is taken; with 0, the one unit without a holder if it is idle. Without a
-        claim, asks for the device selector when nothing is remembered and at
-        least one unit is idle. The claimed unit's open is requested after the
-        candidate listens to it. */
-    ClaimResult claimUnit (CalvexaHidBridge& candidate, juce::int64 rememberedSerialNumber);
+    /** Message thread: tries to give a unit to the candidate bridge. Only a
+        unit whose serial number is known, with no holder and idle is ever
+        taken. A chosen unit (a row's `unit`) is taken if it is claimable, and
+        nothing else is tried. Otherwise, with a remembered serial number
+        other than 0 the unit with that number is taken; with 0, the one unit
+        that no bridge holds and that can be opened, once every such unit's
+        serial number is known. Without a claim, asks for the device selector
+        when nothing is remembered or chosen and some unit is claimable. The
+        claimed unit's open (exclusive) is requested after the candidate
+        listens to it. */
+    ClaimResult claimUnit (CalvexaHidBridge& candidate, juce::int64 rememberedSerialNumber, qvhid::DeviceRef chosenUnit = 0);
 
     //==============================================================================
     /** Message thread. */
@@ -138,6 +156,9 @@ private:
 
     /** Message thread: connectionListChanged on every listener. */
     void handleAsyncUpdate() override;
+
+    /** HID thread: a unit's open failed for another reason, or succeeded. */
+    void openFailureChanged (juce::HidDevice& device) override;
 
     juce::OwnedArray<Entry> entries;                              // guarded by the device lock
     juce::Array<ConnectionListListener*> connectionListListeners; // message thread

@@ -126,6 +126,18 @@ TEST_F (AnimatorTest, elapsedTimeNotFrameCountDrivesTheMotion)
     EXPECT_EQ (child.getX(), 150);
 }
 
+TEST_F (AnimatorTest, framesPastFourBillionMillisecondsAndBetweenWholeMillisecondsCountInFull)
+{
+    // Past the range of a 32-bit millisecond counter, in frames of 12.5 ms: a
+    // 200 ms fade ends on its sixteenth frame.
+    clock.setTime (4294967296.0 - 50.0);
+    animator->fadeOut (&child, 200);
+    clock.stepFrames (15, 12.5);
+    EXPECT_NEAR (child.getAlpha(), 1.0f - 187.5f / 200.0f, 1.0f / 255.0f); // alphas are stored in 8 bits
+    clock.step (12.5);
+    EXPECT_EQ (child.getAlpha(), 0.0f);
+}
+
 TEST_F (AnimatorTest, finishedAnimationLingersUntilHousekeepingThenAnnouncesItsEnd)
 {
     animator->fadeOut (&child, 50);

@@ -222,6 +222,12 @@ TEST_P (HidDeviceSizeThreaded, onlyDevicesWithSixtyFourByteReportsAreListedAndOp
     qv_test::runMessageLoopFor (60);
 
     EXPECT_FALSE (odd->isOpen());
+
+    if (GetParam().listed)
+    {
+        EXPECT_EQ (records[0]->getOpenFailure(), qvhid::OpenResult::unsupportedReports);
+    }
+
     int connected = 0;
 
     for (auto& l : listeners)
@@ -239,24 +245,116 @@ INSTANTIATE_TEST_SUITE_P (Sizes, HidDeviceSizeThreaded,
                                              SizeCase { std::nullopt, std::nullopt, true }));
 
 //==============================================================================
-TEST_F (HidManagerThreaded, aFailingOpenIsRetriedEveryPassAndNeverReportedConnected)
+TEST_F (HidManagerThreaded, aDeviceThatCannotBeOpenedIsTriedAgainSecondsApartAndNeverReportedConnected)
 {
-    device->setFailingOpens (-1);
+    device->setFailingOpens (-1, qvhid::OpenResult::noPermission);
     SimulatedHidBus::getInstance().plug (device);
     auto record = manager->waitForDevice();
     ASSERT_NE (record, nullptr);
 
     record->addListener (&listener);
     record->requestOpen();
-    ASSERT_TRUE (waitFor ([&] { return device->getNumOpenAttempts() >= 5; }));
+    ASSERT_TRUE (waitFor ([&] { return record->getOpenFailure() == qvhid::OpenResult::noPermission; }));
 
+    // Tried at once, after 1 s and 2 s later: not on every 10 ms pass.
+    qv_test::runMessageLoopFor (2500);
+    EXPECT_GE (device->getNumOpenAttempts(), 2);
+    EXPECT_LE (device->getNumOpenAttempts(), 3);
     EXPECT_EQ (listener.connects.load(), 0);
     EXPECT_EQ (record->getState(), HidDevice::openRequested);
     EXPECT_FALSE (device->isOpen());
 
     device->setFailingOpens (0);
-    ASSERT_TRUE (waitFor ([&] { return listener.connects.load() == 1; }));
+    ASSERT_TRUE (waitFor ([&] { return listener.connects.load() == 1; }, 5000)) << "the next attempt opens it";
     EXPECT_TRUE (waitFor ([&] { return record->getState() == HidDevice::open; }));
+    EXPECT_EQ (record->getOpenFailure(), qvhid::OpenResult::opened);
+}
+
+TEST_F (HidManagerThreaded, theReasonAnOpenFailsIsKeptWhileItIsRetriedAndClearedByAnOpenOrAClose)
+{
+    juce::HidManager::TestAccess::setOpenRetryDelays (*manager, 5, 20);
+    SimulatedHidBus::getInstance().plug (device);
+    auto record = manager->waitForDevice();
+    ASSERT_NE (record, nullptr);
+    record->addListener (&listener);
+
+    for (auto reason : { qvhid::OpenResult::failed, qvhid::OpenResult::noPermission,
+                         qvhid::OpenResult::unsupportedReports, qvhid::OpenResult::inUseElsewhere })
+    {
+        SCOPED_TRACE ((int) reason);
+
+        // Withdrawn while failing: idle, nothing to tell.
+        device->setFailingOpens (-1, reason);
+        record->requestOpen();
+        ASSERT_TRUE (waitFor ([&] { return record->getOpenFailure() == reason; }));
+        record->requestClose();
+        ASSERT_TRUE (waitFor ([&] { return record->getState() == HidDevice::idle; }));
+        EXPECT_EQ (record->getOpenFailure(), qvhid::OpenResult::opened);
+
+        // Failing a few times, then opening.
+        const auto connectsBefore = listener.connects.load();
+        device->setFailingOpens (3, reason);
+        record->requestOpen();
+        ASSERT_TRUE (waitFor ([&] { return record->getState() == HidDevice::open; }));
+        EXPECT_EQ (record->getOpenFailure(), qvhid::OpenResult::opened);
+        EXPECT_EQ (listener.connects.load(), connectsBefore + 1);
+
+        record->requestClose();
+        ASSERT_TRUE (waitFor ([&] { return record->getState() == HidDevice::idle; }));
+    }
+}
+
+TEST_F (HidManagerThreaded, aDeviceDrivenByAnotherProcessIsNeverOpenedOrWrittenUntilItIsFreed)
+{
+    // Two managers, each with its own backend, stand for two processes.
+    RecordingListener otherListener, reader; // outlive the other manager
+    auto other = std::make_unique<TestHidManager> (productId);
+    juce::HidManager::TestAccess::setOpenRetryDelays (*manager, 5, 20);
+    SimulatedHidBus::getInstance().plug (device);
+    auto record = manager->waitForDevice();
+    auto otherRecord = other->waitForDevice();
+    ASSERT_NE (record, nullptr);
+    ASSERT_NE (otherRecord, nullptr);
+
+    answerWith (otherListener, 0xBB);
+    answerWith (listener, 0xAA);
+    otherRecord->addListener (&otherListener);
+    otherRecord->requestOpen();
+    ASSERT_TRUE (waitFor ([&] { return otherListener.connects.load() == 1; }));
+    EXPECT_TRUE (device->isLocked());
+
+    record->addListener (&listener);
+    record->requestOpen();
+    ASSERT_TRUE (waitFor ([&] { return record->getOpenFailure() == qvhid::OpenResult::inUseElsewhere; }));
+
+    for (int i = 0; i < 5; ++i)
+        device->injectInputReport (makeReport (64, (std::uint8_t) i));
+
+    ASSERT_TRUE (device->waitForOutputReports (5, 2000));
+    qv_test::runMessageLoopFor (50);
+
+    for (auto& answer : device->takeOutputReports())
+        EXPECT_EQ (answer.data[0], 0xBB) << "only the holder answers";
+
+    EXPECT_EQ (listener.connects.load(), 0);
+    EXPECT_EQ (listener.reports.load(), 0);
+    EXPECT_EQ (record->getState(), HidDevice::openRequested) << "still wanted";
+
+    // Freed by the other process, the waiting open succeeds on its next try.
+    otherRecord->requestClose();
+    ASSERT_TRUE (waitFor ([&] { return listener.connects.load() == 1; }));
+    EXPECT_EQ (record->getOpenFailure(), qvhid::OpenResult::opened);
+
+    // A reader that writes nothing (a serial probe) opens it shared all the same.
+    otherRecord->removeListener (&otherListener);
+    otherRecord->addListener (&reader);
+    otherRecord->requestOpen (qvhid::Access::shared);
+    ASSERT_TRUE (waitFor ([&] { return reader.connects.load() == 1; }));
+    EXPECT_EQ (otherRecord->getOpenFailure(), qvhid::OpenResult::opened);
+
+    otherRecord->removeListener (&reader);
+    other.reset();
+    record->removeListener (&listener);
 }
 
 TEST_F (HidManagerThreaded, aDeviceUnpluggedWhileItsOpenFailsTellsItsListenersFalseOnce)

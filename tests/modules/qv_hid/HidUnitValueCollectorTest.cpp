@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace pd = ParamData;
 using hid_test::TestStore;
 using juce::HidNonAutomatableParameter;
@@ -49,7 +52,7 @@ TEST (HidUnitValueCollector, appliesFlaggedValuesOnceInTheGivenOrder)
         EXPECT_EQ (watcher.ids, juce::Array<int> ({ pd::naInLvlPeakR, pd::naInLvlPeakL }));
         EXPECT_EQ (store.manager.getNonAutomatableParamValue (pd::naInLvlPeakL), var (6.0));
 
-        // Its own timer picks a value up without being asked.
+        // The value wakes it: it is picked up without being asked.
         second->checkAndSendHidChanges (8);
         EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return store.manager.getNonAutomatableParamValue (pd::naInLvlPeakR) == var (8.0); }));
         EXPECT_FALSE (second->hasPendingFromUnit());
@@ -57,4 +60,52 @@ TEST (HidUnitValueCollector, appliesFlaggedValuesOnceInTheGivenOrder)
 
     store.manager.removeNonAutomatableParamListener (&watcher, pd::naInLvlPeakL);
     store.manager.removeNonAutomatableParamListener (&watcher, pd::naInLvlPeakR);
+}
+
+TEST (HidUnitValueCollectorThreaded, everyValueFromAnotherThreadWakesTheMessageThreadAndNoneIsLost)
+{
+    TestStore store;
+    auto meter = makeMeter (store.manager, pd::naInLvlPeakL);
+    juce::HidUnitValueCollector collector (juce::Array<juce::HidUnitValueReceiver*> { meter.get() });
+    ASSERT_TRUE (collector.isWokenByEventLoop()) << "the event loop can be woken here, so nothing polls";
+
+    struct Watcher : juce::QvParamsManager::NonAutomatableParamListener
+    {
+        void nonAutomatableParamValueChanged (int, var v) override { applied = (int) (double) v; }
+        std::atomic<int> applied { 0 };
+    } watcher;
+
+    store.manager.addNonAutomatableParamListener (&watcher, pd::naInLvlPeakL, juce::QvParamsManager::noInitialValue);
+
+    // Each value waits for the one before to be applied, so every value is
+    // flagged while the message thread is somewhere else in its pick-up: a
+    // wake lost in between would leave a value waiting for good.
+    constexpr int values = 300;
+    std::atomic<int> stalledAt { 0 };
+
+    std::thread hidThread ([&] {
+        for (int v = 1; v <= values && stalledAt.load() == 0; ++v)
+        {
+            meter->checkAndSendHidChanges (v);
+            const auto deadline = juce::Time::getMillisecondCounterHiRes() + 2000.0;
+
+            while (watcher.applied.load() != v)
+            {
+                if (juce::Time::getMillisecondCounterHiRes() > deadline)
+                {
+                    stalledAt = v;
+                    break;
+                }
+
+                std::this_thread::yield();
+            }
+        }
+    });
+
+    qv_test::runMessageLoopUntil ([&] { return watcher.applied.load() == values || stalledAt.load() != 0; }, 20000);
+    hidThread.join();
+    store.manager.removeNonAutomatableParamListener (&watcher, pd::naInLvlPeakL);
+
+    EXPECT_EQ (stalledAt.load(), 0);
+    EXPECT_EQ (watcher.applied.load(), values);
 }

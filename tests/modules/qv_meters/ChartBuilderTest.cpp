@@ -235,3 +235,31 @@ TEST_F (BuilderFixture, HiddenBusesAreNotBuilt)
     EXPECT_TRUE (b.busPaths[1].isEmpty());
     b.setEngagedBus (7, true); // out of range: ignored
 }
+
+TEST_F (BuilderFixture, AFrameWithoutBinsToMapLeavesNoOldCurveBehind)
+{
+    auto& b = builder();
+    fill (100.0f);
+    draw (20);
+    ASSERT_LT (b.busPaths[0].getBounds().getY(), b.floorY) << "a curve is shown";
+
+    // Settings without a sample rate: no bin lands on any column.
+    b.prepareToDraw (0, fftSize, 2);
+    draw();
+    EXPECT_LT (b.getGroupCount(), 3);
+
+    for (int bus : { 0, 1 })
+    {
+        const auto& path = b.busPaths[(size_t) bus];
+        const auto bounds = path.getBounds();
+        EXPECT_FLOAT_EQ (bounds.getY(), 2.1f * b.floorY) << "only the closing edge below the floor, bus " << bus;
+        EXPECT_FLOAT_EQ (bounds.getHeight(), 0.0f);
+        EXPECT_FLOAT_EQ (bounds.getX(), b.getGridX().front());
+
+        juce::Path::Iterator element (path);
+        bool closed = false;
+        while (element.next())
+            closed = element.elementType == juce::Path::Iterator::closePath;
+        EXPECT_TRUE (closed) << "bus " << bus;
+    }
+}

@@ -7,6 +7,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -57,7 +58,7 @@ protected:
         plug (makeNode (number, unitVendor, unitProduct, serial));
         EXPECT_FALSE (matched.empty());
         const auto ref = matched.empty() ? 0 : matched.back();
-        EXPECT_TRUE (backend->openDevice (ref));
+        EXPECT_EQ (backend->openDevice (ref, qvhid::Access::exclusive), qvhid::OpenResult::opened);
         backend->registerInputReportCallback (ref, buffer.data(), (int) buffer.size(), &onReport, this);
         return ref;
     }
@@ -367,12 +368,134 @@ TEST_F (HidrawBackendTest, aClosedBackendRefusesEveryDeviceCall)
 
     std::uint8_t bytes[64] = {};
     EXPECT_FALSE (backend->isAttached (ref));
-    EXPECT_FALSE (backend->openDevice (ref));
+    EXPECT_EQ (backend->openDevice (ref, qvhid::Access::exclusive), qvhid::OpenResult::failed);
     EXPECT_FALSE (backend->getMaxInputReportSize (ref).has_value());
     EXPECT_FALSE (backend->setOutputReport (ref, 0, bytes, 64));
     backend->closeDevice (ref);
     slices (1);
     EXPECT_TRUE (removed.empty()) << "closing is not an unplug";
+}
+
+TEST_F (HidrawBackendTest, anOpenThatFailsSaysWhy)
+{
+    start();
+    struct Case
+    {
+        int error;
+        qvhid::OpenResult result;
+    };
+
+    int number = 20;
+
+    for (auto c : { Case { EACCES, qvhid::OpenResult::noPermission }, Case { EPERM, qvhid::OpenResult::noPermission },
+                    Case { EIO, qvhid::OpenResult::failed }, Case { EBUSY, qvhid::OpenResult::failed } })
+    {
+        SCOPED_TRACE (c.error);
+        const auto node = makeNode (number, unitVendor, unitProduct, "S" + std::to_string (number));
+        ++number;
+        plug (node);
+        ASSERT_FALSE (matched.empty());
+        const auto ref = matched.back();
+
+        nodes->refuseOpens (node.devNode, c.error);
+        EXPECT_EQ (backend->openDevice (ref, qvhid::Access::exclusive), c.result);
+        EXPECT_EQ (backend->openDevice (ref, qvhid::Access::shared), c.result);
+
+        nodes->refuseOpens (node.devNode, 0);
+        EXPECT_EQ (backend->openDevice (ref, qvhid::Access::exclusive), qvhid::OpenResult::opened);
+    }
+}
+
+TEST_F (HidrawBackendTest, reportIdsFirstSeenAtOpenRefuseTheDeviceForGoodWithoutOpeningItAgain)
+{
+    start();
+    const auto node = makeNode (3, unitVendor, unitProduct);
+
+    // Not readable when it arrives (its permissions are not set yet): offered
+    // with unknown sizes.
+    nodes->refuseOpens (node.devNode, EACCES);
+    plug (node, makeDescriptor (64, 5));
+    ASSERT_EQ (matched.size(), 1u);
+    EXPECT_FALSE (backend->getMaxInputReportSize (matched[0]).has_value());
+
+    nodes->refuseOpens (node.devNode, 0);
+    EXPECT_EQ (backend->openDevice (matched[0], qvhid::Access::exclusive), qvhid::OpenResult::unsupportedReports);
+    const auto opens = nodes->opens.load();
+    EXPECT_EQ (backend->openDevice (matched[0], qvhid::Access::exclusive), qvhid::OpenResult::unsupportedReports);
+    EXPECT_EQ (nodes->opens.load(), opens) << "the verdict stands: the node is not opened again";
+}
+
+TEST_F (HidrawBackendTest, anExclusiveOpenLocksTheNodeAgainstAnotherProcessUntilItIsClosed)
+{
+    start();
+    const auto ref = plugAndOpen(); // exclusive
+
+    // Another process: its own backend and descriptors, the same node and lock.
+    auto otherSource = std::make_unique<ScriptedSource> (false);
+    otherSource->setNodes (listed);
+    auto otherNodes = SocketNodes::sharingLocksWith (*nodes);
+    otherNodes->addNode ("/dev/hidraw3", makeDescriptor());
+    std::vector<qvhid::DeviceRef> otherMatched;
+    qvhid::HidrawBackend other (std::move (otherSource), std::move (otherNodes), 1, 100000);
+    ASSERT_TRUE (other.open (
+        unitVendor, unitProduct, [] (void* c, qvhid::DeviceRef r) { static_cast<std::vector<qvhid::DeviceRef>*> (c)->push_back (r); }, [] (void*, qvhid::DeviceRef) {}, &otherMatched));
+
+    for (int i = 0; i < 3; ++i)
+        other.runLoopSlice (0.002);
+
+    ASSERT_EQ (otherMatched.size(), 1u);
+    const auto otherRef = otherMatched[0];
+
+    EXPECT_EQ (other.openDevice (otherRef, qvhid::Access::exclusive), qvhid::OpenResult::inUseElsewhere);
+    EXPECT_EQ (other.openDevice (otherRef, qvhid::Access::shared), qvhid::OpenResult::opened) << "reading needs no lock";
+    EXPECT_EQ (other.openDevice (otherRef, qvhid::Access::exclusive), qvhid::OpenResult::inUseElsewhere);
+    std::uint8_t answer[64] = {};
+    EXPECT_FALSE (other.setOutputReport (otherRef, 0, answer, 64)) << "refused an exclusive open, it is closed";
+
+    backend->closeDevice (ref);
+    EXPECT_EQ (other.openDevice (otherRef, qvhid::Access::exclusive), qvhid::OpenResult::opened);
+    EXPECT_EQ (backend->openDevice (ref, qvhid::Access::exclusive), qvhid::OpenResult::inUseElsewhere);
+    EXPECT_EQ (backend->openDevice (ref, qvhid::Access::shared), qvhid::OpenResult::opened);
+}
+
+TEST (HidrawNodeAccess, theNodeLockHoldsAgainstEveryOtherOpenAlsoInAnotherProcess)
+{
+    namespace fs = std::filesystem;
+    const auto path = (fs::temp_directory_path() / ("qv-node-lock-" + std::to_string (::getpid()))).string();
+    std::ofstream (path) << "node";
+
+    qvhid::HidrawNodeAccess access;
+    using Lock = qvhid::HidrawNodeAccess::LockResult;
+    const auto first = access.openNode (path);
+    const auto second = access.openNode (path);
+    ASSERT_GE (first, 0);
+    ASSERT_GE (second, 0);
+
+    EXPECT_EQ (access.lockNode (first), Lock::locked);
+    EXPECT_EQ (access.lockNode (first), Lock::locked) << "taken again through the same open";
+    EXPECT_EQ (access.lockNode (second), Lock::heldElsewhere);
+
+    // A child process tries it through its own open (only system calls run
+    // between fork and _exit).
+    const auto child = ::fork();
+    ASSERT_GE (child, 0);
+
+    if (child == 0)
+    {
+        qvhid::HidrawNodeAccess childAccess;
+        const auto fd = childAccess.openNode (path);
+        ::_exit (fd < 0 ? 99 : (int) childAccess.lockNode (fd));
+    }
+
+    int status = 0;
+    ASSERT_EQ (::waitpid (child, &status, 0), child);
+    ASSERT_TRUE (WIFEXITED (status));
+    EXPECT_EQ (WEXITSTATUS (status), (int) Lock::heldElsewhere);
+
+    access.closeNode (first);
+    EXPECT_EQ (access.lockNode (second), Lock::locked) << "closing released it";
+    access.closeNode (second);
+    fs::remove (path);
 }
 
 //==============================================================================
@@ -563,4 +686,39 @@ TEST (HidrawBackendThreaded, withoutAReadableDeviceListTheLinkIsUnavailableAndTh
         EXPECT_EQ (manager->getNumDevices(), 0);
         manager.reset(); // stops cleanly either way
     }
+}
+
+TEST (HidrawBackendThreaded, aNodeThatRefusesToOpenIsTriedSecondsApartAndTheReasonIsKept)
+{
+    const auto productId = nextProductId();
+    auto sourceOwned = std::make_unique<ScriptedSource> (true);
+    auto nodesOwned = std::make_unique<SocketNodes>();
+    auto* source = sourceOwned.get();
+    auto* nodes = nodesOwned.get();
+    auto manager = std::make_unique<TestHidManager> (productId, std::make_unique<qvhid::HidrawBackend> (std::move (sourceOwned), std::move (nodesOwned)));
+
+    // Readable when it arrives, refused (no udev rule) when it is opened.
+    const auto node = makeNode (8, testVendorId, productId);
+    nodes->addNode (node.devNode, makeDescriptor());
+    source->post ({ Notice::added, node });
+    auto device = manager->waitForDevice();
+    ASSERT_NE (device, nullptr);
+    nodes->refuseOpens (node.devNode, EACCES);
+
+    RecordingListener listener;
+    device->addListener (&listener);
+    device->requestOpen();
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return device->getOpenFailure() == qvhid::OpenResult::noPermission; }));
+
+    qv_test::runMessageLoopFor (2500);
+    EXPECT_GE (nodes->refusedOpens.load(), 2);
+    EXPECT_LE (nodes->refusedOpens.load(), 3) << "not every 10 ms";
+    EXPECT_EQ (listener.connects.load(), 0);
+
+    nodes->refuseOpens (node.devNode, 0);
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return listener.connects.load() == 1; }, 5000));
+    EXPECT_EQ (device->getOpenFailure(), qvhid::OpenResult::opened);
+
+    device->removeListener (&listener);
+    manager.reset();
 }

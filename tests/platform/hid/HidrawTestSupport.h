@@ -10,7 +10,9 @@
 #include <atomic>
 #include <cerrno>
 #include <deque>
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -39,10 +41,70 @@ inline std::vector<std::uint8_t> makeDescriptor (int size = 64, int reportId = 0
 class SocketNodes final : public qvhid::HidrawNodeAccess
 {
 public:
+    /** Node locks are real flock(2) locks on files named after the nodes in a
+        folder of their own. */
+    SocketNodes()
+        : lockFolder (std::make_shared<LockFolder>())
+    {
+    }
+
+    /** Nodes that share the other's lock files: the two stand for two
+        processes that see the same devices, and an exclusive open by one is
+        refused to the other by the kernel's own lock. */
+    static std::unique_ptr<SocketNodes> sharingLocksWith (const SocketNodes& other)
+    {
+        auto nodes = std::make_unique<SocketNodes>();
+        nodes->lockFolder = other.lockFolder;
+        return nodes;
+    }
+
     ~SocketNodes() override
     {
         for (auto& [node, fd] : deviceEnds)
             ::close (fd);
+
+        for (auto& [fd, lockFd] : lockFds)
+            ::close (lockFd);
+    }
+
+    /** Opens of the node fail with `error`; 0 lets them succeed again. */
+    void refuseOpens (const std::string& devNode, int error)
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        refusals[devNode] = error;
+    }
+
+    LockResult lockNode (int fd) override
+    {
+        std::string devNode;
+
+        {
+            std::lock_guard<std::mutex> lock (mutex);
+            auto node = nodeOfFd.find (fd);
+
+            if (node == nodeOfFd.end())
+                return LockResult::unavailable;
+
+            devNode = node->second;
+        }
+
+        const auto name = lockFolder->path + "/" + devNode.substr (devNode.find_last_of ('/') + 1);
+        const auto lockFd = ::open (name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+
+        if (lockFd < 0)
+            return LockResult::unavailable;
+
+        const auto result = HidrawNodeAccess::lockNode (lockFd);
+
+        if (result != LockResult::locked)
+        {
+            ::close (lockFd);
+            return result;
+        }
+
+        std::lock_guard<std::mutex> lock (mutex);
+        lockFds[fd] = lockFd;
+        return result;
     }
 
     void addNode (const std::string& devNode, std::vector<std::uint8_t> descriptor)
@@ -112,6 +174,13 @@ public:
             return -1;
         }
 
+        if (auto refusal = refusals.find (devNode); refusal != refusals.end() && refusal->second != 0)
+        {
+            ++refusedOpens;
+            errno = refusal->second;
+            return -1;
+        }
+
         int ends[2];
 
         if (::socketpair (AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, ends) != 0)
@@ -131,6 +200,12 @@ public:
         {
             std::lock_guard<std::mutex> lock (mutex);
             nodeOfFd.erase (fd);
+
+            if (auto held = lockFds.find (fd); held != lockFds.end())
+            {
+                ::close (held->second);
+                lockFds.erase (held);
+            }
         }
 
         ::close (fd);
@@ -167,9 +242,31 @@ public:
         return descriptors.count (devNode) != 0 && vanished.count (devNode) == 0;
     }
 
-    std::atomic<int> reads { 0 }, opens { 0 };
+    std::atomic<int> reads { 0 }, opens { 0 }, refusedOpens { 0 };
 
 private:
+    struct LockFolder
+    {
+        LockFolder()
+        {
+            auto pattern = (std::filesystem::temp_directory_path() / "qv-hidraw-locks-XXXXXX").string();
+
+            if (::mkdtemp (pattern.data()) != nullptr)
+                path = pattern;
+        }
+
+        ~LockFolder()
+        {
+            if (! path.empty())
+                std::filesystem::remove_all (path);
+        }
+
+        std::string path;
+    };
+
+    std::shared_ptr<LockFolder> lockFolder;
+    std::map<std::string, int> refusals;
+    std::map<int, int> lockFds;
     std::mutex mutex;
     std::map<std::string, std::vector<std::uint8_t>> descriptors;
     std::set<std::string> vanished;

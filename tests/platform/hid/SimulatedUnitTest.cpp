@@ -18,7 +18,7 @@ protected:
         SimulatedHidBus::getInstance().plug (unit);
         backend.runLoopSlice (0.01);
         ASSERT_NE (ref, 0u);
-        ASSERT_TRUE (backend.openDevice (ref));
+        ASSERT_EQ (backend.openDevice (ref, qvhid::Access::exclusive), qvhid::OpenResult::opened);
         backend.registerInputReportCallback (ref, buffer.data(), (int) buffer.size(), &onReport, this);
     }
 

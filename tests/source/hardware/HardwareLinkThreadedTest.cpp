@@ -1,6 +1,11 @@
 #include "LinkTestSupport.h"
 #include "parameters/ParameterTools.h"
 
+#include <qv_test/HidTestAccess.h>
+#include <qv_test/HidTestSupport.h>
+
+#include <thread>
+
 using namespace link_test;
 namespace pd = ParamData;
 using Status = CalvexaHidManager::ConnectionStatus;
@@ -305,7 +310,7 @@ TEST_F (HardwareLinkThreaded, concurrentProbesCreditEachSerialToTheUnitThatSentI
 
     auto talkative = plugUnit (2222);
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { auto l = connectionList(); return l.size() == 2 && l[1].serialNumber >= 0; }));
-    EXPECT_EQ (connectionList()[0].serialNumber, -1);
+    EXPECT_FALSE (connectionList()[0].serialNumber.has_value());
     EXPECT_EQ (connectionList()[1].serialNumber, 2222);
 
     silent->startStreaming (framePeriodMs);
@@ -450,4 +455,171 @@ TEST_F (HardwareLinkThreaded, aRecallAskedForDuringTheConnectSequenceIsRefusedAn
     const auto original = qvhid::SimulatedUnit::makeDefaultSettingsFrame (0);
     EXPECT_EQ (unit->getSettingsFrame (0)[hpfFreqLByte], original[hpfFreqLByte]);
     EXPECT_EQ (unit->getSettingsFrame (0)[59], original[59]);
+}
+
+//==============================================================================
+// Claims name a known unit; units that cannot be had are retried and say why.
+
+TEST_F (HardwareLinkThreaded, unitsWhoseSerialIsNotKnownYetAreNeitherClaimedNorRemembered)
+{
+    // Two units of one arrival that have not sent a main frame yet.
+    auto first = plugUnit (1111, 0, false);
+    auto second = plugUnit (2222, 0, false);
+    auto& instance = addInstance();
+    CommandRecorder commands;
+    instance.addCommandListener (&commands);
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return connectionList().size() == 2 && first->isOpen() && second->isOpen(); }))
+        << "both are probed at once";
+
+    auto tick = [&] {
+        instance.tryToConnectNow();
+        qv_test::drainMessageQueue();
+        instance.stopAutoConnectTimer();
+    };
+
+    auto rememberedSerial = [&] { return instance.getCalvexaParamsManager().getNonAutomatableParamValue (pd::naConnectedDevSn); };
+
+    tick();
+    EXPECT_EQ ((int) rememberedSerial(), 0);
+    EXPECT_EQ (connectionList()[0].connectedBridge, nullptr);
+    EXPECT_EQ (connectionList()[1].connectedBridge, nullptr);
+    EXPECT_TRUE (commands.names.isEmpty()) << "nothing to choose from yet";
+
+    // One told its serial, the other not yet: "the only free unit" is not decided.
+    first->startStreaming (framePeriodMs);
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return rowWhere ([] (const Status& r) { return r.serialNumber == 1111 && r.status == Status::free; }).unit != 0; }));
+    tick();
+    EXPECT_EQ ((int) rememberedSerial(), 0);
+    EXPECT_TRUE (commands.names.isEmpty());
+
+    second->startStreaming (framePeriodMs);
+    ASSERT_TRUE (waitForProbedUnits (2));
+    tick();
+    EXPECT_EQ (commands.count ("showDeviceSelector"), 1) << "two known free units: the user chooses";
+    EXPECT_FALSE (isConnected (instance));
+
+    // Chosen by its serial number, the unit is found again after a replug.
+    instance.getCalvexaParamsManager().setNonAutomatableParamValue (nullptr, pd::naConnectedDevSn, 2222);
+    ASSERT_TRUE (connect (instance));
+    qvhid::SimulatedHidBus::getInstance().unplug (second);
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return ! isConnected (instance) && connectionList().size() == 1; }));
+    qvhid::SimulatedHidBus::getInstance().plug (second);
+    ASSERT_TRUE (waitForProbedUnits (2));
+    instance.stopAutoConnectTimer();
+    ASSERT_TRUE (connect (instance));
+    EXPECT_EQ (rowWhere ([] (const Status& r) { return r.serialNumber == 2222; }).connectedBridge, instance.getBridge());
+    instance.removeCommandListener (&commands);
+}
+
+TEST_F (HardwareLinkThreaded, aUnitLostRightAfterItWasClaimedStartsAutoConnectAgain)
+{
+    auto unit = plugUnit (1017);
+    auto& instance = addInstance();
+    ASSERT_TRUE (waitForProbedUnits (1));
+
+    // The instance remembers the claimed unit's serial number once it holds
+    // the claim. The unit is unplugged right then, and the HID thread tells
+    // the new bridge while the instance has not finished its step.
+    struct UnplugWhenRemembered : juce::QvParamsManager::NonAutomatableParamListener
+    {
+        void nonAutomatableParamValueChanged (int, juce::var value) override
+        {
+            if ((int) value != 1017 || unplugged)
+                return;
+
+            unplugged = true;
+            qvhid::SimulatedHidBus::getInstance().unplug (unit);
+
+            for (int i = 0; i < 3000 && deviceManager().getNumDevices() > 0; ++i)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+
+        std::shared_ptr<qvhid::SimulatedUnit> unit;
+        bool unplugged = false;
+    } unplugger;
+
+    unplugger.unit = unit;
+    auto& params = instance.getCalvexaParamsManager();
+    params.addNonAutomatableParamListener (&unplugger, pd::naConnectedDevSn, juce::QvParamsManager::noInitialValue);
+    instance.tryToConnectNow();
+    params.removeNonAutomatableParamListener (&unplugger, pd::naConnectedDevSn);
+    ASSERT_TRUE (unplugger.unplugged);
+    ASSERT_EQ (deviceManager().getNumDevices(), 0);
+
+    qv_test::drainMessageQueue();
+    EXPECT_TRUE (instance.isAutoConnectTimerRunning()) << "the loss restarted auto-connect";
+
+    // Plugged in again, it is found by the instance's own timer.
+    qvhid::SimulatedHidBus::getInstance().plug (unit);
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isConnected (instance); }, 5000));
+}
+
+TEST_F (HardwareLinkThreaded, aUnitThatCannotBeOpenedIsListedWithTheReasonAndHoldsUpNoOtherUnit)
+{
+    // Two units of one arrival; the first cannot be opened (no udev rule).
+    auto refused = std::make_shared<qvhid::SimulatedUnit> (UnitUsbIds::vendorId, UnitUsbIds::productId, (std::uint16_t) 1111);
+    refused->setFailingOpens (-1, qvhid::OpenResult::noPermission);
+    refused->startStreaming (framePeriodMs);
+    qvhid::SimulatedHidBus::getInstance().plug (refused);
+    auto usable = plugUnit (2222);
+    auto& instance = addInstance();
+
+    auto refusedRow = [] { return rowWhere ([] (const Status& r) { return r.openFailure != qvhid::OpenResult::opened; }); };
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return refusedRow().openFailure == qvhid::OpenResult::noPermission; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return rowWhere ([] (const Status& r) { return r.serialNumber == 2222; }).status == Status::free; }))
+        << "the other unit is probed meanwhile";
+    EXPECT_FALSE (refusedRow().serialNumber.has_value());
+    EXPECT_EQ (refusedRow().status, Status::busy);
+
+    // The usable unit is the only one to be had.
+    ASSERT_TRUE (connect (instance));
+    EXPECT_EQ ((int) instance.getCalvexaParamsManager().getNonAutomatableParamValue (pd::naConnectedDevSn), 2222);
+
+    const auto attempts = refused->getNumOpenAttempts();
+    qv_test::runMessageLoopFor (1500);
+    EXPECT_LE (refused->getNumOpenAttempts() - attempts, 1) << "tried seconds apart";
+
+    // With the rule in place it is read on its next try.
+    refused->setFailingOpens (0);
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return rowWhere ([] (const Status& r) { return r.serialNumber == 1111; }).status == Status::free; },
+                                               10000));
+    EXPECT_EQ (refusedRow().unit, 0u) << "no reason left";
+}
+
+TEST_F (HardwareLinkThreaded, aUnitDrivenByAnotherProcessShowsInUseAndIsNeverWrittenUntilItIsFree)
+{
+    auto unit = plugUnit (1017);
+    auto& instance = addInstance();
+    ASSERT_TRUE (waitForProbedUnits (1));
+    juce::HidManager::TestAccess::setOpenRetryDelays (deviceManager(), 20, 100);
+
+    // Another process drives the unit: a manager with a backend of its own.
+    hid_test::RecordingListener otherProcess;
+    auto other = std::make_unique<hid_test::TestHidManager> (UnitUsbIds::productId, std::make_unique<qvhid::SimulatedHidBackend>(),
+                                                             UnitUsbIds::vendorId);
+    auto otherRecord = other->waitForDevice();
+    ASSERT_NE (otherRecord, nullptr);
+    otherRecord->addListener (&otherProcess);
+    otherRecord->requestOpen();
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return otherProcess.connects.load() == 1; }));
+
+    instance.tryToConnectNow();
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return connectionList()[0].openFailure == qvhid::OpenResult::inUseElsewhere; }));
+    EXPECT_EQ (connectionList()[0].connectedBridge, instance.getBridge()) << "the claim waits for it";
+    EXPECT_NE (connectionList()[0].status, Status::free);
+
+    qv_test::runMessageLoopFor (300);
+    EXPECT_FALSE (isConnected (instance));
+    EXPECT_TRUE (unit->takeOutputReports().empty()) << "the instance wrote nothing";
+
+    // The other process lets go: the waiting claim gets the unit and pushes
+    // the plug-in's state.
+    otherRecord->requestClose();
+    ASSERT_TRUE (waitForState (instance, CalvexaHidBridge::running));
+    EXPECT_TRUE (isConnected (instance));
+    EXPECT_EQ (connectionList()[0].openFailure, qvhid::OpenResult::opened);
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return unit->getSettingsFrame (0)[5] == 0x7F; }));
+
+    otherRecord->removeListener (&otherProcess);
+    other.reset();
 }

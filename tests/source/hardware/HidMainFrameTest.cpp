@@ -105,7 +105,8 @@ protected:
     }
 
     /** Sends the values seeded at registration and lets the unit echo them, so
-        that nothing is pending or awaited. */
+        that nothing is pending or awaited: until then the plug-in's values are
+        the newer ones and the unit's values do not reach the store. */
     void settle()
     {
         auto base = mainFrame();
@@ -181,6 +182,7 @@ TEST_F (HidMainFrameTest, eachMeterReadsItsOwnWordAndByte28IsNoMeter)
 
 TEST_F (HidMainFrameTest, theBankIsBitZeroOfByte51)
 {
+    settle();
     read (mainFrame ({ { 51, 0xFF } }));
     EXPECT_EQ (stored (pd::naHardwareAB), var (1.0));
     EXPECT_EQ (object (pd::naHardwareAB).getHeldAsInt(), 1);
@@ -192,6 +194,7 @@ TEST_F (HidMainFrameTest, theBankIsBitZeroOfByte51)
 
 TEST_F (HidMainFrameTest, meterModeAndPeakHoldAreOneWhenTheirByteIsNonZero)
 {
+    settle();
     read (mainFrame ({ { 56, 2 }, { 57, 1 } }));
     EXPECT_EQ (stored (pd::naLevelMeterType), var (1.0));
     EXPECT_EQ (stored (pd::naLevelMeterPhTime), var (1.0));
@@ -206,6 +209,7 @@ TEST_F (HidMainFrameTest, channelFocusIsTheSignedByteButMinusOneIsAlreadyKnownAt
     read (mainFrame ({ { 61, 0xFF } }));
     EXPECT_EQ (stored (pd::naChannelFocus), var (0.0)); // -1 equals the start value
 
+    settle(); // the unit takes the plug-in's values, so its own reach the store again
     read (mainFrame ({ { 61, 2 } }));
     EXPECT_EQ (stored (pd::naChannelFocus), var (2.0));
 
@@ -215,6 +219,7 @@ TEST_F (HidMainFrameTest, channelFocusIsTheSignedByteButMinusOneIsAlreadyKnownAt
 
 TEST_F (HidMainFrameTest, byte63CarriesGraphScaleInBit1AndLinkedEngageInBit2)
 {
+    settle();
     read (mainFrame ({ { 63, 0x02 } }));
     EXPECT_EQ (stored (pd::naGraphScale), var (1.0));
     EXPECT_EQ (stored (pd::naLinkedEngage), var (0.0));
@@ -226,6 +231,7 @@ TEST_F (HidMainFrameTest, byte63CarriesGraphScaleInBit1AndLinkedEngageInBit2)
 
 TEST_F (HidMainFrameTest, framesOfTheWrongLengthOrKindAreRefusedWhole)
 {
+    settle();
     auto f = mainFrame ({ { 51, 1 }, { 56, 1 } });
     EXPECT_FALSE (HidMainFrameCodec::readHidMainFrame (f.data(), 63, mainValues, meters));
     EXPECT_FALSE (HidMainFrameCodec::readHidMainFrame (f.data(), 65, mainValues, meters));

@@ -143,6 +143,17 @@ protected:
         return {};
     }
 
+    /** The first row of the list that satisfies `matches`, or an empty row. */
+    template <typename Predicate>
+    static CalvexaHidManager::ConnectionStatus rowWhere (Predicate&& matches)
+    {
+        for (auto& row : connectionList())
+            if (matches (row))
+                return row;
+
+        return {};
+    }
+
     /** Waits until `count` units are listed, all with known serial numbers
         and free (probed and closed again). */
     static bool waitForProbedUnits (int count, int timeoutMs = 3000)
@@ -154,7 +165,7 @@ protected:
                                                      return false;
 
                                                  for (auto& row : list)
-                                                     if (row.serialNumber < 0 || row.status != CalvexaHidManager::ConnectionStatus::free)
+                                                     if (! row.serialNumber.has_value() || row.status != CalvexaHidManager::ConnectionStatus::free)
                                                          return false;
 
                                                  return true; },

@@ -47,7 +47,7 @@ public:
     void runLoopSlice (double seconds) override { inner.runLoopSlice (seconds); }
     void wake() override { inner.wake(); }
     bool isAttached (qvhid::DeviceRef d) override { return inner.isAttached (d); }
-    bool openDevice (qvhid::DeviceRef d) override { return inner.openDevice (d); }
+    qvhid::OpenResult openDevice (qvhid::DeviceRef d, qvhid::Access a) override { return inner.openDevice (d, a); }
     void closeDevice (qvhid::DeviceRef d) override { inner.closeDevice (d); }
     std::optional<int> getMaxInputReportSize (qvhid::DeviceRef d) override { return inner.getMaxInputReportSize (d); }
     std::optional<int> getMaxOutputReportSize (qvhid::DeviceRef d) override { return inner.getMaxOutputReportSize (d); }

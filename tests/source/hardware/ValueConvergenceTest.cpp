@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
-// A knob turned on the unit races a preset load, a host state restore and an
-// edit in the editor. Whatever the order in which the unit's frame, the
+// A value changed on the unit races a preset load, a host state restore and
+// an edit in the editor. Whatever the order in which the unit's frame, the
 // collector's tick, the plug-in's answer and the action meet, the unit and
-// the plug-in end up holding the same value for every parameter.
+// the plug-in end up holding the same value for every parameter, the unit's
+// own values (bank, meter modes, focus, chart scale, linked engage, selected
+// channel) as well as the settings.
 //
 // The exchange is stepped by hand on this thread (it stands for the HID
 // thread when it feeds frames), so every interleaving is taken exactly.
@@ -28,6 +30,23 @@ struct SteppedUnit : qvhid::SimulatedUnit
     void receiveAnswer (const link_test::Frame& answer)
     {
         outputReportReceived (0, reinterpret_cast<const std::uint8_t*> (answer.data()), 64);
+    }
+
+    /** Changes bits of the main frame as the unit's own buttons do. The bytes
+        its buttons change are the ones it takes from a main answer, so the
+        change is made through that path. */
+    void pressMainFrameButton (int byte, std::uint8_t mask, std::uint8_t value)
+    {
+        auto frame = toFrame (getMainFrame());
+        frame[(size_t) byte] = (char) (((std::uint8_t) frame[(size_t) byte] & ~mask) | (value & mask));
+        receiveAnswer (frame);
+    }
+
+    /** Changes bits of the active bank's settings frame (a knob or a switch). */
+    void changeSettings (int byte, std::uint8_t mask, std::uint8_t value)
+    {
+        const auto old = getSettingsFrame (getActiveBank())[(size_t) byte];
+        turnKnob (byte, (std::uint8_t) ((old & ~mask) | (value & mask)));
     }
 };
 
@@ -50,21 +69,55 @@ const char* nameOf (Action action)
     return "";
 }
 
-// The steps that race: the unit's settings frame carrying the turned knob
-// reaches the bridge; the collector applies what the HID thread flagged; a
-// full exchange of frames and answers; the action on the message thread.
+constexpr Action allActions[] { Action::presetLoad, Action::stateRestore, Action::editorEdit };
+
+// The steps that race: the unit's frame carrying the changed value reaches
+// the bridge; the collector applies what the HID thread flagged; a full
+// exchange of frames and answers; the action on the message thread.
 enum class Step
 {
-    knobFrame,
+    unitFrame,
     collectorTick,
     exchange,
     action
 };
 
-constexpr int knobByte = 11;            // "EQ1 L gain" in a settings frame
-constexpr std::uint8_t knobValue = 200; // +7.5 dB
+/** A value the unit changes on its own: where it sits and what the unit
+    writes there. Internal values start off (0) in the plug-in and on the
+    unit; the unit switches them on, the editor clicks them off again. */
+struct UnitChange
+{
+    const char* name;
+    int id;          // automatable id, or the internal value's id
+    bool isInternal; // a non-automatable hardware value
+    bool inMainFrame;
+    int byte;
+    std::uint8_t mask, value;
+};
 
-class ValueConvergence : public LinkFixture
+std::ostream& operator<< (std::ostream& os, const UnitChange& c) { return os << c.name; }
+
+constexpr int eq1GainLByte = 11;
+constexpr std::uint8_t eq1GainPlus75 = 200; // +7.5 dB
+
+const UnitChange unitChanges[] {
+    { "EQ1 L gain knob", pd::idEq1GainL, false, false, eq1GainLByte, 0xFF, eq1GainPlus75 },
+    { "bank", pd::naHardwareAB, true, true, 51, 0x01, 0x01 },
+    { "meter type", pd::naLevelMeterType, true, true, 56, 0xFF, 1 },
+    { "peak-hold time", pd::naLevelMeterPhTime, true, true, 57, 0xFF, 1 },
+    { "channel focus", pd::naChannelFocus, true, true, 61, 0xFF, 1 },
+    { "graph scale", pd::naGraphScale, true, true, 63, 0x02, 0x02 },
+    { "linked engage", pd::naLinkedEngage, true, true, 63, 0x04, 0x04 },
+    { "selected channel", pd::naSelectedChannel, true, false, 1, 0x04, 0x04 },
+};
+
+/** The unit's own values that the plug-in mirrors, all checked for agreement. */
+constexpr int internalHardwareValues[] { pd::naHardwareAB, pd::naLevelMeterType, pd::naLevelMeterPhTime,
+                                         pd::naChannelFocus, pd::naGraphScale, pd::naLinkedEngage,
+                                         pd::naSelectedChannel };
+
+class ValueConvergence : public LinkFixture,
+                         public ::testing::WithParamInterface<UnitChange>
 {
 protected:
     void SetUp() override
@@ -78,7 +131,7 @@ protected:
         folder.createDirectory();
 
         // What the preset and the restored state hold: -6 dB on the knob's
-        // parameter, other values moved too.
+        // parameter, other values moved too; the internal values off.
         auto& manager = instance->getCalvexaParamsManager();
         const auto before = saveState();
         setValue (*instance, pd::idEq1GainL, -6.0f);
@@ -90,6 +143,15 @@ protected:
         instance->setStateInformation (before.getData(), (int) before.getSize());
         qv_test::drainMessageQueue();
         ASSERT_EQ (manager.getParamValue (pd::idEq1GainL), 0.0f);
+
+        for (auto id : internalHardwareValues)
+            ASSERT_EQ ((double) manager.getNonAutomatableParamValue (id), 0.0) << pd::naParamName[id];
+
+        // Bank B holds other settings than bank A, so that a bank switch
+        // changes what the plug-in must show.
+        unit.switchBank (1);
+        unit.turnKnob (14, 150); // EQ2 L gain +2.5 dB
+        unit.switchBank (0);
 
         connect();
     }
@@ -117,10 +179,13 @@ protected:
     void deliverMainFrame() { deliver (toFrame (unit.getMainFrame())); }
     void deliverSettingsFrame() { deliver (toFrame (unit.getSettingsFrame (unit.getActiveBank()))); }
 
+    /** The unit's three frames in the order it streams them: main, bank A,
+        bank B (whichever bank is active). */
     void exchange()
     {
         deliverMainFrame();
-        deliverSettingsFrame();
+        deliver (toFrame (unit.getSettingsFrame (0)));
+        deliver (toFrame (unit.getSettingsFrame (1)));
     }
 
     void collectorTick()
@@ -149,11 +214,32 @@ protected:
         {
             exchange();
             collectorTick();
-            qv_test::drainMessageQueue();
+            qv_test::runMessageLoopFor (1);
 
             for (int id = 0; id < HidSettingsCodec::numCarriedInSettings; ++id)
                 juce::HidAutomatableParameter::TestAccess::fireTimer (*bridge->getParameter (id), juce::HidAutomatableParameter::echoTimer);
+
+            for (int i = 0; i < (int) HidMainFrameCodec::mainValueIds.size(); ++i)
+                juce::HidNonAutomatableParameter::TestAccess::fireTimer (*bridge->getMainValue (i));
+
+            juce::HidNonAutomatableParameter::TestAccess::fireTimer (*bridge->getSelectedChannelObject());
         }
+
+        qv_test::drainMessageQueue();
+    }
+
+    /** Both sides back at the start: the knob at 0 dB, every internal value
+        off, and nothing in flight. */
+    void returnToStart()
+    {
+        auto& manager = instance->getCalvexaParamsManager();
+        manager.presetLoading = false;
+        setValue (*instance, pd::idEq1GainL, 0.0f);
+
+        for (auto id : internalHardwareValues)
+            manager.setNonAutomatableParamValue (nullptr, id, 0.0);
+
+        settle();
     }
 
     void act (Action action)
@@ -171,8 +257,33 @@ protected:
             break;
 
         case Action::editorEdit:
-            setValue (*instance, pd::idEq1GainL, 3.0f);
+            edit (GetParam());
             break;
+        }
+    }
+
+    /** The editor sets the value: the knob's parameter to +3 dB, an internal
+        value to off, which it shows until the unit's change is applied. */
+    void edit (const UnitChange& change)
+    {
+        if (change.isInternal)
+            instance->getCalvexaParamsManager().setNonAutomatableParamValue (nullptr, change.id, 0);
+        else
+            setValue (*instance, change.id, 3.0f);
+    }
+
+    /** The unit changes the value and sends the frame that carries it. */
+    void unitChangesValue (const UnitChange& change)
+    {
+        if (change.inMainFrame)
+        {
+            unit.pressMainFrameButton (change.byte, change.mask, change.value);
+            deliverMainFrame();
+        }
+        else
+        {
+            unit.changeSettings (change.byte, change.mask, change.value);
+            deliverSettingsFrame();
         }
     }
 
@@ -182,11 +293,7 @@ protected:
         {
             switch (step)
             {
-            case Step::knobFrame:
-                unit.turnKnob (knobByte, knobValue);
-                deliverSettingsFrame();
-                break;
-
+            case Step::unitFrame: unitChangesValue (GetParam()); break;
             case Step::collectorTick: collectorTick(); break;
             case Step::exchange: exchange(); break;
             case Step::action: act (action); break;
@@ -194,24 +301,66 @@ protected:
         }
     }
 
-    /** The parameters on which the unit's last settings frame and the
-        plug-in's store disagree. */
+    /** The frame value the plug-in holds for a value, in the unit's terms. */
+    int pluginFrameValue (int id, bool isInternal)
+    {
+        auto& manager = instance->getCalvexaParamsManager();
+
+        if (isInternal)
+            return CalvexaHidBridge::getNonAutomatableLambdaHidVarToInt (id) (manager.getNonAutomatableParamValue (id));
+
+        return HidSettingsCodec::getLambdaHidFloatToInt (id) (manager.getParamValue (id));
+    }
+
+    /** The frame value the unit holds for a value. */
+    int unitFrameValue (int id, bool isInternal)
+    {
+        const auto settings = toFrame (unit.getSettingsFrame (unit.getActiveBank()));
+
+        if (! isInternal)
+            return HidSettingsCodec::readSettingsFrameValue (id, settings.data());
+
+        if (id == pd::naSelectedChannel)
+            return HidMainFrameCodec::readFrameValue (id, settings.data());
+
+        return HidMainFrameCodec::readFrameValue (id, toFrame (unit.getMainFrame()).data());
+    }
+
+    /** The values on which the unit (its main frame and its active bank's
+        settings frame) and the plug-in's store disagree. */
     juce::String disagreements()
     {
-        const auto frame = toFrame (unit.getSettingsFrame (unit.getActiveBank()));
-        auto& manager = instance->getCalvexaParamsManager();
         juce::StringArray names;
 
-        for (int id = 0; id < HidSettingsCodec::numCarriedInSettings; ++id)
-        {
-            const auto onUnit = HidSettingsCodec::readSettingsFrameValue (id, frame.data());
-            const auto inPlugin = HidSettingsCodec::getLambdaHidFloatToInt (id) (manager.getParamValue (id));
+        auto check = [&] (int id, bool isInternal, const char* name) {
+            const auto onUnit = unitFrameValue (id, isInternal);
+            const auto inPlugin = pluginFrameValue (id, isInternal);
 
             if (onUnit != inPlugin)
-                names.add (juce::String (pd::paramName[id]) + " (unit " + juce::String (onUnit) + ", plug-in " + juce::String (inPlugin) + ")");
-        }
+                names.add (juce::String (name) + " (unit " + juce::String (onUnit) + ", plug-in " + juce::String (inPlugin) + ")");
+        };
+
+        for (int id = 0; id < HidSettingsCodec::numCarriedInSettings; ++id)
+            check (id, false, pd::paramName[id]);
+
+        for (auto id : internalHardwareValues)
+            check (id, true, pd::naParamName[id]);
 
         return names.joinIntoString (", ");
+    }
+
+    /** What the plug-in holds right after the action, in frame terms: the
+        preset's and the state's -6 dB or the editor's +3 dB on the knob; an
+        internal value stays off (the state saved it off, a preset leaves it
+        alone, the editor clicks it off). */
+    int frameValueLeftBy (Action action)
+    {
+        const auto& change = GetParam();
+
+        if (change.isInternal)
+            return 0;
+
+        return HidSettingsCodec::getLambdaHidFloatToInt (change.id) (action == Action::editorEdit ? 3.0f : -6.0f);
     }
 
     SteppedUnit unit;
@@ -221,12 +370,17 @@ protected:
     juce::MemoryBlock savedState;
 };
 
+std::string testNameOf (const ::testing::TestParamInfo<UnitChange>& param)
+{
+    return juce::String (param.param.name).replaceCharacters (" -", "__").toStdString();
+}
+
 std::string describe (const std::vector<Step>& steps)
 {
     std::string s;
 
     for (auto step : steps)
-        s += step == Step::knobFrame ? "knob " : step == Step::collectorTick ? "tick "
+        s += step == Step::unitFrame ? "unit " : step == Step::collectorTick ? "tick "
                                              : step == Step::exchange        ? "exchange "
                                                                              : "ACTION ";
 
@@ -234,20 +388,18 @@ std::string describe (const std::vector<Step>& steps)
 }
 } // namespace
 
-TEST_F (ValueConvergence, aKnobRacingALoadARestoreOrAnEditEndsWithUnitAndPluginAgreeing)
+TEST_P (ValueConvergence, aUnitChangeRacingALoadARestoreOrAnEditEndsWithUnitAndPluginAgreeing)
 {
-    std::vector<Step> steps { Step::knobFrame, Step::collectorTick, Step::exchange, Step::action };
+    std::vector<Step> steps { Step::unitFrame, Step::collectorTick, Step::exchange, Step::action };
     std::sort (steps.begin(), steps.end());
     int runs = 0;
 
     do
     {
-        for (auto action : { Action::presetLoad, Action::stateRestore, Action::editorEdit })
+        for (auto action : allActions)
         {
-            // Each run starts from agreement at the defaults.
-            instance->getCalvexaParamsManager().presetLoading = false;
-            setValue (*instance, pd::idEq1GainL, 0.0f);
-            settle();
+            // Each run starts from agreement with everything off.
+            returnToStart();
             ASSERT_EQ (disagreements(), juce::String()) << "before " << describe (steps);
 
             run (steps, action);
@@ -262,20 +414,27 @@ TEST_F (ValueConvergence, aKnobRacingALoadARestoreOrAnEditEndsWithUnitAndPluginA
     EXPECT_EQ (runs, 72);
 }
 
-TEST_F (ValueConvergence, aUnitValueDoesNotOverwriteAPluginValueStillOnItsWay)
+TEST_P (ValueConvergence, aUnitValueStillWaitingWhenTheActionComesIsDroppedOnBothSides)
 {
-    auto& manager = instance->getCalvexaParamsManager();
+    const auto& change = GetParam();
 
-    // The knob's value is flagged on the HID thread; before the collector
-    // runs, the editor sets a newer value, which is pending for the unit.
-    unit.turnKnob (knobByte, knobValue);
-    deliverSettingsFrame();
-    setValue (*instance, pd::idEq1GainL, 3.0f);
-    collectorTick();
+    for (auto action : allActions)
+    {
+        returnToStart();
 
-    EXPECT_EQ (manager.getParamValue (pd::idEq1GainL), 3.0f) << "the older unit value was dropped";
+        // The unit's value is flagged on the HID thread; before the collector
+        // runs, the action sets a newer value, which is on its way to the unit.
+        unitChangesValue (change);
+        act (action);
+        collectorTick();
 
-    settle();
-    EXPECT_EQ (disagreements(), juce::String());
-    EXPECT_EQ (manager.getParamValue (pd::idEq1GainL), 3.0f);
+        EXPECT_EQ (pluginFrameValue (change.id, change.isInternal), frameValueLeftBy (action))
+            << nameOf (action) << ": the older unit value was dropped";
+
+        settle();
+        EXPECT_EQ (disagreements(), juce::String()) << nameOf (action);
+        EXPECT_EQ (unitFrameValue (change.id, change.isInternal), frameValueLeftBy (action)) << nameOf (action);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P (UnitValues, ValueConvergence, ::testing::ValuesIn (unitChanges), testNameOf);

@@ -11,6 +11,13 @@ struct juce::HidManager::TestAccess
 {
     static bool isThreadRunning (const HidManager& m) { return m.isThreadRunning(); }
     static String getThreadName (const HidManager& m) { return m.getThreadName(); }
+
+    /** Shortens the open retry's back-off, so that a test need not wait seconds. */
+    static void setOpenRetryDelays (HidManager& m, uint32 firstMs, uint32 maxMs)
+    {
+        m.openRetryDelayMs.store (firstMs);
+        m.openRetryDelayLimitMs.store (maxMs);
+    }
 };
 
 struct juce::HidAutomatableParameter::TestAccess

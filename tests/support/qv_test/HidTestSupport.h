@@ -31,7 +31,8 @@ class TestHidManager final : public juce::HidManager
 {
 public:
     explicit TestHidManager (std::uint16_t productId,
-                             std::unique_ptr<qvhid::HidBackend> backend = std::make_unique<qvhid::SimulatedHidBackend>())
+                             std::unique_ptr<qvhid::HidBackend> backend = std::make_unique<qvhid::SimulatedHidBackend>(),
+                             std::uint16_t vendorId = testVendorId)
         : HidManager ("PelvarinHidThread", std::move (backend))
     {
         onDevicesChanged = [this] {
@@ -39,7 +40,7 @@ public:
             lastChangeMs = juce::Time::getMillisecondCounterHiRes();
         };
 
-        setDeviceFilter (testVendorId, productId);
+        setDeviceFilter (vendorId, productId);
     }
 
     ~TestHidManager() override { stopHidThread(); }

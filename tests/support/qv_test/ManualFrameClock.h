@@ -36,7 +36,10 @@ public:
         return s;
     }
 
-    juce::uint32 getMillisecondCounter() override { return now; }
+    double getMillisecondCounterHiRes() override { return now; }
+
+    /** Sets the time frames are measured with, without delivering a frame. */
+    void setTime (double ms) { now = ms; }
 
     bool isShowing (const juce::Component& c) override
     {
@@ -48,9 +51,9 @@ public:
     }
 
     /** Moves time on by ms, then delivers one frame. */
-    void step (int ms)
+    void step (double ms)
     {
-        now += (juce::uint32) ms;
+        now += ms;
         delivering.assign (subscriptions.begin(), subscriptions.end());
 
         for (auto* s : delivering)
@@ -60,7 +63,7 @@ public:
     }
 
     /** Delivers `count` frames, `ms` apart. */
-    void stepFrames (int count, int ms)
+    void stepFrames (int count, double ms)
     {
         for (int i = 0; i < count; ++i)
             step (ms);
@@ -88,7 +91,7 @@ private:
     };
 
     std::vector<Subscription*> subscriptions, delivering;
-    juce::uint32 now = 1000;
+    double now = 1000.0;
 };
 
 /** Makes a clock the default of animators built while it lives. */

@@ -158,11 +158,12 @@ TEST (FftPauseFence, theApplyWaitsUntilTheAudioThreadIsProvedIdle)
         const auto callsBefore = barrier.calls.load();
         rig.engine.requestOverlap (4);
 
-        // Several apply ticks pass; none may replace the ring under the block.
-        qv_test::runMessageLoopFor (350);
+        // Three apply ticks consult the fence (counted, not timed, so that a
+        // loaded machine cannot make the wait too short); none may replace
+        // the ring under the block.
+        EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return barrier.calls.load() >= callsBefore + 3; }, 10000));
         EXPECT_TRUE (rig.engine.isPauseRequested());
         EXPECT_EQ (rig.engine.getOverlap(), 2);
-        EXPECT_GT (barrier.calls.load(), callsBefore);
 
         c.unblock (barrier, audio);
         EXPECT_TRUE (rig.waitForApply());

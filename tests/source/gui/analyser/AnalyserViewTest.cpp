@@ -151,7 +151,7 @@ TEST_F (ViewFixture, ResolutionSelectsSizeAndOverlap)
     }
 }
 
-TEST_F (ViewFixture, StoredZoomAndSpeedOutsideTheirRangesAreHeldToThem)
+TEST_F (ViewFixture, StoredZoomSpeedAndSlopeOutsideTheirRangesAreHeldToThem)
 {
     auto& builder = view->getBuilder();
 
@@ -175,6 +175,18 @@ TEST_F (ViewFixture, StoredZoomAndSpeedOutsideTheirRangesAreHeldToThem)
         set (naAnalyserSpeed, speed);
         EXPECT_FLOAT_EQ (builder.speed, expected);
         EXPECT_TRUE (std::isfinite (builder.getFallCoefficient()) && builder.getFallCoefficient() > 0.0f) << speed;
+    }
+
+    // At -90 dB on 379 rows the floor lies 20 rows below the plot plus the
+    // rows of 1 + 20 |slope| dB.
+    set (naAnalyserZoom, -90.0);
+    const auto floorFor = [] (float slope) { return 379.0f + 20.0f + 379.0f * (1.0f + 20.0f * std::abs (slope)) / 90.0f; };
+
+    for (auto [slope, expected] : { std::pair { 3.0, 3.0f }, { -6.0, -6.0f }, { 40.0, 6.0f }, { -1.0e6, -6.0f } })
+    {
+        set (naAnalyserSlope, slope);
+        EXPECT_FLOAT_EQ (builder.slope, expected) << slope;
+        EXPECT_FLOAT_EQ (builder.floorY, floorFor (expected)) << slope;
     }
 }
 

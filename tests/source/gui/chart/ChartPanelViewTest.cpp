@@ -72,9 +72,12 @@ struct ChartViewFixture : public ::testing::Test
     void makeView()
     {
         view = std::make_unique<ChartPanelView> (engine, manager(), &clock);
-        view->setBounds (0, 100, ChartPanelView::designWidth, ChartPanelView::designHeight);
+        view->setBounds (0, 100, mainViewWidth, ChartPanelView::designHeight);
         view->setVisible (true);
     }
+
+    /** The width the main view gives the chart area. */
+    static constexpr int mainViewWidth = 1250;
 
     CalvexaParamsManager& manager() { return instance.manager(); }
     void set (int id, const juce::var& v) { manager().setNonAutomatableParamValue (nullptr, id, v); }
@@ -97,7 +100,7 @@ TEST_F (ChartViewFixture, childrenLieInTheirPlacesFromTheAnalyserAtTheBackToTheZ
         { &v.getChartBackground(), { 78, 0, 1095, 418 } },
         { &v.getChartPanel(), { 120, 15, 1038, 379 } },
         { &v.getMeterPanel (0), { 0, 0, 78, 432 } },
-        { &v.getMeterPanel (1), { 1173, 0, 78, 432 } },
+        { &v.getMeterPanel (1), { 1172, 0, 78, 432 } },
         { &v.getChartEdgeMask(), { 120, 15, 1038, 379 } },
         { &v.getZoomButton(), { 89, 380, 38, 28 } },
     };
@@ -108,6 +111,7 @@ TEST_F (ChartViewFixture, childrenLieInTheirPlacesFromTheAnalyserAtTheBackToTheZ
     {
         EXPECT_EQ (v.getChildComponent (i), backToFront[(size_t) i].first) << "z position " << i;
         EXPECT_EQ (backToFront[(size_t) i].first->getBounds(), backToFront[(size_t) i].second) << "child " << i;
+        EXPECT_TRUE (v.getLocalBounds().contains (backToFront[(size_t) i].second)) << "child " << i << " is cut off";
     }
 
     EXPECT_TRUE (v.isOpaque());
@@ -126,6 +130,39 @@ TEST_F (ChartViewFixture, childrenLieInTheirPlacesFromTheAnalyserAtTheBackToTheZ
     EXPECT_EQ (mask.topGradient.getColour (0), Cvx_GUI::backgroundColour);
     EXPECT_EQ (mask.bottomGradient.getColour (1), Cvx_GUI::backgroundColour);
     EXPECT_EQ (mask.leftGradient.getColour (1).getAlpha(), 0);
+}
+
+TEST_F (ChartViewFixture, aWheelOnTheAnalyserReachesTheEditorOnce)
+{
+    if (! qv_test::prepareForDesktopWindows())
+        GTEST_SKIP() << "needs a display";
+
+    struct Editor : juce::Component
+    {
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override { ++wheels; }
+        int wheels = 0;
+    };
+
+    Editor editor;
+    editor.setBounds (0, 0, mainViewWidth, 600);
+    editor.addAndMakeVisible (*view);
+    set (naAnalyserOnOff, true);
+
+    // The analyser itself under the pointer: what lies above it lets the pointer through.
+    view->getChartPanel().setInterceptsMouseClicks (false, false);
+    view->getChartBackground().setInterceptsMouseClicks (false, false);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    const auto pointer = view->getAnalyserView().getBounds().getCentre().toFloat() + view->getPosition().toFloat();
+    ASSERT_EQ (editor.getComponentAt (pointer.toInt()), &view->getAnalyserView());
+
+    // Passed up from the analyser to the editor, and by nothing else besides.
+    editor.getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, pointer,
+                                        juce::Time::currentTimeMillis(), { 0.0f, 0.5f, false, false, false });
+    EXPECT_EQ (editor.wheels, 1);
+
+    editor.removeFromDesktop();
+    editor.removeChildComponent (view.get());
 }
 
 TEST_F (ChartViewFixture, theAnalyserShowsOnlyWhileTheViewIsShownAndTheAnalyserIsOn)

@@ -367,6 +367,59 @@ TEST_F (DigitalHandles, AuditionFollowsTheOptionAndTheShelf)
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
 
+TEST_F (DigitalHandles, OnlyABandDragArmsTheAuditionAgainAfterItFired)
+{
+    setNa (naAuditingOption, true);
+
+    struct Case
+    {
+        const char* name;
+        ChartHandle* handle;
+        bool byWheel;
+        bool armedAgain;
+    };
+
+    // Once the 200 ms delay has fired (and stopped), a band's next drag move arms
+    // it again; the pass filters' drags and every wheel run arm it only at their start.
+    for (auto c : { Case { "band drag", bandNode (parametricEq2).getRoundHandle(), false, true },
+                    Case { "HPF drag", hpfNode().getRoundHandle(), false, false },
+                    Case { "LPF drag", lpfNode().getRoundHandle(), false, false },
+                    Case { "band wheel run", bandNode (parametricEq3).getRoundHandle(), true, false },
+                    Case { "HPF wheel run", hpfNode().getRoundHandle(), true, false } })
+    {
+        auto& h = *c.handle;
+        const auto at = h.nodeBounds.getCentre();
+
+        if (c.byWheel)
+            wheel (h, 0.5f);
+        else
+            press (h, at);
+
+        EXPECT_TRUE (ChartHandle::TestAccess::isAuditionDelayRunning (h)) << c.name;
+        ChartHandle::TestAccess::fireAuditionDelay (h);
+        EXPECT_FALSE (ChartHandle::TestAccess::isAuditionDelayRunning (h)) << c.name;
+
+        for (int step = 1; step <= 3; ++step)
+        {
+            if (c.byWheel)
+                wheel (h, 0.5f);
+            else
+                move (h, at + juce::Point<float> (5.0f * (float) step, 0.0f));
+        }
+
+        EXPECT_EQ (ChartHandle::TestAccess::isAuditionDelayRunning (h), c.armedAgain) << c.name;
+
+        if (c.byWheel)
+            endWheelGesture (h);
+        else
+            release (h, at);
+
+        EXPECT_FALSE (ChartHandle::TestAccess::isAuditionDelayRunning (h)) << c.name;
+    }
+
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
+}
+
 TEST_F (DigitalHandles, ThePanelDragsABandHandleWithRealMouseEvents)
 {
     set (idEq2BypassL, 0.0f);

@@ -96,16 +96,107 @@ TEST_F (ReadOuts, ABandReadOutGoesBelowItsNodeInTheLowerHalf)
     EXPECT_GE (r.getY(), h.readOutArea.getY());
     EXPECT_LE (r.getBottom(), h.readOutArea.getBottom());
 
-    // Where one side has no room, the other is taken.
+    // Where one side has no room, the other is taken; the pop-up still opens
+    // by the node's half of the chart, towards the middle and away from the node.
     set (idEq2GainL, 10.0f);
     EXPECT_GT (r.getY(), (int) h.handlePoint.y);
+    EXPECT_FALSE (r.popUpAbove);
     set (idEq2GainL, -10.0f);
     EXPECT_LT (r.getBottom(), (int) h.handlePoint.y);
-    EXPECT_FALSE (r.popUpAbove);
+    EXPECT_TRUE (r.popUpAbove);
 
     // The pass filters keep theirs above.
     auto& lpf = *lpfNode().getRoundHandle();
     EXPECT_LT (lpf.getTextBox()->getBottom(), (int) lpf.handlePoint.y);
+}
+
+struct BandSideCase
+{
+    int graphScale;
+    float gain;
+    int readOutY;
+    bool popUpAbove;
+};
+
+// EQ1's read-out (72 high, 12.5 from the node's centre) and its 64-px option
+// panel on the 379-px chart, whose read-out area spans rows 10 ... 369. The
+// middle gains of each scale (+-7.5 dB, +-3 dB) put the read-out exactly at the
+// area's edge on its preferred side, which counts as no room.
+class BandReadOutSides : public ReadOuts,
+                         public ::testing::WithParamInterface<BandSideCase>
+{
+};
+
+TEST_P (BandReadOutSides, FollowTheNodesHalfAndKeepThePanelInsideTheChart)
+{
+    const auto c = GetParam();
+    setNa (naGraphScale, c.graphScale);
+    set (idEq1BypassL, 0.0f);
+    set (idEq1GainL, c.gain);
+
+    auto& node = bandNode (parametricEq1);
+    auto& h = *node.getRoundHandle();
+    auto& r = readOutOf<ParametricChartTextBox> (node);
+    EXPECT_EQ (r.getY(), c.readOutY);
+    EXPECT_EQ (r.popUpAbove, c.popUpAbove);
+
+    r.setVisible (true);
+    r.setAlpha (1.0f);
+    const auto button = centreOf (r, *r.popUpButton);
+    clickThroughHandle (h, button, button);
+
+    const auto panelBounds = r.settingsPanel->getBounds();
+    ASSERT_TRUE (r.settingsPanel->isVisible());
+    EXPECT_EQ (panelBounds.getHeight(), 64);
+    EXPECT_TRUE (juce::Rectangle<int> (chartWidth, chartHeight).contains (panelBounds)) << panelBounds.toString();
+
+    if (c.popUpAbove)
+        EXPECT_EQ (panelBounds.getBottom(), r.getY() + r.popUpButton->getY() - 2);
+    else
+        EXPECT_EQ (panelBounds.getY(), r.getY() + r.popUpButton->getBottom() + 2);
+
+    r.settingsPanel->setVisible (false);
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    BothScales, BandReadOutSides,
+    ::testing::Values (BandSideCase { 0, 15.0f, 12, false },  // no room above: below, pop-up down
+                       BandSideCase { 0, 7.5f, 107, false },  // top would touch the area's top: below
+                       BandSideCase { 0, 0.0f, 105, false },  // the middle row counts as upper half
+                       BandSideCase { 0, -7.5f, 200, true },  // bottom would touch the area's bottom: above
+                       BandSideCase { 0, -15.0f, 294, true }, // no room below: above, pop-up up
+                       BandSideCase { 1, 6.0f, 12, false },
+                       BandSideCase { 1, 3.0f, 107, false },
+                       BandSideCase { 1, 0.0f, 105, false },
+                       BandSideCase { 1, -3.0f, 200, true },
+                       BandSideCase { 1, -6.0f, 294, true }),
+    [] (const ::testing::TestParamInfo<BandSideCase>& caseInfo) {
+        const auto& p = caseInfo.param;
+        auto name = juce::String (p.graphScale == 0 ? "scale15_" : "scale6_") + (p.gain < 0.0f ? "minus" : "plus")
+                    + juce::String (std::abs (p.gain), 1);
+        return name.replaceCharacter ('.', '_').toStdString();
+    });
+
+TEST_F (ReadOuts, PassFilterReadOutsStayAboveTheNodeEvenPastTheChartsTop)
+{
+    struct Case
+    {
+        DigitalPartGraphNode* node;
+        float nodeY;
+        int readOutY;
+    };
+
+    // HPF read-out 48 high, LPF 32; 12.5 from the node's centre.
+    for (auto c : { Case { &hpfNode(), 189.5f, 129 }, Case { &hpfNode(), 20.0f, -40 }, Case { &lpfNode(), 30.0f, -14 },
+                    Case { &lpfNode(), 370.0f, 326 } })
+    {
+        auto& h = *c.node->getRoundHandle();
+        h.handlePoint.y = c.nodeY;
+        h.updateHandlePosition();
+        EXPECT_EQ (h.getTextBox()->getY(), c.readOutY) << c.nodeY;
+        EXPECT_FALSE (h.getTextBox()->popUpAbove);
+    }
 }
 
 TEST_F (ReadOuts, TextsFollowTheParameters)

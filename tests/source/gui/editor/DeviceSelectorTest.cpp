@@ -6,6 +6,8 @@
 
 #include <qv_test/GuiTestAccess.h>
 
+#include <set>
+
 using namespace menubar_test;
 using Status = CalvexaHidManager::ConnectionStatus;
 using UsbAccess = juce::MenuBarUsbButton::TestAccess;
@@ -131,7 +133,7 @@ TEST_F (DeviceSelector, oneRowPerUnitByItsStateAndHolder)
 
     units->announce ({ Status { 7, Status::free, nullptr }, Status { 12345, Status::inUse, ownBridge },
                        Status { 3, Status::inUse, otherBridge }, Status { 9, Status::busy, nullptr },
-                       Status { -1, Status::busy, nullptr } });
+                       Status { {}, Status::busy, nullptr } });
 
     auto& popup = openSelector();
     EXPECT_EQ (popup.options.getTargetComponent(), &usb());
@@ -192,7 +194,102 @@ TEST (DeviceRowText, serialsHaveAtLeastFourDigits)
     EXPECT_EQ (MainMenu::deviceRowText (0), "QV Calvexa, sn: 0000");
     EXPECT_EQ (MainMenu::deviceRowText (1017), "QV Calvexa, sn: 1017");
     EXPECT_EQ (MainMenu::deviceRowText (12345), "QV Calvexa, sn: 12345");
-    EXPECT_EQ (MainMenu::deviceRowText (-1), "QV Calvexa, sn: reading...");
+    EXPECT_EQ (MainMenu::deviceRowText (std::nullopt), "QV Calvexa, sn: reading...");
+    EXPECT_EQ (MainMenu::deviceRowText (std::nullopt, qvhid::OpenResult::noPermission), "QV Calvexa, sn: unknown");
+    EXPECT_EQ (MainMenu::deviceRowText (7, qvhid::OpenResult::inUseElsewhere), "QV Calvexa, sn: 0007");
+}
+
+TEST_F (DeviceSelector, itemIdsAreNeverZeroStayApartAndCarryTheSerial)
+{
+    // Serial 0 among them: the menu reads an id of 0 as "nothing chosen".
+    const std::vector<std::optional<int>> serials { 0, 7, 65535, std::nullopt, 7, std::nullopt };
+    juce::Array<Status> list;
+
+    for (auto serial : serials)
+        list.add (Status { serial, Status::free, nullptr });
+
+    units->announce (list);
+    auto& popup = openSelector();
+
+    std::set<int> ids;
+    size_t row = 0;
+
+    for (juce::PopupMenu::MenuItemIterator it (*popup.menu); it.next(); ++row)
+    {
+        SCOPED_TRACE (row);
+        const auto id = it.getItem().itemID;
+        ASSERT_LT (row, serials.size());
+        EXPECT_NE (id, 0);
+        EXPECT_TRUE (ids.insert (id).second) << "ids stay apart";
+        EXPECT_EQ (MainMenu::serialNumberOfDeviceItem (id), serials[row]);
+    }
+
+    EXPECT_EQ (row, serials.size());
+    EXPECT_FALSE (MainMenu::serialNumberOfDeviceItem (0).has_value());
+    popup.onResult (0);
+    expectGesturesSettled();
+}
+
+TEST_F (DeviceSelector, unitsThatCannotBeHadSayWhyAndOfferNoButton)
+{
+    auto* ownBridge = instance->getBridge();
+    using qvhid::OpenResult;
+
+    struct Case
+    {
+        Status row;
+        const char* button;
+        const char* reason;
+    };
+
+    const std::vector<Case> cases {
+        { Status { 7, Status::free, nullptr }, "CONNECT", "" },
+        { Status { {}, Status::free, nullptr }, "-", "" }, // not read yet: not offered
+        { Status { {}, Status::busy, nullptr, OpenResult::noPermission }, "-", "no permission: see the README's udev rule" },
+        { Status { 1017, Status::busy, ownBridge, OpenResult::inUseElsewhere }, "-", "in use by another program" },
+        { Status { {}, Status::busy, nullptr, OpenResult::unsupportedReports }, "-", "not usable: unsupported reports" },
+        { Status { 5, Status::busy, nullptr, OpenResult::failed }, "-", "cannot be opened: trying again" },
+    };
+
+    juce::Array<Status> list;
+
+    for (auto& c : cases)
+        list.add (c.row);
+
+    units->announce (list);
+    auto& popup = openSelector();
+    const auto rows = rowsOf (*popup.menu);
+    ASSERT_EQ (rows.size(), cases.size());
+
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_EQ (rows[i].buttonText(), cases[i].button);
+        EXPECT_EQ (MainMenu::deviceProblemText (cases[i].row.openFailure), cases[i].reason);
+
+        // The reason is written on a second line, under the serial number.
+        auto& component = *rows[i].component;
+        int width = 0, height = 0;
+        component.getIdealSize (width, height);
+        component.setSize (width, height);
+        juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            component.paintEntireComponent (g, false);
+        }
+
+        // Below the single centred line (and its descenders) of a plain row.
+        bool inkBelowOneLine = false;
+
+        for (int y = 28; y < component.getHeight(); ++y)
+            for (int x = 10; x < 160; ++x)
+                inkBelowOneLine = inkBelowOneLine || image.getPixelAt (x, y).getAlpha() > 0x40;
+
+        EXPECT_EQ (inkBelowOneLine, juce::String (cases[i].reason).isNotEmpty());
+    }
+
+    popup.onResult (0);
+    expectGesturesSettled();
 }
 
 TEST_F (DeviceSelector, withNoUnitNothingIsShown)
@@ -386,4 +483,48 @@ TEST_F (DeviceSelectorWithSimulatedUnit, aUnitHeldByAnotherInstanceIsGreyWithout
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return firstRowButton() == "-"; }, 3000));
     EXPECT_EQ (MainMenu::deviceRowText (12345), "QV Calvexa, sn: 12345");
     EXPECT_TRUE (UsbAccess::isTimerRunning (bar->getUsbButton())) << "units present, none connected to this instance";
+}
+
+TEST_F (DeviceSelectorWithSimulatedUnit, theUnitChosenIsClaimedItselfAlsoWithSerialZeroAmongSeveralFreeUnits)
+{
+    makeBar();
+    std::vector<std::shared_ptr<qvhid::SimulatedUnit>> plugged;
+
+    for (std::uint16_t serial : { 5, 0 })
+    {
+        plugged.push_back (std::make_shared<qvhid::SimulatedUnit> (UnitUsbIds::vendorId, UnitUsbIds::productId, serial));
+        plugged.back()->startStreaming (5);
+        qvhid::SimulatedHidBus::getInstance().plug (plugged.back());
+    }
+
+    auto freeAndKnown = [] {
+        auto* m = CalvexaHidManager::getExisting();
+        auto list = m != nullptr ? m->getConnectionList() : nullptr;
+        return list != nullptr && list->size() == 2
+               && std::all_of (list->begin(), list->end(), [] (const Status& r) { return r.isClaimable(); });
+    };
+
+    ASSERT_TRUE (qv_test::runMessageLoopUntil (freeAndKnown, 5000));
+
+    clickWithMouse (bar->getUsbButton());
+    ASSERT_FALSE (shown.empty());
+    auto rows = rowsOf (*shown.back().menu);
+    ASSERT_EQ (rows.size(), 2u);
+
+    // The unit with serial 0 is the second row.
+    juce::PopupMenu::MenuItemIterator it (*shown.back().menu);
+    it.next();
+    it.next();
+    ASSERT_EQ (MainMenu::serialNumberOfDeviceItem (it.getItem().itemID), 0);
+    juce::ReferenceCountedObjectPtr<juce::PopupMenu::CustomComponent> keep (rows[1].component);
+    ASSERT_EQ (rows[1].buttonText(), "CONNECT");
+    clickWithMouse (*rows[1].button);
+
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isConnected(); }, 5000));
+    const auto list = CalvexaHidManager::getExisting()->getConnectionList();
+    EXPECT_EQ (list->getReference (1).serialNumber, 0);
+    EXPECT_EQ (list->getReference (1).connectedBridge, instance->getBridge());
+    EXPECT_EQ (list->getReference (0).connectedBridge, nullptr);
+    keep = nullptr;
+    expectGesturesSettled();
 }

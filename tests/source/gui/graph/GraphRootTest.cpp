@@ -94,6 +94,24 @@ TEST_F (GraphRoot, LateFramesStillEndAtTheTargets)
     EXPECT_FLOAT_EQ (channels[0]->getStrokeAlpha(), 0.7f);
 }
 
+TEST_F (GraphRoot, AFadeRunningPastFourBillionMillisecondsEndsOnTime)
+{
+    buildTree();
+    flatChannel (0);
+    finishAnimation();
+
+    // About 49.7 days after start-up a 32-bit millisecond counter starts again at
+    // 0; the frame time keeps growing through that moment.
+    clock.setTime (4294967296.0 - 100.0);
+    set (idEngageL, 0.0f);
+    clock.stepFrames (15, 16); // 240 ms, the wrap at 100 ms among them
+    EXPECT_TRUE (root->isAnimating());
+    EXPECT_NEAR (channels[0]->getStrokeAlpha(), 1.0f - 0.3f * 240.0f / 250.0f, 1.0e-5f);
+    clock.step (16);
+    EXPECT_FALSE (root->isAnimating());
+    EXPECT_FLOAT_EQ (channels[0]->getStrokeAlpha(), 0.7f);
+}
+
 TEST_F (GraphRoot, PartAlphasAfterSteppedFrames)
 {
     buildTree ({ filterEq2L });

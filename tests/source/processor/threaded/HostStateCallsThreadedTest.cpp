@@ -21,6 +21,9 @@ struct HostStateCalls::TestAccess
 {
     /** Each test starts as if no call had ever waited in vain. */
     static void forgetUnansweredWaits() { HostStateCalls::lastUnansweredWaitMs = 0; }
+
+    /** When a call last gave up waiting for the message thread; 0 if none did. */
+    static juce::int64 lastUnansweredWait() { return HostStateCalls::lastUnansweredWaitMs.load(); }
 };
 
 namespace
@@ -211,6 +214,7 @@ TEST_F (HostStateCallsThreaded, whileTheMessageThreadIsBusyAStateSetCountsAtOnce
     const juce::MemoryBlock garbage ("not a state at all", 18);
     juce::MemoryBlock atFirst, afterA, afterB, afterGarbage;
     double msGet = 0, msSetA = 0, msSetB = 0;
+    juce::int64 gaveUpAtA = 0, gaveUpAtB = 0;
 
     onAnotherThread ([&] {
         auto start = Clock::now();
@@ -220,11 +224,13 @@ TEST_F (HostStateCallsThreaded, whileTheMessageThreadIsBusyAStateSetCountsAtOnce
         start = Clock::now();
         setState (instance, chunkA);
         msSetA = millisecondsSince (start);
+        gaveUpAtA = HostStateCalls::TestAccess::lastUnansweredWait();
         instance.getStateInformation (afterA);
 
         start = Clock::now();
         setState (instance, chunkB);
         msSetB = millisecondsSince (start);
+        gaveUpAtB = HostStateCalls::TestAccess::lastUnansweredWait();
         instance.getStateInformation (afterB);
 
         setState (instance, garbage);
@@ -237,11 +243,15 @@ TEST_F (HostStateCallsThreaded, whileTheMessageThreadIsBusyAStateSetCountsAtOnce
     EXPECT_EQ (afterB, chunkB);
     EXPECT_EQ (afterGarbage, chunkB) << "a refused block replaced the queued state";
 
-    // Nothing waits for seconds: the first set waits a moment for the message
-    // thread, the next ones not at all (a wait would take the whole pick-up time).
-    EXPECT_LT (msGet, (double) HostStateCalls::pickUpWaitMs);
-    EXPECT_LT (msSetA, 1000.0);
-    EXPECT_LT (msSetB, (double) HostStateCalls::pickUpWaitMs);
+    // Nothing waits for seconds. The first set waits a moment for the message
+    // thread and gives up; the next one does not wait at all. (The bounds
+    // leave room for a slow build: reading and writing a chunk take most of it.)
+    EXPECT_LT (msGet, 1000.0);
+    EXPECT_GE (msSetA, (double) HostStateCalls::pickUpWaitMs);
+    EXPECT_LT (msSetA, 2000.0);
+    EXPECT_NE (gaveUpAtA, 0);
+    EXPECT_EQ (gaveUpAtB, gaveUpAtA) << "the second set waited again";
+    EXPECT_LT (msSetB, 1000.0);
 
     // Not applied yet, but already the state on the message thread too.
     EXPECT_TRUE (m.getSavedSettings() == initial);

@@ -30,7 +30,7 @@ HandleValueTextBox& ChartTextBox::addValueBox (std::unique_ptr<HandleValueTextBo
     box->setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
     box->setEditable (false, true, false);
     box->setJustificationType (justification);
-    ranges.add (new juce::NormalisableRange<double> (CalvexaParamsManager::getRangeForParam (box->paramId, false)));
+    ranges.add (new juce::NormalisableRange<double> (CalvexaParamsManager::getRangeForParam (box->getParamId(), false)));
     addAndMakeVisible (*box);
 
     // The engage button stays above the boxes.
@@ -127,12 +127,12 @@ juce::Component* ChartTextBox::mouseEntered (const juce::Point<int>& point)
 
         hovered = box;
 
-        if (box->axis == 0)
+        if (box->isFrequencyBox())
             place.lockGain = true;
         else
             place.lockFrequency = true;
 
-        if (box->axis == 2)
+        if (box->isThirdValueBox())
             thirdValueBox = box;
     }
 
@@ -182,7 +182,7 @@ void ChartTextBox::forwardModifierKeys (const juce::ModifierKeys& modifiers)
 {
     for (auto* box : valueBoxes)
     {
-        if (box->isHovered)
+        if (box->isHovered())
         {
             box->modifierKeysChanged (modifiers);
             return;
@@ -206,9 +206,7 @@ void ChartTextBox::showMovingFrequency (float frequency, float resolutionHz)
     const auto onAStep = std::nearbyint (frequency / resolutionHz) == std::nearbyint ((float) snapped / resolutionHz);
 
     auto& box = *valueBoxes.getFirst();
-    box.alphaMultiplier = onAStep ? 1.0f : 0.75f;
-    box.updateColour();
-    box.setTextBoxFontItalic (! onAStep);
+    box.showBetweenSteps (! onAStep);
     box.showValue (freqToTextInterpolatedFunction (frequency, interpolationFlag), frequency);
     box.repaint();
 }

@@ -58,30 +58,40 @@ juce::String oneDecimal (float value) { return juce::String (value, 1); }
 namespace text = digital_readout_text;
 
 //==============================================================================
+ResonanceValueTextBox::ResonanceValueTextBox (CalvexaParamsManager& manager, int paramIndex, Owner& owningReadOut, int xIndex,
+                                              int yIndex, int curvIndex, FilterHandleId filter, int resonantEnableIndex)
+    : HandleValueTextBox (manager, paramIndex, owningReadOut, xIndex, yIndex, curvIndex, filter)
+    , resonantEnableId (resonantEnableIndex)
+{
+}
+
 void ResonanceValueTextBox::mouseDrag (const juce::MouseEvent& e)
 {
     HandleValueTextBox::mouseDrag (e);
 
-    if (extraFlag || extraParamId < 0)
+    if (resonantOn || resonantEnableId < 0)
         return;
 
-    extraFlag = true;
-    paramsManager.beginParamGesture (nullptr, extraParamId);
-    paramsManager.setParamValue (nullptr, extraParamId, 1.0f);
-    paramsManager.endParamGesture (nullptr, extraParamId);
+    resonantOn = true;
+    writeSwitch (resonantEnableId, 1.0f);
+}
+
+BandwidthValueTextBox::BandwidthValueTextBox (CalvexaParamsManager& manager, int paramIndex, Owner& owningReadOut, int xIndex,
+                                              int yIndex, int curvIndex, FilterHandleId filter, int autoQIndex)
+    : HandleValueTextBox (manager, paramIndex, owningReadOut, xIndex, yIndex, curvIndex, filter)
+    , autoQId (autoQIndex)
+{
 }
 
 void BandwidthValueTextBox::mouseDrag (const juce::MouseEvent& e)
 {
     HandleValueTextBox::mouseDrag (e);
 
-    if (! extraFlag || extraParamId < 0)
+    if (! autoQOn || autoQId < 0)
         return;
 
-    extraFlag = false;
-    paramsManager.beginParamGesture (nullptr, extraParamId);
-    paramsManager.setParamValue (nullptr, extraParamId, 0.0f);
-    paramsManager.endParamGesture (nullptr, extraParamId);
+    autoQOn = false;
+    writeSwitch (autoQId, 0.0f);
 }
 
 //==============================================================================
@@ -136,27 +146,28 @@ void DigitalChartTextBox::setTypedEntry (HandleValueTextBox& box, TypedEntry ent
 bool DigitalChartTextBox::applyTypedText (HandleValueTextBox& box, const TypedEntry& entry)
 {
     const auto index = valueBoxes.indexOf (&box);
+    const auto paramId = box.getParamId();
     auto typed = box.getText();
 
     if (juce::isFormattedToNumber (typed, entry.unit) && juce::isPositiveAndBelow (index, ranges.size()))
     {
         auto v = static_cast<float> (ranges[index]->snapToLegalValue (static_cast<double> (static_cast<float> (typed.getDoubleValue()))));
 
-        if (entry.limitToBox)
-            v = v < box.valueRange.getStart() ? box.valueRange.getStart() : juce::jmin (v, box.valueRange.getEnd());
+        if (const auto allowed = box.getAllowedRange(); entry.limitToBox)
+            v = v < allowed.getStart() ? allowed.getStart() : juce::jmin (v, allowed.getEnd());
 
         if (entry.wholeNumber)
             v = std::nearbyint (v);
 
         box.showValue (entry.textAfter (v), v);
-        paramsManager.beginParamGesture (this, box.paramId);
-        paramsManager.setParamValue (this, box.paramId, v);
-        paramsManager.endParamGesture (this, box.paramId);
+        paramsManager.beginParamGesture (this, paramId);
+        paramsManager.setParamValue (this, paramId, v);
+        paramsManager.endParamGesture (this, paramId);
         return true;
     }
 
     // Refused: the box shows the current value again; nothing is written.
-    auto current = currentValue (box.paramId);
+    auto current = currentValue (paramId);
 
     if (entry.wholeNumber)
         current = std::nearbyint (current);
@@ -308,8 +319,8 @@ HpfChartTextBox::HpfChartTextBox (CalvexaParamsManager& manager, int channelInde
 
     auto& frequency = addValueBox (std::make_unique<HandleValueTextBox> (manager, freqParamId, *this, freqParamId, -1, curvParamId, filter),
                                    juce::Justification::centred);
-    auto resonance = std::make_unique<ResonanceValueTextBox> (manager, curvParamId, *this, freqParamId, -1, curvParamId, filter);
-    resonance->extraParamId = resonantParamId;
+    auto resonance = std::make_unique<ResonanceValueTextBox> (manager, curvParamId, *this, freqParamId, -1, curvParamId, filter,
+                                                              resonantParamId);
     resonanceBox = resonance.get();
     addValueBox (std::move (resonance), juce::Justification::centred);
 
@@ -353,7 +364,7 @@ void HpfChartTextBox::paramValueChanged (int id, float value)
         popUpButton->repaint();
 
         if (id == resonantParamId)
-            resonanceBox->extraFlag = isOn (value);
+            resonanceBox->setResonantMode (isOn (value));
     }
 }
 
@@ -428,8 +439,8 @@ ParametricChartTextBox::ParametricChartTextBox (CalvexaParamsManager& manager, i
                                    juce::Justification::centredBottom);
     auto& gain = addValueBox (std::make_unique<HandleValueTextBox> (manager, gainParamId, *this, freqParamId, gainParamId, curvParamId, ids.filter),
                               juce::Justification::centred);
-    auto width = std::make_unique<BandwidthValueTextBox> (manager, curvParamId, *this, freqParamId, gainParamId, curvParamId, ids.filter);
-    width->extraParamId = autoQParamId;
+    auto width = std::make_unique<BandwidthValueTextBox> (manager, curvParamId, *this, freqParamId, gainParamId, curvParamId, ids.filter,
+                                                          autoQParamId);
     bandwidthBox = width.get();
     addValueBox (std::move (width), juce::Justification::centredTop);
 
@@ -475,7 +486,7 @@ void ParametricChartTextBox::autoQClicked()
     if (on != (currentValue (autoQParamId) != 0.0f))
         paramsManager.setParamValue (this, autoQParamId, on ? 1.0f : 0.0f);
 
-    bandwidthBox->extraFlag = on;
+    bandwidthBox->setAutoQ (on);
     bandwidthBox->setEnabled (! on);
     autoQ.repaint();
 }
@@ -500,7 +511,7 @@ void ParametricChartTextBox::paramValueChanged (int id, float value)
     {
         const auto on = isOn (value);
         autoQ.setToggleState (on, juce::dontSendNotification);
-        bandwidthBox->extraFlag = on;
+        bandwidthBox->setAutoQ (on);
         bandwidthBox->setEnabled (! on);
     }
     else if (id == shelfParamId)

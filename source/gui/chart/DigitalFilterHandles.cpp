@@ -445,7 +445,7 @@ void ParametricFilterHandle::setAllowedGainRange (juce::Range<float> allowed)
     gainLockLimits = allowed;
 
     if (auto* textBox = getTextBox(); textBox != nullptr && textBox->valueBoxes.size() > 1)
-        textBox->valueBoxes[1]->valueRange = allowed;
+        textBox->valueBoxes[1]->setAllowedRange (allowed);
 }
 
 bool ParametricFilterHandle::isInLowerHalf() const noexcept

@@ -4,6 +4,7 @@
 // option pop-up moved into the read-out's parent, and the background.
 
 #include "ReadOutTestRig.h"
+#include "ValueBoxTestAccess.h"
 
 #include "gui/chart/FilterSettingsPanel.h"
 
@@ -69,8 +70,8 @@ TEST_P (ReadOutHitTest, ReportsTheChildUnderThePointerAndSetsTheHandleFlags)
 
     for (int i = 0; i < 3; ++i)
     {
-        EXPECT_EQ (box (i).isHovered, i == c.hoveredBox) << "box " << i;
-        EXPECT_EQ (box (i).isDimmed, c.hoveredBox >= 0 && i != c.hoveredBox) << "box " << i;
+        EXPECT_EQ (box (i).isHovered(), i == c.hoveredBox) << "box " << i;
+        EXPECT_EQ (box (i).isDimmed(), c.hoveredBox >= 0 && i != c.hoveredBox) << "box " << i;
     }
 
     EXPECT_EQ (readOut.engageButton.getState(), c.target == Target::engage ? juce::Button::buttonOver : juce::Button::buttonNormal);
@@ -93,13 +94,13 @@ INSTANTIATE_TEST_SUITE_P (
 TEST_F (Eq2ReadOut, AHiddenReadOutAnswersNothingAndClearsTheFlags)
 {
     readOut.mouseEntered ({ 250, 110 });
-    ASSERT_TRUE (box (1).isDimmed);
+    ASSERT_TRUE (box (1).isDimmed());
 
     readOut.setVisible (false);
     handle.isOverEngageButton = true;
     EXPECT_EQ (readOut.mouseEntered ({ 250, 110 }), nullptr);
     EXPECT_FALSE (handle.lockFrequency || handle.lockGain || handle.isOverReadOut || handle.isOverEngageButton);
-    EXPECT_FALSE (box (1).isDimmed || box (2).isDimmed);
+    EXPECT_FALSE (box (1).isDimmed() || box (2).isDimmed());
 }
 
 TEST_F (Eq2ReadOut, MovingFromFrequencyToGainOnlySwapsTheLocks)
@@ -113,8 +114,8 @@ TEST_F (Eq2ReadOut, MovingFromFrequencyToGainOnlySwapsTheLocks)
     EXPECT_TRUE (handle.lockFrequency);
     EXPECT_TRUE (handle.isOverReadOut);
     EXPECT_FALSE (handle.isOverEngageButton);
-    EXPECT_FALSE (box (0).isHovered);
-    EXPECT_TRUE (box (0).isDimmed);
+    EXPECT_FALSE (box (0).isHovered());
+    EXPECT_TRUE (box (0).isDimmed());
 }
 
 TEST_F (Eq2ReadOut, HoverPublishesTheHintAndTheColoursFollowIt)
@@ -123,13 +124,13 @@ TEST_F (Eq2ReadOut, HoverPublishesTheHintAndTheColoursFollowIt)
 
     readOut.mouseEntered ({ 250, 130 });
     EXPECT_EQ (hint(), idEq2GainL);
-    EXPECT_FLOAT_EQ (box (1).textAlpha, 1.0f);
-    EXPECT_FLOAT_EQ (box (0).textAlpha, 0.35f);
+    EXPECT_FLOAT_EQ (box (1).getTextAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ (box (0).getTextAlpha(), 0.35f);
     EXPECT_EQ (box (1).getFont().getTypefaceStyle(), Cvx_GUI::qv_latoBoltFont.getTypefaceStyle());
 
     readOut.mouseEntered ({ 210, 110 }); // onto the engage button: its own hint replaces the box's
     EXPECT_EQ (hint(), idEq2BypassL);
-    EXPECT_FLOAT_EQ (box (0).textAlpha, 0.7f);
+    EXPECT_FLOAT_EQ (box (0).getTextAlpha(), 0.7f);
 
     // A box leaving while another widget's index is shown leaves that index alone.
     readOut.mouseEntered ({ 250, 110 });
@@ -143,10 +144,10 @@ TEST_F (Eq2ReadOut, HoverPublishesTheHintAndTheColoursFollowIt)
 
     // Greyed (bypassed) and disabled boxes.
     box (0).setGreyed (true);
-    EXPECT_FLOAT_EQ (box (0).textAlpha, 0.4f);
-    EXPECT_EQ (box (0).textColour, Cvx_GUI::labelColour.withAlpha ((juce::uint8) 102));
+    EXPECT_FLOAT_EQ (box (0).getTextAlpha(), 0.4f);
+    EXPECT_EQ (box (0).getTextColour(), Cvx_GUI::labelColour.withAlpha ((juce::uint8) 102));
     readOut.setEnabled (false);
-    EXPECT_FLOAT_EQ (box (0).textAlpha, 0.3f);
+    EXPECT_FLOAT_EQ (box (0).getTextAlpha(), 0.3f);
 }
 
 TEST_F (ReadOutRig, AMovingPassiveFrequencyBetweenStepsIsItalicAndFainter)
@@ -174,9 +175,9 @@ TEST_F (ReadOutRig, AMovingPassiveFrequencyBetweenStepsIsItalicAndFainter)
         readOut.setFrequencyTextBox (c.frequency);
 
         SCOPED_TRACE (c.frequency);
-        EXPECT_EQ (box.isItalic, c.between);
-        EXPECT_FLOAT_EQ (box.textAlpha, c.between ? 0.525f : 0.7f);
-        EXPECT_FLOAT_EQ (box.value, c.frequency);
+        EXPECT_EQ (box.isItalic(), c.between);
+        EXPECT_FLOAT_EQ (box.getTextAlpha(), c.between ? 0.525f : 0.7f);
+        EXPECT_FLOAT_EQ (box.getValue(), c.frequency);
         EXPECT_EQ (box.getText(), juce::String (c.frequency / 1000.0f, 1) + " kHz");
     }
 }
@@ -262,8 +263,8 @@ TEST_F (Eq2ReadOut, AnswersTheChartPanelsQuestionsForItsHandle)
 
     // Shift pressed over the hovered box reaches that box only.
     readOut.forwardModifierKeys (juce::ModifierKeys::shiftModifier);
-    EXPECT_TRUE (box (2).skipNextDrag);
-    EXPECT_FALSE (box (0).skipNextDrag);
+    EXPECT_TRUE (HandleValueTextBox::TestAccess::skipsNextDrag (box (2)));
+    EXPECT_FALSE (HandleValueTextBox::TestAccess::skipsNextDrag (box (0)));
 
     // Double-click: a disabled box (bandwidth under auto-Q) opens nothing.
     box (2).setEnabled (false);

@@ -242,7 +242,7 @@ void checkTypedEntry (ReadOuts& rig, DigitalChartTextBox& r, const std::vector<T
         HandleValueTextBox* box = nullptr;
 
         for (auto* b : r.valueBoxes)
-            if (b->paramId == c.param)
+            if (b->getParamId() == c.param)
                 box = b;
 
         ASSERT_NE (box, nullptr) << c.typed;
@@ -336,7 +336,7 @@ TEST_F (ReadOuts, HpfOptionIconFollowsSlopeAndResonantMode)
     EXPECT_EQ (r.popUpButton->iconType, FilterIconType::highPassSteep);
     set (idHpfResonantEnableL, 1.0f);
     EXPECT_EQ (r.popUpButton->iconType, FilterIconType::highPassSteepResonantAlt);
-    EXPECT_TRUE (r.resonanceBox->extraFlag);
+    EXPECT_TRUE (r.resonanceBox->isResonantModeOn());
     set (idHpfSlopeL, 0.0f);
     EXPECT_EQ (r.popUpButton->iconType, FilterIconType::highPassGentleResonant);
 }
@@ -350,13 +350,13 @@ TEST_F (ReadOuts, BypassShownFromAnySourceWithoutWritingBack)
     EXPECT_EQ (r.backgroundIndex, 0);
     EXPECT_TRUE (r.engageButton.getToggleState());
     EXPECT_TRUE (r.autoQ.useFilterColour);
-    EXPECT_FALSE (r.valueBoxes[0]->isGreyed);
+    EXPECT_FALSE (r.valueBoxes[0]->isGreyed());
 
     set (idEq2BypassL, 0.6f);
     EXPECT_EQ (r.backgroundIndex, 1);
     EXPECT_FALSE (r.engageButton.getToggleState());
     EXPECT_FALSE (r.autoQ.useFilterColour);
-    EXPECT_TRUE (r.valueBoxes[0]->isGreyed);
+    EXPECT_TRUE (r.valueBoxes[0]->isGreyed());
 
     for (auto& w : writes.writes)
         EXPECT_EQ (w.source, nullptr); // only the test's own writes
@@ -395,7 +395,7 @@ TEST_F (ReadOuts, AutoQToggleWritesOnceAndNothingWhenItLeavesTheStoredState)
     set (idEq2AutoQL, 1.0f);
     EXPECT_TRUE (r.autoQ.getToggleState());
     EXPECT_FALSE (r.bandwidthBox->isEnabled());
-    EXPECT_NEAR (r.bandwidthBox->textAlpha, 0.3f, 1.0e-6f);
+    EXPECT_NEAR (r.bandwidthBox->getTextAlpha(), 0.3f, 1.0e-6f);
     ASSERT_EQ (writes.writes.size(), 1u);
 
     clickThroughHandle (h, toggle, toggle);
@@ -447,7 +447,7 @@ TEST_F (ReadOuts, HoverTestSetsTheHandleFlagsAndTheHint)
     EXPECT_EQ (r.mouseEntered (centreOf (r, *r.valueBoxes[0]) + juce::Point<int> (10, 0)), nullptr);
     EXPECT_TRUE (hpf.lockGain);
     EXPECT_FALSE (hpf.lockFrequency);
-    EXPECT_TRUE (r.resonanceBox->isDimmed);
+    EXPECT_TRUE (r.resonanceBox->isDimmed());
 
     EXPECT_EQ (r.mouseEntered (centreOf (r, *r.resonanceBox) + juce::Point<int> (10, 0)), r.resonanceBox);
     EXPECT_TRUE (hpf.lockFrequency);
@@ -491,9 +491,9 @@ TEST_F (ReadOuts, FromTheAutoQToggleOntoTheGainBox)
     EXPECT_TRUE (h.lockFrequency);
     EXPECT_TRUE (h.isOverReadOut);
     EXPECT_FALSE (h.isOverEngageButton);
-    EXPECT_TRUE (r.valueBoxes[0]->isDimmed);
-    EXPECT_TRUE (r.valueBoxes[2]->isDimmed);
-    EXPECT_NEAR (r.valueBoxes[0]->textAlpha, 0.35f, 1.0e-6f);
+    EXPECT_TRUE (r.valueBoxes[0]->isDimmed());
+    EXPECT_TRUE (r.valueBoxes[2]->isDimmed());
+    EXPECT_NEAR (r.valueBoxes[0]->getTextAlpha(), 0.35f, 1.0e-6f);
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
 

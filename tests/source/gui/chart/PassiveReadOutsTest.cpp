@@ -4,6 +4,7 @@
 // Every interaction test ends with all gesture depths back at 0.
 
 #include "PassiveSectionRig.h"
+#include "ValueBoxTestAccess.h"
 
 namespace
 {
@@ -45,7 +46,7 @@ TEST_F (PassiveReadOuts, showEveryValueAsThePanelNamesIt)
 
     set (idPulHiBoostBandwidthL, 0.0f);
     EXPECT_EQ (text (hiBoost, 2), "SHARP");
-    EXPECT_FLOAT_EQ (readOutOf (hiBoost).valueBoxes[2]->value, 0.0f);
+    EXPECT_FLOAT_EQ (readOutOf (hiBoost).valueBoxes[2]->getValue(), 0.0f);
     set (idPulHiBoostBandwidthL, 10.0f);
     EXPECT_EQ (text (hiBoost, 2), "BROAD");
 
@@ -121,19 +122,19 @@ TEST_F (PassiveReadOuts, aDragShowsTheMovingFrequencyAndAfterwardsTheReadOutFoll
     h.performDragStart (e);
     h.performDragging ({ xOf (45.2f), loBoost->handlePoint.y }, e);
     EXPECT_EQ (box.getText(), "45.2 Hz");
-    EXPECT_TRUE (box.isItalic);
-    EXPECT_FLOAT_EQ (box.alphaMultiplier, 0.75f);
+    EXPECT_TRUE (box.isItalic());
+    EXPECT_FLOAT_EQ (HandleValueTextBox::TestAccess::alphaMultiplier (box), 0.75f);
 
     h.performDragging ({ xOf (60.0f), loBoost->handlePoint.y }, e);
-    EXPECT_FALSE (box.isItalic) << "on a step to a tenth of a hertz";
-    EXPECT_FLOAT_EQ (box.alphaMultiplier, 1.0f);
+    EXPECT_FALSE (box.isItalic()) << "on a step to a tenth of a hertz";
+    EXPECT_FLOAT_EQ (HandleValueTextBox::TestAccess::alphaMultiplier (box), 1.0f);
 
     h.performDragging ({ xOf (45.2f), loBoost->handlePoint.y }, e);
     h.isMouseDown = false;
     h.performDragEnd (e);
     h.isDraggingNode = false;
     EXPECT_EQ (box.getText(), "60 Hz") << "the snapped value, plainly";
-    EXPECT_FALSE (box.isItalic);
+    EXPECT_FALSE (box.isItalic());
     EXPECT_FALSE (readOutOf (loBoost).interpolationFlag);
 
     // Changes from the host, the unit or the band controls show again.
@@ -147,9 +148,9 @@ TEST_F (PassiveReadOuts, hiFrequenciesCountAsOnAStepToAHundredHertz)
 {
     auto& r = readOutOf (hiBoost);
     r.setFrequencyTextBox (12040.0f);
-    EXPECT_FALSE (r.valueBoxes[0]->isItalic);
+    EXPECT_FALSE (r.valueBoxes[0]->isItalic());
     r.setFrequencyTextBox (12060.0f);
-    EXPECT_TRUE (r.valueBoxes[0]->isItalic);
+    EXPECT_TRUE (r.valueBoxes[0]->isItalic());
     EXPECT_EQ (r.valueBoxes[0]->getText(), "12 kHz") << "plain while no drag runs";
     r.interpolationFlag = true;
     r.setFrequencyTextBox (12345.0f);

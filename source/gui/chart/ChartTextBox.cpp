@@ -8,13 +8,22 @@
 
 using namespace ParamData;
 
-ChartTextBox::ChartTextBox (CalvexaParamsManager& manager, int channelIndex, Owner& owningHandle)
+ChartTextBox::ChartTextBox (CalvexaParamsManager& manager, int channelIndex, Owner& owningHandle, ParamIds ids)
     : paramsManager (manager)
     , channel (channelIndex)
+    , bypassParamId (ids.bypass)
+    , freqParamId (ids.frequency)
+    , gainParamId (ids.gain)
+    , curvParamId (ids.curv)
     , owner (owningHandle)
 {
     setOpaque (false);
     setInterceptsMouseClicks (false, false);
+}
+
+ChartTextBox::ChartTextBox (CalvexaParamsManager& manager, int channelIndex, Owner& owningHandle)
+    : ChartTextBox (manager, channelIndex, owningHandle, ParamIds {})
+{
 }
 
 ChartTextBox::~ChartTextBox()
@@ -36,6 +45,27 @@ HandleValueTextBox& ChartTextBox::addValueBox (std::unique_ptr<HandleValueTextBo
     // The engage button stays above the boxes.
     engageButton.toFront (false);
     return *valueBoxes.add (box.release());
+}
+
+const juce::NormalisableRange<double>* ChartTextBox::getLegalRange (const HandleValueTextBox& box) const
+{
+    const auto index = valueBoxes.indexOf (&box);
+    return juce::isPositiveAndBelow (index, ranges.size()) ? ranges[index] : nullptr;
+}
+
+void ChartTextBox::addOptionButton (std::unique_ptr<FilterSettingsPanel> panel)
+{
+    settingsPanel = std::move (panel);
+    popUpButton = std::make_unique<ChartPopUpFilterSettingsButton> (*settingsPanel);
+    popUpButton->setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (*popUpButton);
+    popUpButton->setAlwaysOnTop (true);
+}
+
+void ChartTextBox::setBackgrounds (const juce::Image& engaged, const juce::Image& bypassed)
+{
+    backgroundImages[0] = engaged;
+    backgroundImages[1] = bypassed;
 }
 
 void ChartTextBox::showEngageButton (juce::Colour filterColour)
@@ -95,6 +125,14 @@ void ChartTextBox::takeButtonHover()
     owner.readOutPointerChanged (onButton);
 }
 
+bool ChartTextBox::locatePointer (juce::Point<int> point)
+{
+    isOverReadOut = getBounds().contains (point);
+    isOverEngageButton = engageButton.isVisible() && boundsInParent (engageButton).contains (point);
+    setEngageButtonHovered (isOverEngageButton);
+    return isOverEngageButton;
+}
+
 juce::Component* ChartTextBox::mouseEntered (const juce::Point<int>& point)
 {
     if (! isVisible())
@@ -103,11 +141,7 @@ juce::Component* ChartTextBox::mouseEntered (const juce::Point<int>& point)
         return nullptr;
     }
 
-    isOverReadOut = getBounds().contains (point);
-    isOverEngageButton = engageButton.isVisible() && boundsInParent (engageButton).contains (point);
-    setEngageButtonHovered (isOverEngageButton);
-
-    if (isOverEngageButton)
+    if (locatePointer (point))
     {
         takeButtonHover();
         return &engageButton;
@@ -207,7 +241,7 @@ void ChartTextBox::showMovingFrequency (float frequency, float resolutionHz)
 
     auto& box = *valueBoxes.getFirst();
     box.showBetweenSteps (! onAStep);
-    box.showValue (freqToTextInterpolatedFunction (frequency, interpolationFlag), frequency);
+    box.showValue (freqToTextInterpolatedFunction (frequency, nodeDragInProgress), frequency);
     box.repaint();
 }
 

@@ -78,8 +78,8 @@ juce::String oneDecimal (float value);  ///< one decimal, no unit
 class DigitalChartTextBox : public ChartTextBox
 {
 public:
-    DigitalChartTextBox (CalvexaParamsManager& manager, int channelIndex, Owner& owningHandle, juce::Colour accentColour,
-                         int engagedImageKey, int bypassedImageKey);
+    DigitalChartTextBox (CalvexaParamsManager& manager, int channelIndex, Owner& owningHandle, ParamIds ids,
+                         juce::Colour accentColour, int engagedImageKey, int bypassedImageKey);
     ~DigitalChartTextBox() override;
 
     /** The hover test: engage button, option button, AUTO-Q toggle, then the value boxes. */

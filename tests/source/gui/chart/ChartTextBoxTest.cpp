@@ -4,7 +4,7 @@
 // option pop-up moved into the read-out's parent, and the background.
 
 #include "ReadOutTestRig.h"
-#include "ValueBoxTestAccess.h"
+#include "ReadOutTestAccess.h"
 
 #include "gui/chart/FilterSettingsPanel.h"
 
@@ -21,7 +21,7 @@ struct Eq2ReadOut : ReadOutRig
         readOut.setVisible (true);
     }
 
-    HandleValueTextBox& box (int i) { return *readOut.valueBoxes[i]; }
+    HandleValueTextBox& box (int i) { return *readOut.getValueBoxes()[i]; }
 
     StandInHandle handle { manager, filterEq2L };
     TestReadOut readOut { manager, handle, filterEq2L, { { idEq2FreqL, idEq2FreqL, idEq2GainL, idEq2BandwidthL }, { idEq2GainL, idEq2FreqL, idEq2GainL, idEq2BandwidthL }, { idEq2BandwidthL, idEq2FreqL, idEq2GainL, idEq2BandwidthL } } };
@@ -59,7 +59,7 @@ TEST_P (ReadOutHitTest, ReportsTheChildUnderThePointerAndSetsTheHandleFlags)
 
     auto* found = readOut.mouseEntered (c.point);
 
-    const auto expected = c.target == Target::engage     ? static_cast<juce::Component*> (&readOut.engageButton)
+    const auto expected = c.target == Target::engage     ? static_cast<juce::Component*> (&ReadOutAccess::engageButton (readOut))
                           : c.target == Target::thirdBox ? static_cast<juce::Component*> (&box (2))
                                                          : nullptr;
     EXPECT_EQ (found, expected);
@@ -74,7 +74,7 @@ TEST_P (ReadOutHitTest, ReportsTheChildUnderThePointerAndSetsTheHandleFlags)
         EXPECT_EQ (box (i).isDimmed(), c.hoveredBox >= 0 && i != c.hoveredBox) << "box " << i;
     }
 
-    EXPECT_EQ (readOut.engageButton.getState(), c.target == Target::engage ? juce::Button::buttonOver : juce::Button::buttonNormal);
+    EXPECT_EQ (ReadOutAccess::engageButton (readOut).getState(), c.target == Target::engage ? juce::Button::buttonOver : juce::Button::buttonNormal);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -168,9 +168,9 @@ TEST_F (ReadOutRig, AMovingPassiveFrequencyBetweenStepsIsItalicAndFainter)
     {
         StandInHandle handle (manager, c.filter);
         TestReadOut readOut (manager, handle, c.filter, { { c.param, c.param, -1, -1 } });
-        readOut.freqToTextInterpolatedFunction = CalvexaParamsManager::getValueToTextWithInterpolationFunction (c.param);
-        readOut.interpolationFlag = true;
-        auto& box = *readOut.valueBoxes[0];
+        readOut.setMovingFrequencyText (CalvexaParamsManager::getValueToTextWithInterpolationFunction (c.param));
+        readOut.setNodeDragInProgress (true);
+        auto& box = *readOut.getValueBoxes()[0];
 
         readOut.setFrequencyTextBox (c.frequency);
 
@@ -185,7 +185,7 @@ TEST_F (ReadOutRig, AMovingPassiveFrequencyBetweenStepsIsItalicAndFainter)
 TEST_F (Eq2ReadOut, TheEngageButtonClicksOnlyWhenReleasedOnIt)
 {
     std::vector<std::string> order;
-    auto& engage = readOut.engageButton;
+    auto& engage = ReadOutAccess::engageButton (readOut);
     engage.setClickingTogglesState (true);
     engage.onMouseDown = [&] { order.push_back ("down"); manager.beginParamGesture (nullptr, idEq2BypassL); };
     engage.onClick = [&] { order.push_back ("click"); manager.setParamValue (nullptr, idEq2BypassL, engage.getToggleState() ? 0.0f : 1.0f); };
@@ -213,24 +213,28 @@ TEST_F (ReadOutRig, GivenAParentTheReadOutHidesAndMovesItsPopUpThere)
 {
     StandInHandle handle (manager, filterHpfL);
     TestReadOut readOut (manager, handle, filterHpfL, { { idHpfFreqL, idHpfFreqL, -1, idHpfResonanceL } });
-    readOut.settingsPanel = std::make_unique<FilterSettingsPanel> (manager, filterHpfL, Cvx_GUI::filterHpfColour);
+    readOut.addOptionButton (std::make_unique<FilterSettingsPanel> (manager, filterHpfL, Cvx_GUI::filterHpfColour));
 
     readOut.setVisible (true);
     chart.addAndMakeVisible (readOut);
 
     EXPECT_FALSE (readOut.isVisible());
-    EXPECT_EQ (readOut.settingsPanel->getParentComponent(), &chart);
-    EXPECT_FALSE (readOut.settingsPanel->isVisible());
-    EXPECT_TRUE (readOut.settingsPanel->isAlwaysOnTop());
+    EXPECT_EQ (ReadOutAccess::optionPanel (readOut)->getParentComponent(), &chart);
+    EXPECT_FALSE (ReadOutAccess::optionPanel (readOut)->isVisible());
+    EXPECT_TRUE (ReadOutAccess::optionPanel (readOut)->isAlwaysOnTop());
 }
 
 TEST_F (Eq2ReadOut, PaintsTheBackgroundOfTheFilterState)
 {
+    juce::Image backgrounds[2];
+
     for (int i = 0; i < 2; ++i)
     {
-        readOut.backgroundImages[i] = juce::Image (juce::Image::ARGB, 188, 144, true);
-        readOut.backgroundImages[i].clear (readOut.backgroundImages[i].getBounds(), i == 0 ? juce::Colours::red : juce::Colours::blue);
+        backgrounds[i] = juce::Image (juce::Image::ARGB, 188, 144, true);
+        backgrounds[i].clear (backgrounds[i].getBounds(), i == 0 ? juce::Colours::red : juce::Colours::blue);
     }
+
+    readOut.setBackgrounds (backgrounds[0], backgrounds[1]);
 
     const auto pixelAt = [this] (int x, int y) {
         juce::Image image (juce::Image::ARGB, readOut.getWidth(), readOut.getHeight(), true);
@@ -240,9 +244,9 @@ TEST_F (Eq2ReadOut, PaintsTheBackgroundOfTheFilterState)
     };
 
     EXPECT_EQ (pixelAt (90, 70), juce::Colours::blue) << "bypassed is the start";
-    readOut.backgroundIndex = 0;
+    readOut.showBypassedBackground (false);
     EXPECT_EQ (pixelAt (90, 70), juce::Colours::red);
-    readOut.backgroundImages[0] = {};
+    readOut.setBackgrounds ({}, backgrounds[1]);
     EXPECT_EQ (pixelAt (90, 70).getAlpha(), 0) << "no image, nothing drawn";
 }
 
@@ -252,7 +256,7 @@ TEST_F (Eq2ReadOut, AnswersTheChartPanelsQuestionsForItsHandle)
     readOut.setVisible (true); // a read-out hides itself whenever its hierarchy changes
 
     const auto onEngage = readOut.hitTest ({ 210, 110 });
-    EXPECT_EQ (onEngage.target, &readOut.engageButton);
+    EXPECT_EQ (onEngage.target, &ReadOutAccess::engageButton (readOut));
     EXPECT_TRUE (onEngage.inside && onEngage.overButton);
     EXPECT_TRUE (readOut.isEngageButton (onEngage.target));
 

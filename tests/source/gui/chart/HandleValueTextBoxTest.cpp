@@ -37,7 +37,7 @@ struct Boxes : ReadOutRig
         handle.reset();
     }
 
-    HandleValueTextBox& box (int i) { return *readOut->valueBoxes[i]; }
+    HandleValueTextBox& box (int i) { return *readOut->getValueBoxes()[i]; }
 
     /** The pointer's position on box i, in the chart. */
     juce::Point<float> on (int i) { return (box (i).getBounds() + readOut->getPosition()).getCentre().toFloat(); }

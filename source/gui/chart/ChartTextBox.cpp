@@ -1,6 +1,5 @@
 #include "gui/chart/ChartTextBox.h"
 
-#include "gui/chart/ChartHandle.h"
 #include "gui/chart/ChartPopUpFilterSettingsButton.h"
 #include "gui/chart/FilterSettingsPanel.h"
 #include "gui/theme/Cvx_GUI.h"
@@ -9,13 +8,22 @@
 
 using namespace ParamData;
 
-ChartTextBox::ChartTextBox (CalvexaParamsManager& manager, int channelIndex, ChartHandle& owningHandle)
+ChartTextBox::ChartTextBox (CalvexaParamsManager& manager, int channelIndex, Owner& owningHandle, ParamIds ids)
     : paramsManager (manager)
     , channel (channelIndex)
-    , handle (owningHandle)
+    , bypassParamId (ids.bypass)
+    , freqParamId (ids.frequency)
+    , gainParamId (ids.gain)
+    , curvParamId (ids.curv)
+    , owner (owningHandle)
 {
     setOpaque (false);
     setInterceptsMouseClicks (false, false);
+}
+
+ChartTextBox::ChartTextBox (CalvexaParamsManager& manager, int channelIndex, Owner& owningHandle)
+    : ChartTextBox (manager, channelIndex, owningHandle, ParamIds {})
+{
 }
 
 ChartTextBox::~ChartTextBox()
@@ -31,13 +39,33 @@ HandleValueTextBox& ChartTextBox::addValueBox (std::unique_ptr<HandleValueTextBo
     box->setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
     box->setEditable (false, true, false);
     box->setJustificationType (justification);
-    box->owner = this;
-    ranges.add (new juce::NormalisableRange<double> (CalvexaParamsManager::getRangeForParam (box->paramId, false)));
+    ranges.add (new juce::NormalisableRange<double> (CalvexaParamsManager::getRangeForParam (box->getParamId(), false)));
     addAndMakeVisible (*box);
 
     // The engage button stays above the boxes.
     engageButton.toFront (false);
     return *valueBoxes.add (box.release());
+}
+
+const juce::NormalisableRange<double>* ChartTextBox::getLegalRange (const HandleValueTextBox& box) const
+{
+    const auto index = valueBoxes.indexOf (&box);
+    return juce::isPositiveAndBelow (index, ranges.size()) ? ranges[index] : nullptr;
+}
+
+void ChartTextBox::addOptionButton (std::unique_ptr<FilterSettingsPanel> panel)
+{
+    settingsPanel = std::move (panel);
+    popUpButton = std::make_unique<ChartPopUpFilterSettingsButton> (*settingsPanel);
+    popUpButton->setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (*popUpButton);
+    popUpButton->setAlwaysOnTop (true);
+}
+
+void ChartTextBox::setBackgrounds (const juce::Image& engaged, const juce::Image& bypassed)
+{
+    backgroundImages[0] = engaged;
+    backgroundImages[1] = bypassed;
 }
 
 void ChartTextBox::showEngageButton (juce::Colour filterColour)
@@ -80,10 +108,7 @@ void ChartTextBox::setEngageButtonHovered (bool hovered)
 void ChartTextBox::clearHover()
 {
     isOverEngageButton = false;
-    handle.lockFrequency = false;
-    handle.lockGain = false;
-    handle.isOverReadOut = false;
-    handle.isOverEngageButton = false;
+    owner.readOutPointerChanged ({});
     dimAllBut (nullptr);
 }
 
@@ -93,10 +118,19 @@ void ChartTextBox::takeButtonHover()
         box->mouseEntered (false);
 
     dimAllBut (nullptr);
-    handle.lockFrequency = false;
-    handle.lockGain = false;
-    handle.isOverReadOut = true;
-    handle.isOverEngageButton = true;
+
+    PointerPlace onButton;
+    onButton.overReadOut = true;
+    onButton.overEngageButton = true;
+    owner.readOutPointerChanged (onButton);
+}
+
+bool ChartTextBox::locatePointer (juce::Point<int> point)
+{
+    isOverReadOut = getBounds().contains (point);
+    isOverEngageButton = engageButton.isVisible() && boundsInParent (engageButton).contains (point);
+    setEngageButtonHovered (isOverEngageButton);
+    return isOverEngageButton;
 }
 
 juce::Component* ChartTextBox::mouseEntered (const juce::Point<int>& point)
@@ -107,11 +141,7 @@ juce::Component* ChartTextBox::mouseEntered (const juce::Point<int>& point)
         return nullptr;
     }
 
-    isOverReadOut = getBounds().contains (point);
-    isOverEngageButton = engageButton.isVisible() && boundsInParent (engageButton).contains (point);
-    setEngageButtonHovered (isOverEngageButton);
-
-    if (isOverEngageButton)
+    if (locatePointer (point))
     {
         takeButtonHover();
         return &engageButton;
@@ -119,7 +149,7 @@ juce::Component* ChartTextBox::mouseEntered (const juce::Point<int>& point)
 
     HandleValueTextBox* hovered = nullptr;
     HandleValueTextBox* thirdValueBox = nullptr;
-    auto lockFrequency = false, lockGain = false;
+    PointerPlace place;
 
     for (auto* box : valueBoxes)
     {
@@ -131,29 +161,28 @@ juce::Component* ChartTextBox::mouseEntered (const juce::Point<int>& point)
 
         hovered = box;
 
-        if (box->axis == 0)
-            lockGain = true;
+        if (box->isFrequencyBox())
+            place.lockGain = true;
         else
-            lockFrequency = true;
+            place.lockFrequency = true;
 
-        if (box->axis == 2)
+        if (box->isThirdValueBox())
             thirdValueBox = box;
     }
 
-    handle.lockGain = lockGain;
-    handle.lockFrequency = lockFrequency;
-    handle.isOverReadOut = hovered != nullptr;
+    place.overReadOut = hovered != nullptr;
     // The pointer has left the engage button, so the handle no longer counts it as there.
-    handle.isOverEngageButton = false;
+    place.overEngageButton = false;
+    owner.readOutPointerChanged (place);
 
     dimAllBut (hovered);
     return thirdValueBox;
 }
 
 //==============================================================================
-ChartHandle::ReadOutHit ChartTextBox::hitTest (juce::Point<int> point)
+ChartTextBox::Hit ChartTextBox::hitTest (juce::Point<int> point)
 {
-    ChartHandle::ReadOutHit hit;
+    Hit hit;
     hit.target = mouseEntered (point);
     hit.inside = isVisible() && isOverReadOut;
     hit.overButton = isVisible() && isOverEngageButton;
@@ -187,7 +216,7 @@ void ChartTextBox::forwardModifierKeys (const juce::ModifierKeys& modifiers)
 {
     for (auto* box : valueBoxes)
     {
-        if (box->isHovered)
+        if (box->isHovered())
         {
             box->modifierKeysChanged (modifiers);
             return;
@@ -211,10 +240,8 @@ void ChartTextBox::showMovingFrequency (float frequency, float resolutionHz)
     const auto onAStep = std::nearbyint (frequency / resolutionHz) == std::nearbyint ((float) snapped / resolutionHz);
 
     auto& box = *valueBoxes.getFirst();
-    box.alphaMultiplier = onAStep ? 1.0f : 0.75f;
-    box.updateColour();
-    box.setTextBoxFontItalic (! onAStep);
-    box.showValue (freqToTextInterpolatedFunction (frequency, interpolationFlag), frequency);
+    box.showBetweenSteps (! onAStep);
+    box.showValue (freqToTextInterpolatedFunction (frequency, nodeDragInProgress), frequency);
     box.repaint();
 }
 

@@ -1,7 +1,5 @@
 #include "gui/chart/HandleValueTextBox.h"
 
-#include "gui/chart/ChartHandle.h"
-#include "gui/chart/ChartTextBox.h"
 #include "gui/chart/FilterColours.h"
 #include "gui/theme/Cvx_GUI.h"
 
@@ -39,10 +37,9 @@ int axisOf (int id, int x, int y) noexcept
 }
 } // namespace
 
-HandleValueTextBox::HandleValueTextBox (CalvexaParamsManager& manager, int paramIndex, ChartHandle& owningHandle,
+HandleValueTextBox::HandleValueTextBox (CalvexaParamsManager& manager, int paramIndex, Owner& owningReadOut,
                                         int xIndex, int yIndex, int curvIndex, FilterHandleId filter)
     : paramsManager (manager)
-    , handle (owningHandle)
     , paramId (paramIndex)
     , xParamId (xIndex)
     , yParamId (yIndex)
@@ -54,6 +51,7 @@ HandleValueTextBox::HandleValueTextBox (CalvexaParamsManager& manager, int param
     , isSteppedFrequency (isSteppedPassiveFrequency (paramIndex))
     , filterColour (filterColourFor (filter))
     , textColour (Cvx_GUI::labelColour)
+    , owner (owningReadOut)
 {
     setInterceptsMouseClicks (false, false);
     setWantsKeyboardFocus (true);
@@ -131,7 +129,7 @@ void HandleValueTextBox::readOtherValues()
 //==============================================================================
 void HandleValueTextBox::mouseEntered (bool hovered)
 {
-    if (hovered && ! isHovered)
+    if (hovered && ! pointerOver)
         readOtherValues();
 
     value = currentParamValue();
@@ -144,19 +142,19 @@ void HandleValueTextBox::mouseEntered (bool hovered)
             hintFunction (hovered);
     }
 
-    isHovered = hovered;
+    pointerOver = hovered;
     updateColour();
-    setTextBoxFontItalic (isItalic);
+    setTextBoxFontItalic (inItalics);
     repaint();
 }
 
 void HandleValueTextBox::setTextBoxFontItalic (bool italic)
 {
-    isItalic = italic;
+    inItalics = italic;
 
     if (italic)
         setFont (Cvx_GUI::qv_latoItalicFont.withHeight (fontHeight));
-    else if (isHovered)
+    else if (pointerOver)
         setFont (Cvx_GUI::qv_latoBoltFont.withHeight (fontHeight));
     else
         setFont (Cvx_GUI::qv_latoFont.withHeight (fontHeight));
@@ -172,14 +170,14 @@ void HandleValueTextBox::showValue (const juce::String& text, float shownValue)
 
 void HandleValueTextBox::setGreyed (bool shouldBeGreyed)
 {
-    isGreyed = shouldBeGreyed;
+    greyed = shouldBeGreyed;
     updateColour();
     repaint();
 }
 
 void HandleValueTextBox::setDimmed (bool shouldBeDimmed)
 {
-    isDimmed = shouldBeDimmed;
+    dimmed = shouldBeDimmed;
     updateColour();
     repaint();
 }
@@ -188,16 +186,30 @@ void HandleValueTextBox::updateColour()
 {
     if (! isEnabled())
         textAlpha = 0.3f;
-    else if (isGreyed)
+    else if (greyed)
         textAlpha = 0.4f;
-    else if (isDimmed)
+    else if (dimmed)
         textAlpha = 0.35f;
     else
-        textAlpha = alphaMultiplier * (isHovered ? 1.0f : 0.7f);
+        textAlpha = alphaMultiplier * (pointerOver ? 1.0f : 0.7f);
 
-    const auto base = isGreyed ? Cvx_GUI::labelColour : filterColour;
+    const auto base = greyed ? Cvx_GUI::labelColour : filterColour;
     const auto alpha = juce::jmin (255, juce::roundToInt ((float) base.getAlpha() * textAlpha));
     textColour = base.withAlpha ((juce::uint8) alpha);
+}
+
+void HandleValueTextBox::showBetweenSteps (bool betweenSteps)
+{
+    alphaMultiplier = betweenSteps ? 0.75f : 1.0f;
+    updateColour();
+    setTextBoxFontItalic (betweenSteps);
+}
+
+void HandleValueTextBox::writeSwitch (int id, float switchValue)
+{
+    paramsManager.beginParamGesture (nullptr, id);
+    paramsManager.setParamValue (nullptr, id, switchValue);
+    paramsManager.endParamGesture (nullptr, id);
 }
 
 //==============================================================================
@@ -259,8 +271,8 @@ void HandleValueTextBox::updateValueEE (float v)
 
 void HandleValueTextBox::publishFrequencyText (float shownValue)
 {
-    if (isSteppedFrequency && owner != nullptr)
-        owner->setFrequencyTextBox (shownValue);
+    if (isSteppedFrequency)
+        owner.frequencyMoved (shownValue);
 }
 
 //==============================================================================
@@ -276,7 +288,7 @@ void HandleValueTextBox::mouseDown (const juce::MouseEvent& e)
     if (! std::exchange (dragGestureOpen, true))
         paramsManager.beginParamGesture (nullptr, paramId);
 
-    handle.armAuditionTimer();
+    owner.valueDragStarted();
 
     // The other values may have moved since the pointer entered (automation, the
     // unit): publishing stale ones would set them back.
@@ -312,7 +324,7 @@ void HandleValueTextBox::mouseUp (const juce::MouseEvent&)
 {
     // The box's drag is not the handle's drag sequence, whose end would stop the
     // audition the press armed: the box ends it itself.
-    handle.endAudition();
+    owner.valueDragEnded();
     restoreMouseIfHidden();
     updateValueEE (currentParamValue());
 

@@ -10,7 +10,7 @@
     The boxes show the values as the unit's panel names them ("60 Hz", "7.5",
     "SHARP"), take typed values (written here, inside one gesture, with the
     read-out as source) and follow every change made elsewhere. While the
-    handle is dragged (interpolationFlag) the frequency box shows the moving
+    handle is dragged (setNodeDragInProgress) the frequency box shows the moving
     frequency with one decimal and ignores the parameter; the drag's end
     clears the flag and shows the snapped frequency, so later changes from the
     host, the unit or the band controls show again.
@@ -23,9 +23,11 @@
 class PassiveChartTextBox : public ChartTextBox
 {
 public:
-    /** One control's ids (first channel; the second channel's are one higher) and picture keys. */
+    /** One control's filter and ids (first channel; the second channel's ids are one
+        higher, its filter shifted by ParamData::secondChannelShift) and picture keys. */
     struct Row
     {
+        ParamData::FilterHandleId filter;
         int frequencyId, knobId, bandwidthId;
         juce::int64 engagedKey, bypassedKey;
     };
@@ -39,12 +41,12 @@ public:
     void paramValueChanged (int id, float value) override;
 
     /** The number of value rows (2, or 3 for the hi boost). */
-    int getNumRows() const noexcept { return valueBoxes.size(); }
+    int getNumRows() const noexcept { return getValueBoxes().size(); }
 
     bool isBypassed = true;
 
 protected:
-    PassiveChartTextBox (CalvexaParamsManager& manager, int channel, ChartHandle& handle, const Row& row);
+    PassiveChartTextBox (CalvexaParamsManager& manager, int channel, Owner& handle, const Row& row);
 
 private:
     void addRow (int paramId, juce::Justification justification);
@@ -61,21 +63,21 @@ private:
 class PassiveHibChartTextBox : public PassiveChartTextBox
 {
 public:
-    PassiveHibChartTextBox (CalvexaParamsManager& manager, int channel, ChartHandle& handle);
+    PassiveHibChartTextBox (CalvexaParamsManager& manager, int channel, Owner& handle);
 };
 
 /** The hi cut's read-out: frequency and attenuation. */
 class PassiveHicChartTextBox : public PassiveChartTextBox
 {
 public:
-    PassiveHicChartTextBox (CalvexaParamsManager& manager, int channel, ChartHandle& handle);
+    PassiveHicChartTextBox (CalvexaParamsManager& manager, int channel, Owner& handle);
 };
 
 /** The lo boost's read-out: the shared lo frequency and the boost. */
 class PassiveLobChartTextBox : public PassiveChartTextBox
 {
 public:
-    PassiveLobChartTextBox (CalvexaParamsManager& manager, int channel, ChartHandle& handle);
+    PassiveLobChartTextBox (CalvexaParamsManager& manager, int channel, Owner& handle);
 
     /** The lo frequency counts as on a step to a tenth of a hertz. */
     void setFrequencyTextBox (float frequency) override;
@@ -85,7 +87,7 @@ public:
 class PassiveLocChartTextBox : public PassiveChartTextBox
 {
 public:
-    PassiveLocChartTextBox (CalvexaParamsManager& manager, int channel, ChartHandle& handle);
+    PassiveLocChartTextBox (CalvexaParamsManager& manager, int channel, Owner& handle);
 
     /** The lo frequency counts as on a step to a tenth of a hertz. */
     void setFrequencyTextBox (float frequency) override;

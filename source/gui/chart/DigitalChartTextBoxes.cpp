@@ -400,11 +400,11 @@ ParametricChartTextBox::ParametricChartTextBox (CalvexaParamsManager& manager, i
     : DigitalChartTextBox (manager, channelIndex, owningHandle, digital_handle_ids::bandColour (band),
                            39 + static_cast<int> (band), 49 + static_cast<int> (band))
     , eqNo (band)
-    , autoQParamId (digital_handle_ids::bandParams (band, channelIndex).autoQ)
-    , shelfParamId (digital_handle_ids::bandParams (band, channelIndex).shelf)
+    , autoQParamId (bandParams (band, channelIndex).autoQ)
+    , shelfParamId (bandParams (band, channelIndex).shelf)
     , autoQ (digital_handle_ids::bandColour (band), ChartAutoQToggle::Style::chart)
 {
-    const auto ids = digital_handle_ids::bandParams (band, channelIndex);
+    const auto ids = bandParams (band, channelIndex);
     bypassParamId = ids.bypass;
     freqParamId = ids.freq;
     gainParamId = ids.gain;

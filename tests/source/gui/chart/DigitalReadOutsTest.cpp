@@ -17,7 +17,7 @@ struct ReadOuts : Rig
     template <typename ReadOut>
     ReadOut& readOutOf (DigitalPartGraphNode& node)
     {
-        auto* r = dynamic_cast<ReadOut*> (node.getRoundHandle()->getTextBox());
+        auto* r = dynamic_cast<ReadOut*> (roundHandleOf (node)->getTextBox());
         EXPECT_NE (r, nullptr);
         return *r;
     }
@@ -84,7 +84,7 @@ TEST_F (ReadOuts, ABandReadOutGoesBelowItsNodeInTheLowerHalf)
 {
     auto& node = bandNode (parametricEq2);
     auto& r = readOutOf<ParametricChartTextBox> (node);
-    auto& h = *node.getRoundHandle();
+    auto& h = *roundHandleOf (node);
 
     set (idEq2GainL, 5.0f); // upper half: above the node
     EXPECT_LT (r.getBottom(), (int) h.handlePoint.y);
@@ -106,7 +106,7 @@ TEST_F (ReadOuts, ABandReadOutGoesBelowItsNodeInTheLowerHalf)
     EXPECT_TRUE (r.popUpAbove);
 
     // The pass filters keep theirs above.
-    auto& lpf = *lpfNode().getRoundHandle();
+    auto& lpf = *roundHandleOf (lpfNode());
     EXPECT_LT (lpf.getTextBox()->getBottom(), (int) lpf.handlePoint.y);
 }
 
@@ -135,7 +135,7 @@ TEST_P (BandReadOutSides, FollowTheNodesHalfAndKeepThePanelInsideTheChart)
     set (idEq1GainL, c.gain);
 
     auto& node = bandNode (parametricEq1);
-    auto& h = *node.getRoundHandle();
+    auto& h = *roundHandleOf (node);
     auto& r = readOutOf<ParametricChartTextBox> (node);
     EXPECT_EQ (r.getY(), c.readOutY);
     EXPECT_EQ (r.popUpAbove, c.popUpAbove);
@@ -191,7 +191,7 @@ TEST_F (ReadOuts, PassFilterReadOutsStayAboveTheNodeEvenPastTheChartsTop)
     for (auto c : { Case { &hpfNode(), 189.5f, 129 }, Case { &hpfNode(), 20.0f, -40 }, Case { &lpfNode(), 30.0f, -14 },
                     Case { &lpfNode(), 370.0f, 326 } })
     {
-        auto& h = *c.node->getRoundHandle();
+        auto& h = *roundHandleOf (*c.node);
         h.handlePoint.y = c.nodeY;
         h.updateHandlePosition();
         EXPECT_EQ (h.getTextBox()->getY(), c.readOutY) << c.nodeY;
@@ -365,7 +365,7 @@ TEST_F (ReadOuts, BypassShownFromAnySourceWithoutWritingBack)
 TEST_F (ReadOuts, EngageButtonPressedThroughTheHandle)
 {
     auto& node = lpfNode();
-    auto& h = *node.getRoundHandle();
+    auto& h = *roundHandleOf (node);
     auto& r = readOutOf<LpfChartTextBox> (node);
     showAt (r, { 300, 100 });
     const auto button = centreOf (r, r.engageButton);
@@ -385,7 +385,7 @@ TEST_F (ReadOuts, EngageButtonPressedThroughTheHandle)
 TEST_F (ReadOuts, AutoQToggleWritesOnceAndNothingWhenItLeavesTheStoredState)
 {
     auto& node = bandNode (parametricEq2);
-    auto& h = *node.getRoundHandle();
+    auto& h = *roundHandleOf (node);
     auto& r = readOutOf<ParametricChartTextBox> (node);
     showAt (r, { 300, 100 });
     const auto toggle = centreOf (r, r.autoQ);
@@ -440,7 +440,7 @@ TEST_F (ReadOuts, ShelfModeHidesTheBandwidthAndAutoQ)
 
 TEST_F (ReadOuts, HoverTestSetsTheHandleFlagsAndTheHint)
 {
-    auto& hpf = *hpfNode().getRoundHandle();
+    auto& hpf = *roundHandleOf (hpfNode());
     auto& r = readOutOf<HpfChartTextBox> (hpfNode());
     showAt (r, { 300, 100 });
 
@@ -477,7 +477,7 @@ TEST_F (ReadOuts, FromTheAutoQToggleOntoTheGainBox)
 {
     set (idEq3BypassL, 0.0f); // engaged: dimmed boxes at 0.35 (bypassed ones stay at 0.4)
     auto& node = bandNode (parametricEq3);
-    auto& h = *node.getRoundHandle();
+    auto& h = *roundHandleOf (node);
     auto& r = readOutOf<ParametricChartTextBox> (node);
     showAt (r, { 300, 100 });
 
@@ -500,7 +500,7 @@ TEST_F (ReadOuts, FromTheAutoQToggleOntoTheGainBox)
 TEST_F (ReadOuts, DoubleClickOnABoxOpensItsEditorAndOnTheNodeTogglesTheBypass)
 {
     auto& node = bandNode (parametricEq2);
-    auto& h = *node.getRoundHandle();
+    auto& h = *roundHandleOf (node);
     auto& r = readOutOf<ParametricChartTextBox> (node);
     showAt (r, { 300, 100 });
     const auto bypass = manager.getParamValue (idEq2BypassL);
@@ -517,8 +517,8 @@ TEST_F (ReadOuts, DoubleClickOnABoxOpensItsEditorAndOnTheNodeTogglesTheBypass)
 TEST_F (ReadOuts, DraggingTheThirdValueBoxSwitchesItsModeOnce)
 {
     set (idEq2AutoQL, 1.0f);
-    auto& hpf = *hpfNode().getRoundHandle();
-    auto& band = *bandNode (parametricEq2).getRoundHandle();
+    auto& hpf = *roundHandleOf (hpfNode());
+    auto& band = *roundHandleOf (bandNode (parametricEq2));
     auto& hpfReadOut = readOutOf<HpfChartTextBox> (hpfNode());
     auto& bandReadOut = readOutOf<ParametricChartTextBox> (bandNode (parametricEq2));
     showAt (hpfReadOut, { 200, 100 });
@@ -558,7 +558,7 @@ TEST_F (ReadOuts, DraggingTheThirdValueBoxSwitchesItsModeOnce)
 TEST_F (ReadOuts, TheOptionButtonOpensItsPanelThroughTheHandle)
 {
     auto& node = hpfNode();
-    auto& h = *node.getRoundHandle();
+    auto& h = *roundHandleOf (node);
     auto& r = readOutOf<HpfChartTextBox> (node);
     showAt (r, { 200, 100 });
     const auto button = centreOf (r, *r.popUpButton);

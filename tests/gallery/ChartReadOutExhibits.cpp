@@ -35,7 +35,7 @@ struct ThreeRowReadOut : ChartTextBox
         bypassParamId = h.bypassParamId;
 
         for (const auto& [param, text] : rows)
-            addValueBox (std::make_unique<HandleValueTextBox> (m, param, h, x, y, curv, static_cast<FilterHandleId> (filter)),
+            addValueBox (std::make_unique<HandleValueTextBox> (m, param, *this, x, y, curv, static_cast<FilterHandleId> (filter)),
                          juce::Justification::centred)
                 .showValue (text, 0.0f);
 

@@ -1,6 +1,5 @@
 #include "gui/chart/ChartHandle.h"
 
-#include "gui/chart/ChartTextBox.h"
 #include "gui/graph/GraphPaintNodes.h"
 #include "gui/theme/Cvx_GUI.h"
 #include "qv_gui/drawing/FigmaShadow.h"
@@ -189,8 +188,16 @@ ChartHandle::ReadOutHit ChartHandle::hitTestReadOut (juce::Point<int> position)
     if (readOut != nullptr)
         return readOut->hitTest (position);
 
-    lockFrequency = lockGain = isOverReadOut = isOverEngageButton = false;
+    readOutPointerChanged ({});
     return {};
+}
+
+void ChartHandle::readOutPointerChanged (const ChartTextBox::PointerPlace& place)
+{
+    lockFrequency = place.lockFrequency;
+    lockGain = place.lockGain;
+    isOverReadOut = place.overReadOut;
+    isOverEngageButton = place.overEngageButton;
 }
 
 bool ChartHandle::isEngageButton (const juce::Component* component) const

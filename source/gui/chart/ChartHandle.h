@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/chart/ChartTextBox.h"
 #include "gui/graph/GraphNodeHandle.h"
 #include "parameters/ParamsManager.h"
 #include "qv_gui/animation/QvVBlankComponentAnimator.h"
@@ -8,7 +9,6 @@
 #include <vector>
 
 class CVX_GraphPartNode;
-class ChartTextBox;
 
 /**
     The draggable node of one filter of one channel on the response chart.
@@ -27,7 +27,8 @@ class ChartTextBox;
 class ChartHandle : public GraphNodeHandle,
                     public juce::QvParamsManager::NonAutomatableParamListener,
                     private juce::Timer,
-                    public juce::QvParamsManager::AutomatableParamListener
+                    public juce::QvParamsManager::AutomatableParamListener,
+                    public ChartTextBox::Owner
 {
 public:
     /** Listens to the filter's bypass at once; hover and drag values reach it
@@ -108,15 +109,10 @@ public:
     virtual bool isValueEditorOpen() const;
 
     /** What lies under a pointer position (chart coordinates) in the read-out. */
-    struct ReadOutHit
-    {
-        juce::Component* target = nullptr; ///< the value box or button that takes the pointer's events
-        bool inside = false;               ///< the pointer is inside the (visible) read-out
-        bool overButton = false;           ///< the pointer is over the read-out's engage button
-    };
+    using ReadOutHit = ChartTextBox::Hit;
 
-    /** Hit-tests the read-out (ChartTextBox::mouseEntered), which also sets the
-        handle's lock and over flags. */
+    /** Hit-tests the read-out (ChartTextBox::mouseEntered), which also tells the
+        handle where the pointer is on it. */
     virtual ReadOutHit hitTestReadOut (juce::Point<int> position);
 
     /** True when the component is the read-out's engage button. */
@@ -128,6 +124,15 @@ public:
     /** Opens the text editor of the value box under lastMousePosition (when the box
         is enabled); false when no box is there. */
     virtual bool openValueEditorUnderPointer();
+
+    /** The read-out's hit test found the pointer here: sets the lock and over flags. */
+    void readOutPointerChanged (const ChartTextBox::PointerPlace& place) override;
+
+    /** A value box of the read-out began a drag: arms the audition delay. */
+    void valueDragStarted() override { armAuditionTimer(); }
+
+    /** A value box's drag ended; it is not the handle's drag sequence, so the box's end stops the audition. */
+    void valueDragEnded() override { endAudition(); }
 
     /** True while the read-out's fade runs. */
     bool isReadOutFading() const { return readOutAnimator.getNumRunningAnimations() > 0; }

@@ -1,6 +1,5 @@
 #include "gui/chart/ChartTextBox.h"
 
-#include "gui/chart/ChartHandle.h"
 #include "gui/chart/ChartPopUpFilterSettingsButton.h"
 #include "gui/chart/FilterSettingsPanel.h"
 #include "gui/theme/Cvx_GUI.h"
@@ -9,10 +8,10 @@
 
 using namespace ParamData;
 
-ChartTextBox::ChartTextBox (CalvexaParamsManager& manager, int channelIndex, ChartHandle& owningHandle)
+ChartTextBox::ChartTextBox (CalvexaParamsManager& manager, int channelIndex, Owner& owningHandle)
     : paramsManager (manager)
     , channel (channelIndex)
-    , handle (owningHandle)
+    , owner (owningHandle)
 {
     setOpaque (false);
     setInterceptsMouseClicks (false, false);
@@ -31,7 +30,6 @@ HandleValueTextBox& ChartTextBox::addValueBox (std::unique_ptr<HandleValueTextBo
     box->setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
     box->setEditable (false, true, false);
     box->setJustificationType (justification);
-    box->owner = this;
     ranges.add (new juce::NormalisableRange<double> (CalvexaParamsManager::getRangeForParam (box->paramId, false)));
     addAndMakeVisible (*box);
 
@@ -80,10 +78,7 @@ void ChartTextBox::setEngageButtonHovered (bool hovered)
 void ChartTextBox::clearHover()
 {
     isOverEngageButton = false;
-    handle.lockFrequency = false;
-    handle.lockGain = false;
-    handle.isOverReadOut = false;
-    handle.isOverEngageButton = false;
+    owner.readOutPointerChanged ({});
     dimAllBut (nullptr);
 }
 
@@ -93,10 +88,11 @@ void ChartTextBox::takeButtonHover()
         box->mouseEntered (false);
 
     dimAllBut (nullptr);
-    handle.lockFrequency = false;
-    handle.lockGain = false;
-    handle.isOverReadOut = true;
-    handle.isOverEngageButton = true;
+
+    PointerPlace onButton;
+    onButton.overReadOut = true;
+    onButton.overEngageButton = true;
+    owner.readOutPointerChanged (onButton);
 }
 
 juce::Component* ChartTextBox::mouseEntered (const juce::Point<int>& point)
@@ -119,7 +115,7 @@ juce::Component* ChartTextBox::mouseEntered (const juce::Point<int>& point)
 
     HandleValueTextBox* hovered = nullptr;
     HandleValueTextBox* thirdValueBox = nullptr;
-    auto lockFrequency = false, lockGain = false;
+    PointerPlace place;
 
     for (auto* box : valueBoxes)
     {
@@ -132,28 +128,27 @@ juce::Component* ChartTextBox::mouseEntered (const juce::Point<int>& point)
         hovered = box;
 
         if (box->axis == 0)
-            lockGain = true;
+            place.lockGain = true;
         else
-            lockFrequency = true;
+            place.lockFrequency = true;
 
         if (box->axis == 2)
             thirdValueBox = box;
     }
 
-    handle.lockGain = lockGain;
-    handle.lockFrequency = lockFrequency;
-    handle.isOverReadOut = hovered != nullptr;
+    place.overReadOut = hovered != nullptr;
     // The pointer has left the engage button, so the handle no longer counts it as there.
-    handle.isOverEngageButton = false;
+    place.overEngageButton = false;
+    owner.readOutPointerChanged (place);
 
     dimAllBut (hovered);
     return thirdValueBox;
 }
 
 //==============================================================================
-ChartHandle::ReadOutHit ChartTextBox::hitTest (juce::Point<int> point)
+ChartTextBox::Hit ChartTextBox::hitTest (juce::Point<int> point)
 {
-    ChartHandle::ReadOutHit hit;
+    Hit hit;
     hit.target = mouseEntered (point);
     hit.inside = isVisible() && isOverReadOut;
     hit.overButton = isVisible() && isOverEngageButton;

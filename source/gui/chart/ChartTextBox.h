@@ -1,6 +1,5 @@
 #pragma once
 
-#include "gui/chart/ChartHandle.h"
 #include "gui/chart/FilterEngageButton.h"
 #include "gui/chart/HandleValueTextBox.h"
 #include "parameters/ParamsManager.h"
@@ -20,7 +19,8 @@ class FilterSettingsPanel;
     Neither the read-out nor its children take mouse clicks: the chart panel
     asks mouseEntered which child is under the pointer, and the handle forwards
     the panel's mouse events to that child. The handle fades the read-out in
-    and out.
+    and out. What the read-out tells its handle (where the pointer is, the
+    value boxes' drags) goes through the Owner interface the handle implements.
 
     The concrete read-outs derive from it: they lay out the boxes and buttons
     and render the two backgrounds in resized, keep the texts, backgroundIndex
@@ -31,15 +31,48 @@ class FilterSettingsPanel;
     Message thread only.
 */
 class ChartTextBox : public juce::Component,
-                     public juce::QvParamsManager::AutomatableParamListener
+                     public juce::QvParamsManager::AutomatableParamListener,
+                     public HandleValueTextBox::Owner
 {
 public:
-    ChartTextBox (CalvexaParamsManager& manager, int channelIndex, ChartHandle& owningHandle);
+    /** Where the pointer is over the read-out, as the handle's drags and wheel need it. */
+    struct PointerPlace
+    {
+        bool lockFrequency = false;    ///< over a box of the y or the third value: a node drag keeps its frequency
+        bool lockGain = false;         ///< over the frequency box: a node drag keeps its y value
+        bool overReadOut = false;      ///< over a value box or a button: the wheel belongs to the read-out
+        bool overEngageButton = false; ///< over the engage button or another button of the read-out
+    };
+
+    /** What the read-out tells the handle it belongs to. Message thread. */
+    struct Owner
+    {
+        virtual ~Owner() = default;
+
+        /** Every hit test ends with where it found the pointer. */
+        virtual void readOutPointerChanged (const PointerPlace& place) = 0;
+
+        /** A value box began a drag: the audition delay starts. */
+        virtual void valueDragStarted() = 0;
+
+        /** A value box's drag ended: the audition stops. */
+        virtual void valueDragEnded() = 0;
+    };
+
+    /** What lies under a pointer position (chart coordinates) in the read-out. */
+    struct Hit
+    {
+        juce::Component* target = nullptr; ///< the value box or button that takes the pointer's events
+        bool inside = false;               ///< the pointer is inside the (visible) read-out
+        bool overButton = false;           ///< the pointer is over the read-out's engage button
+    };
+
+    ChartTextBox (CalvexaParamsManager& manager, int channelIndex, Owner& owningHandle);
     ~ChartTextBox() override;
 
     //==============================================================================
     /** The hit test, for a point in the coordinates of the read-out's parent
-        (the chart): sets the handle's lock and over flags, the boxes' hover
+        (the chart): tells the owner where the pointer is, sets the boxes' hover
         and dimming and the engage button's state. Returns the component that
         takes the pointer's events directly (the engage button or the box of
         the third value), or null. */
@@ -91,7 +124,7 @@ public:
 
     /** mouseEntered, reported as the handle's hit: the target, whether the
         point is inside the read-out and whether it is on the engage button. */
-    ChartHandle::ReadOutHit hitTest (juce::Point<int> point);
+    Hit hitTest (juce::Point<int> point);
 
     /** True while a value box has its text editor open. */
     bool isValueEditorOpen() const;
@@ -108,7 +141,6 @@ public:
     //==============================================================================
     CalvexaParamsManager& paramsManager;
     const int channel;
-    ChartHandle& handle;
     std::unique_ptr<ChartPopUpFilterSettingsButton> popUpButton;
     std::unique_ptr<FilterSettingsPanel> settingsPanel;
     juce::Image backgroundImages[2];
@@ -132,15 +164,22 @@ protected:
     /** Bounds of a child in the parent's coordinates. */
     juce::Rectangle<int> boundsInParent (const juce::Component& child) const { return child.getBounds() + getPosition(); }
 
-    /** Hidden read-out: every flag of the handle cleared, no box dimmed. */
+    /** Hidden read-out: the owner hears the pointer is nowhere on it, no box dimmed. */
     void clearHover();
 
     /** The pointer is on one of the read-out's buttons: no value box is hovered
-        or dimmed, no axis is locked, and the handle counts the pointer as over
+        or dimmed, no axis is locked, and the owner hears the pointer is over
         the read-out and on its button. */
     void takeButtonHover();
 
 private:
+    // What the value boxes ask: the drags go on to the handle, a moving
+    // frequency is shown here.
+    void valueDragStarted() override { owner.valueDragStarted(); }
+    void valueDragEnded() override { owner.valueDragEnded(); }
+    void frequencyMoved (float frequency) override { setFrequencyTextBox (frequency); }
+
+    Owner& owner;
     std::vector<int> watchedIds;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChartTextBox)

@@ -1,6 +1,5 @@
 #include "gui/chart/DigitalChartTextBoxes.h"
 
-#include "gui/chart/ChartHandle.h"
 #include "gui/chart/ChartPopUpFilterSettingsButton.h"
 #include "gui/chart/DigitalFilterHandles.h"
 #include "gui/chart/FilterSettingsPanel.h"
@@ -86,7 +85,7 @@ void BandwidthValueTextBox::mouseDrag (const juce::MouseEvent& e)
 }
 
 //==============================================================================
-DigitalChartTextBox::DigitalChartTextBox (CalvexaParamsManager& manager, int channelIndex, ChartHandle& owningHandle,
+DigitalChartTextBox::DigitalChartTextBox (CalvexaParamsManager& manager, int channelIndex, Owner& owningHandle,
                                           juce::Colour accentColour, int engagedImageKey, int bypassedImageKey)
     : ChartTextBox (manager, channelIndex, owningHandle)
     , accent (accentColour)
@@ -294,7 +293,7 @@ juce::Component* DigitalChartTextBox::mouseEntered (const juce::Point<int>& poin
 }
 
 //==============================================================================
-HpfChartTextBox::HpfChartTextBox (CalvexaParamsManager& manager, int channelIndex, ChartHandle& owningHandle)
+HpfChartTextBox::HpfChartTextBox (CalvexaParamsManager& manager, int channelIndex, Owner& owningHandle)
     : DigitalChartTextBox (manager, channelIndex, owningHandle, Cvx_GUI::filterHpfColour, 37, 47)
     , slopeParamId (channelIndex == 0 ? idHpfSlopeL : idHpfSlopeR)
     , resonantParamId (channelIndex == 0 ? idHpfResonantEnableL : idHpfResonantEnableR)
@@ -307,9 +306,9 @@ HpfChartTextBox::HpfChartTextBox (CalvexaParamsManager& manager, int channelInde
     showEngageButton (Cvx_GUI::filterHpfColour);
     installEngageActions();
 
-    auto& frequency = addValueBox (std::make_unique<HandleValueTextBox> (manager, freqParamId, handle, freqParamId, -1, curvParamId, filter),
+    auto& frequency = addValueBox (std::make_unique<HandleValueTextBox> (manager, freqParamId, *this, freqParamId, -1, curvParamId, filter),
                                    juce::Justification::centred);
-    auto resonance = std::make_unique<ResonanceValueTextBox> (manager, curvParamId, handle, freqParamId, -1, curvParamId, filter);
+    auto resonance = std::make_unique<ResonanceValueTextBox> (manager, curvParamId, *this, freqParamId, -1, curvParamId, filter);
     resonance->extraParamId = resonantParamId;
     resonanceBox = resonance.get();
     addValueBox (std::move (resonance), juce::Justification::centred);
@@ -359,7 +358,7 @@ void HpfChartTextBox::paramValueChanged (int id, float value)
 }
 
 //==============================================================================
-LpfChartTextBox::LpfChartTextBox (CalvexaParamsManager& manager, int channelIndex, ChartHandle& owningHandle)
+LpfChartTextBox::LpfChartTextBox (CalvexaParamsManager& manager, int channelIndex, Owner& owningHandle)
     : DigitalChartTextBox (manager, channelIndex, owningHandle, Cvx_GUI::filterLpfColour, 38, 48)
 {
     bypassParamId = channelIndex == 0 ? idLpfBypassL : idLpfBypassR;
@@ -369,7 +368,7 @@ LpfChartTextBox::LpfChartTextBox (CalvexaParamsManager& manager, int channelInde
     showEngageButton (Cvx_GUI::filterLpfColour);
     installEngageActions();
 
-    auto& frequency = addValueBox (std::make_unique<HandleValueTextBox> (manager, freqParamId, handle, freqParamId, -1, -1, filter),
+    auto& frequency = addValueBox (std::make_unique<HandleValueTextBox> (manager, freqParamId, *this, freqParamId, -1, -1, filter),
                                    juce::Justification::centred);
     setTypedEntry (frequency, { "Hz", text::wholeKilohertz, false, false });
     listenTo ({ bypassParamId, freqParamId });
@@ -396,7 +395,7 @@ void LpfChartTextBox::paramValueChanged (int id, float value)
 
 //==============================================================================
 ParametricChartTextBox::ParametricChartTextBox (CalvexaParamsManager& manager, int channelIndex, ParametricEqNo band,
-                                                ChartHandle& owningHandle)
+                                                Owner& owningHandle)
     : DigitalChartTextBox (manager, channelIndex, owningHandle, digital_handle_ids::bandColour (band),
                            39 + static_cast<int> (band), 49 + static_cast<int> (band))
     , eqNo (band)
@@ -425,11 +424,11 @@ ParametricChartTextBox::ParametricChartTextBox (CalvexaParamsManager& manager, i
     showEngageButton (accent);
     installEngageActions();
 
-    auto& frequency = addValueBox (std::make_unique<HandleValueTextBox> (manager, freqParamId, handle, freqParamId, gainParamId, curvParamId, ids.filter),
+    auto& frequency = addValueBox (std::make_unique<HandleValueTextBox> (manager, freqParamId, *this, freqParamId, gainParamId, curvParamId, ids.filter),
                                    juce::Justification::centredBottom);
-    auto& gain = addValueBox (std::make_unique<HandleValueTextBox> (manager, gainParamId, handle, freqParamId, gainParamId, curvParamId, ids.filter),
+    auto& gain = addValueBox (std::make_unique<HandleValueTextBox> (manager, gainParamId, *this, freqParamId, gainParamId, curvParamId, ids.filter),
                               juce::Justification::centred);
-    auto width = std::make_unique<BandwidthValueTextBox> (manager, curvParamId, handle, freqParamId, gainParamId, curvParamId, ids.filter);
+    auto width = std::make_unique<BandwidthValueTextBox> (manager, curvParamId, *this, freqParamId, gainParamId, curvParamId, ids.filter);
     width->extraParamId = autoQParamId;
     bandwidthBox = width.get();
     addValueBox (std::move (width), juce::Justification::centredTop);

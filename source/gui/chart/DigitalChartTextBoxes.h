@@ -64,7 +64,7 @@ juce::String oneDecimal (float value);  ///< one decimal, no unit
 class DigitalChartTextBox : public ChartTextBox
 {
 public:
-    DigitalChartTextBox (CalvexaParamsManager& manager, int channelIndex, ChartHandle& owningHandle, juce::Colour accentColour,
+    DigitalChartTextBox (CalvexaParamsManager& manager, int channelIndex, Owner& owningHandle, juce::Colour accentColour,
                          int engagedImageKey, int bypassedImageKey);
     ~DigitalChartTextBox() override;
 
@@ -121,7 +121,7 @@ private:
 class HpfChartTextBox : public DigitalChartTextBox
 {
 public:
-    HpfChartTextBox (CalvexaParamsManager& manager, int channelIndex, ChartHandle& owningHandle);
+    HpfChartTextBox (CalvexaParamsManager& manager, int channelIndex, Owner& owningHandle);
     ~HpfChartTextBox() override;
 
     void resized() override;
@@ -139,7 +139,7 @@ public:
 class LpfChartTextBox : public DigitalChartTextBox
 {
 public:
-    LpfChartTextBox (CalvexaParamsManager& manager, int channelIndex, ChartHandle& owningHandle);
+    LpfChartTextBox (CalvexaParamsManager& manager, int channelIndex, Owner& owningHandle);
     ~LpfChartTextBox() override;
 
     void resized() override;
@@ -157,7 +157,7 @@ class ParametricChartTextBox : public DigitalChartTextBox
 {
 public:
     ParametricChartTextBox (CalvexaParamsManager& manager, int channelIndex, ParamData::ParametricEqNo band,
-                            ChartHandle& owningHandle);
+                            Owner& owningHandle);
     ~ParametricChartTextBox() override;
 
     void resized() override;

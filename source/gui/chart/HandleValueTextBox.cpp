@@ -1,7 +1,5 @@
 #include "gui/chart/HandleValueTextBox.h"
 
-#include "gui/chart/ChartHandle.h"
-#include "gui/chart/ChartTextBox.h"
 #include "gui/chart/FilterColours.h"
 #include "gui/theme/Cvx_GUI.h"
 
@@ -39,10 +37,9 @@ int axisOf (int id, int x, int y) noexcept
 }
 } // namespace
 
-HandleValueTextBox::HandleValueTextBox (CalvexaParamsManager& manager, int paramIndex, ChartHandle& owningHandle,
+HandleValueTextBox::HandleValueTextBox (CalvexaParamsManager& manager, int paramIndex, Owner& owningReadOut,
                                         int xIndex, int yIndex, int curvIndex, FilterHandleId filter)
     : paramsManager (manager)
-    , handle (owningHandle)
     , paramId (paramIndex)
     , xParamId (xIndex)
     , yParamId (yIndex)
@@ -54,6 +51,7 @@ HandleValueTextBox::HandleValueTextBox (CalvexaParamsManager& manager, int param
     , isSteppedFrequency (isSteppedPassiveFrequency (paramIndex))
     , filterColour (filterColourFor (filter))
     , textColour (Cvx_GUI::labelColour)
+    , owner (owningReadOut)
 {
     setInterceptsMouseClicks (false, false);
     setWantsKeyboardFocus (true);
@@ -259,8 +257,8 @@ void HandleValueTextBox::updateValueEE (float v)
 
 void HandleValueTextBox::publishFrequencyText (float shownValue)
 {
-    if (isSteppedFrequency && owner != nullptr)
-        owner->setFrequencyTextBox (shownValue);
+    if (isSteppedFrequency)
+        owner.frequencyMoved (shownValue);
 }
 
 //==============================================================================
@@ -276,7 +274,7 @@ void HandleValueTextBox::mouseDown (const juce::MouseEvent& e)
     if (! std::exchange (dragGestureOpen, true))
         paramsManager.beginParamGesture (nullptr, paramId);
 
-    handle.armAuditionTimer();
+    owner.valueDragStarted();
 
     // The other values may have moved since the pointer entered (automation, the
     // unit): publishing stale ones would set them back.
@@ -312,7 +310,7 @@ void HandleValueTextBox::mouseUp (const juce::MouseEvent&)
 {
     // The box's drag is not the handle's drag sequence, whose end would stop the
     // audition the press armed: the box ends it itself.
-    handle.endAudition();
+    owner.valueDragEnded();
     restoreMouseIfHidden();
     updateValueEE (currentParamValue());
 

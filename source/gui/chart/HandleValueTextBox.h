@@ -6,9 +6,6 @@
 
 #include <memory>
 
-class ChartHandle;
-class ChartTextBox;
-
 /**
     One value of a chart handle, shown in the handle's read-out, that the user
     changes without moving the node: by dragging vertically (250 pixels span
@@ -20,6 +17,8 @@ class ChartTextBox;
     a node drag (the HPF resonance box alone writes its parameter). It takes
     no mouse clicks of its own: the chart panel hit-tests the read-out and the
     handle forwards the events, in whatever component's coordinates they come.
+    What the handle does around a box's drag (the audition) and what the
+    read-out shows of a moving frequency, the box asks of its Owner.
 
     Every gesture a box opens it closes exactly once: a drag from mouseDown to
     mouseUp, a wheel series from its first event to the detector's end, a
@@ -31,9 +30,25 @@ class ChartTextBox;
 class HandleValueTextBox : public juce::Qv_ComponentWithHint<juce::Label>
 {
 public:
-    /** manager, the box's own parameter, the handle, the handle's x, y and
-        third parameter (-1 for none) and the filter. */
-    HandleValueTextBox (CalvexaParamsManager& manager, int paramIndex, ChartHandle& owningHandle,
+    /** What a box tells the read-out it sits in. Message thread. */
+    struct Owner
+    {
+        virtual ~Owner() = default;
+
+        /** A press on the box begins a value drag: the handle's audition delay starts. */
+        virtual void valueDragStarted() = 0;
+
+        /** The box's value drag has ended: the handle's audition stops. */
+        virtual void valueDragEnded() = 0;
+
+        /** A box of a stepped frequency is moving it (drag or wheel): the read-out
+            shows the moving frequency. */
+        virtual void frequencyMoved (float frequency) = 0;
+    };
+
+    /** manager, the box's own parameter, the read-out it sits in, the handle's
+        x, y and third parameter (-1 for none) and the filter. */
+    HandleValueTextBox (CalvexaParamsManager& manager, int paramIndex, Owner& owningReadOut,
                         int xIndex, int yIndex, int curvIndex, ParamData::FilterHandleId filter);
     ~HandleValueTextBox() override;
 
@@ -86,7 +101,6 @@ public:
 
     //==============================================================================
     CalvexaParamsManager& paramsManager;
-    ChartHandle& handle;
     const int paramId;
     const int xParamId, yParamId, curvParamId;
     const int axis; ///< 0 frequency (x), 1 y value, 2 third value
@@ -115,7 +129,6 @@ public:
     bool isItalic = false;
     const juce::Colour filterColour;
     juce::Colour textColour;
-    ChartTextBox* owner = nullptr;
 
     static constexpr int wheelGestureWaitMs = 1400;
 
@@ -134,6 +147,7 @@ private:
     void rebaseDragAt (juce::Point<float> position);
     void publishFrequencyText (float shownValue);
 
+    Owner& owner;
     bool dragGestureOpen = false, wheelGestureOpen = false;
     juce::String textBeforeEditing;
     bool editorWasOpened = false;

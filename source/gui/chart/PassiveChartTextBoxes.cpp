@@ -1,6 +1,5 @@
 #include "gui/chart/PassiveChartTextBoxes.h"
 
-#include "gui/chart/ChartHandle.h"
 #include "gui/chart/PassiveReadOutText.h"
 #include "gui/theme/Cvx_GUI.h"
 #include "qv_gui/drawing/FigmaShadow.h"
@@ -16,17 +15,22 @@ int forChannel (int firstChannelId, int channel) noexcept
     return firstChannelId < 0 ? -1 : firstChannelId + (channel == 0 ? 0 : 1);
 }
 
-const PassiveChartTextBox::Row hiBoostRow { idPulHiBoostFreqL, idPulHiBoostL, idPulHiBoostBandwidthL, 45, 55 };
-const PassiveChartTextBox::Row hiCutRow { idPulHiCutFreqL, idPulHiCutL, -1, 46, 56 };
-const PassiveChartTextBox::Row loBoostRow { idPulLoFreqL, idPulLoBoostL, -1, 43, 53 };
-const PassiveChartTextBox::Row loCutRow { idPulLoFreqL, idPulLoCutL, -1, 44, 54 };
+FilterHandleId filterForChannel (FilterHandleId firstChannelFilter, int channel) noexcept
+{
+    return static_cast<FilterHandleId> (channel == 0 ? firstChannelFilter : firstChannelFilter << secondChannelShift);
+}
+
+const PassiveChartTextBox::Row hiBoostRow { filterHiBoostL, idPulHiBoostFreqL, idPulHiBoostL, idPulHiBoostBandwidthL, 45, 55 };
+const PassiveChartTextBox::Row hiCutRow { filterHiCutL, idPulHiCutFreqL, idPulHiCutL, -1, 46, 56 };
+const PassiveChartTextBox::Row loBoostRow { filterLoBoostL, idPulLoFreqL, idPulLoBoostL, -1, 43, 53 };
+const PassiveChartTextBox::Row loCutRow { filterLoCutL, idPulLoFreqL, idPulLoCutL, -1, 44, 54 };
 
 /** The lo frequency is shown to a tenth of a hertz, so it is on a step only to that precision. */
 constexpr float loResolutionHz = 0.1f;
 } // namespace
 
 //==============================================================================
-PassiveChartTextBox::PassiveChartTextBox (CalvexaParamsManager& manager, int channelIndex, ChartHandle& owner, const Row& r)
+PassiveChartTextBox::PassiveChartTextBox (CalvexaParamsManager& manager, int channelIndex, Owner& owner, const Row& r)
     : ChartTextBox (manager, channelIndex, owner)
     , row (r)
 {
@@ -73,8 +77,8 @@ PassiveChartTextBox::~PassiveChartTextBox()
 
 void PassiveChartTextBox::addRow (int paramId, juce::Justification justification)
 {
-    auto& box = addValueBox (std::make_unique<HandleValueTextBox> (paramsManager, paramId, handle, freqParamId, gainParamId,
-                                                                   curvParamId, static_cast<FilterHandleId> (handle.filterId)),
+    auto& box = addValueBox (std::make_unique<HandleValueTextBox> (paramsManager, paramId, *this, freqParamId, gainParamId,
+                                                                   curvParamId, filterForChannel (row.filter, channel)),
                              justification);
     const auto& range = *ranges.getLast();
     box.onTextChange = [this, &box, paramId, &range] { applyTypedText (box, paramId, range); };
@@ -191,17 +195,17 @@ void PassiveChartTextBox::renderBackgrounds()
 }
 
 //==============================================================================
-PassiveHibChartTextBox::PassiveHibChartTextBox (CalvexaParamsManager& m, int ch, ChartHandle& h)
+PassiveHibChartTextBox::PassiveHibChartTextBox (CalvexaParamsManager& m, int ch, Owner& h)
     : PassiveChartTextBox (m, ch, h, hiBoostRow)
 {
 }
 
-PassiveHicChartTextBox::PassiveHicChartTextBox (CalvexaParamsManager& m, int ch, ChartHandle& h)
+PassiveHicChartTextBox::PassiveHicChartTextBox (CalvexaParamsManager& m, int ch, Owner& h)
     : PassiveChartTextBox (m, ch, h, hiCutRow)
 {
 }
 
-PassiveLobChartTextBox::PassiveLobChartTextBox (CalvexaParamsManager& m, int ch, ChartHandle& h)
+PassiveLobChartTextBox::PassiveLobChartTextBox (CalvexaParamsManager& m, int ch, Owner& h)
     : PassiveChartTextBox (m, ch, h, loBoostRow)
 {
 }
@@ -211,7 +215,7 @@ void PassiveLobChartTextBox::setFrequencyTextBox (float frequency)
     showMovingFrequency (frequency, loResolutionHz);
 }
 
-PassiveLocChartTextBox::PassiveLocChartTextBox (CalvexaParamsManager& m, int ch, ChartHandle& h)
+PassiveLocChartTextBox::PassiveLocChartTextBox (CalvexaParamsManager& m, int ch, Owner& h)
     : PassiveChartTextBox (m, ch, h, loCutRow)
 {
 }

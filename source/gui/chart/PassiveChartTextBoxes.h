@@ -23,9 +23,11 @@
 class PassiveChartTextBox : public ChartTextBox
 {
 public:
-    /** One control's ids (first channel; the second channel's are one higher) and picture keys. */
+    /** One control's filter and ids (first channel; the second channel's ids are one
+        higher, its filter shifted by ParamData::secondChannelShift) and picture keys. */
     struct Row
     {
+        ParamData::FilterHandleId filter;
         int frequencyId, knobId, bandwidthId;
         juce::int64 engagedKey, bypassedKey;
     };
@@ -44,7 +46,7 @@ public:
     bool isBypassed = true;
 
 protected:
-    PassiveChartTextBox (CalvexaParamsManager& manager, int channel, ChartHandle& handle, const Row& row);
+    PassiveChartTextBox (CalvexaParamsManager& manager, int channel, Owner& handle, const Row& row);
 
 private:
     void addRow (int paramId, juce::Justification justification);
@@ -61,21 +63,21 @@ private:
 class PassiveHibChartTextBox : public PassiveChartTextBox
 {
 public:
-    PassiveHibChartTextBox (CalvexaParamsManager& manager, int channel, ChartHandle& handle);
+    PassiveHibChartTextBox (CalvexaParamsManager& manager, int channel, Owner& handle);
 };
 
 /** The hi cut's read-out: frequency and attenuation. */
 class PassiveHicChartTextBox : public PassiveChartTextBox
 {
 public:
-    PassiveHicChartTextBox (CalvexaParamsManager& manager, int channel, ChartHandle& handle);
+    PassiveHicChartTextBox (CalvexaParamsManager& manager, int channel, Owner& handle);
 };
 
 /** The lo boost's read-out: the shared lo frequency and the boost. */
 class PassiveLobChartTextBox : public PassiveChartTextBox
 {
 public:
-    PassiveLobChartTextBox (CalvexaParamsManager& manager, int channel, ChartHandle& handle);
+    PassiveLobChartTextBox (CalvexaParamsManager& manager, int channel, Owner& handle);
 
     /** The lo frequency counts as on a step to a tenth of a hertz. */
     void setFrequencyTextBox (float frequency) override;
@@ -85,7 +87,7 @@ public:
 class PassiveLocChartTextBox : public PassiveChartTextBox
 {
 public:
-    PassiveLocChartTextBox (CalvexaParamsManager& manager, int channel, ChartHandle& handle);
+    PassiveLocChartTextBox (CalvexaParamsManager& manager, int channel, Owner& handle);
 
     /** The lo frequency counts as on a step to a tenth of a hertz. */
     void setFrequencyTextBox (float frequency) override;

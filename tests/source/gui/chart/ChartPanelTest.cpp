@@ -27,7 +27,7 @@ struct ReadOutHandle : StandInHandle
         auto& manager = panel.getParamsManager();
         readOut = std::make_unique<ChartTextBox> (manager, channelIndex, *this);
         readOut->bypassParamId = bypassParamId;
-        readOut->addValueBox (std::make_unique<HandleValueTextBox> (manager, freqParamId, *this, freqParamId, gainParamId,
+        readOut->addValueBox (std::make_unique<HandleValueTextBox> (manager, freqParamId, *readOut, freqParamId, gainParamId,
                                                                     curvParamId, id),
                               juce::Justification::centred);
         readOut->showEngageButton (juce::Colours::orange);

@@ -320,7 +320,7 @@ TEST_F (ReadOuts, BandTypedEntry)
                        { idEq3BandwidthL, "wide", false, 1.2f, "1.2" } });
 
     // The gain lock narrows what a typed gain may reach.
-    static_cast<ParametricFilterHandle&> (eq3.handle).setAllowedGainRange ({ -3.0f, 15.0f });
+    static_cast<ParametricFilterHandle&> (*roundHandleOf (bandNode (parametricEq3))).setAllowedGainRange ({ -3.0f, 15.0f });
     checkTypedEntry (*this, eq3, { { idEq3GainL, "-8", true, -3.0f, "-3.0" } });
 
     // EQ1 and EQ2 show whole hertz.

@@ -411,7 +411,7 @@ TEST_F (Boxes, DraggingTheResonanceOfAFlatFilterMakesItResonantOnce)
 {
     handle = std::make_unique<StandInHandle> (manager, filterHpfL);
     readOut = std::make_unique<TestReadOut> (manager, *handle, filterHpfL, std::vector<BoxSpec> {});
-    auto& box = readOut->addValueBox (std::make_unique<ResonanceValueTextBox> (manager, idHpfResonanceL, *handle, idHpfFreqL, -1, idHpfResonanceL,
+    auto& box = readOut->addValueBox (std::make_unique<ResonanceValueTextBox> (manager, idHpfResonanceL, *readOut, idHpfFreqL, -1, idHpfResonanceL,
                                                                                filterHpfL),
                                       juce::Justification::centred);
     auto& resonance = static_cast<ResonanceValueTextBox&> (box);
@@ -446,7 +446,7 @@ TEST_F (Boxes, DraggingTheBandwidthTurnsAutoQOffOncePerTimeItWasOn)
     handle = std::make_unique<StandInHandle> (manager, filterEq2L);
     readOut = std::make_unique<TestReadOut> (manager, *handle, filterEq2L, std::vector<BoxSpec> {});
     auto& bandwidth = static_cast<BandwidthValueTextBox&> (
-        readOut->addValueBox (std::make_unique<BandwidthValueTextBox> (manager, idEq2BandwidthL, *handle, idEq2FreqL, idEq2GainL, idEq2BandwidthL,
+        readOut->addValueBox (std::make_unique<BandwidthValueTextBox> (manager, idEq2BandwidthL, *readOut, idEq2FreqL, idEq2GainL, idEq2BandwidthL,
                                                                        filterEq2L),
                               juce::Justification::centred));
     bandwidth.extraParamId = idEq2AutoQL;

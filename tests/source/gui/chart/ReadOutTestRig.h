@@ -54,7 +54,7 @@ struct TestReadOut : ChartTextBox
         bypassParamId = h.bypassParamId;
 
         for (const auto& s : specs)
-            addValueBox (std::make_unique<HandleValueTextBox> (m, s.param, h, s.x, s.y, s.curv, static_cast<FilterHandleId> (filter)),
+            addValueBox (std::make_unique<HandleValueTextBox> (m, s.param, *this, s.x, s.y, s.curv, static_cast<FilterHandleId> (filter)),
                          juce::Justification::centred);
 
         showEngageButton (Cvx_GUI::filterEq2Colour);

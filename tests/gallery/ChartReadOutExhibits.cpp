@@ -30,10 +30,8 @@ struct ThreeRowReadOut : ChartTextBox
 {
     ThreeRowReadOut (CalvexaParamsManager& m, ChartHandle& h, int filter, juce::Colour colour,
                      std::initializer_list<std::pair<int, const char*>> rows, int x, int y, int curv)
-        : ChartTextBox (m, 0, h)
+        : ChartTextBox (m, 0, h, { h.bypassParamId })
     {
-        bypassParamId = h.bypassParamId;
-
         for (const auto& [param, text] : rows)
             addValueBox (std::make_unique<HandleValueTextBox> (m, param, *this, x, y, curv, static_cast<FilterHandleId> (filter)),
                          juce::Justification::centred)
@@ -41,32 +39,45 @@ struct ThreeRowReadOut : ChartTextBox
 
         showEngageButton (colour);
         setBounds (0, 0, 94, juce::roundToInt ((float) rows.size() * (rows.size() > 1 ? 19.2f : 25.6f) * uiScale));
-        engageButton.setBounds (3, 3, 15, 15);
-        const auto rowHeight = getHeight() / valueBoxes.size();
+        getEngageButton().setBounds (3, 3, 15, 15);
+        const auto& boxes = getValueBoxes();
+        const auto rowHeight = getHeight() / boxes.size();
 
-        for (int i = 0; i < valueBoxes.size(); ++i)
-            valueBoxes[i]->setBounds (18, i * rowHeight, 72, rowHeight);
+        for (int i = 0; i < boxes.size(); ++i)
+            boxes[i]->setBounds (18, i * rowHeight, 72, rowHeight);
+
+        juce::Image backgrounds[2];
 
         for (int i = 0; i < 2; ++i)
         {
-            backgroundImages[i] = juce::Image (juce::Image::ARGB, 188, 2 * getHeight(), true);
-            juce::Graphics g (backgroundImages[i]);
-            const auto area = backgroundImages[i].getBounds().toFloat().reduced (1.0f);
+            backgrounds[i] = juce::Image (juce::Image::ARGB, 188, 2 * getHeight(), true);
+            juce::Graphics g (backgrounds[i]);
+            const auto area = backgrounds[i].getBounds().toFloat().reduced (1.0f);
             g.setColour (juce::Colour (0xe0101114));
             g.fillRoundedRectangle (area, 8.0f);
             g.setColour ((i == 0 ? colour : Cvx_GUI::labelColour).withAlpha (0.5f));
             g.drawRoundedRectangle (area, 8.0f, 2.0f);
         }
+
+        setBackgrounds (backgrounds[0], backgrounds[1]);
     }
 
     void show (bool engaged)
     {
-        backgroundIndex = engaged ? 0 : 1;
-        engageButton.setToggleState (engaged, juce::dontSendNotification);
+        showBypassedBackground (! engaged);
+        getEngageButton().setToggleState (engaged, juce::dontSendNotification);
 
-        for (auto* box : valueBoxes)
+        for (auto* box : getValueBoxes())
             box->setGreyed (! engaged);
     }
+
+    /** The engage button's centre in the chart. */
+    juce::Point<int> engageCentre() { return (getEngageButton().getBounds() + getPosition()).getCentre(); }
+
+    /** The engage button held down. */
+    void pressEngage() { getEngageButton().setState (juce::Button::buttonDown); }
+
+    using ChartTextBox::setMovingFrequencyText;
 };
 } // namespace
 
@@ -85,8 +96,8 @@ QV_GALLERY_EXHIBIT (chart_read_out)
     chart.addChildComponent (readOut);
     readOut.setVisible (true);
 
-    const auto onBox = [&readOut] (int i) { return (readOut.valueBoxes[i]->getBounds() + readOut.getPosition()).getCentre(); };
-    const auto onEngage = (readOut.engageButton.getBounds() + readOut.getPosition()).getCentre();
+    const auto onBox = [&readOut] (int i) { return (readOut.getValueBoxes()[i]->getBounds() + readOut.getPosition()).getCentre(); };
+    const auto onEngage = readOut.engageCentre();
     const auto away = juce::Point<int> (300, 150);
 
     readOut.show (true);
@@ -108,7 +119,7 @@ QV_GALLERY_EXHIBIT (chart_read_out)
     readOut.mouseEntered (onEngage);
     sheet.add ("engage hovered", readOut);
 
-    readOut.engageButton.setState (juce::Button::buttonDown);
+    readOut.pressEngage();
     sheet.add ("engage pressed", readOut);
 
     readOut.mouseEntered (away);
@@ -121,7 +132,7 @@ QV_GALLERY_EXHIBIT (chart_read_out)
     ThreeRowReadOut passive (manager, passiveHandle, filterHiBoostL, Cvx_GUI::filterPasColour,
                              { { idPulHiBoostFreqL, "3 kHz" }, { idPulHiBoostL, "5.0" }, { idPulHiBoostBandwidthL, "5.0" } },
                              idPulHiBoostFreqL, idPulHiBoostL, idPulHiBoostBandwidthL);
-    passive.freqToTextInterpolatedFunction = CalvexaParamsManager::getValueToTextWithInterpolationFunction (idPulHiBoostFreqL);
+    passive.setMovingFrequencyText (CalvexaParamsManager::getValueToTextWithInterpolationFunction (idPulHiBoostFreqL));
     chart.addChildComponent (passive);
     passive.setVisible (true);
     passive.show (true);
@@ -130,7 +141,7 @@ QV_GALLERY_EXHIBIT (chart_read_out)
     passive.setFrequencyTextBox (3000.0f);
     sheet.add ("passive, on a step", passive);
 
-    passive.interpolationFlag = true;
+    passive.setNodeDragInProgress (true);
     passive.setFrequencyTextBox (3400.0f);
     sheet.add ("passive, between steps", passive);
 

@@ -2,6 +2,7 @@
 
 #include "../support/qv_test/ManualFrameClock.h"
 #include "../support/qv_test/TestMouse.h"
+#include "../source/gui/chart/ReadOutTestAccess.h"
 
 #include "gui/chart/BandToggles.h"
 #include "gui/chart/ChartPanel.h"
@@ -37,11 +38,11 @@ void showPressed (CalvexaParamsManager& manager, ChartPanel& panel, int pressedF
     the panel it opens at full strength. */
 void openOptionPanel (ChartTextBox& readOut)
 {
-    auto& button = *readOut.popUpButton;
+    auto& button = *ReadOutAccess::optionButton (readOut);
     const auto centre = button.getLocalBounds().getCentre().toFloat();
     button.mouseDown (toolkit2_test::mouseEvent (button, centre, toolkit2_test::leftButton, centre));
     button.mouseUp (toolkit2_test::mouseEvent (button, centre, {}, centre));
-    readOut.settingsPanel->setAlpha (1.0f);
+    ReadOutAccess::optionPanel (readOut)->setAlpha (1.0f);
 }
 } // namespace
 

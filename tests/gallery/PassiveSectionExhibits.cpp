@@ -145,7 +145,7 @@ QV_GALLERY_EXHIBIT (passive_section)
         chart.set (idPulHiBoostBandwidthL, 0.0f);
         chart.set (idPulBypassL, 1.0f);
         auto& lo = chart.handle (filterLoBoostL);
-        lo.getPassiveReadOut()->interpolationFlag = true;
+        lo.getPassiveReadOut()->setNodeDragInProgress (true);
         lo.getPassiveReadOut()->setFrequencyTextBox (45.2f);
         chart.show (sheet, "bypassed; bandwidth SHARP; lo frequency moving between steps");
     }

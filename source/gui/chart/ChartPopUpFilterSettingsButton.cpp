@@ -53,7 +53,7 @@ void ChartPopUpFilterSettingsButton::togglePanel()
 
     const auto x = readOut->getX();
     auto y = getY() + readOut->getY();
-    y = readOut->popUpAbove ? y - panel.getHeight() - 2 : y + getHeight() + 2;
+    y = readOut->opensOptionPopUpAbove() ? y - panel.getHeight() - 2 : y + getHeight() + 2;
     panel.setBounds (x, y, panel.getWidth(), panel.getHeight());
     panel.fadeIn();
 }

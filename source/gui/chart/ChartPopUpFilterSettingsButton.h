@@ -12,7 +12,7 @@
     chart panel's press, drag and release to it, and the read-out sets its over
     and normal states from its hit test. A click on a hidden panel opens it
     beside the read-out, 2 px below the button, or with its bottom 2 px above
-    the button while the read-out's popUpAbove flag is set; a click on a
+    the button while the read-out opens its option pop-up above; a click on a
     showing panel fades it out.
 
     Message thread only.

@@ -8,13 +8,22 @@
 
 using namespace ParamData;
 
-ChartTextBox::ChartTextBox (CalvexaParamsManager& manager, int channelIndex, Owner& owningHandle)
+ChartTextBox::ChartTextBox (CalvexaParamsManager& manager, int channelIndex, Owner& owningHandle, ParamIds ids)
     : paramsManager (manager)
     , channel (channelIndex)
+    , bypassParamId (ids.bypass)
+    , freqParamId (ids.frequency)
+    , gainParamId (ids.gain)
+    , curvParamId (ids.curv)
     , owner (owningHandle)
 {
     setOpaque (false);
     setInterceptsMouseClicks (false, false);
+}
+
+ChartTextBox::ChartTextBox (CalvexaParamsManager& manager, int channelIndex, Owner& owningHandle)
+    : ChartTextBox (manager, channelIndex, owningHandle, ParamIds {})
+{
 }
 
 ChartTextBox::~ChartTextBox()
@@ -30,12 +39,33 @@ HandleValueTextBox& ChartTextBox::addValueBox (std::unique_ptr<HandleValueTextBo
     box->setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
     box->setEditable (false, true, false);
     box->setJustificationType (justification);
-    ranges.add (new juce::NormalisableRange<double> (CalvexaParamsManager::getRangeForParam (box->paramId, false)));
+    ranges.add (new juce::NormalisableRange<double> (CalvexaParamsManager::getRangeForParam (box->getParamId(), false)));
     addAndMakeVisible (*box);
 
     // The engage button stays above the boxes.
     engageButton.toFront (false);
     return *valueBoxes.add (box.release());
+}
+
+const juce::NormalisableRange<double>* ChartTextBox::getLegalRange (const HandleValueTextBox& box) const
+{
+    const auto index = valueBoxes.indexOf (&box);
+    return juce::isPositiveAndBelow (index, ranges.size()) ? ranges[index] : nullptr;
+}
+
+void ChartTextBox::addOptionButton (std::unique_ptr<FilterSettingsPanel> panel)
+{
+    settingsPanel = std::move (panel);
+    popUpButton = std::make_unique<ChartPopUpFilterSettingsButton> (*settingsPanel);
+    popUpButton->setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (*popUpButton);
+    popUpButton->setAlwaysOnTop (true);
+}
+
+void ChartTextBox::setBackgrounds (const juce::Image& engaged, const juce::Image& bypassed)
+{
+    backgroundImages[0] = engaged;
+    backgroundImages[1] = bypassed;
 }
 
 void ChartTextBox::showEngageButton (juce::Colour filterColour)
@@ -95,6 +125,14 @@ void ChartTextBox::takeButtonHover()
     owner.readOutPointerChanged (onButton);
 }
 
+bool ChartTextBox::locatePointer (juce::Point<int> point)
+{
+    isOverReadOut = getBounds().contains (point);
+    isOverEngageButton = engageButton.isVisible() && boundsInParent (engageButton).contains (point);
+    setEngageButtonHovered (isOverEngageButton);
+    return isOverEngageButton;
+}
+
 juce::Component* ChartTextBox::mouseEntered (const juce::Point<int>& point)
 {
     if (! isVisible())
@@ -103,11 +141,7 @@ juce::Component* ChartTextBox::mouseEntered (const juce::Point<int>& point)
         return nullptr;
     }
 
-    isOverReadOut = getBounds().contains (point);
-    isOverEngageButton = engageButton.isVisible() && boundsInParent (engageButton).contains (point);
-    setEngageButtonHovered (isOverEngageButton);
-
-    if (isOverEngageButton)
+    if (locatePointer (point))
     {
         takeButtonHover();
         return &engageButton;
@@ -127,12 +161,12 @@ juce::Component* ChartTextBox::mouseEntered (const juce::Point<int>& point)
 
         hovered = box;
 
-        if (box->axis == 0)
+        if (box->isFrequencyBox())
             place.lockGain = true;
         else
             place.lockFrequency = true;
 
-        if (box->axis == 2)
+        if (box->isThirdValueBox())
             thirdValueBox = box;
     }
 
@@ -182,7 +216,7 @@ void ChartTextBox::forwardModifierKeys (const juce::ModifierKeys& modifiers)
 {
     for (auto* box : valueBoxes)
     {
-        if (box->isHovered)
+        if (box->isHovered())
         {
             box->modifierKeysChanged (modifiers);
             return;
@@ -206,10 +240,8 @@ void ChartTextBox::showMovingFrequency (float frequency, float resolutionHz)
     const auto onAStep = std::nearbyint (frequency / resolutionHz) == std::nearbyint ((float) snapped / resolutionHz);
 
     auto& box = *valueBoxes.getFirst();
-    box.alphaMultiplier = onAStep ? 1.0f : 0.75f;
-    box.updateColour();
-    box.setTextBoxFontItalic (! onAStep);
-    box.showValue (freqToTextInterpolatedFunction (frequency, interpolationFlag), frequency);
+    box.showBetweenSteps (! onAStep);
+    box.showValue (freqToTextInterpolatedFunction (frequency, nodeDragInProgress), frequency);
     box.repaint();
 }
 

@@ -67,6 +67,15 @@ public:
         bool overButton = false;           ///< the pointer is over the read-out's engage button
     };
 
+    /** The filter's parameters the read-out shows (-1 for none). */
+    struct ParamIds
+    {
+        int bypass = -1, frequency = -1, gain = -1, curv = -1;
+    };
+
+    ChartTextBox (CalvexaParamsManager& manager, int channelIndex, Owner& owningHandle, ParamIds ids);
+
+    /** A read-out that shows no parameter of its own. */
     ChartTextBox (CalvexaParamsManager& manager, int channelIndex, Owner& owningHandle);
     ~ChartTextBox() override;
 
@@ -82,6 +91,16 @@ public:
         fainter while it lies between two legal steps. */
     virtual void setFrequencyTextBox (float frequency);
 
+    /** While the handle's node is dragged, a moving frequency is shown in the
+        drag's text form and a passive read-out does not show the parameter's
+        own steps; the drag's end clears it. */
+    void setNodeDragInProgress (bool inProgress) noexcept { nodeDragInProgress = inProgress; }
+    bool isNodeDragInProgress() const noexcept { return nodeDragInProgress; }
+
+    /** The option pop-up opens above its button (the node is in the chart's lower half) or below it. */
+    void setOptionPopUpAbove (bool above) noexcept { optionPopUpAbove = above; }
+    bool opensOptionPopUpAbove() const noexcept { return optionPopUpAbove; }
+
     /** Message thread: a watched parameter changed. Nothing in the base. */
     void paramValueChanged (int id, float value) override { juce::ignoreUnused (id, value); }
 
@@ -89,15 +108,15 @@ public:
         into the same parent, on top, so that the read-out never clips it. */
     void parentHierarchyChanged() override;
 
-    /** The background chosen by backgroundIndex, stretched over the read-out. */
+    /** The engaged or bypassed background, stretched over the read-out. */
     void paint (juce::Graphics& g) override;
 
     void resized() override {}
 
     //==============================================================================
     /** Adds a value box as the next row: text colour, transparent background,
-        editable by double-click only, the justification, this read-out as its
-        owner, and the legal (stepped) range of its parameter in `ranges`. */
+        editable by double-click only, the justification, and the legal
+        (stepped) range of its parameter (getLegalRange). */
     HandleValueTextBox& addValueBox (std::unique_ptr<HandleValueTextBox> box, juce::Justification justification);
 
     /** Makes the engage button visible on top of the boxes, drawn in the
@@ -139,24 +158,55 @@ public:
     bool isEngageButton (const juce::Component* component) const noexcept { return component == &engageButton; }
 
     //==============================================================================
-    CalvexaParamsManager& paramsManager;
-    const int channel;
-    std::unique_ptr<ChartPopUpFilterSettingsButton> popUpButton;
-    std::unique_ptr<FilterSettingsPanel> settingsPanel;
-    juce::Image backgroundImages[2];
-    int bypassParamId = -1, freqParamId = -1, gainParamId = -1, curvParamId = -1;
-    float uiScale = 1.25f;
-    juce::OwnedArray<HandleValueTextBox> valueBoxes;
-    FilterEngageButton engageButton;
-    bool isOverReadOut = false;
-    bool isOverEngageButton = false;
-    juce::uint8 backgroundIndex = 1; ///< 0 engaged, 1 bypassed
-    juce::OwnedArray<juce::NormalisableRange<double>> ranges;
-    std::function<juce::String (float, bool)> freqToTextInterpolatedFunction = [] (float, bool) { return juce::String(); };
-    bool interpolationFlag = false;
-    bool popUpAbove = false;
+    /** The value boxes, one per row, in the order they were added. */
+    const juce::OwnedArray<HandleValueTextBox>& getValueBoxes() const noexcept { return valueBoxes; }
+
+    /** The background drawn for the engaged (false) or bypassed (true) look. */
+    const juce::Image& getBackground (bool bypassed) const noexcept { return backgroundImages[bypassed ? 1 : 0]; }
+
+    /** True while the bypassed background is drawn. */
+    bool showsBypassedBackground() const noexcept { return backgroundIndex != 0; }
+
+    /** Lets tests reach the read-out's buttons and option panel; defined by the tests only. */
+    struct TestAccess;
 
 protected:
+    CalvexaParamsManager& paramsManager;
+    const int channel;
+    const int bypassParamId, freqParamId, gainParamId, curvParamId;
+    static constexpr float uiScale = 1.25f;
+
+    /** The engage button, for the concrete read-out's layout and actions. */
+    FilterEngageButton& getEngageButton() noexcept { return engageButton; }
+
+    /** The option button and its panel (null for a filter without variants). */
+    ChartPopUpFilterSettingsButton* getOptionButton() const noexcept { return popUpButton.get(); }
+    FilterSettingsPanel* getOptionPanel() const noexcept { return settingsPanel.get(); }
+
+    /** Gives the read-out the option pop-up of a filter with variants: the panel
+        and a button that opens it, on top of the boxes; the button takes no
+        clicks of its own (the chart forwards them). */
+    void addOptionButton (std::unique_ptr<FilterSettingsPanel> panel);
+
+    /** The two backgrounds, engaged and bypassed. */
+    void setBackgrounds (const juce::Image& engaged, const juce::Image& bypassed);
+
+    /** Chooses the bypassed (true) or the engaged background; the caller repaints. */
+    void showBypassedBackground (bool bypassed) noexcept { backgroundIndex = bypassed ? 1 : 0; }
+
+    /** The legal (stepped) range of a box's parameter, null for a box not added here. */
+    const juce::NormalisableRange<double>* getLegalRange (const HandleValueTextBox& box) const;
+
+    /** The text of a moving frequency: the frequency and whether a node drag shows it. */
+    void setMovingFrequencyText (std::function<juce::String (float, bool)> toText) { freqToTextInterpolatedFunction = std::move (toText); }
+
+    /** The pointer's place from a hit-test point: inside the read-out, and on its
+        engage button, whose hover look follows. True when on the engage button. */
+    bool locatePointer (juce::Point<int> point);
+
+    /** The last hit test found the pointer inside the read-out. */
+    bool isPointerInside() const noexcept { return isOverReadOut; }
+
     /** Shows a moving frequency in the first box: upright and full-strength when it
         and its legal step agree to resolutionHz (rounded), else italic and fainter. */
     void showMovingFrequency (float frequency, float resolutionHz);
@@ -180,6 +230,18 @@ private:
     void frequencyMoved (float frequency) override { setFrequencyTextBox (frequency); }
 
     Owner& owner;
+    std::unique_ptr<ChartPopUpFilterSettingsButton> popUpButton;
+    std::unique_ptr<FilterSettingsPanel> settingsPanel;
+    juce::Image backgroundImages[2];
+    juce::OwnedArray<HandleValueTextBox> valueBoxes;
+    FilterEngageButton engageButton;
+    bool isOverReadOut = false;
+    bool isOverEngageButton = false;
+    juce::uint8 backgroundIndex = 1; ///< 0 engaged, 1 bypassed
+    juce::OwnedArray<juce::NormalisableRange<double>> ranges;
+    std::function<juce::String (float, bool)> freqToTextInterpolatedFunction = [] (float, bool) { return juce::String(); };
+    bool nodeDragInProgress = false;
+    bool optionPopUpAbove = false;
     std::vector<int> watchedIds;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChartTextBox)

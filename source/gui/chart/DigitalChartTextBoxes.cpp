@@ -23,22 +23,29 @@ juce::String whole (float value)
     return juce::String (static_cast<int> (std::nearbyint (value)));
 }
 
-/** The option button and its panel, for the filters with variants. */
-void addOptionButton (ChartTextBox& readOut, CalvexaParamsManager& manager, int filterId, juce::Colour colour)
+/** Keeps the option panel's position and sizes it to its rows. */
+void sizeOptionPanel (FilterSettingsPanel* panel)
 {
-    readOut.settingsPanel = std::make_unique<FilterSettingsPanel> (manager, filterId, colour);
-    readOut.popUpButton = std::make_unique<ChartPopUpFilterSettingsButton> (*readOut.settingsPanel);
-    readOut.popUpButton->setInterceptsMouseClicks (false, false);
-    readOut.addAndMakeVisible (*readOut.popUpButton);
-    readOut.popUpButton->setAlwaysOnTop (true);
+    if (panel != nullptr)
+        panel->setSize (FilterSettingsPanel::chartPanelWidth, FilterSettingsPanel::rowHeight * panel->getNumRows());
 }
 
-/** Keeps the option panel's position and sizes it to its rows. */
-void sizeOptionPanel (ChartTextBox& readOut)
+ChartTextBox::ParamIds hpfIds (int channel) noexcept
 {
-    if (readOut.settingsPanel != nullptr)
-        readOut.settingsPanel->setSize (FilterSettingsPanel::chartPanelWidth,
-                                        FilterSettingsPanel::rowHeight * readOut.settingsPanel->getNumRows());
+    const auto left = channel == 0;
+    return { left ? idHpfBypassL : idHpfBypassR, left ? idHpfFreqL : idHpfFreqR, -1, left ? idHpfResonanceL : idHpfResonanceR };
+}
+
+ChartTextBox::ParamIds lpfIds (int channel) noexcept
+{
+    const auto left = channel == 0;
+    return { left ? idLpfBypassL : idLpfBypassR, left ? idLpfFreqL : idLpfFreqR, -1, -1 };
+}
+
+ChartTextBox::ParamIds bandIds (ParametricEqNo band, int channel) noexcept
+{
+    const auto ids = bandParams (band, channel);
+    return { ids.bypass, ids.freq, ids.gain, ids.bandwidth };
 }
 } // namespace
 
@@ -58,36 +65,46 @@ juce::String oneDecimal (float value) { return juce::String (value, 1); }
 namespace text = digital_readout_text;
 
 //==============================================================================
+ResonanceValueTextBox::ResonanceValueTextBox (CalvexaParamsManager& manager, int paramIndex, Owner& owningReadOut, int xIndex,
+                                              int yIndex, int curvIndex, FilterHandleId filter, int resonantEnableIndex)
+    : HandleValueTextBox (manager, paramIndex, owningReadOut, xIndex, yIndex, curvIndex, filter)
+    , resonantEnableId (resonantEnableIndex)
+{
+}
+
 void ResonanceValueTextBox::mouseDrag (const juce::MouseEvent& e)
 {
     HandleValueTextBox::mouseDrag (e);
 
-    if (extraFlag || extraParamId < 0)
+    if (resonantOn || resonantEnableId < 0)
         return;
 
-    extraFlag = true;
-    paramsManager.beginParamGesture (nullptr, extraParamId);
-    paramsManager.setParamValue (nullptr, extraParamId, 1.0f);
-    paramsManager.endParamGesture (nullptr, extraParamId);
+    resonantOn = true;
+    writeSwitch (resonantEnableId, 1.0f);
+}
+
+BandwidthValueTextBox::BandwidthValueTextBox (CalvexaParamsManager& manager, int paramIndex, Owner& owningReadOut, int xIndex,
+                                              int yIndex, int curvIndex, FilterHandleId filter, int autoQIndex)
+    : HandleValueTextBox (manager, paramIndex, owningReadOut, xIndex, yIndex, curvIndex, filter)
+    , autoQId (autoQIndex)
+{
 }
 
 void BandwidthValueTextBox::mouseDrag (const juce::MouseEvent& e)
 {
     HandleValueTextBox::mouseDrag (e);
 
-    if (! extraFlag || extraParamId < 0)
+    if (! autoQOn || autoQId < 0)
         return;
 
-    extraFlag = false;
-    paramsManager.beginParamGesture (nullptr, extraParamId);
-    paramsManager.setParamValue (nullptr, extraParamId, 0.0f);
-    paramsManager.endParamGesture (nullptr, extraParamId);
+    autoQOn = false;
+    writeSwitch (autoQId, 0.0f);
 }
 
 //==============================================================================
-DigitalChartTextBox::DigitalChartTextBox (CalvexaParamsManager& manager, int channelIndex, Owner& owningHandle,
+DigitalChartTextBox::DigitalChartTextBox (CalvexaParamsManager& manager, int channelIndex, Owner& owningHandle, ParamIds ids,
                                           juce::Colour accentColour, int engagedImageKey, int bypassedImageKey)
-    : ChartTextBox (manager, channelIndex, owningHandle)
+    : ChartTextBox (manager, channelIndex, owningHandle, ids)
     , accent (accentColour)
     , engagedKey (engagedImageKey)
     , bypassedKey (bypassedImageKey)
@@ -103,22 +120,23 @@ float DigitalChartTextBox::currentValue (int id) const
 
 void DigitalChartTextBox::installEngageActions()
 {
-    engageButton.onMouseDown = [this] { paramsManager.beginParamGesture (this, bypassParamId); };
-    engageButton.onClick = [this] {
-        const auto bypassed = ! engageButton.getToggleState();
+    auto& engage = getEngageButton();
+    engage.onMouseDown = [this] { paramsManager.beginParamGesture (this, bypassParamId); };
+    engage.onClick = [this] {
+        const auto bypassed = ! getEngageButton().getToggleState();
         paramsManager.setParamValue (this, bypassParamId, bypassed ? 1.0f : 0.0f);
         showBypass (bypassed);
         bypassChangedByClick (bypassed);
     };
-    engageButton.onMouseUp = [this] { paramsManager.endParamGesture (this, bypassParamId); };
+    engage.onMouseUp = [this] { paramsManager.endParamGesture (this, bypassParamId); };
 }
 
 void DigitalChartTextBox::showBypass (bool bypassed)
 {
-    backgroundIndex = bypassed ? 1 : 0;
-    engageButton.setToggleState (! bypassed, juce::dontSendNotification);
+    showBypassedBackground (bypassed);
+    getEngageButton().setToggleState (! bypassed, juce::dontSendNotification);
 
-    for (auto* box : valueBoxes)
+    for (auto* box : getValueBoxes())
     {
         box->setGreyed (bypassed);
         box->repaint();
@@ -135,28 +153,29 @@ void DigitalChartTextBox::setTypedEntry (HandleValueTextBox& box, TypedEntry ent
 
 bool DigitalChartTextBox::applyTypedText (HandleValueTextBox& box, const TypedEntry& entry)
 {
-    const auto index = valueBoxes.indexOf (&box);
+    const auto* legal = getLegalRange (box);
+    const auto paramId = box.getParamId();
     auto typed = box.getText();
 
-    if (juce::isFormattedToNumber (typed, entry.unit) && juce::isPositiveAndBelow (index, ranges.size()))
+    if (juce::isFormattedToNumber (typed, entry.unit) && legal != nullptr)
     {
-        auto v = static_cast<float> (ranges[index]->snapToLegalValue (static_cast<double> (static_cast<float> (typed.getDoubleValue()))));
+        auto v = static_cast<float> (legal->snapToLegalValue (static_cast<double> (static_cast<float> (typed.getDoubleValue()))));
 
-        if (entry.limitToBox)
-            v = v < box.valueRange.getStart() ? box.valueRange.getStart() : juce::jmin (v, box.valueRange.getEnd());
+        if (const auto allowed = box.getAllowedRange(); entry.limitToBox)
+            v = v < allowed.getStart() ? allowed.getStart() : juce::jmin (v, allowed.getEnd());
 
         if (entry.wholeNumber)
             v = std::nearbyint (v);
 
         box.showValue (entry.textAfter (v), v);
-        paramsManager.beginParamGesture (this, box.paramId);
-        paramsManager.setParamValue (this, box.paramId, v);
-        paramsManager.endParamGesture (this, box.paramId);
+        paramsManager.beginParamGesture (this, paramId);
+        paramsManager.setParamValue (this, paramId, v);
+        paramsManager.endParamGesture (this, paramId);
         return true;
     }
 
     // Refused: the box shows the current value again; nothing is written.
-    auto current = currentValue (box.paramId);
+    auto current = currentValue (paramId);
 
     if (entry.wholeNumber)
         current = std::nearbyint (current);
@@ -168,14 +187,15 @@ bool DigitalChartTextBox::applyTypedText (HandleValueTextBox& box, const TypedEn
 //==============================================================================
 void DigitalChartTextBox::renderBackgrounds()
 {
-    auto& engaged = backgroundImages[0];
-    auto& bypassed = backgroundImages[1];
-    engaged = juce::ImageCache::getFromHashCode (engagedKey);
-    bypassed = juce::ImageCache::getFromHashCode (bypassedKey);
+    auto engaged = juce::ImageCache::getFromHashCode (engagedKey);
+    auto bypassed = juce::ImageCache::getFromHashCode (bypassedKey);
 
     // Every read-out of a kind, in both channels, shares the pictures rendered first.
     if (engaged.isValid() && bypassed.isValid())
+    {
+        setBackgrounds (engaged, bypassed);
         return;
+    }
 
     const auto w = 2 * getWidth(), h = 2 * getHeight();
     juce::Path outer, inner;
@@ -196,6 +216,7 @@ void DigitalChartTextBox::renderBackgrounds()
     bypassed = render (0x42, 0x33);
     juce::ImageCache::addImageToCache (engaged, engagedKey);
     juce::ImageCache::addImageToCache (bypassed, bypassedKey);
+    setBackgrounds (engaged, bypassed);
 }
 
 void DigitalChartTextBox::layOutRows (int rows)
@@ -203,15 +224,17 @@ void DigitalChartTextBox::layOutRows (int rows)
     const auto w = getWidth(), h = getHeight();
     const auto font = Cvx_GUI::qv_latoFont.withHeight (12.0f * uiScale);
 
-    for (auto* box : valueBoxes)
+    const auto& boxes = getValueBoxes();
+
+    for (auto* box : boxes)
         box->setFont (font);
 
-    sizeOptionPanel (*this);
+    sizeOptionPanel (getOptionPanel());
 
     const auto r = static_cast<int> (std::nearbyint (static_cast<float> (h) / static_cast<float> (rows)));
 
-    for (int i = 0; i < valueBoxes.size(); ++i)
-        valueBoxes[i]->setBounds (r, i * r, w - r, r);
+    for (int i = 0; i < boxes.size(); ++i)
+        boxes[i]->setBounds (r, i * r, w - r, r);
 
     renderBackgrounds();
 }
@@ -219,8 +242,8 @@ void DigitalChartTextBox::layOutRows (int rows)
 //==============================================================================
 void DigitalChartTextBox::unhoverButtons (juce::Component* except)
 {
-    if (popUpButton != nullptr && popUpButton.get() != except)
-        popUpButton->showOverState (false);
+    if (auto* optionButton = getOptionButton(); optionButton != nullptr && optionButton != except)
+        optionButton->showOverState (false);
 
     if (autoQToggle != nullptr && autoQToggle != except)
     {
@@ -240,40 +263,39 @@ void DigitalChartTextBox::takeButton (juce::Component& button)
 
 juce::Component* DigitalChartTextBox::mouseEntered (const juce::Point<int>& point)
 {
+    auto* optionPanel = getOptionPanel();
+
     if (! isVisible())
     {
         clearHover();
 
-        if (settingsPanel != nullptr)
+        if (optionPanel != nullptr)
         {
             if (hidePanelWithReadOut)
-                settingsPanel->setVisible (false);
-            else if (settingsPanel->isVisible())
-                settingsPanel->fadeOut();
+                optionPanel->setVisible (false);
+            else if (optionPanel->isVisible())
+                optionPanel->fadeOut();
         }
 
         return nullptr;
     }
 
-    isOverReadOut = getBounds().contains (point);
+    const auto onEngageButton = locatePointer (point);
 
-    if (! isOverReadOut && settingsPanel != nullptr && settingsPanel->isVisible())
-        settingsPanel->fadeOut();
+    if (! isPointerInside() && optionPanel != nullptr && optionPanel->isVisible())
+        optionPanel->fadeOut();
 
-    isOverEngageButton = engageButton.isVisible() && boundsInParent (engageButton).contains (point);
-    setEngageButtonHovered (isOverEngageButton);
-
-    if (isOverEngageButton)
+    if (onEngageButton)
     {
-        takeButton (engageButton);
-        return &engageButton;
+        takeButton (getEngageButton());
+        return &getEngageButton();
     }
 
-    if (popUpButton != nullptr && popUpButton->isVisible() && boundsInParent (*popUpButton).contains (point))
+    if (auto* optionButton = getOptionButton(); optionButton != nullptr && optionButton->isVisible() && boundsInParent (*optionButton).contains (point))
     {
-        takeButton (*popUpButton);
-        popUpButton->showOverState (true);
-        return popUpButton.get();
+        takeButton (*optionButton);
+        optionButton->showOverState (true);
+        return optionButton;
     }
 
     if (autoQToggle != nullptr && autoQToggle->isVisible() && boundsInParent (*autoQToggle).contains (point))
@@ -294,13 +316,10 @@ juce::Component* DigitalChartTextBox::mouseEntered (const juce::Point<int>& poin
 
 //==============================================================================
 HpfChartTextBox::HpfChartTextBox (CalvexaParamsManager& manager, int channelIndex, Owner& owningHandle)
-    : DigitalChartTextBox (manager, channelIndex, owningHandle, Cvx_GUI::filterHpfColour, 37, 47)
+    : DigitalChartTextBox (manager, channelIndex, owningHandle, hpfIds (channelIndex), Cvx_GUI::filterHpfColour, 37, 47)
     , slopeParamId (channelIndex == 0 ? idHpfSlopeL : idHpfSlopeR)
     , resonantParamId (channelIndex == 0 ? idHpfResonantEnableL : idHpfResonantEnableR)
 {
-    bypassParamId = channelIndex == 0 ? idHpfBypassL : idHpfBypassR;
-    freqParamId = channelIndex == 0 ? idHpfFreqL : idHpfFreqR;
-    curvParamId = channelIndex == 0 ? idHpfResonanceL : idHpfResonanceR;
     const auto filter = static_cast<FilterHandleId> (channelIndex == 0 ? filterHpfL : filterHpfR);
 
     showEngageButton (Cvx_GUI::filterHpfColour);
@@ -308,15 +327,15 @@ HpfChartTextBox::HpfChartTextBox (CalvexaParamsManager& manager, int channelInde
 
     auto& frequency = addValueBox (std::make_unique<HandleValueTextBox> (manager, freqParamId, *this, freqParamId, -1, curvParamId, filter),
                                    juce::Justification::centred);
-    auto resonance = std::make_unique<ResonanceValueTextBox> (manager, curvParamId, *this, freqParamId, -1, curvParamId, filter);
-    resonance->extraParamId = resonantParamId;
+    auto resonance = std::make_unique<ResonanceValueTextBox> (manager, curvParamId, *this, freqParamId, -1, curvParamId, filter,
+                                                              resonantParamId);
     resonanceBox = resonance.get();
     addValueBox (std::move (resonance), juce::Justification::centred);
 
     setTypedEntry (frequency, { "Hz", text::hertz, true, false });
     setTypedEntry (*resonanceBox, { "%", text::percent, true, false });
 
-    addOptionButton (*this, manager, filter, Cvx_GUI::filterHpfColour);
+    addOptionButton (std::make_unique<FilterSettingsPanel> (manager, filter, Cvx_GUI::filterHpfColour));
     listenTo ({ bypassParamId, freqParamId, curvParamId, slopeParamId, resonantParamId });
 }
 
@@ -332,8 +351,8 @@ void HpfChartTextBox::resized()
     if (getWidth() <= 0 || getHeight() <= 0)
         return;
 
-    engageButton.setBounds (5, 5, 25, 18);
-    popUpButton->setBounds (5, getHeight() - 23, 25, 18);
+    getEngageButton().setBounds (5, 5, 25, 18);
+    getOptionButton()->setBounds (5, getHeight() - 23, 25, 18);
     layOutRows (2);
 }
 
@@ -342,27 +361,25 @@ void HpfChartTextBox::paramValueChanged (int id, float value)
     if (id == bypassParamId)
         showBypass (isOn (value));
     else if (id == freqParamId)
-        valueBoxes[0]->showValue (text::hertz (value), value);
+        getValueBoxes()[0]->showValue (text::hertz (value), value);
     else if (id == curvParamId)
-        valueBoxes[1]->showValue (text::percent (value), value);
+        getValueBoxes()[1]->showValue (text::percent (value), value);
     else if (id == slopeParamId || id == resonantParamId)
     {
         const auto slope = id == slopeParamId ? value : currentValue (slopeParamId);
         const auto resonant = id == resonantParamId ? value : currentValue (resonantParamId);
-        popUpButton->setFilterIcon (iconFor (slope, resonant));
-        popUpButton->repaint();
+        getOptionButton()->setFilterIcon (iconFor (slope, resonant));
+        getOptionButton()->repaint();
 
         if (id == resonantParamId)
-            resonanceBox->extraFlag = isOn (value);
+            resonanceBox->setResonantMode (isOn (value));
     }
 }
 
 //==============================================================================
 LpfChartTextBox::LpfChartTextBox (CalvexaParamsManager& manager, int channelIndex, Owner& owningHandle)
-    : DigitalChartTextBox (manager, channelIndex, owningHandle, Cvx_GUI::filterLpfColour, 38, 48)
+    : DigitalChartTextBox (manager, channelIndex, owningHandle, lpfIds (channelIndex), Cvx_GUI::filterLpfColour, 38, 48)
 {
-    bypassParamId = channelIndex == 0 ? idLpfBypassL : idLpfBypassR;
-    freqParamId = channelIndex == 0 ? idLpfFreqL : idLpfFreqR;
     const auto filter = static_cast<FilterHandleId> (channelIndex == 0 ? filterLpfL : filterLpfR);
 
     showEngageButton (Cvx_GUI::filterLpfColour);
@@ -381,7 +398,7 @@ void LpfChartTextBox::resized()
     if (getWidth() <= 0 || getHeight() <= 0)
         return;
 
-    engageButton.setBounds (5, 8, 25, 18);
+    getEngageButton().setBounds (5, 8, 25, 18);
     layOutRows (1);
 }
 
@@ -390,13 +407,13 @@ void LpfChartTextBox::paramValueChanged (int id, float value)
     if (id == bypassParamId)
         showBypass (isOn (value));
     else if (id == freqParamId)
-        valueBoxes[0]->showValue (text::wholeKilohertz (value), value);
+        getValueBoxes()[0]->showValue (text::wholeKilohertz (value), value);
 }
 
 //==============================================================================
 ParametricChartTextBox::ParametricChartTextBox (CalvexaParamsManager& manager, int channelIndex, ParametricEqNo band,
                                                 Owner& owningHandle)
-    : DigitalChartTextBox (manager, channelIndex, owningHandle, digital_handle_ids::bandColour (band),
+    : DigitalChartTextBox (manager, channelIndex, owningHandle, bandIds (band, channelIndex), digital_handle_ids::bandColour (band),
                            39 + static_cast<int> (band), 49 + static_cast<int> (band))
     , eqNo (band)
     , autoQParamId (bandParams (band, channelIndex).autoQ)
@@ -404,10 +421,6 @@ ParametricChartTextBox::ParametricChartTextBox (CalvexaParamsManager& manager, i
     , autoQ (digital_handle_ids::bandColour (band), ChartAutoQToggle::Style::chart)
 {
     const auto ids = bandParams (band, channelIndex);
-    bypassParamId = ids.bypass;
-    freqParamId = ids.freq;
-    gainParamId = ids.gain;
-    curvParamId = ids.bandwidth;
     hidePanelWithReadOut = false;
 
     // The chart forwards press, drag and release to the toggle.
@@ -419,7 +432,7 @@ ParametricChartTextBox::ParametricChartTextBox (CalvexaParamsManager& manager, i
     autoQ.onMouseUpFunc = [this] { paramsManager.endParamGesture (this, autoQParamId); };
 
     if (shelfParamId >= 0)
-        addOptionButton (*this, manager, ids.filter, accent);
+        addOptionButton (std::make_unique<FilterSettingsPanel> (manager, ids.filter, accent));
 
     showEngageButton (accent);
     installEngageActions();
@@ -428,8 +441,8 @@ ParametricChartTextBox::ParametricChartTextBox (CalvexaParamsManager& manager, i
                                    juce::Justification::centredBottom);
     auto& gain = addValueBox (std::make_unique<HandleValueTextBox> (manager, gainParamId, *this, freqParamId, gainParamId, curvParamId, ids.filter),
                               juce::Justification::centred);
-    auto width = std::make_unique<BandwidthValueTextBox> (manager, curvParamId, *this, freqParamId, gainParamId, curvParamId, ids.filter);
-    width->extraParamId = autoQParamId;
+    auto width = std::make_unique<BandwidthValueTextBox> (manager, curvParamId, *this, freqParamId, gainParamId, curvParamId, ids.filter,
+                                                          autoQParamId);
     bandwidthBox = width.get();
     addValueBox (std::move (width), juce::Justification::centredTop);
 
@@ -453,10 +466,11 @@ void ParametricChartTextBox::resized()
     if (getWidth() <= 0 || getHeight() <= 0)
         return;
 
-    engageButton.setBounds (5, 5, 25, 18);
+    auto& engage = getEngageButton();
+    engage.setBounds (5, 5, 25, 18);
 
-    if (popUpButton != nullptr)
-        popUpButton->setBounds (5, engageButton.getBottom() + 5, 25, 18);
+    if (auto* optionButton = getOptionButton())
+        optionButton->setBounds (5, engage.getBottom() + 5, 25, 18);
 
     autoQ.setBounds (5, getHeight() - 23, 25, 18);
     layOutRows (3);
@@ -475,7 +489,7 @@ void ParametricChartTextBox::autoQClicked()
     if (on != (currentValue (autoQParamId) != 0.0f))
         paramsManager.setParamValue (this, autoQParamId, on ? 1.0f : 0.0f);
 
-    bandwidthBox->extraFlag = on;
+    bandwidthBox->setAutoQ (on);
     bandwidthBox->setEnabled (! on);
     autoQ.repaint();
 }
@@ -490,17 +504,17 @@ void ParametricChartTextBox::paramValueChanged (int id, float value)
     else if (id == freqParamId)
     {
         const auto inKilohertz = eqNo == parametricEq3 || eqNo == parametricEq4;
-        valueBoxes[0]->showValue (inKilohertz ? text::kilohertzShown (value) : text::hertz (value), value);
+        getValueBoxes()[0]->showValue (inKilohertz ? text::kilohertzShown (value) : text::hertz (value), value);
     }
     else if (id == gainParamId)
-        valueBoxes[1]->showValue (text::decibels (value), value);
+        getValueBoxes()[1]->showValue (text::decibels (value), value);
     else if (id == curvParamId)
-        valueBoxes[2]->showValue (text::bandwidth (value), value);
+        getValueBoxes()[2]->showValue (text::bandwidth (value), value);
     else if (id == autoQParamId)
     {
         const auto on = isOn (value);
         autoQ.setToggleState (on, juce::dontSendNotification);
-        bandwidthBox->extraFlag = on;
+        bandwidthBox->setAutoQ (on);
         bandwidthBox->setEnabled (! on);
     }
     else if (id == shelfParamId)
@@ -508,7 +522,7 @@ void ParametricChartTextBox::paramValueChanged (int id, float value)
         const auto bell = ! isOn (value);
         bandwidthBox->setVisible (bell);
         autoQ.setVisible (bell);
-        popUpButton->setFilterIcon (bell ? FilterIconType::bell : (eqNo == parametricEq1 ? FilterIconType::lowShelf : FilterIconType::highShelf));
+        getOptionButton()->setFilterIcon (bell ? FilterIconType::bell : (eqNo == parametricEq1 ? FilterIconType::lowShelf : FilterIconType::highShelf));
         repaint();
     }
 }

@@ -10,26 +10,40 @@
 class ResonanceValueTextBox : public HandleValueTextBox
 {
 public:
-    using HandleValueTextBox::HandleValueTextBox;
+    /** A value box (see HandleValueTextBox) and the HPF's resonant-enable parameter. */
+    ResonanceValueTextBox (CalvexaParamsManager& manager, int paramIndex, Owner& owningReadOut, int xIndex, int yIndex,
+                           int curvIndex, ParamData::FilterHandleId filter, int resonantEnableIndex);
 
     /** The box's drag, then, once per time resonant mode was off, resonant enable on (no source). */
     void mouseDrag (const juce::MouseEvent& e) override;
 
-    int extraParamId = -1;  ///< the HPF's resonant enable
-    bool extraFlag = false; ///< resonant mode is on (kept by the read-out)
+    /** Resonant mode as the read-out hears it from the parameter. */
+    void setResonantMode (bool on) noexcept { resonantOn = on; }
+    bool isResonantModeOn() const noexcept { return resonantOn; }
+
+private:
+    const int resonantEnableId;
+    bool resonantOn = false;
 };
 
 /** The bandwidth box of a band's read-out: dragging it switches the band's auto-Q off. */
 class BandwidthValueTextBox : public HandleValueTextBox
 {
 public:
-    using HandleValueTextBox::HandleValueTextBox;
+    /** A value box (see HandleValueTextBox) and the band's auto-Q parameter. */
+    BandwidthValueTextBox (CalvexaParamsManager& manager, int paramIndex, Owner& owningReadOut, int xIndex, int yIndex,
+                           int curvIndex, ParamData::FilterHandleId filter, int autoQIndex);
 
     /** The box's drag, then, once per time auto-Q was on, auto-Q off (no source). */
     void mouseDrag (const juce::MouseEvent& e) override;
 
-    int extraParamId = -1;  ///< the band's auto-Q
-    bool extraFlag = false; ///< auto-Q is on (kept by the read-out)
+    /** Auto-Q as the read-out hears it from the parameter or its toggle. */
+    void setAutoQ (bool on) noexcept { autoQOn = on; }
+    bool isAutoQOn() const noexcept { return autoQOn; }
+
+private:
+    const int autoQId;
+    bool autoQOn = false;
 };
 
 //==============================================================================
@@ -64,8 +78,8 @@ juce::String oneDecimal (float value);  ///< one decimal, no unit
 class DigitalChartTextBox : public ChartTextBox
 {
 public:
-    DigitalChartTextBox (CalvexaParamsManager& manager, int channelIndex, Owner& owningHandle, juce::Colour accentColour,
-                         int engagedImageKey, int bypassedImageKey);
+    DigitalChartTextBox (CalvexaParamsManager& manager, int channelIndex, Owner& owningHandle, ParamIds ids,
+                         juce::Colour accentColour, int engagedImageKey, int bypassedImageKey);
     ~DigitalChartTextBox() override;
 
     /** The hover test: engage button, option button, AUTO-Q toggle, then the value boxes. */

@@ -433,8 +433,8 @@ void ParametricFilterHandle::setAllowedGainRange (juce::Range<float> allowed)
 {
     gainLockLimits = allowed;
 
-    if (auto* textBox = getTextBox(); textBox != nullptr && textBox->valueBoxes.size() > 1)
-        textBox->valueBoxes[1]->valueRange = allowed;
+    if (auto* textBox = getTextBox(); textBox != nullptr && textBox->getValueBoxes().size() > 1)
+        textBox->getValueBoxes()[1]->setAllowedRange (allowed);
 }
 
 bool ParametricFilterHandle::isInLowerHalf() const noexcept
@@ -451,7 +451,7 @@ void ParametricFilterHandle::placeReadOutBesideNode()
     placeReadOut (lowerHalf);
 
     if (auto* textBox = getTextBox())
-        textBox->popUpAbove = lowerHalf;
+        textBox->setOptionPopUpAbove (lowerHalf);
 }
 
 void ParametricFilterHandle::performDragging (const juce::Point<float>& centre, const juce::MouseEvent& e)

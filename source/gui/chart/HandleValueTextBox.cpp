@@ -129,7 +129,7 @@ void HandleValueTextBox::readOtherValues()
 //==============================================================================
 void HandleValueTextBox::mouseEntered (bool hovered)
 {
-    if (hovered && ! isHovered)
+    if (hovered && ! pointerOver)
         readOtherValues();
 
     value = currentParamValue();
@@ -142,19 +142,19 @@ void HandleValueTextBox::mouseEntered (bool hovered)
             hintFunction (hovered);
     }
 
-    isHovered = hovered;
+    pointerOver = hovered;
     updateColour();
-    setTextBoxFontItalic (isItalic);
+    setTextBoxFontItalic (inItalics);
     repaint();
 }
 
 void HandleValueTextBox::setTextBoxFontItalic (bool italic)
 {
-    isItalic = italic;
+    inItalics = italic;
 
     if (italic)
         setFont (Cvx_GUI::qv_latoItalicFont.withHeight (fontHeight));
-    else if (isHovered)
+    else if (pointerOver)
         setFont (Cvx_GUI::qv_latoBoltFont.withHeight (fontHeight));
     else
         setFont (Cvx_GUI::qv_latoFont.withHeight (fontHeight));
@@ -170,14 +170,14 @@ void HandleValueTextBox::showValue (const juce::String& text, float shownValue)
 
 void HandleValueTextBox::setGreyed (bool shouldBeGreyed)
 {
-    isGreyed = shouldBeGreyed;
+    greyed = shouldBeGreyed;
     updateColour();
     repaint();
 }
 
 void HandleValueTextBox::setDimmed (bool shouldBeDimmed)
 {
-    isDimmed = shouldBeDimmed;
+    dimmed = shouldBeDimmed;
     updateColour();
     repaint();
 }
@@ -186,16 +186,30 @@ void HandleValueTextBox::updateColour()
 {
     if (! isEnabled())
         textAlpha = 0.3f;
-    else if (isGreyed)
+    else if (greyed)
         textAlpha = 0.4f;
-    else if (isDimmed)
+    else if (dimmed)
         textAlpha = 0.35f;
     else
-        textAlpha = alphaMultiplier * (isHovered ? 1.0f : 0.7f);
+        textAlpha = alphaMultiplier * (pointerOver ? 1.0f : 0.7f);
 
-    const auto base = isGreyed ? Cvx_GUI::labelColour : filterColour;
+    const auto base = greyed ? Cvx_GUI::labelColour : filterColour;
     const auto alpha = juce::jmin (255, juce::roundToInt ((float) base.getAlpha() * textAlpha));
     textColour = base.withAlpha ((juce::uint8) alpha);
+}
+
+void HandleValueTextBox::showBetweenSteps (bool betweenSteps)
+{
+    alphaMultiplier = betweenSteps ? 0.75f : 1.0f;
+    updateColour();
+    setTextBoxFontItalic (betweenSteps);
+}
+
+void HandleValueTextBox::writeSwitch (int id, float switchValue)
+{
+    paramsManager.beginParamGesture (nullptr, id);
+    paramsManager.setParamValue (nullptr, id, switchValue);
+    paramsManager.endParamGesture (nullptr, id);
 }
 
 //==============================================================================

@@ -100,43 +100,48 @@ public:
     bool hasOpenGesture() const noexcept { return dragGestureOpen || wheelGestureOpen; }
 
     //==============================================================================
-    CalvexaParamsManager& paramsManager;
-    const int paramId;
-    const int xParamId, yParamId, curvParamId;
-    const int axis; ///< 0 frequency (x), 1 y value, 2 third value
-    const ParamData::FilterHandleId filterId;
-    float otherX = 0.0f, otherY = 0.0f, otherCurv = 0.0f;
-    const juce::NormalisableRange<double> range;
-    juce::Range<float> valueRange; ///< may be narrowed by the chart's gain lock
-    const int fineModifiers = juce::ModifierKeys::shiftModifier;
-    bool isGreyed = false;
-    float startProportion = 0.0f;
-    float valueAtMouseDown = 0.0f;
-    juce::Point<float> mouseDownPosition;
-    juce::Point<float> lastDragPosition;
-    bool isHovered = false;
-    bool hintShown = false;
-    float dragValue = 0.0f;
-    float value = 0.0f;
-    bool holdValue = false;
-    juce::int64 lastWheelTime = 0;
-    float textAlpha = 1.0f;
-    float alphaMultiplier = 1.0f;
-    bool isDimmed = false;
-    bool skipNextDrag = false;
-    std::unique_ptr<juce::QvMouseWheelWaitableEvent> wheelGesture;
-    const bool isSteppedFrequency;
-    bool isItalic = false;
-    const juce::Colour filterColour;
-    juce::Colour textColour;
+    /** The parameter the box shows. */
+    int getParamId() const noexcept { return paramId; }
+
+    /** The box shows the filter's frequency (a press on it keeps a node drag's y value). */
+    bool isFrequencyBox() const noexcept { return axis == 0; }
+
+    /** The box shows the filter's third value (the read-out forwards the pointer's events to it). */
+    bool isThirdValueBox() const noexcept { return axis == 2; }
+
+    /** Narrows the values the box's drags, wheel steps and typed entries may reach (the chart's gain lock). */
+    void setAllowedRange (juce::Range<float> allowed) noexcept { valueRange = allowed; }
+    juce::Range<float> getAllowedRange() const noexcept { return valueRange; }
+
+    /** A moving frequency between two legal steps is shown italic and fainter
+        (its alpha times 0.75); on a step, upright and at full strength. */
+    void showBetweenSteps (bool betweenSteps);
+
+    /** The value the box last showed or stepped to; its wheel steps from it. */
+    float getValue() const noexcept { return value; }
+
+    bool isHovered() const noexcept { return pointerOver; }
+    bool isDimmed() const noexcept { return dimmed; }
+    bool isGreyed() const noexcept { return greyed; }
+    bool isItalic() const noexcept { return inItalics; }
+
+    /** The alpha and colour the text is painted with (updateColour). */
+    float getTextAlpha() const noexcept { return textAlpha; }
+    juce::Colour getTextColour() const noexcept { return textColour; }
 
     static constexpr int wheelGestureWaitMs = 1400;
+
+    /** Lets tests look at the drag state a box keeps; defined by the tests only. */
+    struct TestAccess;
 
 protected:
     juce::TextEditor* createEditorComponent() override;
 
     /** The value of this box's parameter in the store (0 for no parameter). */
     float currentParamValue() const;
+
+    /** Writes a two-state parameter of the filter inside its own gesture, with no source. */
+    void writeSwitch (int id, float switchValue);
 
 private:
     /** The pointer of a forwarded event in the coordinates of the box's parent. */
@@ -147,6 +152,35 @@ private:
     void rebaseDragAt (juce::Point<float> position);
     void publishFrequencyText (float shownValue);
 
+    CalvexaParamsManager& paramsManager;
+    const int paramId;
+    const int xParamId, yParamId, curvParamId;
+    const int axis; ///< 0 frequency (x), 1 y value, 2 third value
+    const ParamData::FilterHandleId filterId;
+    float otherX = 0.0f, otherY = 0.0f, otherCurv = 0.0f;
+    const juce::NormalisableRange<double> range;
+    juce::Range<float> valueRange; ///< may be narrowed by the chart's gain lock
+    const int fineModifiers = juce::ModifierKeys::shiftModifier;
+    bool greyed = false;
+    float startProportion = 0.0f;
+    float valueAtMouseDown = 0.0f;
+    juce::Point<float> mouseDownPosition;
+    juce::Point<float> lastDragPosition;
+    bool pointerOver = false;
+    bool hintShown = false;
+    float dragValue = 0.0f;
+    float value = 0.0f;
+    bool holdValue = false;
+    juce::int64 lastWheelTime = 0;
+    float textAlpha = 1.0f;
+    float alphaMultiplier = 1.0f;
+    bool dimmed = false;
+    bool skipNextDrag = false;
+    std::unique_ptr<juce::QvMouseWheelWaitableEvent> wheelGesture;
+    const bool isSteppedFrequency;
+    bool inItalics = false;
+    const juce::Colour filterColour;
+    juce::Colour textColour;
     Owner& owner;
     bool dragGestureOpen = false, wheelGestureOpen = false;
     juce::String textBeforeEditing;

@@ -20,6 +20,12 @@ FilterHandleId filterForChannel (FilterHandleId firstChannelFilter, int channel)
     return static_cast<FilterHandleId> (channel == 0 ? firstChannelFilter : firstChannelFilter << secondChannelShift);
 }
 
+ChartTextBox::ParamIds idsOf (const PassiveChartTextBox::Row& row, int channel) noexcept
+{
+    return { forChannel (idPulBypassL, channel), forChannel (row.frequencyId, channel), forChannel (row.knobId, channel),
+             forChannel (row.bandwidthId, channel) };
+}
+
 const PassiveChartTextBox::Row hiBoostRow { filterHiBoostL, idPulHiBoostFreqL, idPulHiBoostL, idPulHiBoostBandwidthL, 45, 55 };
 const PassiveChartTextBox::Row hiCutRow { filterHiCutL, idPulHiCutFreqL, idPulHiCutL, -1, 46, 56 };
 const PassiveChartTextBox::Row loBoostRow { filterLoBoostL, idPulLoFreqL, idPulLoBoostL, -1, 43, 53 };
@@ -30,26 +36,23 @@ constexpr float loResolutionHz = 0.1f;
 } // namespace
 
 //==============================================================================
-PassiveChartTextBox::PassiveChartTextBox (CalvexaParamsManager& manager, int channelIndex, Owner& owner, const Row& r)
-    : ChartTextBox (manager, channelIndex, owner)
+PassiveChartTextBox::PassiveChartTextBox (CalvexaParamsManager& manager, int channelIndex, Owner& owningHandle, const Row& r)
+    : ChartTextBox (manager, channelIndex, owningHandle, idsOf (r, channelIndex))
     , row (r)
 {
-    bypassParamId = forChannel (idPulBypassL, channel);
-    freqParamId = forChannel (row.frequencyId, channel);
-    gainParamId = forChannel (row.knobId, channel);
-    curvParamId = forChannel (row.bandwidthId, channel);
-    freqToTextInterpolatedFunction = CalvexaParamsManager::getValueToTextWithInterpolationFunction (freqParamId);
+    setMovingFrequencyText (CalvexaParamsManager::getValueToTextWithInterpolationFunction (freqParamId));
 
     // The toggle brackets its click with one gesture on the section's bypass.
-    engageButton.onMouseDown = [this] {
+    auto& engage = getEngageButton();
+    engage.onMouseDown = [this] {
         if (! std::exchange (bypassGestureOpen, true))
             paramsManager.beginParamGesture (this, bypassParamId);
     };
-    engageButton.onClick = [this] {
-        showBypassed (! engageButton.getToggleState());
+    engage.onClick = [this] {
+        showBypassed (! getEngageButton().getToggleState());
         paramsManager.setParamValue (this, bypassParamId, isBypassed ? 1.0f : 0.0f);
     };
-    engageButton.onMouseUp = [this] {
+    engage.onMouseUp = [this] {
         if (std::exchange (bypassGestureOpen, false))
             paramsManager.endParamGesture (this, bypassParamId);
     };
@@ -80,7 +83,7 @@ void PassiveChartTextBox::addRow (int paramId, juce::Justification justification
     auto& box = addValueBox (std::make_unique<HandleValueTextBox> (paramsManager, paramId, *this, freqParamId, gainParamId,
                                                                    curvParamId, filterForChannel (row.filter, channel)),
                              justification);
-    const auto& range = *ranges.getLast();
+    const auto& range = *getLegalRange (box);
     box.onTextChange = [this, &box, paramId, &range] { applyTypedText (box, paramId, range); };
 }
 
@@ -109,30 +112,30 @@ void PassiveChartTextBox::paramValueChanged (int id, float value)
     if (id == bypassParamId)
     {
         showBypassed (std::nearbyint (value) != 0.0f);
-        engageButton.setToggleState (! isBypassed, juce::dontSendNotification);
+        getEngageButton().setToggleState (! isBypassed, juce::dontSendNotification);
     }
     else if (id == freqParamId)
     {
         // While a drag shows the moving frequency, the parameter's steps would only flicker in.
-        if (! interpolationFlag)
-            valueBoxes[0]->showValue (passive_read_out::textFor (id, value), value);
+        if (! isNodeDragInProgress())
+            getValueBoxes()[0]->showValue (passive_read_out::textFor (id, value), value);
     }
     else if (id == gainParamId)
     {
-        valueBoxes[1]->showValue (passive_read_out::knobText (value), value);
+        getValueBoxes()[1]->showValue (passive_read_out::knobText (value), value);
     }
     else if (id == curvParamId && curvParamId >= 0)
     {
-        valueBoxes[2]->showValue (passive_read_out::bandwidthText (value), passive_read_out::bandwidthShownValue (value));
+        getValueBoxes()[2]->showValue (passive_read_out::bandwidthText (value), passive_read_out::bandwidthShownValue (value));
     }
 }
 
 void PassiveChartTextBox::showBypassed (bool bypassed)
 {
     isBypassed = bypassed;
-    backgroundIndex = bypassed ? 1 : 0;
+    showBypassedBackground (bypassed);
 
-    for (auto* box : valueBoxes)
+    for (auto* box : getValueBoxes())
         box->setGreyed (bypassed);
 
     repaint();
@@ -147,14 +150,15 @@ void PassiveChartTextBox::resized()
         return;
 
     const auto font = Cvx_GUI::qv_latoFont.withHeight (12.0f * uiScale);
-    engageButton.setBounds (5, 5, 25, 18);
+    getEngageButton().setBounds (5, 5, 25, 18);
 
-    const auto rowHeight = juce::roundToInt (static_cast<float> (h) / static_cast<float> (valueBoxes.size()));
+    const auto& boxes = getValueBoxes();
+    const auto rowHeight = juce::roundToInt (static_cast<float> (h) / static_cast<float> (boxes.size()));
 
-    for (int i = 0; i < valueBoxes.size(); ++i)
+    for (int i = 0; i < boxes.size(); ++i)
     {
-        valueBoxes[i]->setFont (font);
-        valueBoxes[i]->setBounds (rowHeight, i * rowHeight, w - rowHeight, rowHeight);
+        boxes[i]->setFont (font);
+        boxes[i]->setBounds (rowHeight, i * rowHeight, w - rowHeight, rowHeight);
     }
 
     renderBackgrounds();
@@ -162,12 +166,14 @@ void PassiveChartTextBox::resized()
 
 void PassiveChartTextBox::renderBackgrounds()
 {
-    backgroundImages[0] = juce::ImageCache::getFromHashCode (row.engagedKey);
-    backgroundImages[1] = juce::ImageCache::getFromHashCode (row.bypassedKey);
+    juce::Image backgrounds[2] = { juce::ImageCache::getFromHashCode (row.engagedKey), juce::ImageCache::getFromHashCode (row.bypassedKey) };
 
     // Both are rendered once per control and shared by every read-out of it.
-    if (backgroundImages[0].isValid() && backgroundImages[1].isValid())
+    if (backgrounds[0].isValid() && backgrounds[1].isValid())
+    {
+        setBackgrounds (backgrounds[0], backgrounds[1]);
         return;
+    }
 
     const auto w = 2.0f * static_cast<float> (getWidth()), h = 2.0f * static_cast<float> (getHeight());
     const juce::uint8 glowAlphas[2][2] = { { 0x8b, 0x73 }, { 0x42, 0x33 } }; // engaged, bypassed: white, passive colour
@@ -187,11 +193,12 @@ void PassiveChartTextBox::renderBackgrounds()
         inner.addRoundedRectangle (2.0f, 2.0f, juce::jmax (0.0f, w - 4.0f), juce::jmax (0.0f, h - 4.0f), 18.0f);
         juce::FigmaShadow { Cvx_GUI::filterPasColour.withAlpha (glowAlphas[i][1]), 0, 0, 10, 1 }.drawInnerShadowForPath (g, inner);
 
-        backgroundImages[i] = image;
+        backgrounds[i] = image;
     }
 
-    juce::ImageCache::addImageToCache (backgroundImages[0], row.engagedKey);
-    juce::ImageCache::addImageToCache (backgroundImages[1], row.bypassedKey);
+    juce::ImageCache::addImageToCache (backgrounds[0], row.engagedKey);
+    juce::ImageCache::addImageToCache (backgrounds[1], row.bypassedKey);
+    setBackgrounds (backgrounds[0], backgrounds[1]);
 }
 
 //==============================================================================

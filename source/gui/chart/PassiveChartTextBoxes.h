@@ -10,7 +10,7 @@
     The boxes show the values as the unit's panel names them ("60 Hz", "7.5",
     "SHARP"), take typed values (written here, inside one gesture, with the
     read-out as source) and follow every change made elsewhere. While the
-    handle is dragged (interpolationFlag) the frequency box shows the moving
+    handle is dragged (setNodeDragInProgress) the frequency box shows the moving
     frequency with one decimal and ignores the parameter; the drag's end
     clears the flag and shows the snapped frequency, so later changes from the
     host, the unit or the band controls show again.
@@ -41,7 +41,7 @@ public:
     void paramValueChanged (int id, float value) override;
 
     /** The number of value rows (2, or 3 for the hi boost). */
-    int getNumRows() const noexcept { return valueBoxes.size(); }
+    int getNumRows() const noexcept { return getValueBoxes().size(); }
 
     bool isBypassed = true;
 

@@ -143,7 +143,7 @@ void PassiveFilterHandle::onDragEndCallback()
     // follows the parameter again, whoever changes it next.
     if (auto* box = getPassiveReadOut())
     {
-        box->interpolationFlag = false;
+        box->setNodeDragInProgress (false);
         box->setFrequencyTextBox (handleFreq);
     }
 
@@ -165,7 +165,7 @@ void PassiveFilterHandle::performDragStart (const juce::MouseEvent& e)
     onDragStartCallback();
 
     if (auto* box = getPassiveReadOut())
-        box->interpolationFlag = true;
+        box->setNodeDragInProgress (true);
 
     isDraggingNode = true;
 }

@@ -4,6 +4,7 @@
 
 #include "gui/chart/ChartPanel.h"
 #include "ChartStandIns.h"
+#include "ReadOutTestAccess.h"
 #include "gui/chart/ChartTextBox.h"
 #include "gui/chart/DigitalFilterHandles.h"
 
@@ -25,19 +26,18 @@ struct ReadOutHandle : StandInHandle
         : StandInHandle (panel, id, channelIndex, juce::Colours::orange)
     {
         auto& manager = panel.getParamsManager();
-        readOut = std::make_unique<ChartTextBox> (manager, channelIndex, *this);
-        readOut->bypassParamId = bypassParamId;
+        readOut = std::make_unique<ChartTextBox> (manager, channelIndex, *this, ChartTextBox::ParamIds { bypassParamId });
         readOut->addValueBox (std::make_unique<HandleValueTextBox> (manager, freqParamId, *readOut, freqParamId, gainParamId,
                                                                     curvParamId, id),
                               juce::Justification::centred);
         readOut->showEngageButton (juce::Colours::orange);
         readOut->setSize (94, 48);
-        readOut->engageButton.setBounds (0, 0, 94, 16);
+        ReadOutAccess::engageButton (*readOut).setBounds (0, 0, 94, 16);
         box().setBounds (0, 16, 94, 32);
         readOutRows = 2;
     }
 
-    HandleValueTextBox& box() const { return *readOut->valueBoxes.getFirst(); }
+    HandleValueTextBox& box() const { return *readOut->getValueBoxes().getFirst(); }
 
     void forwardModifierKeys (const juce::ModifierKeys& modifiers) override
     {
@@ -316,7 +316,7 @@ TEST_F (Panel, ADragStartedOnTheReadOutsEngageButtonDoesNotEngage)
 
     move (500, 185);
     ASSERT_EQ (na (naMouseOverFilter), filterEq2L);
-    ASSERT_EQ (h.mouseTarget, &h.readOut->engageButton);
+    ASSERT_EQ (h.mouseTarget, &ReadOutAccess::engageButton (*h.readOut));
     press (500, 185);
     drag (520, 185);
     release (520, 185);

@@ -4,6 +4,7 @@
 // option pop-up moved into the read-out's parent, and the background.
 
 #include "ReadOutTestRig.h"
+#include "ReadOutTestAccess.h"
 
 #include "gui/chart/FilterSettingsPanel.h"
 
@@ -20,7 +21,7 @@ struct Eq2ReadOut : ReadOutRig
         readOut.setVisible (true);
     }
 
-    HandleValueTextBox& box (int i) { return *readOut.valueBoxes[i]; }
+    HandleValueTextBox& box (int i) { return *readOut.getValueBoxes()[i]; }
 
     StandInHandle handle { manager, filterEq2L };
     TestReadOut readOut { manager, handle, filterEq2L, { { idEq2FreqL, idEq2FreqL, idEq2GainL, idEq2BandwidthL }, { idEq2GainL, idEq2FreqL, idEq2GainL, idEq2BandwidthL }, { idEq2BandwidthL, idEq2FreqL, idEq2GainL, idEq2BandwidthL } } };
@@ -58,7 +59,7 @@ TEST_P (ReadOutHitTest, ReportsTheChildUnderThePointerAndSetsTheHandleFlags)
 
     auto* found = readOut.mouseEntered (c.point);
 
-    const auto expected = c.target == Target::engage     ? static_cast<juce::Component*> (&readOut.engageButton)
+    const auto expected = c.target == Target::engage     ? static_cast<juce::Component*> (&ReadOutAccess::engageButton (readOut))
                           : c.target == Target::thirdBox ? static_cast<juce::Component*> (&box (2))
                                                          : nullptr;
     EXPECT_EQ (found, expected);
@@ -69,11 +70,11 @@ TEST_P (ReadOutHitTest, ReportsTheChildUnderThePointerAndSetsTheHandleFlags)
 
     for (int i = 0; i < 3; ++i)
     {
-        EXPECT_EQ (box (i).isHovered, i == c.hoveredBox) << "box " << i;
-        EXPECT_EQ (box (i).isDimmed, c.hoveredBox >= 0 && i != c.hoveredBox) << "box " << i;
+        EXPECT_EQ (box (i).isHovered(), i == c.hoveredBox) << "box " << i;
+        EXPECT_EQ (box (i).isDimmed(), c.hoveredBox >= 0 && i != c.hoveredBox) << "box " << i;
     }
 
-    EXPECT_EQ (readOut.engageButton.getState(), c.target == Target::engage ? juce::Button::buttonOver : juce::Button::buttonNormal);
+    EXPECT_EQ (ReadOutAccess::engageButton (readOut).getState(), c.target == Target::engage ? juce::Button::buttonOver : juce::Button::buttonNormal);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -93,13 +94,13 @@ INSTANTIATE_TEST_SUITE_P (
 TEST_F (Eq2ReadOut, AHiddenReadOutAnswersNothingAndClearsTheFlags)
 {
     readOut.mouseEntered ({ 250, 110 });
-    ASSERT_TRUE (box (1).isDimmed);
+    ASSERT_TRUE (box (1).isDimmed());
 
     readOut.setVisible (false);
     handle.isOverEngageButton = true;
     EXPECT_EQ (readOut.mouseEntered ({ 250, 110 }), nullptr);
     EXPECT_FALSE (handle.lockFrequency || handle.lockGain || handle.isOverReadOut || handle.isOverEngageButton);
-    EXPECT_FALSE (box (1).isDimmed || box (2).isDimmed);
+    EXPECT_FALSE (box (1).isDimmed() || box (2).isDimmed());
 }
 
 TEST_F (Eq2ReadOut, MovingFromFrequencyToGainOnlySwapsTheLocks)
@@ -113,8 +114,8 @@ TEST_F (Eq2ReadOut, MovingFromFrequencyToGainOnlySwapsTheLocks)
     EXPECT_TRUE (handle.lockFrequency);
     EXPECT_TRUE (handle.isOverReadOut);
     EXPECT_FALSE (handle.isOverEngageButton);
-    EXPECT_FALSE (box (0).isHovered);
-    EXPECT_TRUE (box (0).isDimmed);
+    EXPECT_FALSE (box (0).isHovered());
+    EXPECT_TRUE (box (0).isDimmed());
 }
 
 TEST_F (Eq2ReadOut, HoverPublishesTheHintAndTheColoursFollowIt)
@@ -123,13 +124,13 @@ TEST_F (Eq2ReadOut, HoverPublishesTheHintAndTheColoursFollowIt)
 
     readOut.mouseEntered ({ 250, 130 });
     EXPECT_EQ (hint(), idEq2GainL);
-    EXPECT_FLOAT_EQ (box (1).textAlpha, 1.0f);
-    EXPECT_FLOAT_EQ (box (0).textAlpha, 0.35f);
+    EXPECT_FLOAT_EQ (box (1).getTextAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ (box (0).getTextAlpha(), 0.35f);
     EXPECT_EQ (box (1).getFont().getTypefaceStyle(), Cvx_GUI::qv_latoBoltFont.getTypefaceStyle());
 
     readOut.mouseEntered ({ 210, 110 }); // onto the engage button: its own hint replaces the box's
     EXPECT_EQ (hint(), idEq2BypassL);
-    EXPECT_FLOAT_EQ (box (0).textAlpha, 0.7f);
+    EXPECT_FLOAT_EQ (box (0).getTextAlpha(), 0.7f);
 
     // A box leaving while another widget's index is shown leaves that index alone.
     readOut.mouseEntered ({ 250, 110 });
@@ -143,10 +144,10 @@ TEST_F (Eq2ReadOut, HoverPublishesTheHintAndTheColoursFollowIt)
 
     // Greyed (bypassed) and disabled boxes.
     box (0).setGreyed (true);
-    EXPECT_FLOAT_EQ (box (0).textAlpha, 0.4f);
-    EXPECT_EQ (box (0).textColour, Cvx_GUI::labelColour.withAlpha ((juce::uint8) 102));
+    EXPECT_FLOAT_EQ (box (0).getTextAlpha(), 0.4f);
+    EXPECT_EQ (box (0).getTextColour(), Cvx_GUI::labelColour.withAlpha ((juce::uint8) 102));
     readOut.setEnabled (false);
-    EXPECT_FLOAT_EQ (box (0).textAlpha, 0.3f);
+    EXPECT_FLOAT_EQ (box (0).getTextAlpha(), 0.3f);
 }
 
 TEST_F (ReadOutRig, AMovingPassiveFrequencyBetweenStepsIsItalicAndFainter)
@@ -167,16 +168,16 @@ TEST_F (ReadOutRig, AMovingPassiveFrequencyBetweenStepsIsItalicAndFainter)
     {
         StandInHandle handle (manager, c.filter);
         TestReadOut readOut (manager, handle, c.filter, { { c.param, c.param, -1, -1 } });
-        readOut.freqToTextInterpolatedFunction = CalvexaParamsManager::getValueToTextWithInterpolationFunction (c.param);
-        readOut.interpolationFlag = true;
-        auto& box = *readOut.valueBoxes[0];
+        readOut.setMovingFrequencyText (CalvexaParamsManager::getValueToTextWithInterpolationFunction (c.param));
+        readOut.setNodeDragInProgress (true);
+        auto& box = *readOut.getValueBoxes()[0];
 
         readOut.setFrequencyTextBox (c.frequency);
 
         SCOPED_TRACE (c.frequency);
-        EXPECT_EQ (box.isItalic, c.between);
-        EXPECT_FLOAT_EQ (box.textAlpha, c.between ? 0.525f : 0.7f);
-        EXPECT_FLOAT_EQ (box.value, c.frequency);
+        EXPECT_EQ (box.isItalic(), c.between);
+        EXPECT_FLOAT_EQ (box.getTextAlpha(), c.between ? 0.525f : 0.7f);
+        EXPECT_FLOAT_EQ (box.getValue(), c.frequency);
         EXPECT_EQ (box.getText(), juce::String (c.frequency / 1000.0f, 1) + " kHz");
     }
 }
@@ -184,7 +185,7 @@ TEST_F (ReadOutRig, AMovingPassiveFrequencyBetweenStepsIsItalicAndFainter)
 TEST_F (Eq2ReadOut, TheEngageButtonClicksOnlyWhenReleasedOnIt)
 {
     std::vector<std::string> order;
-    auto& engage = readOut.engageButton;
+    auto& engage = ReadOutAccess::engageButton (readOut);
     engage.setClickingTogglesState (true);
     engage.onMouseDown = [&] { order.push_back ("down"); manager.beginParamGesture (nullptr, idEq2BypassL); };
     engage.onClick = [&] { order.push_back ("click"); manager.setParamValue (nullptr, idEq2BypassL, engage.getToggleState() ? 0.0f : 1.0f); };
@@ -212,24 +213,28 @@ TEST_F (ReadOutRig, GivenAParentTheReadOutHidesAndMovesItsPopUpThere)
 {
     StandInHandle handle (manager, filterHpfL);
     TestReadOut readOut (manager, handle, filterHpfL, { { idHpfFreqL, idHpfFreqL, -1, idHpfResonanceL } });
-    readOut.settingsPanel = std::make_unique<FilterSettingsPanel> (manager, filterHpfL, Cvx_GUI::filterHpfColour);
+    readOut.addOptionButton (std::make_unique<FilterSettingsPanel> (manager, filterHpfL, Cvx_GUI::filterHpfColour));
 
     readOut.setVisible (true);
     chart.addAndMakeVisible (readOut);
 
     EXPECT_FALSE (readOut.isVisible());
-    EXPECT_EQ (readOut.settingsPanel->getParentComponent(), &chart);
-    EXPECT_FALSE (readOut.settingsPanel->isVisible());
-    EXPECT_TRUE (readOut.settingsPanel->isAlwaysOnTop());
+    EXPECT_EQ (ReadOutAccess::optionPanel (readOut)->getParentComponent(), &chart);
+    EXPECT_FALSE (ReadOutAccess::optionPanel (readOut)->isVisible());
+    EXPECT_TRUE (ReadOutAccess::optionPanel (readOut)->isAlwaysOnTop());
 }
 
 TEST_F (Eq2ReadOut, PaintsTheBackgroundOfTheFilterState)
 {
+    juce::Image backgrounds[2];
+
     for (int i = 0; i < 2; ++i)
     {
-        readOut.backgroundImages[i] = juce::Image (juce::Image::ARGB, 188, 144, true);
-        readOut.backgroundImages[i].clear (readOut.backgroundImages[i].getBounds(), i == 0 ? juce::Colours::red : juce::Colours::blue);
+        backgrounds[i] = juce::Image (juce::Image::ARGB, 188, 144, true);
+        backgrounds[i].clear (backgrounds[i].getBounds(), i == 0 ? juce::Colours::red : juce::Colours::blue);
     }
+
+    readOut.setBackgrounds (backgrounds[0], backgrounds[1]);
 
     const auto pixelAt = [this] (int x, int y) {
         juce::Image image (juce::Image::ARGB, readOut.getWidth(), readOut.getHeight(), true);
@@ -239,9 +244,9 @@ TEST_F (Eq2ReadOut, PaintsTheBackgroundOfTheFilterState)
     };
 
     EXPECT_EQ (pixelAt (90, 70), juce::Colours::blue) << "bypassed is the start";
-    readOut.backgroundIndex = 0;
+    readOut.showBypassedBackground (false);
     EXPECT_EQ (pixelAt (90, 70), juce::Colours::red);
-    readOut.backgroundImages[0] = {};
+    readOut.setBackgrounds ({}, backgrounds[1]);
     EXPECT_EQ (pixelAt (90, 70).getAlpha(), 0) << "no image, nothing drawn";
 }
 
@@ -251,7 +256,7 @@ TEST_F (Eq2ReadOut, AnswersTheChartPanelsQuestionsForItsHandle)
     readOut.setVisible (true); // a read-out hides itself whenever its hierarchy changes
 
     const auto onEngage = readOut.hitTest ({ 210, 110 });
-    EXPECT_EQ (onEngage.target, &readOut.engageButton);
+    EXPECT_EQ (onEngage.target, &ReadOutAccess::engageButton (readOut));
     EXPECT_TRUE (onEngage.inside && onEngage.overButton);
     EXPECT_TRUE (readOut.isEngageButton (onEngage.target));
 
@@ -262,8 +267,8 @@ TEST_F (Eq2ReadOut, AnswersTheChartPanelsQuestionsForItsHandle)
 
     // Shift pressed over the hovered box reaches that box only.
     readOut.forwardModifierKeys (juce::ModifierKeys::shiftModifier);
-    EXPECT_TRUE (box (2).skipNextDrag);
-    EXPECT_FALSE (box (0).skipNextDrag);
+    EXPECT_TRUE (HandleValueTextBox::TestAccess::skipsNextDrag (box (2)));
+    EXPECT_FALSE (HandleValueTextBox::TestAccess::skipsNextDrag (box (0)));
 
     // Double-click: a disabled box (bandwidth under auto-Q) opens nothing.
     box (2).setEnabled (false);

@@ -4,6 +4,7 @@
 // hover test. Every interaction ends with all gestures closed.
 
 #include "DigitalHandleRig.h"
+#include "ReadOutTestAccess.h"
 
 #include "gui/chart/ChartPopUpFilterSettingsButton.h"
 #include "gui/chart/DigitalChartTextBoxes.h"
@@ -61,23 +62,23 @@ TEST_F (ReadOuts, SizesAndLayoutsAtTheDefaultScale)
     EXPECT_EQ (lpf.getBounds().withZeroOrigin(), juce::Rectangle<int> (94, 32));
     EXPECT_EQ (eq1.getBounds().withZeroOrigin(), juce::Rectangle<int> (94, 72));
 
-    EXPECT_EQ (hpf.valueBoxes[0]->getBounds(), juce::Rectangle<int> (24, 0, 70, 24));
-    EXPECT_EQ (hpf.valueBoxes[1]->getBounds(), juce::Rectangle<int> (24, 24, 70, 24));
-    EXPECT_EQ (hpf.engageButton.getBounds(), juce::Rectangle<int> (5, 5, 25, 18));
-    EXPECT_EQ (hpf.popUpButton->getBounds(), juce::Rectangle<int> (5, 25, 25, 18));
-    EXPECT_EQ (lpf.valueBoxes[0]->getBounds(), juce::Rectangle<int> (32, 0, 62, 32));
-    EXPECT_EQ (lpf.engageButton.getBounds(), juce::Rectangle<int> (5, 8, 25, 18));
-    EXPECT_EQ (lpf.popUpButton, nullptr);
-    EXPECT_EQ (eq1.valueBoxes[2]->getBounds(), juce::Rectangle<int> (24, 48, 70, 24));
-    EXPECT_EQ (eq1.popUpButton->getBounds(), juce::Rectangle<int> (5, 28, 25, 18));
+    EXPECT_EQ (hpf.getValueBoxes()[0]->getBounds(), juce::Rectangle<int> (24, 0, 70, 24));
+    EXPECT_EQ (hpf.getValueBoxes()[1]->getBounds(), juce::Rectangle<int> (24, 24, 70, 24));
+    EXPECT_EQ (ReadOutAccess::engageButton (hpf).getBounds(), juce::Rectangle<int> (5, 5, 25, 18));
+    EXPECT_EQ (ReadOutAccess::optionButton (hpf)->getBounds(), juce::Rectangle<int> (5, 25, 25, 18));
+    EXPECT_EQ (lpf.getValueBoxes()[0]->getBounds(), juce::Rectangle<int> (32, 0, 62, 32));
+    EXPECT_EQ (ReadOutAccess::engageButton (lpf).getBounds(), juce::Rectangle<int> (5, 8, 25, 18));
+    EXPECT_EQ (ReadOutAccess::optionButton (lpf), nullptr);
+    EXPECT_EQ (eq1.getValueBoxes()[2]->getBounds(), juce::Rectangle<int> (24, 48, 70, 24));
+    EXPECT_EQ (ReadOutAccess::optionButton (eq1)->getBounds(), juce::Rectangle<int> (5, 28, 25, 18));
     EXPECT_EQ (eq1.autoQ.getBounds(), juce::Rectangle<int> (5, 49, 25, 18));
-    EXPECT_EQ (eq2.popUpButton, nullptr);
-    EXPECT_EQ (hpf.settingsPanel->getWidth(), 121);
+    EXPECT_EQ (ReadOutAccess::optionButton (eq2), nullptr);
+    EXPECT_EQ (ReadOutAccess::optionPanel (hpf)->getWidth(), 121);
 
     // Every read-out of a kind shares its two pictures, in both channels.
     auto& hpfRight = readOutOf<HpfChartTextBox> (hpfNode (1));
-    EXPECT_TRUE (hpf.backgroundImages[0] == hpfRight.backgroundImages[0]);
-    EXPECT_EQ (hpf.backgroundImages[0].getWidth(), 188);
+    EXPECT_TRUE (hpf.getBackground (false) == hpfRight.getBackground (false));
+    EXPECT_EQ (hpf.getBackground (false).getWidth(), 188);
 }
 
 TEST_F (ReadOuts, ABandReadOutGoesBelowItsNodeInTheLowerHalf)
@@ -88,11 +89,11 @@ TEST_F (ReadOuts, ABandReadOutGoesBelowItsNodeInTheLowerHalf)
 
     set (idEq2GainL, 5.0f); // upper half: above the node
     EXPECT_LT (r.getBottom(), (int) h.handlePoint.y);
-    EXPECT_FALSE (r.popUpAbove);
+    EXPECT_FALSE (r.opensOptionPopUpAbove());
 
     set (idEq2GainL, -5.0f); // lower half: below, its pop-up opening upwards
     EXPECT_GT (r.getY(), (int) h.handlePoint.y);
-    EXPECT_TRUE (r.popUpAbove);
+    EXPECT_TRUE (r.opensOptionPopUpAbove());
     EXPECT_GE (r.getY(), h.readOutArea.getY());
     EXPECT_LE (r.getBottom(), h.readOutArea.getBottom());
 
@@ -100,10 +101,10 @@ TEST_F (ReadOuts, ABandReadOutGoesBelowItsNodeInTheLowerHalf)
     // by the node's half of the chart, towards the middle and away from the node.
     set (idEq2GainL, 10.0f);
     EXPECT_GT (r.getY(), (int) h.handlePoint.y);
-    EXPECT_FALSE (r.popUpAbove);
+    EXPECT_FALSE (r.opensOptionPopUpAbove());
     set (idEq2GainL, -10.0f);
     EXPECT_LT (r.getBottom(), (int) h.handlePoint.y);
-    EXPECT_TRUE (r.popUpAbove);
+    EXPECT_TRUE (r.opensOptionPopUpAbove());
 
     // The pass filters keep theirs above.
     auto& lpf = *roundHandleOf (lpfNode());
@@ -138,24 +139,24 @@ TEST_P (BandReadOutSides, FollowTheNodesHalfAndKeepThePanelInsideTheChart)
     auto& h = *roundHandleOf (node);
     auto& r = readOutOf<ParametricChartTextBox> (node);
     EXPECT_EQ (r.getY(), c.readOutY);
-    EXPECT_EQ (r.popUpAbove, c.popUpAbove);
+    EXPECT_EQ (r.opensOptionPopUpAbove(), c.popUpAbove);
 
     r.setVisible (true);
     r.setAlpha (1.0f);
-    const auto button = centreOf (r, *r.popUpButton);
+    const auto button = centreOf (r, *ReadOutAccess::optionButton (r));
     clickThroughHandle (h, button, button);
 
-    const auto panelBounds = r.settingsPanel->getBounds();
-    ASSERT_TRUE (r.settingsPanel->isVisible());
+    const auto panelBounds = ReadOutAccess::optionPanel (r)->getBounds();
+    ASSERT_TRUE (ReadOutAccess::optionPanel (r)->isVisible());
     EXPECT_EQ (panelBounds.getHeight(), 64);
     EXPECT_TRUE (juce::Rectangle<int> (chartWidth, chartHeight).contains (panelBounds)) << panelBounds.toString();
 
     if (c.popUpAbove)
-        EXPECT_EQ (panelBounds.getBottom(), r.getY() + r.popUpButton->getY() - 2);
+        EXPECT_EQ (panelBounds.getBottom(), r.getY() + ReadOutAccess::optionButton (r)->getY() - 2);
     else
-        EXPECT_EQ (panelBounds.getY(), r.getY() + r.popUpButton->getBottom() + 2);
+        EXPECT_EQ (panelBounds.getY(), r.getY() + ReadOutAccess::optionButton (r)->getBottom() + 2);
 
-    r.settingsPanel->setVisible (false);
+    ReadOutAccess::optionPanel (r)->setVisible (false);
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
 
@@ -195,7 +196,7 @@ TEST_F (ReadOuts, PassFilterReadOutsStayAboveTheNodeEvenPastTheChartsTop)
         h.handlePoint.y = c.nodeY;
         h.updateHandlePosition();
         EXPECT_EQ (h.getTextBox()->getY(), c.readOutY) << c.nodeY;
-        EXPECT_FALSE (h.getTextBox()->popUpAbove);
+        EXPECT_FALSE (h.getTextBox()->opensOptionPopUpAbove());
     }
 }
 
@@ -216,7 +217,7 @@ TEST_F (ReadOuts, TextsFollowTheParameters)
     set (idEq4FreqL, 1995.0f);
 
     const std::vector<std::pair<HandleValueTextBox*, const char*>> expected {
-        { hpf.valueBoxes[0], "80 Hz" }, { hpf.valueBoxes[1], "35 %" }, { lpf.valueBoxes[0], "2 kHz" }, { eq1.valueBoxes[0], "132 Hz" }, { eq1.valueBoxes[1], "-2.4 dB" }, { eq1.valueBoxes[2], "2.8 BW" }, { eq3.valueBoxes[0], "2.01 kHz" }, { eq4.valueBoxes[0], "1.99 kHz" }
+        { hpf.getValueBoxes()[0], "80 Hz" }, { hpf.getValueBoxes()[1], "35 %" }, { lpf.getValueBoxes()[0], "2 kHz" }, { eq1.getValueBoxes()[0], "132 Hz" }, { eq1.getValueBoxes()[1], "-2.4 dB" }, { eq1.getValueBoxes()[2], "2.8 BW" }, { eq3.getValueBoxes()[0], "2.01 kHz" }, { eq4.getValueBoxes()[0], "1.99 kHz" }
     };
 
     for (auto& [box, text] : expected)
@@ -241,8 +242,8 @@ void checkTypedEntry (ReadOuts& rig, DigitalChartTextBox& r, const std::vector<T
     {
         HandleValueTextBox* box = nullptr;
 
-        for (auto* b : r.valueBoxes)
-            if (b->paramId == c.param)
+        for (auto* b : r.getValueBoxes())
+            if (b->getParamId() == c.param)
                 box = b;
 
         ASSERT_NE (box, nullptr) << c.typed;
@@ -333,12 +334,12 @@ TEST_F (ReadOuts, HpfOptionIconFollowsSlopeAndResonantMode)
     auto& r = readOutOf<HpfChartTextBox> (hpfNode());
     set (idHpfSlopeL, 1.0f);
     set (idHpfResonantEnableL, 0.0f);
-    EXPECT_EQ (r.popUpButton->iconType, FilterIconType::highPassSteep);
+    EXPECT_EQ (ReadOutAccess::optionButton (r)->iconType, FilterIconType::highPassSteep);
     set (idHpfResonantEnableL, 1.0f);
-    EXPECT_EQ (r.popUpButton->iconType, FilterIconType::highPassSteepResonantAlt);
-    EXPECT_TRUE (r.resonanceBox->extraFlag);
+    EXPECT_EQ (ReadOutAccess::optionButton (r)->iconType, FilterIconType::highPassSteepResonantAlt);
+    EXPECT_TRUE (r.resonanceBox->isResonantModeOn());
     set (idHpfSlopeL, 0.0f);
-    EXPECT_EQ (r.popUpButton->iconType, FilterIconType::highPassGentleResonant);
+    EXPECT_EQ (ReadOutAccess::optionButton (r)->iconType, FilterIconType::highPassGentleResonant);
 }
 
 TEST_F (ReadOuts, BypassShownFromAnySourceWithoutWritingBack)
@@ -347,16 +348,16 @@ TEST_F (ReadOuts, BypassShownFromAnySourceWithoutWritingBack)
     WriteRecorder writes (manager, { idEq2BypassL });
 
     set (idEq2BypassL, 0.4f);
-    EXPECT_EQ (r.backgroundIndex, 0);
-    EXPECT_TRUE (r.engageButton.getToggleState());
+    EXPECT_FALSE (r.showsBypassedBackground());
+    EXPECT_TRUE (ReadOutAccess::engageButton (r).getToggleState());
     EXPECT_TRUE (r.autoQ.useFilterColour);
-    EXPECT_FALSE (r.valueBoxes[0]->isGreyed);
+    EXPECT_FALSE (r.getValueBoxes()[0]->isGreyed());
 
     set (idEq2BypassL, 0.6f);
-    EXPECT_EQ (r.backgroundIndex, 1);
-    EXPECT_FALSE (r.engageButton.getToggleState());
+    EXPECT_TRUE (r.showsBypassedBackground());
+    EXPECT_FALSE (ReadOutAccess::engageButton (r).getToggleState());
     EXPECT_FALSE (r.autoQ.useFilterColour);
-    EXPECT_TRUE (r.valueBoxes[0]->isGreyed);
+    EXPECT_TRUE (r.getValueBoxes()[0]->isGreyed());
 
     for (auto& w : writes.writes)
         EXPECT_EQ (w.source, nullptr); // only the test's own writes
@@ -368,11 +369,11 @@ TEST_F (ReadOuts, EngageButtonPressedThroughTheHandle)
     auto& h = *roundHandleOf (node);
     auto& r = readOutOf<LpfChartTextBox> (node);
     showAt (r, { 300, 100 });
-    const auto button = centreOf (r, r.engageButton);
+    const auto button = centreOf (r, ReadOutAccess::engageButton (r));
 
     clickThroughHandle (h, button, button);
     EXPECT_FLOAT_EQ (manager.getParamValue (idLpfBypassL), 0.0f);
-    EXPECT_EQ (r.backgroundIndex, 0);
+    EXPECT_FALSE (r.showsBypassedBackground());
     EXPECT_EQ (spy.getBegins (idLpfBypassL), 1);
 
     // Released outside the button: the gesture opens and closes, nothing is written.
@@ -395,7 +396,7 @@ TEST_F (ReadOuts, AutoQToggleWritesOnceAndNothingWhenItLeavesTheStoredState)
     set (idEq2AutoQL, 1.0f);
     EXPECT_TRUE (r.autoQ.getToggleState());
     EXPECT_FALSE (r.bandwidthBox->isEnabled());
-    EXPECT_NEAR (r.bandwidthBox->textAlpha, 0.3f, 1.0e-6f);
+    EXPECT_NEAR (r.bandwidthBox->getTextAlpha(), 0.3f, 1.0e-6f);
     ASSERT_EQ (writes.writes.size(), 1u);
 
     clickThroughHandle (h, toggle, toggle);
@@ -417,14 +418,14 @@ TEST_F (ReadOuts, ShelfModeHidesTheBandwidthAndAutoQ)
 {
     auto& eq1 = readOutOf<ParametricChartTextBox> (bandNode (parametricEq1));
     auto& eq4 = readOutOf<ParametricChartTextBox> (bandNode (parametricEq4));
-    EXPECT_EQ (eq1.popUpButton->iconType, FilterIconType::bell);
+    EXPECT_EQ (ReadOutAccess::optionButton (eq1)->iconType, FilterIconType::bell);
 
     set (idEq1ShelfEnableL, 1.0f);
     set (idEq4ShelfEnableL, 1.0f);
     EXPECT_FALSE (eq1.bandwidthBox->isVisible());
     EXPECT_FALSE (eq1.autoQ.isVisible());
-    EXPECT_EQ (eq1.popUpButton->iconType, FilterIconType::lowShelf);
-    EXPECT_EQ (eq4.popUpButton->iconType, FilterIconType::highShelf);
+    EXPECT_EQ (ReadOutAccess::optionButton (eq1)->iconType, FilterIconType::lowShelf);
+    EXPECT_EQ (ReadOutAccess::optionButton (eq4)->iconType, FilterIconType::highShelf);
 
     // A hidden toggle and box take no hover.
     showAt (eq1, { 300, 100 });
@@ -434,7 +435,7 @@ TEST_F (ReadOuts, ShelfModeHidesTheBandwidthAndAutoQ)
     set (idEq1ShelfEnableL, 0.0f);
     EXPECT_TRUE (eq1.bandwidthBox->isVisible());
     EXPECT_TRUE (eq1.autoQ.isVisible());
-    EXPECT_EQ (eq1.popUpButton->iconType, FilterIconType::bell);
+    EXPECT_EQ (ReadOutAccess::optionButton (eq1)->iconType, FilterIconType::bell);
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
 
@@ -444,31 +445,31 @@ TEST_F (ReadOuts, HoverTestSetsTheHandleFlagsAndTheHint)
     auto& r = readOutOf<HpfChartTextBox> (hpfNode());
     showAt (r, { 300, 100 });
 
-    EXPECT_EQ (r.mouseEntered (centreOf (r, *r.valueBoxes[0]) + juce::Point<int> (10, 0)), nullptr);
+    EXPECT_EQ (r.mouseEntered (centreOf (r, *r.getValueBoxes()[0]) + juce::Point<int> (10, 0)), nullptr);
     EXPECT_TRUE (hpf.lockGain);
     EXPECT_FALSE (hpf.lockFrequency);
-    EXPECT_TRUE (r.resonanceBox->isDimmed);
+    EXPECT_TRUE (r.resonanceBox->isDimmed());
 
     EXPECT_EQ (r.mouseEntered (centreOf (r, *r.resonanceBox) + juce::Point<int> (10, 0)), r.resonanceBox);
     EXPECT_TRUE (hpf.lockFrequency);
     EXPECT_FALSE (hpf.lockGain);
 
-    EXPECT_EQ (r.mouseEntered (centreOf (r, r.engageButton)), &r.engageButton);
+    EXPECT_EQ (r.mouseEntered (centreOf (r, ReadOutAccess::engageButton (r))), &ReadOutAccess::engageButton (r));
     EXPECT_TRUE (hpf.isOverReadOut);
     EXPECT_TRUE (hpf.isOverEngageButton);
     EXPECT_EQ ((int) manager.getNonAutomatableParamValue (naAutomatableParamId), idHpfBypassL);
 
-    EXPECT_EQ (r.mouseEntered (centreOf (r, *r.popUpButton)), r.popUpButton.get());
+    EXPECT_EQ (r.mouseEntered (centreOf (r, *ReadOutAccess::optionButton (r))), ReadOutAccess::optionButton (r));
     EXPECT_TRUE (hpf.isOverEngageButton);
 
     // Straight from the button onto a box: the handle no longer counts the button.
-    r.mouseEntered (centreOf (r, *r.valueBoxes[0]) + juce::Point<int> (10, 0));
+    r.mouseEntered (centreOf (r, *r.getValueBoxes()[0]) + juce::Point<int> (10, 0));
     EXPECT_FALSE (hpf.isOverEngageButton);
     EXPECT_EQ ((int) manager.getNonAutomatableParamValue (naAutomatableParamId), idHpfFreqL);
 
     // A hidden read-out answers nothing and clears the flags.
     r.setVisible (false);
-    EXPECT_EQ (r.mouseEntered (centreOf (r, *r.valueBoxes[0])), nullptr);
+    EXPECT_EQ (r.mouseEntered (centreOf (r, *r.getValueBoxes()[0])), nullptr);
     EXPECT_FALSE (hpf.lockGain || hpf.lockFrequency || hpf.isOverReadOut || hpf.isOverEngageButton);
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
@@ -485,15 +486,15 @@ TEST_F (ReadOuts, FromTheAutoQToggleOntoTheGainBox)
     EXPECT_FLOAT_EQ (r.autoQ.hoverAlpha, 1.0f);
     EXPECT_EQ ((int) manager.getNonAutomatableParamValue (naAutomatableParamId), idEq3AutoQL);
 
-    EXPECT_EQ (r.mouseEntered (centreOf (r, *r.valueBoxes[1]) + juce::Point<int> (10, 0)), nullptr);
+    EXPECT_EQ (r.mouseEntered (centreOf (r, *r.getValueBoxes()[1]) + juce::Point<int> (10, 0)), nullptr);
     EXPECT_FLOAT_EQ (r.autoQ.hoverAlpha, 0.7f);
     EXPECT_EQ ((int) manager.getNonAutomatableParamValue (naAutomatableParamId), idEq3GainL);
     EXPECT_TRUE (h.lockFrequency);
     EXPECT_TRUE (h.isOverReadOut);
     EXPECT_FALSE (h.isOverEngageButton);
-    EXPECT_TRUE (r.valueBoxes[0]->isDimmed);
-    EXPECT_TRUE (r.valueBoxes[2]->isDimmed);
-    EXPECT_NEAR (r.valueBoxes[0]->textAlpha, 0.35f, 1.0e-6f);
+    EXPECT_TRUE (r.getValueBoxes()[0]->isDimmed());
+    EXPECT_TRUE (r.getValueBoxes()[2]->isDimmed());
+    EXPECT_NEAR (r.getValueBoxes()[0]->getTextAlpha(), 0.35f, 1.0e-6f);
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
 
@@ -505,7 +506,7 @@ TEST_F (ReadOuts, DoubleClickOnABoxOpensItsEditorAndOnTheNodeTogglesTheBypass)
     showAt (r, { 300, 100 });
     const auto bypass = manager.getParamValue (idEq2BypassL);
 
-    h.lastMousePosition = centreOf (r, *r.valueBoxes[1]);
+    h.lastMousePosition = centreOf (r, *r.getValueBoxes()[1]);
     h.doubleClicked (event (h.lastMousePosition.toFloat(), 2));
     EXPECT_FLOAT_EQ (manager.getParamValue (idEq2BypassL), bypass);
 
@@ -561,16 +562,16 @@ TEST_F (ReadOuts, TheOptionButtonOpensItsPanelThroughTheHandle)
     auto& h = *roundHandleOf (node);
     auto& r = readOutOf<HpfChartTextBox> (node);
     showAt (r, { 200, 100 });
-    const auto button = centreOf (r, *r.popUpButton);
+    const auto button = centreOf (r, *ReadOutAccess::optionButton (r));
 
     clickThroughHandle (h, button, button);
-    EXPECT_TRUE (r.settingsPanel->isVisible());
+    EXPECT_TRUE (ReadOutAccess::optionPanel (r)->isVisible());
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 
     // A hidden read-out hides the panel at once.
     r.setVisible (false);
     r.mouseEntered (button);
-    EXPECT_FALSE (r.settingsPanel->isVisible());
+    EXPECT_FALSE (ReadOutAccess::optionPanel (r)->isVisible());
 }
 TEST_F (ReadOuts, ReadOutButtonsClickedWithTheChartPanelsMouse)
 {
@@ -594,9 +595,9 @@ TEST_F (ReadOuts, ReadOutButtonsClickedWithTheChartPanelsMouse)
 
     click (centreOf (r, r.autoQ));
     EXPECT_FLOAT_EQ (manager.getParamValue (idEq2AutoQL), 1.0f);
-    click (centreOf (r, r.engageButton));
+    click (centreOf (r, ReadOutAccess::engageButton (r)));
     EXPECT_FLOAT_EQ (manager.getParamValue (idEq2BypassL), 1.0f);
-    click (centreOf (r, r.engageButton));
+    click (centreOf (r, ReadOutAccess::engageButton (r)));
     EXPECT_FLOAT_EQ (manager.getParamValue (idEq2BypassL), 0.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idEq2GainL), 0.0f); // the node did not move
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));

@@ -354,7 +354,7 @@ TEST_F (ButtonRig, OpensBelowTheButtonOrAboveItAndASecondClickCloses)
     clickButton();
     EXPECT_TRUE (fadesOutIn200Ms());
 
-    readOut.popUpAbove = true;
+    readOut.setOptionPopUpAbove (true);
     clickButton();
     clock.stepFrames (3, 100);
     EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (300, 150 + 25 - 128 - 2, 121, 128));

@@ -37,7 +37,7 @@ struct Boxes : ReadOutRig
         handle.reset();
     }
 
-    HandleValueTextBox& box (int i) { return *readOut->valueBoxes[i]; }
+    HandleValueTextBox& box (int i) { return *readOut->getValueBoxes()[i]; }
 
     /** The pointer's position on box i, in the chart. */
     juce::Point<float> on (int i) { return (box (i).getBounds() + readOut->getPosition()).getCentre().toFloat(); }
@@ -185,9 +185,9 @@ TEST_F (Eq2Boxes, TwoWheelEventsWithOneTimeStampMoveOnce)
     wheel (gain, 0.1f, t);
     EXPECT_NEAR (published (manager)[2], valueAt (idEq2GainL, 0.515), 1.0e-4) << "0.15 x 0.1 of the range";
     wheel (gain, 0.1f, t);
-    EXPECT_NEAR (gain.value, valueAt (idEq2GainL, 0.515), 1.0e-4);
+    EXPECT_NEAR (gain.getValue(), valueAt (idEq2GainL, 0.515), 1.0e-4);
     wheel (gain, 0.1f, t + juce::RelativeTime::milliseconds (1));
-    EXPECT_NEAR (gain.value, valueAt (idEq2GainL, 0.53), 1.0e-4);
+    EXPECT_NEAR (gain.getValue(), valueAt (idEq2GainL, 0.53), 1.0e-4);
 
     EXPECT_EQ (manager.getGestureDepth (idEq2GainL), 1) << "one gesture for the series";
     EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return manager.getGestureDepth (idEq2GainL) == 0; }, 4000));
@@ -205,16 +205,16 @@ TEST_F (Boxes, AWheelStepSmallerThanTheIntervalMovesOneInterval)
 
     wheel (resonance, 0.01f, t); // 0.15 % of the range: less than one step
     EXPECT_FLOAT_EQ (manager.getParamValue (idHpfResonanceL), 51.0f);
-    EXPECT_FLOAT_EQ (resonance.value, 51.0f);
+    EXPECT_FLOAT_EQ (resonance.getValue(), 51.0f);
 
     wheel (resonance, -0.01f, t + juce::RelativeTime::milliseconds (1), juce::ModifierKeys::shiftModifier);
-    EXPECT_NEAR (resonance.value, 50.9f, 1.0e-4f) << "a tenth of the interval with Shift";
+    EXPECT_NEAR (resonance.getValue(), 50.9f, 1.0e-4f) << "a tenth of the interval with Shift";
 
     // At the end of the range a step up changes nothing.
     manager.setParamValue (nullptr, idHpfResonanceL, 100.0f);
-    resonance.value = 100.0f;
+    resonance.showValue ("100 %", 100.0f);
     wheel (resonance, 0.2f, t + juce::RelativeTime::milliseconds (2));
-    EXPECT_FLOAT_EQ (resonance.value, 100.0f);
+    EXPECT_FLOAT_EQ (resonance.getValue(), 100.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idHpfResonanceL), 100.0f);
     EXPECT_EQ (spy.getBegins (idHpfResonanceL), 1) << "the series so far is one gesture";
 }
@@ -324,7 +324,7 @@ TEST_P (ValueBoxTypedEntry, AcceptsNumbersAndRefusesEverythingElseUnchanged)
 {
     const auto c = GetParam();
     auto& b = box (c.box);
-    const auto param = b.paramId;
+    const auto param = b.getParamId();
     b.showValue ("shown", manager.getParamValue (param));
     clearPublished();
     showChartOnDisplay();
@@ -412,10 +412,9 @@ TEST_F (Boxes, DraggingTheResonanceOfAFlatFilterMakesItResonantOnce)
     handle = std::make_unique<StandInHandle> (manager, filterHpfL);
     readOut = std::make_unique<TestReadOut> (manager, *handle, filterHpfL, std::vector<BoxSpec> {});
     auto& box = readOut->addValueBox (std::make_unique<ResonanceValueTextBox> (manager, idHpfResonanceL, *readOut, idHpfFreqL, -1, idHpfResonanceL,
-                                                                               filterHpfL),
+                                                                               filterHpfL, idHpfResonantEnableL),
                                       juce::Justification::centred);
     auto& resonance = static_cast<ResonanceValueTextBox&> (box);
-    resonance.extraParamId = idHpfResonantEnableL;
     resonance.setBounds (24, 0, 70, 24);
     manager.setParamValue (nullptr, idHpfResonantEnableL, 0.0f);
     const auto start = on (0);
@@ -433,7 +432,7 @@ TEST_F (Boxes, DraggingTheResonanceOfAFlatFilterMakesItResonantOnce)
 
     // The read-out reports the switch off again (the option pop-up, the host): the next drag turns it on.
     manager.setParamValue (nullptr, idHpfResonantEnableL, 0.0f);
-    resonance.extraFlag = false;
+    resonance.setResonantMode (false);
     press (resonance, start);
     dragTo (resonance, start.translated (0, -5.0f), start);
     release (resonance, start);
@@ -447,12 +446,11 @@ TEST_F (Boxes, DraggingTheBandwidthTurnsAutoQOffOncePerTimeItWasOn)
     readOut = std::make_unique<TestReadOut> (manager, *handle, filterEq2L, std::vector<BoxSpec> {});
     auto& bandwidth = static_cast<BandwidthValueTextBox&> (
         readOut->addValueBox (std::make_unique<BandwidthValueTextBox> (manager, idEq2BandwidthL, *readOut, idEq2FreqL, idEq2GainL, idEq2BandwidthL,
-                                                                       filterEq2L),
+                                                                       filterEq2L, idEq2AutoQL),
                               juce::Justification::centred));
-    bandwidth.extraParamId = idEq2AutoQL;
     bandwidth.setBounds (24, 0, 70, 24);
     manager.setParamValue (nullptr, idEq2AutoQL, 1.0f);
-    bandwidth.extraFlag = true; // as the read-out keeps it
+    bandwidth.setAutoQ (true); // as the read-out keeps it
     const auto start = on (0);
 
     press (bandwidth, start);
@@ -462,7 +460,7 @@ TEST_F (Boxes, DraggingTheBandwidthTurnsAutoQOffOncePerTimeItWasOn)
 
     EXPECT_FLOAT_EQ (manager.getParamValue (idEq2AutoQL), 0.0f);
     EXPECT_EQ (spy.getBegins (idEq2AutoQL), 1);
-    EXPECT_FALSE (bandwidth.extraFlag);
+    EXPECT_FALSE (bandwidth.isAutoQOn());
 
     press (bandwidth, start);
     dragTo (bandwidth, start.translated (0, -30.0f), start);

@@ -168,7 +168,7 @@ TEST_F (PassiveOnPanel, aDragOnTheHiBoostsBandwidthBoxChangesOnlyTheBandwidthInB
     readOut->setVisible (true);
     readOut->setAlpha (1.0f);
     handle.updateHandlePosition();
-    const auto& box = *static_cast<PassiveChartTextBox*> (readOut)->valueBoxes[2];
+    const auto& box = *static_cast<PassiveChartTextBox*> (readOut)->getValueBoxes()[2];
     const auto onBox = (box.getBounds() + readOut->getPosition()).getCentre().toFloat();
     panel->mouseMove (event (centreOf (filterHiBoostL)));
     panel->mouseMove (event (onBox));
@@ -195,7 +195,7 @@ TEST_F (PassiveOnPanel, doubleClickingAValueBoxOpensItsEditorInsteadOfTogglingTh
     readOut->setVisible (true);
     readOut->setAlpha (1.0f);
     handle.updateHandlePosition();
-    auto& box = *readOut->valueBoxes[1];
+    auto& box = *readOut->getValueBoxes()[1];
     const auto onBox = (box.getBounds() + readOut->getPosition()).getCentre().toFloat();
 
     panel->mouseMove (event (centreOf (filterHiCutL)));

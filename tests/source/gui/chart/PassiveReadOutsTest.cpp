@@ -4,6 +4,7 @@
 // Every interaction test ends with all gesture depths back at 0.
 
 #include "PassiveSectionRig.h"
+#include "ReadOutTestAccess.h"
 
 namespace
 {
@@ -20,12 +21,12 @@ struct PassiveReadOuts : PassiveSectionRig
         PassiveSectionRig::SetUp();
     }
 
-    static juce::String text (PassivePartGraphNode* node, int row) { return readOutOf (node).valueBoxes[row]->getText(); }
+    static juce::String text (PassivePartGraphNode* node, int row) { return readOutOf (node).getValueBoxes()[row]->getText(); }
 
     /** Types into a value box as the label's editor hands the text over. */
     static void type (PassivePartGraphNode* node, int row, const juce::String& typed)
     {
-        readOutOf (node).valueBoxes[row]->setText (typed, juce::sendNotificationSync);
+        readOutOf (node).getValueBoxes()[row]->setText (typed, juce::sendNotificationSync);
     }
 };
 
@@ -45,7 +46,7 @@ TEST_F (PassiveReadOuts, showEveryValueAsThePanelNamesIt)
 
     set (idPulHiBoostBandwidthL, 0.0f);
     EXPECT_EQ (text (hiBoost, 2), "SHARP");
-    EXPECT_FLOAT_EQ (readOutOf (hiBoost).valueBoxes[2]->value, 0.0f);
+    EXPECT_FLOAT_EQ (readOutOf (hiBoost).getValueBoxes()[2]->getValue(), 0.0f);
     set (idPulHiBoostBandwidthL, 10.0f);
     EXPECT_EQ (text (hiBoost, 2), "BROAD");
 
@@ -53,12 +54,12 @@ TEST_F (PassiveReadOuts, showEveryValueAsThePanelNamesIt)
     auto& r = readOutOf (hiCut);
     r.paramValueChanged (idPulBypassL, 0.4f);
     EXPECT_FALSE (r.isBypassed);
-    EXPECT_TRUE (r.engageButton.getToggleState());
-    EXPECT_EQ (r.backgroundIndex, 0);
+    EXPECT_TRUE (ReadOutAccess::engageButton (r).getToggleState());
+    EXPECT_FALSE (r.showsBypassedBackground());
     r.paramValueChanged (idPulBypassL, 0.6f);
     EXPECT_TRUE (r.isBypassed);
-    EXPECT_FALSE (r.engageButton.getToggleState());
-    EXPECT_EQ (r.backgroundIndex, 1);
+    EXPECT_FALSE (ReadOutAccess::engageButton (r).getToggleState());
+    EXPECT_TRUE (r.showsBypassedBackground());
 }
 
 TEST_F (PassiveReadOuts, typedValuesAreWrittenInOneGestureOrRefused)
@@ -93,7 +94,7 @@ TEST_F (PassiveReadOuts, typedValuesAreWrittenInOneGestureOrRefused)
 
 TEST_F (PassiveReadOuts, theEngageToggleWritesOnlyWhenReleasedOverIt)
 {
-    auto& toggle = readOutOf (hiCut).engageButton;
+    auto& toggle = ReadOutAccess::engageButton (readOutOf (hiCut));
     const auto inside = toolkit2_test::mouseEvent (toggle, { 5.0f, 5.0f }, toolkit2_test::leftButton, { 5.0f, 5.0f });
     const auto outside = toolkit2_test::mouseEvent (toggle, { 200.0f, 5.0f }, {}, { 5.0f, 5.0f });
 
@@ -114,27 +115,27 @@ TEST_F (PassiveReadOuts, theEngageToggleWritesOnlyWhenReleasedOverIt)
 TEST_F (PassiveReadOuts, aDragShowsTheMovingFrequencyAndAfterwardsTheReadOutFollowsTheHost)
 {
     auto& h = handleOf (loBoost);
-    auto& box = *readOutOf (loBoost).valueBoxes[0];
+    auto& box = *readOutOf (loBoost).getValueBoxes()[0];
     const auto e = toolkit2_test::mouseEvent (chart, {}, toolkit2_test::leftButton);
 
     h.isMouseDown = true;
     h.performDragStart (e);
     h.performDragging ({ xOf (45.2f), loBoost->handlePoint.y }, e);
     EXPECT_EQ (box.getText(), "45.2 Hz");
-    EXPECT_TRUE (box.isItalic);
-    EXPECT_FLOAT_EQ (box.alphaMultiplier, 0.75f);
+    EXPECT_TRUE (box.isItalic());
+    EXPECT_FLOAT_EQ (HandleValueTextBox::TestAccess::alphaMultiplier (box), 0.75f);
 
     h.performDragging ({ xOf (60.0f), loBoost->handlePoint.y }, e);
-    EXPECT_FALSE (box.isItalic) << "on a step to a tenth of a hertz";
-    EXPECT_FLOAT_EQ (box.alphaMultiplier, 1.0f);
+    EXPECT_FALSE (box.isItalic()) << "on a step to a tenth of a hertz";
+    EXPECT_FLOAT_EQ (HandleValueTextBox::TestAccess::alphaMultiplier (box), 1.0f);
 
     h.performDragging ({ xOf (45.2f), loBoost->handlePoint.y }, e);
     h.isMouseDown = false;
     h.performDragEnd (e);
     h.isDraggingNode = false;
     EXPECT_EQ (box.getText(), "60 Hz") << "the snapped value, plainly";
-    EXPECT_FALSE (box.isItalic);
-    EXPECT_FALSE (readOutOf (loBoost).interpolationFlag);
+    EXPECT_FALSE (box.isItalic());
+    EXPECT_FALSE (readOutOf (loBoost).isNodeDragInProgress());
 
     // Changes from the host, the unit or the band controls show again.
     set (idPulLoFreqL, 20.0f);
@@ -147,14 +148,14 @@ TEST_F (PassiveReadOuts, hiFrequenciesCountAsOnAStepToAHundredHertz)
 {
     auto& r = readOutOf (hiBoost);
     r.setFrequencyTextBox (12040.0f);
-    EXPECT_FALSE (r.valueBoxes[0]->isItalic);
+    EXPECT_FALSE (r.getValueBoxes()[0]->isItalic());
     r.setFrequencyTextBox (12060.0f);
-    EXPECT_TRUE (r.valueBoxes[0]->isItalic);
-    EXPECT_EQ (r.valueBoxes[0]->getText(), "12 kHz") << "plain while no drag runs";
-    r.interpolationFlag = true;
+    EXPECT_TRUE (r.getValueBoxes()[0]->isItalic());
+    EXPECT_EQ (r.getValueBoxes()[0]->getText(), "12 kHz") << "plain while no drag runs";
+    r.setNodeDragInProgress (true);
     r.setFrequencyTextBox (12345.0f);
-    EXPECT_EQ (r.valueBoxes[0]->getText(), "12.3 kHz");
-    r.interpolationFlag = false;
+    EXPECT_EQ (r.getValueBoxes()[0]->getText(), "12.3 kHz");
+    r.setNodeDragInProgress (false);
 }
 
 TEST_F (PassiveReadOuts, everyReadOutOfAControlSharesItsTwoBackgrounds)
@@ -164,13 +165,13 @@ TEST_F (PassiveReadOuts, everyReadOutOfAControlSharesItsTwoBackgrounds)
     auto& left = readOutOf (hiBoost);
     auto& other = readOutOf (right.get());
 
-    ASSERT_TRUE (left.backgroundImages[0].isValid());
-    EXPECT_EQ (left.backgroundImages[0], other.backgroundImages[0]);
-    EXPECT_EQ (left.backgroundImages[1], juce::ImageCache::getFromHashCode (55));
-    EXPECT_EQ (left.backgroundImages[0].getWidth(), 2 * 94);
+    ASSERT_TRUE (left.getBackground (false).isValid());
+    EXPECT_EQ (left.getBackground (false), other.getBackground (false));
+    EXPECT_EQ (left.getBackground (true), juce::ImageCache::getFromHashCode (55));
+    EXPECT_EQ (left.getBackground (false).getWidth(), 2 * 94);
 
-    const auto before = left.backgroundImages[0];
+    const auto before = left.getBackground (false);
     left.setSize (120, 90);
-    EXPECT_EQ (left.backgroundImages[0], before) << "reused, drawn scaled to the new bounds";
+    EXPECT_EQ (left.getBackground (false), before) << "reused, drawn scaled to the new bounds";
 }
 } // namespace

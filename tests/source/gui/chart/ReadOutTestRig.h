@@ -49,21 +49,25 @@ struct BoxSpec
 struct TestReadOut : ChartTextBox
 {
     TestReadOut (CalvexaParamsManager& m, ChartHandle& h, int filter, std::vector<BoxSpec> specs)
-        : ChartTextBox (m, h.channel, h)
+        : ChartTextBox (m, h.channel, h, { h.bypassParamId })
     {
-        bypassParamId = h.bypassParamId;
-
         for (const auto& s : specs)
             addValueBox (std::make_unique<HandleValueTextBox> (m, s.param, *this, s.x, s.y, s.curv, static_cast<FilterHandleId> (filter)),
                          juce::Justification::centred);
 
         showEngageButton (Cvx_GUI::filterEq2Colour);
         setBounds (200, 100, 94, 72);
-        engageButton.setBounds (4, 4, 16, 16);
+        getEngageButton().setBounds (4, 4, 16, 16);
 
-        for (int i = 0; i < valueBoxes.size(); ++i)
-            valueBoxes[i]->setBounds (24, i * 24, 70, 24);
+        for (int i = 0; i < getValueBoxes().size(); ++i)
+            getValueBoxes()[i]->setBounds (24, i * 24, 70, 24);
     }
+
+    // What a concrete read-out sets up for itself, open to the tests.
+    using ChartTextBox::addOptionButton;
+    using ChartTextBox::setBackgrounds;
+    using ChartTextBox::setMovingFrequencyText;
+    using ChartTextBox::showBypassedBackground;
 };
 
 /** The chart the read-out sits on (the graph root in the editor). */

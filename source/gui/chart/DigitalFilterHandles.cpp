@@ -70,7 +70,7 @@ RoundFilterHandle::RoundFilterHandle (ChartPanel& panel, FilterHandleId id, int 
 
 void RoundFilterHandle::setHandleFreq (const float& value)
 {
-    if (value == handleFreq || isDraggingNode)
+    if (value == handleFreq || isNodeBeingDragged())
         return;
 
     handleFreq = value;
@@ -108,10 +108,12 @@ void RoundFilterHandle::snapValues()
 
 bool RoundFilterHandle::forwardDrag (const juce::MouseEvent& e)
 {
-    if (mouseTarget == nullptr)
+    auto* target = getPointerTarget();
+
+    if (target == nullptr)
         return false;
 
-    mouseTarget->mouseDrag (e.getEventRelativeTo (mouseTarget));
+    target->mouseDrag (e.getEventRelativeTo (target));
     return true;
 }
 
@@ -120,7 +122,7 @@ void RoundFilterHandle::performDragging (const juce::Point<float>& centre, const
     if (forwardDrag (e))
         return;
 
-    if (! lockFrequency)
+    if (! isFrequencyLocked())
         handleFreq = frequencyAtX (centre.x);
 
     publish();
@@ -141,7 +143,7 @@ void RoundFilterHandle::onDragStartCallback()
 
 void RoundFilterHandle::onDragEndCallback()
 {
-    mouseTarget = nullptr;
+    releasePointerTarget();
     snapValues();
     publish();
     endOwnGestures();
@@ -150,21 +152,21 @@ void RoundFilterHandle::onDragEndCallback()
 
 void RoundFilterHandle::performDragStart (const juce::MouseEvent& e)
 {
-    if (mouseTarget != nullptr)
+    if (auto* target = getPointerTarget())
     {
-        isDraggingNode = false;
-        mouseTarget->mouseDown (e.getEventRelativeTo (mouseTarget));
+        setNodeBeingDragged (false);
+        target->mouseDown (e.getEventRelativeTo (target));
         return;
     }
 
     startDragGesture();
-    isDraggingNode = true;
+    setNodeBeingDragged (true);
 }
 
 void RoundFilterHandle::performDragEnd (const juce::MouseEvent& e)
 {
-    if (mouseTarget != nullptr)
-        mouseTarget->mouseUp (e.getEventRelativeTo (mouseTarget));
+    if (auto* target = getPointerTarget())
+        target->mouseUp (e.getEventRelativeTo (target));
 
     endDragGesture();
 }
@@ -205,10 +207,10 @@ bool RoundFilterHandle::acceptWheelStep (const juce::MouseEvent& e, const juce::
         return acceptWheelEvent (e);
 
     // A still wheel changes nothing, but its time stamp counts as seen.
-    if (! isOverReadOut)
+    if (! isPointerOverReadOut())
     {
-        isWheelActive = true;
-        lastWheelTime = e.eventTime.toMilliseconds();
+        markWheelStep();
+        noteWheelTime (e.eventTime.toMilliseconds());
     }
 
     return false;
@@ -264,7 +266,7 @@ void HpfFilterHandle::publish()
 
 void HpfFilterHandle::wheelMoved (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (isOverReadOut)
+    if (isPointerOverReadOut())
         return;
 
     const auto resonance = currentValue (curvParamId);
@@ -366,12 +368,12 @@ void ParametricFilterHandle::paramValueChanged (int id, float value)
     else if (id == autoQParamId)
         autoQEnabled = on;
     else if (id == bypassParamId)
-        isBypassed = on;
+        noteBypassed (on);
 }
 
 void ParametricFilterHandle::setHandleGain (const float& value)
 {
-    if (value == handleGain || isDraggingNode)
+    if (value == handleGain || isNodeBeingDragged())
         return;
 
     handleGain = value;
@@ -380,7 +382,7 @@ void ParametricFilterHandle::setHandleGain (const float& value)
 
 void ParametricFilterHandle::setHandleCurv (const float& value)
 {
-    if (value == handleCurv || isWheelActive)
+    if (value == handleCurv || isInWheelStep())
         return;
 
     handleCurv = wheelBandwidth = value;
@@ -470,10 +472,10 @@ void ParametricFilterHandle::performDragging (const juce::Point<float>& centre, 
     if (forwardDrag (e))
         return;
 
-    if (! lockFrequency)
+    if (! isFrequencyLocked())
         handleFreq = frequencyAtX (centre.x);
 
-    if (! lockGain)
+    if (! isGainLocked())
         handleGain = gainLockLimits.clipValue (gainAtY (centre.y));
 
     publish();
@@ -487,7 +489,7 @@ void ParametricFilterHandle::performDragging (const juce::Point<float>& centre, 
 
 void ParametricFilterHandle::wheelMoved (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (isOverReadOut || shelfEnabled)
+    if (isPointerOverReadOut() || shelfEnabled)
         return;
 
     float delta = 0.0f;

@@ -388,6 +388,20 @@ int getBypassParamForFilter (int filterHandleId) noexcept
     }
 }
 
+BandParams bandParams (ParametricEqNo band, int channel) noexcept
+{
+    if (! juce::isPositiveAndBelow (static_cast<int> (band), 4))
+        return { filterNone, numAutomatableParams, numAutomatableParams, numAutomatableParams, numAutomatableParams, -1, -1 };
+
+    const auto c = channel == 0 ? 0 : 1;
+    const auto first = idEq1BypassL + (idEq2BypassL - idEq1BypassL) * static_cast<int> (band);
+    const std::array<int, 4> autoQ { idEq1AutoQL, idEq2AutoQL, idEq3AutoQL, idEq4AutoQL };
+    const auto shelf = band == parametricEq1 ? idEq1ShelfEnableL : (band == parametricEq4 ? idEq4ShelfEnableL : -1);
+    const auto id = filterEq1L << static_cast<int> (band);
+    return { static_cast<FilterHandleId> (c == 0 ? id : id << secondChannelShift),
+             first + c, first + 2 + c, first + 4 + c, first + 6 + c, autoQ[(size_t) band] + c, shelf < 0 ? -1 : shelf + c };
+}
+
 //==============================================================================
 // The unit's knob and switch positions, entry for entry.
 

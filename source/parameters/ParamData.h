@@ -315,6 +315,18 @@ enum AuditionFilterId
 */
 int getBypassParamForFilter (int filterHandleId) noexcept;
 
+/** A parametric band's filter id and automatable indexes for one channel (shelf -1 for
+    EQ2 and EQ3). A band number outside 0 ... 3 gives filterNone, numAutomatableParams for
+    the bypass, frequency, gain and bandwidth, and no auto-Q or shelf (-1).
+*/
+struct BandParams
+{
+    FilterHandleId filter;
+    int bypass, freq, gain, bandwidth, autoQ, shelf;
+};
+
+BandParams bandParams (ParametricEqNo band, int channel) noexcept;
+
 //==============================================================================
 /** Discrete value tables: entry times the table's scale is a legal value in
     the parameter's unit; positions are what the unit sends and receives.

@@ -1,6 +1,7 @@
 #include "Gallery.h"
 
 #include "../support/qv_test/ManualFrameClock.h"
+#include "gui/chart/ChartPartFactory.h"
 #include "gui/chart/PassiveChartTextBoxes.h"
 #include "gui/chart/PassiveFilterHandles.h"
 #include "gui/graph/GraphRootComponent.h"
@@ -32,14 +33,15 @@ struct PassiveChart
         set (idPulHiCutFreqL, 10000.0f);
 
         auto channelSwitch = std::make_unique<ChannelSwitchGraphNode> (manager);
+        const auto handles = makeChartHandleMaker (manager, nullptr);
 
         for (int channel = 0; channel < 2; ++channel)
         {
             auto node = std::make_unique<ChannelGraphNode> (manager, channel);
-            node->addNode (std::make_unique<LoBoostPartGraphNode> (manager, nullptr, channel));
-            node->addNode (std::make_unique<LoCutPartGraphNode> (manager, nullptr, channel));
-            node->addNode (std::make_unique<HiBoostPartGraphNode> (manager, nullptr, channel));
-            node->addNode (std::make_unique<HiCutPartGraphNode> (manager, nullptr, channel));
+            node->addNode (std::make_unique<LoBoostPartGraphNode> (manager, channel, handles));
+            node->addNode (std::make_unique<LoCutPartGraphNode> (manager, channel, handles));
+            node->addNode (std::make_unique<HiBoostPartGraphNode> (manager, channel, handles));
+            node->addNode (std::make_unique<HiCutPartGraphNode> (manager, channel, handles));
             channelSwitch->addNode (std::move (node));
         }
 
@@ -73,7 +75,7 @@ struct PassiveChart
 
         for (const auto& [id, node] : channel->getPartNodes())
         {
-            auto* readOut = node->getHandle()->getReadOut();
+            auto* readOut = chartHandleOf (node)->getReadOut();
             root.addAndMakeVisible (*readOut);
             readOut->setVisible (true);
             readOut->setAlpha (1.0f);
@@ -154,13 +156,16 @@ QV_GALLERY_EXHIBIT (passive_section)
 QV_GALLERY_EXHIBIT (passive_handles)
 {
     CalvexaParamsManager manager;
-    juce::Point<float> point (20.0f, 20.0f);
+    const juce::Point<float> point (20.0f, 20.0f);
     const juce::Colour colour = Cvx_GUI::filterPasColour;
 
-    PassiveLoBoostFilterHandle loBoost (manager, nullptr, filterLoBoostL, 0, colour, point);
-    PassiveLoCutFilterHandle loCut (manager, nullptr, filterLoCutL, 0, colour, point);
-    PassiveHiBoostFilterHandle hiBoost (manager, nullptr, filterHiBoostL, 0, colour, point);
-    PassiveHiCutFilterHandle hiCut (manager, nullptr, filterHiCutL, 0, colour, point);
+    PassiveLoBoostFilterHandle loBoost (manager, nullptr, filterLoBoostL, 0, colour);
+    PassiveLoCutFilterHandle loCut (manager, nullptr, filterLoCutL, 0, colour);
+    PassiveHiBoostFilterHandle hiBoost (manager, nullptr, filterHiBoostL, 0, colour);
+    PassiveHiCutFilterHandle hiCut (manager, nullptr, filterHiCutL, 0, colour);
+
+    for (auto* h : std::initializer_list<PassiveFilterHandle*> { &loBoost, &loCut, &hiBoost, &hiCut })
+        h->setNodePoint (point);
 
     struct State
     {

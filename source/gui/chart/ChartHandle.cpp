@@ -1,6 +1,6 @@
 #include "gui/chart/ChartHandle.h"
 
-#include "gui/chart/ChartPanel.h"
+#include "gui/graph/GraphPaintNodes.h"
 #include "gui/theme/Cvx_GUI.h"
 #include "qv_gui/drawing/FigmaShadow.h"
 
@@ -42,12 +42,6 @@ ChartHandle::ChartHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaita
 {
     updateGraphAlphaColour();
     paramsManager.addParamListener (this, bypassParamId, juce::QvParamsManager::sendInitialValue);
-}
-
-ChartHandle::ChartHandle (ChartPanel& panel, FilterHandleId id, int channelIndex, juce::Colour filterColour)
-    : ChartHandle (panel.getParamsManager(), &panel.getWheelEvent(), id, channelIndex, filterColour)
-{
-    chartPanel = &panel;
 }
 
 ChartHandle::~ChartHandle()
@@ -437,6 +431,16 @@ void ChartHandle::updateGraphAlphaColour()
     outlineRate = (outlineTarget - outlineAlpha) / fadeMilliseconds;
 }
 
+void ChartHandle::setEngaged (bool engaged)
+{
+    isEngaged = engaged;
+    updateGraphAlphaColour();
+}
+
+void ChartHandle::setNodePoint (juce::Point<float>)
+{
+}
+
 void ChartHandle::performAnimation (double milliseconds)
 {
     const auto ms = static_cast<float> (milliseconds);
@@ -547,6 +551,11 @@ void ChartHandle::endOwnGestures()
 
     for (auto it = toClose.rbegin(); it != toClose.rend(); ++it)
         paramsManager.endParamGesture (this, *it);
+}
+
+ChartHandle* chartHandleOf (const CVX_GraphPartNode* node) noexcept
+{
+    return node != nullptr ? dynamic_cast<ChartHandle*> (node->getHandle()) : nullptr;
 }
 
 //==============================================================================

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "gui/chart/ChartTextBox.h"
+#include "gui/graph/GraphNodeHandle.h"
 #include "parameters/ParamsManager.h"
 #include "qv_gui/animation/QvVBlankComponentAnimator.h"
 #include "qv_gui/mouse/QvMouseWheelWaitableEvent.h"
 
 #include <vector>
 
-class ChartPanel;
+class CVX_GraphPartNode;
 
 /**
     The draggable node of one filter of one channel on the response chart.
@@ -23,7 +24,8 @@ class ChartPanel;
 
     Message thread only.
 */
-class ChartHandle : public juce::QvParamsManager::NonAutomatableParamListener,
+class ChartHandle : public GraphNodeHandle,
+                    public juce::QvParamsManager::NonAutomatableParamListener,
                     private juce::Timer,
                     public juce::QvParamsManager::AutomatableParamListener,
                     public ChartTextBox::Owner
@@ -35,9 +37,6 @@ public:
     ChartHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
                  ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour);
 
-    /** A handle of the given chart panel: the panel's store and wheel-gesture detector. */
-    ChartHandle (ChartPanel& panel, ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour);
-
     ~ChartHandle() override;
 
     //==============================================================================
@@ -48,27 +47,28 @@ public:
     void nonAutomatableParamValueChanged (int id, juce::var value) override;
 
     /** The chart's vertical axis in dB; re-places the node when both ranges and the size are known. */
-    virtual void setChartGainRange (juce::Range<float> newRange);
+    void setChartGainRange (juce::Range<float> newRange) override;
 
     /** The chart's horizontal axis in Hz; re-places as setChartGainRange. */
-    virtual void setChartFreqRange (juce::Range<float> newRange);
+    void setChartFreqRange (juce::Range<float> newRange) override;
 
     /** Registers (true) or removes (false) the pointer values the handle's looks
         follow: "MOUSE OVER EDITOR", "MOUSE OVER FILTER", "MOUSE DRAG FILTER" and
         "MOUSE OVER CHART", current values delivered at once. A handle that listens
         to more extends it. */
-    virtual void updateListeners (bool add);
+    void updateListeners (bool add) override;
 
     /** Advances the three alphas by the time since the previous frame. */
-    virtual void performAnimation (double milliseconds);
+    void performAnimation (double milliseconds) override;
 
     /** Snaps the alphas to their targets. */
-    virtual void onAnimationEnd();
+    void onAnimationEnd() override;
 
-    virtual void setHandleFreq (const float& value) = 0;
-    virtual void setHandleGain (const float& value) = 0;
-    virtual void setHandleCurv (const float& value) = 0;
-    virtual void recallPositionForAllParams (const float& freq, const float& gain, const float& curv) = 0;
+    /** Sets isEngaged and recomputes the alphas. */
+    void setEngaged (bool engaged) override;
+
+    /** Ignored here: the round and passive handles, centred on the point, keep it themselves. */
+    void setNodePoint (juce::Point<float> pointOnChart) override;
 
     /** Start of a node drag (parameter gestures, first published values, audition timer). */
     virtual void onDragStartCallback() {}
@@ -83,7 +83,6 @@ public:
     void paramValueChanged (int id, float value) override;
 
     virtual void performDragging (const juce::Point<float>& centre, const juce::MouseEvent& e) = 0;
-    virtual void updateHandlePosition() = 0;
     virtual void performDragStart (const juce::MouseEvent& e) { juce::ignoreUnused (e); }
     virtual void performDragEnd (const juce::MouseEvent& e) { juce::ignoreUnused (e); }
 
@@ -95,7 +94,7 @@ public:
     virtual void wheelMoved (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel);
 
     /** Paints the background disc, the node image and, while dragged, the rings. */
-    virtual void paintHandle (juce::Graphics& g);
+    void paintHandle (juce::Graphics& g) override;
 
     virtual void defaultResizeImpl (float unused) = 0;
 
@@ -231,7 +230,7 @@ public:
 
     //==============================================================================
     /** The chart's size in pixels; the read-out area follows it. Re-places as setChartGainRange. */
-    void setChartSize (int width, int height);
+    void setChartSize (int width, int height) override;
 
     /** Recomputes the alpha state from the flags; on a change starts a 250 ms fade. */
     void updateGraphAlphaColour();
@@ -271,7 +270,6 @@ public:
     float readOutGap = 0.0f;
 
     CalvexaParamsManager& paramsManager;
-    ChartPanel* chartPanel = nullptr;
     const ParamData::FilterHandleId filterId;
     const int bypassParamId;
     const int channel;
@@ -386,6 +384,9 @@ private:
     std::vector<int> openGestures;
     bool dragGestureRunning = false;
 };
+
+/** The chart handle a part node owns: null for no node, no handle or a handle of another kind. */
+ChartHandle* chartHandleOf (const CVX_GraphPartNode* node) noexcept;
 
 //==============================================================================
 /** The round node of the HPF, the LPF and the four bands. */

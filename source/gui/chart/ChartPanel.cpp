@@ -78,7 +78,7 @@ void ChartPanel::buildChannel (int channel, const PartNodeFactory& makePartNode,
         if (node == nullptr)
             continue;
 
-        if (auto* handle = node->getHandle())
+        if (auto* handle = chartHandleOf (node.get()))
         {
             if (auto* readOut = handle->getReadOut())
                 graphRoot.addChildComponent (readOut);
@@ -156,7 +156,7 @@ ChartHandle* ChartPanel::findHandle (int filterId) const
         const auto found = nodes->find (filterId);
 
         if (found != nodes->end())
-            return found->second->getHandle();
+            return chartHandleOf (found->second);
     }
 
     return nullptr;
@@ -185,7 +185,7 @@ bool ChartPanel::isValueEditorOpen() const
 {
     if (const auto* nodes = selectedPartNodes())
         for (const auto& entry : *nodes)
-            if (auto* handle = entry.second->getHandle(); handle != nullptr && handle->isValueEditorOpen())
+            if (auto* handle = chartHandleOf (entry.second); handle != nullptr && handle->isValueEditorOpen())
                 return true;
 
     return false;
@@ -226,7 +226,7 @@ int ChartPanel::findFilterUnder (juce::Point<float> position) const
     // Ascending filter ids with strict comparisons: at equal distance the lower id stays.
     for (const auto& [id, node] : *nodes)
     {
-        const auto* handle = node->getHandle();
+        const auto* handle = chartHandleOf (node);
 
         if (handle == nullptr)
             continue;

@@ -1,6 +1,8 @@
 #include "gui/chart/ChartPartFactory.h"
 
 #include "gui/chart/ChartPanel.h"
+#include "gui/chart/DigitalFilterHandles.h"
+#include "gui/chart/PassiveFilterHandles.h"
 #include "gui/graph/DigitalPartGraphNodes.h"
 #include "gui/graph/PassivePartGraphNodes.h"
 #include "gui/theme/Cvx_GUI.h"
@@ -9,43 +11,77 @@ using namespace ParamData;
 
 namespace
 {
-/** A passive node: its handle shares the panel's wheel-gesture detector. */
-template <typename Node>
-std::unique_ptr<CVX_GraphPartNode> passive (ChartPanel& panel, int channel)
+int firstChannelIdOf (FilterHandleId id, int channel) noexcept
 {
-    auto node = std::make_unique<Node> (panel.getParamsManager(), &panel.getWheelEvent(), channel);
-    node->getHandle()->chartPanel = &panel;
-    return node;
+    return channel == 0 ? static_cast<int> (id) : static_cast<int> (id) >> secondChannelShift;
+}
+
+std::unique_ptr<GraphNodeHandle> makeChartHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
+                                                  FilterHandleId id, int channel, juce::Colour colour)
+{
+    switch (firstChannelIdOf (id, channel))
+    {
+    case filterHpfL:
+        return std::make_unique<HpfFilterHandle> (manager, panelWheel, id, channel, colour);
+    case filterLpfL:
+        return std::make_unique<LpfFilterHandle> (manager, panelWheel, id, channel, colour);
+    case filterEq1L:
+        return std::make_unique<ParametricFilterHandle> (manager, panelWheel, id, channel, colour, parametricEq1);
+    case filterEq2L:
+        return std::make_unique<ParametricFilterHandle> (manager, panelWheel, id, channel, colour, parametricEq2);
+    case filterEq3L:
+        return std::make_unique<ParametricFilterHandle> (manager, panelWheel, id, channel, colour, parametricEq3);
+    case filterEq4L:
+        return std::make_unique<ParametricFilterHandle> (manager, panelWheel, id, channel, colour, parametricEq4);
+    case filterLoBoostL:
+        return std::make_unique<PassiveLoBoostFilterHandle> (manager, panelWheel, id, channel, colour);
+    case filterLoCutL:
+        return std::make_unique<PassiveLoCutFilterHandle> (manager, panelWheel, id, channel, colour);
+    case filterHiBoostL:
+        return std::make_unique<PassiveHiBoostFilterHandle> (manager, panelWheel, id, channel, colour);
+    case filterHiCutL:
+        return std::make_unique<PassiveHiCutFilterHandle> (manager, panelWheel, id, channel, colour);
+    default:
+        return nullptr;
+    }
 }
 } // namespace
 
+FilterPartGraphNode::HandleMaker makeChartHandleMaker (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel)
+{
+    return [&manager, panelWheel] (FilterHandleId id, int channel, juce::Colour colour) {
+        return makeChartHandle (manager, panelWheel, id, channel, colour);
+    };
+}
+
 std::unique_ptr<CVX_GraphPartNode> makeChartPartNode (ChartPanel& panel, int channel, FilterHandleId id)
 {
-    const auto firstChannelId = channel == 0 ? static_cast<int> (id) : static_cast<int> (id) >> secondChannelShift;
+    auto& manager = panel.getParamsManager();
+    auto handles = makeChartHandleMaker (manager, &panel.getWheelEvent());
 
     // One case per filter: each kind's own node.
-    switch (firstChannelId)
+    switch (firstChannelIdOf (id, channel))
     {
     case filterEq1L:
-        return std::make_unique<ParametricPartGraphNode> (panel, channel, Cvx_GUI::filterEq1Colour, parametricEq1);
+        return std::make_unique<ParametricPartGraphNode> (manager, channel, Cvx_GUI::filterEq1Colour, parametricEq1, handles);
     case filterEq2L:
-        return std::make_unique<ParametricPartGraphNode> (panel, channel, Cvx_GUI::filterEq2Colour, parametricEq2);
+        return std::make_unique<ParametricPartGraphNode> (manager, channel, Cvx_GUI::filterEq2Colour, parametricEq2, handles);
     case filterEq3L:
-        return std::make_unique<ParametricPartGraphNode> (panel, channel, Cvx_GUI::filterEq3Colour, parametricEq3);
+        return std::make_unique<ParametricPartGraphNode> (manager, channel, Cvx_GUI::filterEq3Colour, parametricEq3, handles);
     case filterEq4L:
-        return std::make_unique<ParametricPartGraphNode> (panel, channel, Cvx_GUI::filterEq4Colour, parametricEq4);
+        return std::make_unique<ParametricPartGraphNode> (manager, channel, Cvx_GUI::filterEq4Colour, parametricEq4, handles);
     case filterLoBoostL:
-        return passive<LoBoostPartGraphNode> (panel, channel);
+        return std::make_unique<LoBoostPartGraphNode> (manager, channel, handles);
     case filterLoCutL:
-        return passive<LoCutPartGraphNode> (panel, channel);
+        return std::make_unique<LoCutPartGraphNode> (manager, channel, handles);
     case filterHiBoostL:
-        return passive<HiBoostPartGraphNode> (panel, channel);
+        return std::make_unique<HiBoostPartGraphNode> (manager, channel, handles);
     case filterHiCutL:
-        return passive<HiCutPartGraphNode> (panel, channel);
+        return std::make_unique<HiCutPartGraphNode> (manager, channel, handles);
     case filterHpfL:
-        return std::make_unique<HpfPartGraphNode> (panel, channel);
+        return std::make_unique<HpfPartGraphNode> (manager, channel, handles);
     case filterLpfL:
-        return std::make_unique<LpfPartGraphNode> (panel, channel);
+        return std::make_unique<LpfPartGraphNode> (manager, channel, handles);
     default:
         return nullptr;
     }

@@ -44,7 +44,7 @@ ChartTextBox::ParamIds lpfIds (int channel) noexcept
 
 ChartTextBox::ParamIds bandIds (ParametricEqNo band, int channel) noexcept
 {
-    const auto ids = digital_handle_ids::bandParams (band, channel);
+    const auto ids = bandParams (band, channel);
     return { ids.bypass, ids.freq, ids.gain, ids.bandwidth };
 }
 } // namespace
@@ -416,11 +416,11 @@ ParametricChartTextBox::ParametricChartTextBox (CalvexaParamsManager& manager, i
     : DigitalChartTextBox (manager, channelIndex, owningHandle, bandIds (band, channelIndex), digital_handle_ids::bandColour (band),
                            39 + static_cast<int> (band), 49 + static_cast<int> (band))
     , eqNo (band)
-    , autoQParamId (digital_handle_ids::bandParams (band, channelIndex).autoQ)
-    , shelfParamId (digital_handle_ids::bandParams (band, channelIndex).shelf)
+    , autoQParamId (bandParams (band, channelIndex).autoQ)
+    , shelfParamId (bandParams (band, channelIndex).shelf)
     , autoQ (digital_handle_ids::bandColour (band), ChartAutoQToggle::Style::chart)
 {
-    const auto ids = digital_handle_ids::bandParams (band, channelIndex);
+    const auto ids = bandParams (band, channelIndex);
     hidePanelWithReadOut = false;
 
     // The chart forwards press, drag and release to the toggle.

@@ -1,6 +1,5 @@
 #include "gui/chart/DigitalFilterHandles.h"
 
-#include "gui/chart/ChartPanel.h"
 #include "gui/chart/DigitalChartTextBoxes.h"
 #include "gui/chart/FilterColours.h"
 
@@ -30,20 +29,6 @@ float snapped (const juce::NormalisableRange<double>& range, float v)
 
 namespace digital_handle_ids
 {
-BandParams bandParams (ParametricEqNo band, int channel) noexcept
-{
-    if (! juce::isPositiveAndBelow (static_cast<int> (band), 4))
-        return { filterNone, numAutomatableParams, numAutomatableParams, numAutomatableParams, numAutomatableParams, -1, -1 };
-
-    const auto c = channel == 0 ? 0 : 1;
-    const auto first = idEq1BypassL + (idEq2BypassL - idEq1BypassL) * static_cast<int> (band);
-    const std::array<int, 4> autoQ { idEq1AutoQL, idEq2AutoQL, idEq3AutoQL, idEq4AutoQL };
-    const auto shelf = band == parametricEq1 ? idEq1ShelfEnableL : (band == parametricEq4 ? idEq4ShelfEnableL : -1);
-    const auto id = filterEq1L << static_cast<int> (band);
-    return { static_cast<FilterHandleId> (c == 0 ? id : id << secondChannelShift),
-             first + c, first + 2 + c, first + 4 + c, first + 6 + c, autoQ[(size_t) band] + c, shelf < 0 ? -1 : shelf + c };
-}
-
 juce::Colour bandColour (ParametricEqNo band) noexcept
 {
     return filterColourFor (filterEq1L << juce::jlimit (0, 3, static_cast<int> (band)));
@@ -59,13 +44,17 @@ float nextWheelBandwidth (float q, float delta) noexcept
 } // namespace digital_handle_ids
 
 //==============================================================================
-RoundFilterHandle::RoundFilterHandle (ChartPanel& panel, FilterHandleId id, int channelIndex, juce::Colour filterColour,
-                                      juce::Point<float>& pointOnChart)
-    : DigitalFilterHandle (panel, id, channelIndex, filterColour)
-    , handlePoint (pointOnChart)
+RoundFilterHandle::RoundFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel, FilterHandleId id,
+                                      int channelIndex, juce::Colour filterColour)
+    : DigitalFilterHandle (manager, panelWheel, id, channelIndex, filterColour)
 {
     defaultResizeImpl (0.0f);
     toggleParamId = bypassParamId;
+}
+
+void RoundFilterHandle::setNodePoint (juce::Point<float> pointOnChart)
+{
+    handlePoint = pointOnChart;
 }
 
 void RoundFilterHandle::setHandleFreq (const float& value)
@@ -224,9 +213,9 @@ void RoundFilterHandle::writeSwitch (int id, float value)
 }
 
 //==============================================================================
-HpfFilterHandle::HpfFilterHandle (ChartPanel& panel, FilterHandleId id, int channelIndex, juce::Colour filterColour,
-                                  juce::Point<float>& pointOnChart)
-    : RoundFilterHandle (panel, id, channelIndex, filterColour, pointOnChart)
+HpfFilterHandle::HpfFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel, FilterHandleId id,
+                                  int channelIndex, juce::Colour filterColour)
+    : RoundFilterHandle (manager, panelWheel, id, channelIndex, filterColour)
     , resonantEnableParamId (channelIndex == 0 ? idHpfResonantEnableL : idHpfResonantEnableR)
 {
     freqParamId = channelIndex == 0 ? idHpfFreqL : idHpfFreqR;
@@ -290,9 +279,9 @@ void HpfFilterHandle::wheelMoved (const juce::MouseEvent& e, const juce::MouseWh
 }
 
 //==============================================================================
-LpfFilterHandle::LpfFilterHandle (ChartPanel& panel, FilterHandleId id, int channelIndex, juce::Colour filterColour,
-                                  juce::Point<float>& pointOnChart)
-    : RoundFilterHandle (panel, id, channelIndex, filterColour, pointOnChart)
+LpfFilterHandle::LpfFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel, FilterHandleId id,
+                                  int channelIndex, juce::Colour filterColour)
+    : RoundFilterHandle (manager, panelWheel, id, channelIndex, filterColour)
 {
     freqParamId = channelIndex == 0 ? idLpfFreqL : idLpfFreqR;
     freqRange = CalvexaParamsManager::getRangeForParam (freqParamId, false);
@@ -313,14 +302,14 @@ void LpfFilterHandle::publish()
 }
 
 //==============================================================================
-ParametricFilterHandle::ParametricFilterHandle (ChartPanel& panel, FilterHandleId id, int channelIndex,
-                                                juce::Colour filterColour, juce::Point<float>& pointOnChart, ParametricEqNo band)
-    : RoundFilterHandle (panel, id, channelIndex, filterColour, pointOnChart)
+ParametricFilterHandle::ParametricFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
+                                                FilterHandleId id, int channelIndex, juce::Colour filterColour, ParametricEqNo band)
+    : RoundFilterHandle (manager, panelWheel, id, channelIndex, filterColour)
     , eqNo (band)
-    , autoQParamId (digital_handle_ids::bandParams (band, channelIndex).autoQ)
-    , shelfParamId (digital_handle_ids::bandParams (band, channelIndex).shelf)
+    , autoQParamId (bandParams (band, channelIndex).autoQ)
+    , shelfParamId (bandParams (band, channelIndex).shelf)
 {
-    const auto ids = digital_handle_ids::bandParams (band, channelIndex);
+    const auto ids = bandParams (band, channelIndex);
     freqParamId = ids.freq;
     gainParamId = ids.gain;
     curvParamId = ids.bandwidth;

@@ -25,8 +25,12 @@ class ParametricChartTextBox;
 class RoundFilterHandle : public DigitalFilterHandle
 {
 public:
-    RoundFilterHandle (ChartPanel& panel, ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour,
-                       juce::Point<float>& pointOnChart);
+    /** `panelWheel` is the chart panel's shared wheel-gesture detector (may be null). */
+    RoundFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel, ParamData::FilterHandleId id,
+                       int channelIndex, juce::Colour filterColour);
+
+    /** Keeps the point the part node places the node on (see updateHandlePosition). */
+    void setNodePoint (juce::Point<float> pointOnChart) override;
 
     /** Stores a frequency the part node reports and re-places; ignored while the node is dragged. */
     void setHandleFreq (const float& value) override;
@@ -63,7 +67,8 @@ public:
     /** Publishes the handle's values as "HANDLE XYQ DRAG" for the part node. */
     virtual void publish() = 0;
 
-    juce::Point<float>& handlePoint;
+    /** The point the part node places the node on, in chart pixels. */
+    juce::Point<float> handlePoint;
 
     /** The legal values of the frequency parameter. */
     juce::NormalisableRange<double> freqRange;
@@ -108,8 +113,8 @@ protected:
 class HpfFilterHandle : public RoundFilterHandle
 {
 public:
-    HpfFilterHandle (ChartPanel& panel, ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour,
-                     juce::Point<float>& pointOnChart);
+    HpfFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel, ParamData::FilterHandleId id,
+                     int channelIndex, juce::Colour filterColour);
 
     void setHandleGain (const float&) override {}
 
@@ -139,8 +144,8 @@ protected:
 class LpfFilterHandle : public RoundFilterHandle
 {
 public:
-    LpfFilterHandle (ChartPanel& panel, ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour,
-                     juce::Point<float>& pointOnChart);
+    LpfFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel, ParamData::FilterHandleId id,
+                     int channelIndex, juce::Colour filterColour);
 
     void setHandleGain (const float&) override {}
     void setHandleCurv (const float&) override {}
@@ -163,8 +168,8 @@ class ParametricFilterHandle : public RoundFilterHandle,
                                public gain_lock::Target
 {
 public:
-    ParametricFilterHandle (ChartPanel& panel, ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour,
-                            juce::Point<float>& pointOnChart, ParamData::ParametricEqNo band);
+    ParametricFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel, ParamData::FilterHandleId id,
+                            int channelIndex, juce::Colour filterColour, ParamData::ParametricEqNo band);
     ~ParametricFilterHandle() override;
 
     /** Also listens to the band's auto-Q and shelf switches. */
@@ -220,16 +225,6 @@ private:
 //==============================================================================
 namespace digital_handle_ids
 {
-/** A band's filter id and parameter indexes for one channel (shelf -1 for EQ2 and EQ3). A band
-    number outside 0 ... 3 gives no filter, the index past the store's table and no shelf or auto-Q. */
-struct BandParams
-{
-    ParamData::FilterHandleId filter;
-    int bypass, freq, gain, bandwidth, autoQ, shelf;
-};
-
-BandParams bandParams (ParamData::ParametricEqNo band, int channel) noexcept;
-
 /** The theme colour of a band. */
 juce::Colour bandColour (ParamData::ParametricEqNo band) noexcept;
 

@@ -50,11 +50,9 @@ const PassiveFilterHandle::Kind hiCutKind { idPulHiCutFreqL, idPulHiCutL, -1, { 
 
 //==============================================================================
 PassiveFilterHandle::PassiveFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
-                                          FilterHandleId id, int channelIndex, juce::Colour filterColour,
-                                          juce::Point<float>& pointOnCurve, const Kind& k)
+                                          FilterHandleId id, int channelIndex, juce::Colour filterColour, const Kind& k)
     : PultecHandle (manager, panelWheel, id, channelIndex, filterColour)
     , kind (k)
-    , handlePoint (pointOnCurve)
 {
     freqParamId = forChannel (kind.frequencyId, channel);
     gainParamId = forChannel (kind.knobId, channel);
@@ -65,6 +63,11 @@ PassiveFilterHandle::PassiveFilterHandle (CalvexaParamsManager& manager, juce::Q
     gainRange = CalvexaParamsManager::getRangeForParam (gainParamId, false);
     freqLimits = { freqRange.start, juce::jmax (freqRange.start, freqRange.end) };
     gainLimits = kind.levelLimits;
+}
+
+void PassiveFilterHandle::setNodePoint (juce::Point<float> pointOnCurve)
+{
+    handlePoint = pointOnCurve;
 }
 
 //==============================================================================
@@ -263,8 +266,8 @@ void PassiveFilterHandle::setDefaultSize (float width, float height)
 
 //==============================================================================
 PassiveLoBoostFilterHandle::PassiveLoBoostFilterHandle (CalvexaParamsManager& m, juce::QvMouseWheelWaitableEvent* w,
-                                                        FilterHandleId id, int ch, juce::Colour c, juce::Point<float>& p)
-    : PassiveFilterHandle (m, w, id, ch, c, p, loBoostKind)
+                                                        FilterHandleId id, int ch, juce::Colour c)
+    : PassiveFilterHandle (m, w, id, ch, c, loBoostKind)
 {
     hoverOffset = { 0.0f, 5.0f };
     defaultResizeImpl (0.0f);
@@ -284,8 +287,8 @@ void PassiveLoBoostFilterHandle::openGesturesAndPublish()
 
 //==============================================================================
 PassiveLoCutFilterHandle::PassiveLoCutFilterHandle (CalvexaParamsManager& m, juce::QvMouseWheelWaitableEvent* w,
-                                                    FilterHandleId id, int ch, juce::Colour c, juce::Point<float>& p)
-    : PassiveFilterHandle (m, w, id, ch, c, p, loCutKind)
+                                                    FilterHandleId id, int ch, juce::Colour c)
+    : PassiveFilterHandle (m, w, id, ch, c, loCutKind)
 {
     hoverOffset = { 0.0f, -5.0f };
     defaultResizeImpl (0.0f);
@@ -310,8 +313,8 @@ void PassiveLoCutFilterHandle::openGesturesAndPublish()
 
 //==============================================================================
 PassiveHiCutFilterHandle::PassiveHiCutFilterHandle (CalvexaParamsManager& m, juce::QvMouseWheelWaitableEvent* w,
-                                                    FilterHandleId id, int ch, juce::Colour c, juce::Point<float>& p)
-    : PassiveFilterHandle (m, w, id, ch, c, p, hiCutKind)
+                                                    FilterHandleId id, int ch, juce::Colour c)
+    : PassiveFilterHandle (m, w, id, ch, c, hiCutKind)
 {
     defaultResizeImpl (0.0f);
     attachReadOut (std::make_unique<PassiveHicChartTextBox> (m, ch, *this));
@@ -324,8 +327,8 @@ float PassiveHiCutFilterHandle::knobForLevel (float decibels) const noexcept
 
 //==============================================================================
 PassiveHiBoostFilterHandle::PassiveHiBoostFilterHandle (CalvexaParamsManager& m, juce::QvMouseWheelWaitableEvent* w,
-                                                        FilterHandleId id, int ch, juce::Colour c, juce::Point<float>& p)
-    : PassiveFilterHandle (m, w, id, ch, c, p, hiBoostKind)
+                                                        FilterHandleId id, int ch, juce::Colour c)
+    : PassiveFilterHandle (m, w, id, ch, c, hiBoostKind)
 {
     bandwidthRange = CalvexaParamsManager::getRangeForParam (curvParamId, false);
     defaultResizeImpl (0.0f);

@@ -45,8 +45,10 @@ public:
     };
 
     PassiveFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
-                         ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour,
-                         juce::Point<float>& pointOnCurve, const Kind& kind);
+                         ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour, const Kind& kind);
+
+    /** Keeps the point on the curve the part node found (see updateHandlePosition). */
+    void setNodePoint (juce::Point<float> pointOnCurve) override;
 
     /** A frequency the part node reports; re-places unless the node is being dragged.
         The lo pair moves together this way, each through its own node. */
@@ -97,7 +99,9 @@ public:
     virtual void publish();
 
     const Kind kind;
-    juce::Point<float>& handlePoint;
+
+    /** The point on the curve the part node places the node on, in chart pixels. */
+    juce::Point<float> handlePoint;
     float lastParamFreq = -1.0f;
     juce::NormalisableRange<double> freqRange, gainRange;
 
@@ -123,8 +127,7 @@ class PassiveLoBoostFilterHandle : public PassiveFilterHandle
 {
 public:
     PassiveLoBoostFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
-                                ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour,
-                                juce::Point<float>& pointOnCurve);
+                                ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour);
 
     float knobForLevel (float decibels) const noexcept override;
 
@@ -138,8 +141,7 @@ class PassiveLoCutFilterHandle : public PassiveFilterHandle
 {
 public:
     PassiveLoCutFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
-                              ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour,
-                              juce::Point<float>& pointOnCurve);
+                              ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour);
 
     /** 0.725 of the given size. */
     void setDefaultSize (float width, float height) override;
@@ -155,8 +157,7 @@ class PassiveHiCutFilterHandle : public PassiveFilterHandle
 {
 public:
     PassiveHiCutFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
-                              ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour,
-                              juce::Point<float>& pointOnCurve);
+                              ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour);
 
     float knobForLevel (float decibels) const noexcept override;
 };
@@ -169,8 +170,7 @@ class PassiveHiBoostFilterHandle : public PassiveFilterHandle
 {
 public:
     PassiveHiBoostFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
-                                ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour,
-                                juce::Point<float>& pointOnCurve);
+                                ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour);
     ~PassiveHiBoostFilterHandle() override;
 
     /** A bandwidth the part node reports; ignored while a wheel event is handled. */

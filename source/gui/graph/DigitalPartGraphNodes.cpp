@@ -1,7 +1,5 @@
 #include "gui/graph/DigitalPartGraphNodes.h"
 
-#include "gui/chart/ChartPanel.h"
-#include "gui/chart/DigitalFilterHandles.h"
 #include "gui/theme/Cvx_GUI.h"
 
 #include <cmath>
@@ -17,9 +15,9 @@ FilterHandleId forChannel (int firstChannelId, int channel) noexcept
 } // namespace
 
 //==============================================================================
-DigitalPartGraphNode::DigitalPartGraphNode (ChartPanel& panel, int channelIndex, juce::Colour curveColour, FilterHandleId id)
-    : FilterPartGraphNode (panel.getParamsManager(), channelIndex, curveColour, id)
-    , chartPanel (panel)
+DigitalPartGraphNode::DigitalPartGraphNode (CalvexaParamsManager& manager, int channelIndex, juce::Colour curveColour, FilterHandleId id,
+                                            HandleMaker handleMaker)
+    : FilterPartGraphNode (manager, channelIndex, curveColour, id, std::move (handleMaker))
 {
 }
 
@@ -32,11 +30,6 @@ DigitalPartGraphNode::~DigitalPartGraphNode()
         h->updateListeners (false);
 
     setHandle (nullptr);
-}
-
-RoundFilterHandle* DigitalPartGraphNode::getRoundHandle() const noexcept
-{
-    return static_cast<RoundFilterHandle*> (getHandle());
 }
 
 float DigitalPartGraphNode::readParam (int id) const
@@ -59,9 +52,14 @@ void DigitalPartGraphNode::recalculateNodeHandle()
     handlePoint.x = static_cast<float> (juce::roundToInt (width * std::log10 (handleFrequency() / fMin) / std::log10 (fMax / fMin)));
     handlePoint.y = height * (gMax - handleGainDb()) / (gMax - gMin);
 
+    if (handle == nullptr)
+        return;
+
+    handle->setNodePoint (handlePoint);
+
     // The node is drawn where its point is, also after a resize or a range change.
-    if (auto* h = getRoundHandle(); h != nullptr && graphWidth > 0 && graphHeight > 0)
-        h->updateHandlePosition();
+    if (graphWidth > 0 && graphHeight > 0)
+        handle->updateHandlePosition();
 }
 
 //==============================================================================
@@ -119,10 +117,7 @@ void DigitalPartGraphNode::nonAutomatableParamValueChanged (int id, juce::var va
 void DigitalPartGraphNode::setHandleEngaged (bool engaged)
 {
     if (auto* h = getHandle())
-    {
-        h->isEngaged = engaged;
-        h->updateGraphAlphaColour();
-    }
+        h->setEngaged (engaged);
 }
 
 void DigitalPartGraphNode::applyBypass (float value)
@@ -147,8 +142,8 @@ void DigitalPartGraphNode::applyBypass (float value)
 }
 
 //==============================================================================
-HpfPartGraphNode::HpfPartGraphNode (ChartPanel& panel, int channelIndex)
-    : DigitalPartGraphNode (panel, channelIndex, Cvx_GUI::filterHpfColour, forChannel (filterHpfL, channelIndex))
+HpfPartGraphNode::HpfPartGraphNode (CalvexaParamsManager& manager, int channelIndex, HandleMaker handleMaker)
+    : DigitalPartGraphNode (manager, channelIndex, Cvx_GUI::filterHpfColour, forChannel (filterHpfL, channelIndex), std::move (handleMaker))
     , freqParamId (channelIndex == 0 ? idHpfFreqL : idHpfFreqR)
     , resonanceParamId (channelIndex == 0 ? idHpfResonanceL : idHpfResonanceR)
     , resonantEnableParamId (channelIndex == 0 ? idHpfResonantEnableL : idHpfResonantEnableR)
@@ -157,12 +152,6 @@ HpfPartGraphNode::HpfPartGraphNode (ChartPanel& panel, int channelIndex)
 {
     bypassParamId = channelIndex == 0 ? idHpfBypassL : idHpfBypassR;
     defineHandle();
-}
-
-void HpfPartGraphNode::defineHandle()
-{
-    setHandle (nullptr);
-    setHandle (std::make_unique<HpfFilterHandle> (chartPanel, filterId, channel, colour, handlePoint));
 }
 
 std::vector<int> HpfPartGraphNode::listenedParams() const
@@ -260,20 +249,14 @@ void HpfPartGraphNode::applyLiveDrag (const juce::Array<juce::var>& values)
 }
 
 //==============================================================================
-LpfPartGraphNode::LpfPartGraphNode (ChartPanel& panel, int channelIndex)
-    : DigitalPartGraphNode (panel, channelIndex, Cvx_GUI::filterLpfColour, forChannel (filterLpfL, channelIndex))
+LpfPartGraphNode::LpfPartGraphNode (CalvexaParamsManager& manager, int channelIndex, HandleMaker handleMaker)
+    : DigitalPartGraphNode (manager, channelIndex, Cvx_GUI::filterLpfColour, forChannel (filterLpfL, channelIndex), std::move (handleMaker))
     , freqParamId (channelIndex == 0 ? idLpfFreqL : idLpfFreqR)
     , engageParamId (channelIndex == 0 ? idEngageL : idEngageR)
     , freqRange (CalvexaParamsManager::getRangeForParam (freqParamId, false))
 {
     bypassParamId = channelIndex == 0 ? idLpfBypassL : idLpfBypassR;
     defineHandle();
-}
-
-void LpfPartGraphNode::defineHandle()
-{
-    setHandle (nullptr);
-    setHandle (std::make_unique<LpfFilterHandle> (chartPanel, filterId, channel, colour, handlePoint));
 }
 
 int LpfPartGraphNode::tableIndexFor (float hz)
@@ -355,25 +338,17 @@ void LpfPartGraphNode::applyLiveDrag (const juce::Array<juce::var>& values)
 }
 
 //==============================================================================
-ParametricPartGraphNode::ParametricPartGraphNode (ChartPanel& panel, int channelIndex, juce::Colour curveColour,
-                                                  ParametricEqNo band)
-    : DigitalPartGraphNode (panel, channelIndex, curveColour, digital_handle_ids::bandParams (band, channelIndex).filter)
+ParametricPartGraphNode::ParametricPartGraphNode (CalvexaParamsManager& manager, int channelIndex, juce::Colour curveColour,
+                                                  ParametricEqNo band, HandleMaker handleMaker)
+    : DigitalPartGraphNode (manager, channelIndex, curveColour, bandParams (band, channelIndex).filter, std::move (handleMaker))
     , eqNo (band)
-    , freqParamId (digital_handle_ids::bandParams (band, channelIndex).freq)
-    , gainParamId (digital_handle_ids::bandParams (band, channelIndex).gain)
-    , bandwidthParamId (digital_handle_ids::bandParams (band, channelIndex).bandwidth)
-    , shelfParamId (digital_handle_ids::bandParams (band, channelIndex).shelf)
+    , freqParamId (bandParams (band, channelIndex).freq)
+    , gainParamId (bandParams (band, channelIndex).gain)
+    , bandwidthParamId (bandParams (band, channelIndex).bandwidth)
+    , shelfParamId (bandParams (band, channelIndex).shelf)
 {
-    bypassParamId = digital_handle_ids::bandParams (band, channelIndex).bypass;
+    bypassParamId = bandParams (band, channelIndex).bypass;
     defineHandle();
-}
-
-void ParametricPartGraphNode::defineHandle()
-{
-    setHandle (nullptr);
-
-    if (filterId != filterNone)
-        setHandle (std::make_unique<ParametricFilterHandle> (chartPanel, filterId, channel, colour, handlePoint, eqNo));
 }
 
 std::vector<int> ParametricPartGraphNode::listenedParams() const

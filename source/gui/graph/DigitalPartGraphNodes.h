@@ -2,9 +2,6 @@
 
 #include "gui/graph/FilterPartGraphNode.h"
 
-class ChartPanel;
-class RoundFilterHandle;
-
 /**
     What the HPF, LPF and parametric part nodes share: one filter of one
     channel drawn as its own curve, with the handle that stands for it.
@@ -21,21 +18,21 @@ class RoundFilterHandle;
 class DigitalPartGraphNode : public FilterPartGraphNode
 {
 public:
-    DigitalPartGraphNode (ChartPanel& panel, int channelIndex, juce::Colour curveColour, ParamData::FilterHandleId id);
+    DigitalPartGraphNode (CalvexaParamsManager& manager, int channelIndex, juce::Colour curveColour, ParamData::FilterHandleId id,
+                          HandleMaker handleMaker);
     ~DigitalPartGraphNode() override;
 
     /** With add and this channel selected, registers the node's listeners (current
         values delivered at once, but for "HANDLE XYQ DRAG"); otherwise removes them. */
     void updateListenersImplementation (bool add) override;
 
-    /** Places the handle's point at the node's frequency and gain. */
+    /** Places the handle's point at the node's frequency and gain, and the handle on it. */
     void recalculateNodeHandle() override;
 
     /** Message thread: selection, pointer values and the live drag. */
     void nonAutomatableParamValueChanged (int id, juce::var value) override;
 
     juce::Point<float> getHandlePoint() const noexcept { return handlePoint; }
-    RoundFilterHandle* getRoundHandle() const noexcept;
 
     /** Reads a value of the store, 0 for an index outside it. */
     float readParam (int id) const;
@@ -65,10 +62,9 @@ protected:
     /** The bypass rule shared by the HPF and the bands: only while this channel is selected. */
     void applyBypass (float value);
 
-    /** Sets the handle's engaged flag and recomputes its alphas. */
+    /** Tells the handle whether the filter is engaged. */
     void setHandleEngaged (bool engaged);
 
-    ChartPanel& chartPanel;
     int bypassParamId = -1;
     bool bypassed = true;
     juce::Point<float> handlePoint;
@@ -84,9 +80,8 @@ private:
 class HpfPartGraphNode : public DigitalPartGraphNode
 {
 public:
-    HpfPartGraphNode (ChartPanel& panel, int channelIndex);
+    HpfPartGraphNode (CalvexaParamsManager& manager, int channelIndex, HandleMaker handleMaker = {});
 
-    void defineHandle() override;
     void recallAllParams() override;
     void paramValueChanged (int id, float value) override;
 
@@ -111,9 +106,8 @@ private:
 class LpfPartGraphNode : public DigitalPartGraphNode
 {
 public:
-    LpfPartGraphNode (ChartPanel& panel, int channelIndex);
+    LpfPartGraphNode (CalvexaParamsManager& manager, int channelIndex, HandleMaker handleMaker = {});
 
-    void defineHandle() override;
     void recallAllParams() override;
     void paramValueChanged (int id, float value) override;
 
@@ -144,9 +138,9 @@ private:
 class ParametricPartGraphNode : public DigitalPartGraphNode
 {
 public:
-    ParametricPartGraphNode (ChartPanel& panel, int channelIndex, juce::Colour curveColour, ParamData::ParametricEqNo band);
+    ParametricPartGraphNode (CalvexaParamsManager& manager, int channelIndex, juce::Colour curveColour, ParamData::ParametricEqNo band,
+                             HandleMaker handleMaker = {});
 
-    void defineHandle() override;
     void recallAllParams() override;
     void paramValueChanged (int id, float value) override;
 

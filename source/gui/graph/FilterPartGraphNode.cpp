@@ -14,11 +14,22 @@ bool namesFilter (const juce::var& value, int filterId, bool negativeNamesNone) 
 }
 } // namespace
 
-FilterPartGraphNode::FilterPartGraphNode (CalvexaParamsManager& manager, int channelIndex, juce::Colour curveColour, FilterHandleId id)
+FilterPartGraphNode::FilterPartGraphNode (CalvexaParamsManager& manager, int channelIndex, juce::Colour curveColour, FilterHandleId id,
+                                          HandleMaker handleMaker)
     : CVX_GraphPartNode (curveColour, id)
     , paramsManager (manager)
     , channel (channelIndex)
+    , makeHandle (std::move (handleMaker))
 {
+}
+
+void FilterPartGraphNode::defineHandle()
+{
+    // The old handle goes first: a new one registers with the store as it is made.
+    setHandle (nullptr);
+
+    if (makeHandle != nullptr && filterId != filterNone)
+        setHandle (makeHandle (filterId, channel, colour));
 }
 
 //==============================================================================

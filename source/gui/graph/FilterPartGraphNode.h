@@ -4,6 +4,8 @@
 #include "gui/graph/GraphPaintNodes.h"
 #include "parameters/ParamsManager.h"
 
+#include <functional>
+
 /**
     What the digital and the passive part nodes share: one filter (or control
     group) of one channel that computes its own curve, and that takes its
@@ -14,6 +16,10 @@
     its filter's response in, and the result is turned into dB. The grid follows
     the graph's width and the chart's frequency range.
 
+    The node's handle comes from the HandleMaker it is given: the tree does not
+    know what kind of handle the chart puts on its filters. Without a maker the
+    node has no handle.
+
     Message thread only.
 */
 class FilterPartGraphNode : public CVX_GraphPartNode,
@@ -21,7 +27,15 @@ class FilterPartGraphNode : public CVX_GraphPartNode,
                             public juce::QvParamsManager::NonAutomatableParamListener
 {
 public:
-    FilterPartGraphNode (CalvexaParamsManager& manager, int channelIndex, juce::Colour curveColour, ParamData::FilterHandleId id);
+    /** Makes the handle of a filter (the id names the channel too), drawn in the given colour. */
+    using HandleMaker = std::function<std::unique_ptr<GraphNodeHandle> (ParamData::FilterHandleId id, int channel,
+                                                                        juce::Colour colour)>;
+
+    FilterPartGraphNode (CalvexaParamsManager& manager, int channelIndex, juce::Colour curveColour, ParamData::FilterHandleId id,
+                         HandleMaker handleMaker);
+
+    /** Replaces the handle with a new one from the maker (none without a maker or a filter). */
+    void defineHandle() override;
 
     /** The base's size (and the handle's chart size), then the curve buffers and the grid; redraws. */
     void setGraphSize (int width, int height, bool recurse) override;
@@ -53,6 +67,7 @@ protected:
     int selectedChannel = 0;
 
 private:
+    const HandleMaker makeHandle;
     void rebuildFrequencyGrid();
 
     juce::MemoryBlock omegaBlock;

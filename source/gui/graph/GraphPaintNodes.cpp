@@ -1,6 +1,5 @@
 #include "gui/graph/GraphPaintNodes.h"
 
-#include "gui/chart/ChartHandle.h"
 #include "gui/graph/CurvePaths.h"
 
 namespace graph_fades
@@ -115,7 +114,7 @@ CVX_GraphPartNode::CVX_GraphPartNode (juce::Colour curveColour, ParamData::Filte
 
 CVX_GraphPartNode::~CVX_GraphPartNode() = default;
 
-void CVX_GraphPartNode::setHandle (std::unique_ptr<ChartHandle> newHandle)
+void CVX_GraphPartNode::setHandle (std::unique_ptr<GraphNodeHandle> newHandle)
 {
     handle = std::move (newHandle);
 }

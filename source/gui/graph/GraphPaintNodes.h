@@ -1,9 +1,8 @@
 #pragma once
 
 #include "gui/graph/GraphNode.h"
+#include "gui/graph/GraphNodeHandle.h"
 #include "parameters/ParamData.h"
-
-class ChartHandle;
 
 /**
     A curve in one colour, drawn as a faint area between the curve and the 0 dB
@@ -84,7 +83,8 @@ protected:
 /**
     The curve of one filter of one channel, with the chart handle that stands
     for that filter. The node owns the handle and passes it the chart's ranges
-    and size, the animation frames and the painting.
+    and size, the animation frames and the painting; it knows the handle only
+    as a GraphNodeHandle.
 */
 class CVX_GraphPartNode : public GraphColouredNode
 {
@@ -104,14 +104,14 @@ public:
     virtual void defineHandle() = 0;
 
     ParamData::FilterHandleId getFilterId() const noexcept { return filterId; }
-    ChartHandle* getHandle() const noexcept { return handle.get(); }
+    GraphNodeHandle* getHandle() const noexcept { return handle.get(); }
 
     /** Replaces the handle (the previous one is destroyed). */
-    void setHandle (std::unique_ptr<ChartHandle> newHandle);
+    void setHandle (std::unique_ptr<GraphNodeHandle> newHandle);
 
 protected:
     const ParamData::FilterHandleId filterId;
-    std::unique_ptr<ChartHandle> handle;
+    std::unique_ptr<GraphNodeHandle> handle;
 };
 
 //==============================================================================

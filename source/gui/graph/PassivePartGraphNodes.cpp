@@ -1,6 +1,5 @@
 #include "gui/graph/PassivePartGraphNodes.h"
 
-#include "gui/chart/PassiveFilterHandles.h"
 #include "gui/graph/CurvePaths.h"
 #include "gui/graph/PassiveCurvePoint.h"
 #include "gui/theme/Cvx_GUI.h"
@@ -49,10 +48,9 @@ float element (const juce::Array<juce::var>& values, int index)
 } // namespace
 
 //==============================================================================
-PassivePartGraphNode::PassivePartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* wheel,
-                                            int channelIndex, juce::Colour curveColour, FilterHandleId id)
-    : FilterPartGraphNode (manager, channelIndex, curveColour, id)
-    , panelWheel (wheel)
+PassivePartGraphNode::PassivePartGraphNode (CalvexaParamsManager& manager, int channelIndex, juce::Colour curveColour,
+                                            FilterHandleId id, HandleMaker handleMaker)
+    : FilterPartGraphNode (manager, channelIndex, curveColour, id, std::move (handleMaker))
     , engageId (forChannel (idEngageL, channelIndex))
     , passiveBypassId (forChannel (idPulBypassL, channelIndex))
 {
@@ -77,6 +75,10 @@ void PassivePartGraphNode::recalculateNodeHandle()
     curve_paths::buildAreaPath (curveInDecibels, getMagnitudes(), width, {});
     handlePoint = passive_curve_point::pointOnCurveForFreq (handleFrequency(), curveInDecibels, graphWidth, graphHeight, chartFreqRange)
                       .transformedBy (dbToY);
+
+    // The handle moves there with the value setters that follow the recomputation.
+    if (handle != nullptr)
+        handle->setNodePoint (handlePoint);
 }
 
 //==============================================================================
@@ -149,10 +151,7 @@ void PassivePartGraphNode::updateEngaged()
     }
 
     if (handle != nullptr)
-    {
-        handle->isEngaged = engaged;
-        handle->updateGraphAlphaColour();
-    }
+        handle->setEngaged (engaged);
 }
 
 void PassivePartGraphNode::nonAutomatableParamValueChanged (int id, juce::var value)
@@ -165,10 +164,9 @@ void PassivePartGraphNode::nonAutomatableParamValueChanged (int id, juce::var va
 }
 
 //==============================================================================
-LoPairPartGraphNode::LoPairPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* wheel, int ch,
-                                          int firstChannelFilter, int firstChannelKnobId, int firstChannelPartner,
-                                          void (PultecStructCPP::*knobSetter) (float))
-    : PassivePartGraphNode (manager, wheel, ch, Cvx_GUI::filterPasColour, filterFor (firstChannelFilter, ch))
+LoPairPartGraphNode::LoPairPartGraphNode (CalvexaParamsManager& manager, int ch, HandleMaker handleMaker, int firstChannelFilter,
+                                          int firstChannelKnobId, int firstChannelPartner, void (PultecStructCPP::*knobSetter) (float))
+    : PassivePartGraphNode (manager, ch, Cvx_GUI::filterPasColour, filterFor (firstChannelFilter, ch), std::move (handleMaker))
     , knobId (forChannel (firstChannelKnobId, ch))
     , loFreqId (forChannel (idPulLoFreqL, ch))
     , partnerFilterId (filterFor (firstChannelPartner, ch))
@@ -204,13 +202,13 @@ void LoPairPartGraphNode::paramValueChanged (int id, float value)
     {
         (model.*setKnob) (gain);
         recompute();
-        tellHandle (&ChartHandle::setHandleGain, gain);
+        tellHandle (&GraphNodeHandle::setHandleGain, gain);
     }
     else if (id == loFreqId && changeTo (frequency, value))
     {
         model.setLoFreq (frequency);
         recompute();
-        tellHandle (&ChartHandle::setHandleFreq, frequency);
+        tellHandle (&GraphNodeHandle::setHandleFreq, frequency);
     }
 }
 
@@ -228,8 +226,8 @@ void LoPairPartGraphNode::applyHandleDrag (int draggedId, const juce::Array<juce
         write (loFreqId, frequency);
         write (knobId, gain);
         recompute();
-        tellHandle (&ChartHandle::setHandleGain, gain);
-        tellHandle (&ChartHandle::setHandleFreq, frequency);
+        tellHandle (&GraphNodeHandle::setHandleGain, gain);
+        tellHandle (&GraphNodeHandle::setHandleFreq, frequency);
     }
     else if (draggedId == partnerFilterId)
     {
@@ -237,19 +235,14 @@ void LoPairPartGraphNode::applyHandleDrag (int draggedId, const juce::Array<juce
         frequency = static_cast<float> (loFreqRange.snapToLegalValue (element (values, 1)));
         model.setLoFreq (frequency);
         recompute();
-        tellHandle (&ChartHandle::setHandleFreq, frequency);
+        tellHandle (&GraphNodeHandle::setHandleFreq, frequency);
     }
 }
 
-LoBoostPartGraphNode::LoBoostPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* wheel, int ch)
-    : LoPairPartGraphNode (manager, wheel, ch, filterLoBoostL, idPulLoBoostL, filterLoCutL, &PultecStructCPP::setLoBoostGain)
+LoBoostPartGraphNode::LoBoostPartGraphNode (CalvexaParamsManager& manager, int ch, HandleMaker handleMaker)
+    : LoPairPartGraphNode (manager, ch, std::move (handleMaker), filterLoBoostL, idPulLoBoostL, filterLoCutL, &PultecStructCPP::setLoBoostGain)
 {
     defineHandle();
-}
-
-void LoBoostPartGraphNode::defineHandle()
-{
-    setHandle (std::make_unique<PassiveLoBoostFilterHandle> (paramsManager, panelWheel, filterId, channel, colour, handlePoint));
 }
 
 void LoBoostPartGraphNode::fetchRanges()
@@ -263,15 +256,10 @@ float LoBoostPartGraphNode::knobAsDrawn (float value) const
     return static_cast<float> (loBoostRange.snapToLegalValue (value));
 }
 
-LoCutPartGraphNode::LoCutPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* wheel, int ch)
-    : LoPairPartGraphNode (manager, wheel, ch, filterLoCutL, idPulLoCutL, filterLoBoostL, &PultecStructCPP::setLoCutGain)
+LoCutPartGraphNode::LoCutPartGraphNode (CalvexaParamsManager& manager, int ch, HandleMaker handleMaker)
+    : LoPairPartGraphNode (manager, ch, std::move (handleMaker), filterLoCutL, idPulLoCutL, filterLoBoostL, &PultecStructCPP::setLoCutGain)
 {
     defineHandle();
-}
-
-void LoCutPartGraphNode::defineHandle()
-{
-    setHandle (std::make_unique<PassiveLoCutFilterHandle> (paramsManager, panelWheel, filterId, channel, colour, handlePoint));
 }
 
 float LoCutPartGraphNode::knobAsDrawn (float value) const
@@ -280,18 +268,13 @@ float LoCutPartGraphNode::knobAsDrawn (float value) const
 }
 
 //==============================================================================
-HiBoostPartGraphNode::HiBoostPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* wheel, int ch)
-    : PassivePartGraphNode (manager, wheel, ch, Cvx_GUI::filterPasColour, filterFor (filterHiBoostL, ch))
+HiBoostPartGraphNode::HiBoostPartGraphNode (CalvexaParamsManager& manager, int ch, HandleMaker handleMaker)
+    : PassivePartGraphNode (manager, ch, Cvx_GUI::filterPasColour, filterFor (filterHiBoostL, ch), std::move (handleMaker))
     , hiBoostId (forChannel (idPulHiBoostL, ch))
     , hiBoostFreqId (forChannel (idPulHiBoostFreqL, ch))
     , bandwidthId (forChannel (idPulHiBoostBandwidthL, ch))
 {
     defineHandle();
-}
-
-void HiBoostPartGraphNode::defineHandle()
-{
-    setHandle (std::make_unique<PassiveHiBoostFilterHandle> (paramsManager, panelWheel, filterId, channel, colour, handlePoint));
 }
 
 void HiBoostPartGraphNode::recallAllParams()
@@ -319,19 +302,19 @@ void HiBoostPartGraphNode::paramValueChanged (int id, float value)
     {
         model.setHiBoostGain (gain);
         recompute();
-        tellHandle (&ChartHandle::setHandleGain, gain);
+        tellHandle (&GraphNodeHandle::setHandleGain, gain);
     }
     else if (id == bandwidthId && changeTo (bandwidth, clampKnob (value)))
     {
         model.setHiBoostQFac (bandwidth);
         recompute();
-        tellHandle (&ChartHandle::setHandleCurv, bandwidth);
+        tellHandle (&GraphNodeHandle::setHandleCurv, bandwidth);
     }
     else if (id == hiBoostFreqId && changeTo (frequency, value))
     {
         model.setHiBoostFreq (frequency);
         recompute();
-        tellHandle (&ChartHandle::setHandleFreq, frequency);
+        tellHandle (&GraphNodeHandle::setHandleFreq, frequency);
     }
 }
 
@@ -350,23 +333,18 @@ void HiBoostPartGraphNode::applyHandleDrag (int draggedId, const juce::Array<juc
     write (hiBoostFreqId, frequency);
     write (bandwidthId, bandwidth);
     recompute();
-    tellHandle (&ChartHandle::setHandleGain, gain);
-    tellHandle (&ChartHandle::setHandleFreq, frequency);
-    tellHandle (&ChartHandle::setHandleCurv, bandwidth);
+    tellHandle (&GraphNodeHandle::setHandleGain, gain);
+    tellHandle (&GraphNodeHandle::setHandleFreq, frequency);
+    tellHandle (&GraphNodeHandle::setHandleCurv, bandwidth);
 }
 
 //==============================================================================
-HiCutPartGraphNode::HiCutPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* wheel, int ch)
-    : PassivePartGraphNode (manager, wheel, ch, Cvx_GUI::filterPasColour, filterFor (filterHiCutL, ch))
+HiCutPartGraphNode::HiCutPartGraphNode (CalvexaParamsManager& manager, int ch, HandleMaker handleMaker)
+    : PassivePartGraphNode (manager, ch, Cvx_GUI::filterPasColour, filterFor (filterHiCutL, ch), std::move (handleMaker))
     , hiCutId (forChannel (idPulHiCutL, ch))
     , hiCutFreqId (forChannel (idPulHiCutFreqL, ch))
 {
     defineHandle();
-}
-
-void HiCutPartGraphNode::defineHandle()
-{
-    setHandle (std::make_unique<PassiveHiCutFilterHandle> (paramsManager, panelWheel, filterId, channel, colour, handlePoint));
 }
 
 void HiCutPartGraphNode::recallAllParams()
@@ -392,13 +370,13 @@ void HiCutPartGraphNode::paramValueChanged (int id, float value)
     {
         model.setHiCutGain (gain);
         recompute();
-        tellHandle (&ChartHandle::setHandleGain, gain);
+        tellHandle (&GraphNodeHandle::setHandleGain, gain);
     }
     else if (id == hiCutFreqId && changeTo (frequency, value))
     {
         model.setHiCutFreq (frequency);
         recompute();
-        tellHandle (&ChartHandle::setHandleFreq, frequency);
+        tellHandle (&GraphNodeHandle::setHandleFreq, frequency);
     }
 }
 
@@ -414,6 +392,6 @@ void HiCutPartGraphNode::applyHandleDrag (int draggedId, const juce::Array<juce:
     write (hiCutId, gain);
     write (hiCutFreqId, frequency);
     recompute();
-    tellHandle (&ChartHandle::setHandleGain, gain);
-    tellHandle (&ChartHandle::setHandleFreq, frequency);
+    tellHandle (&GraphNodeHandle::setHandleGain, gain);
+    tellHandle (&GraphNodeHandle::setHandleFreq, frequency);
 }

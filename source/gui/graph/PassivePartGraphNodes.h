@@ -1,12 +1,6 @@
 #pragma once
 
-#include "gui/chart/ChartHandle.h"
 #include "gui/graph/FilterPartGraphNode.h"
-
-namespace juce
-{
-class QvMouseWheelWaitableEvent;
-}
 
 /**
     The curve of one control group of a channel's passive section (lo boost,
@@ -29,9 +23,8 @@ class QvMouseWheelWaitableEvent;
 class PassivePartGraphNode : public FilterPartGraphNode
 {
 public:
-    /** `panelWheel` is the chart panel's shared wheel-gesture detector, given to the handle (may be null). */
-    PassivePartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel, int channel,
-                          juce::Colour colour, ParamData::FilterHandleId id);
+    PassivePartGraphNode (CalvexaParamsManager& manager, int channel, juce::Colour colour, ParamData::FilterHandleId id,
+                          HandleMaker handleMaker);
     ~PassivePartGraphNode() override;
 
     /** Also makes room for the curve the handle point is found on. */
@@ -42,7 +35,7 @@ public:
         once), then to "HANDLE XYQ DRAG"; otherwise stops listening. */
     void updateListenersImplementation (bool add) override;
 
-    /** Puts the handle point on the curve at the group's frequency. */
+    /** Puts the handle point on the curve at the group's frequency and tells the handle. */
     void recalculateNodeHandle() override;
 
     /** Message thread: engage, passive bypass and (in subclasses) the group's parameters. */
@@ -80,7 +73,7 @@ protected:
     void recompute() { recalculatePath(); }
 
     /** Passes a value to the handle's setter, when there is a handle. */
-    void tellHandle (void (ChartHandle::*setter) (const float&), float value)
+    void tellHandle (void (GraphNodeHandle::*setter) (const float&), float value)
     {
         if (handle != nullptr)
             (handle.get()->*setter) (value);
@@ -89,7 +82,6 @@ protected:
     /** Writes a dragged value with this node as source (it hears no echo). */
     void write (int id, float value) { paramsManager.setParamValue (this, id, value); }
 
-    juce::QvMouseWheelWaitableEvent* const panelWheel;
     const int engageId, passiveBypassId;
     PultecStructCPP model;
 
@@ -119,9 +111,8 @@ public:
     juce::NormalisableRange<double> loFreqRange;
 
 protected:
-    LoPairPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel, int channel,
-                         int firstChannelFilter, int firstChannelKnobId, int firstChannelPartner,
-                         void (PultecStructCPP::*knobSetter) (float));
+    LoPairPartGraphNode (CalvexaParamsManager& manager, int channel, HandleMaker handleMaker, int firstChannelFilter,
+                         int firstChannelKnobId, int firstChannelPartner, void (PultecStructCPP::*knobSetter) (float));
 
     /** The knob position a value from elsewhere is drawn at. */
     virtual float knobAsDrawn (float value) const = 0;
@@ -139,9 +130,7 @@ private:
 class LoBoostPartGraphNode : public LoPairPartGraphNode
 {
 public:
-    LoBoostPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel, int channel);
-
-    void defineHandle() override;
+    LoBoostPartGraphNode (CalvexaParamsManager& manager, int channel, HandleMaker handleMaker = {});
 
     juce::NormalisableRange<double> loBoostRange;
 
@@ -154,9 +143,7 @@ protected:
 class LoCutPartGraphNode : public LoPairPartGraphNode
 {
 public:
-    LoCutPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel, int channel);
-
-    void defineHandle() override;
+    LoCutPartGraphNode (CalvexaParamsManager& manager, int channel, HandleMaker handleMaker = {});
 
 protected:
     float knobAsDrawn (float value) const override;
@@ -166,9 +153,8 @@ protected:
 class HiBoostPartGraphNode : public PassivePartGraphNode
 {
 public:
-    HiBoostPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel, int channel);
+    HiBoostPartGraphNode (CalvexaParamsManager& manager, int channel, HandleMaker handleMaker = {});
 
-    void defineHandle() override;
     void recallAllParams() override;
     void paramValueChanged (int id, float value) override;
 
@@ -185,9 +171,8 @@ protected:
 class HiCutPartGraphNode : public PassivePartGraphNode
 {
 public:
-    HiCutPartGraphNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel, int channel);
+    HiCutPartGraphNode (CalvexaParamsManager& manager, int channel, HandleMaker handleMaker = {});
 
-    void defineHandle() override;
     void recallAllParams() override;
     void paramValueChanged (int id, float value) override;
 

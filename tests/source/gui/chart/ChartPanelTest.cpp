@@ -85,7 +85,7 @@ struct Panel : ::testing::Test
         instance.removeListener (&hostSpy);
     }
 
-    ChartHandle& handle (int id) { return *panel->findPartNode (id)->getHandle(); }
+    ChartHandle& handle (int id) { return *chartHandleOf (panel->findPartNode (id)); }
 
     /** Puts a handle's node centre at (x, y). */
     void place (int id, float x, float y) { handle (id).nodeBounds.setCentre (x, y); }
@@ -154,9 +154,10 @@ TEST_F (Panel, BuildsTenHandlesPerChannelWithTheChartSize)
             const auto id = static_cast<int> (firstId) << (secondChannelShift * channel);
             auto* node = panel->findPartNode (id);
             ASSERT_NE (node, nullptr) << id;
-            ASSERT_NE (node->getHandle(), nullptr) << id;
-            EXPECT_EQ (node->getHandle()->channel, channel);
-            EXPECT_EQ (node->getHandle()->chartPanel, panel.get());
+            auto* nodeHandle = chartHandleOf (node);
+            ASSERT_NE (nodeHandle, nullptr) << id;
+            EXPECT_EQ (nodeHandle->channel, channel);
+            EXPECT_EQ (nodeHandle->panelWheelGesture, &panel->getWheelEvent()) << "shares the panel's wheel-gesture detector";
         }
     }
 

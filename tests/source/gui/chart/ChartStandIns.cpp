@@ -63,7 +63,7 @@ juce::Range<double> rangeOf (int id)
 
 //==============================================================================
 StandInHandle::StandInHandle (ChartPanel& panel, FilterHandleId id, int channelIndex, juce::Colour filterColour)
-    : DigitalFilterHandle (panel, id, channelIndex, filterColour)
+    : DigitalFilterHandle (panel.getParamsManager(), &panel.getWheelEvent(), id, channelIndex, filterColour)
 {
     const auto params = paramsOf (id);
     freqParamId = forChannel (params.freq, channel);
@@ -304,8 +304,8 @@ std::vector<int> StandInPartNode::watchedIds() const
 {
     std::vector<int> ids { getBypassParamForFilter (filterId) };
 
-    if (handle != nullptr)
-        for (auto id : { handle->freqParamId, handle->gainParamId, handle->curvParamId })
+    if (auto* h = chartHandleOf (this))
+        for (auto id : { h->freqParamId, h->gainParamId, h->curvParamId })
             if (id >= 0)
                 ids.push_back (id);
 
@@ -336,17 +336,18 @@ void StandInPartNode::updateEngaged()
     if (handle == nullptr)
         return;
 
-    handle->isEngaged = std::nearbyint (manager.getParamValue (getBypassParamForFilter (filterId))) == 0.0f;
-    handle->updateGraphAlphaColour();
+    handle->setEngaged (std::nearbyint (manager.getParamValue (getBypassParamForFilter (filterId))) == 0.0f);
 }
 
 void StandInPartNode::recalculateNodeHandle()
 {
-    if (handle == nullptr)
+    auto* h = chartHandleOf (this);
+
+    if (h == nullptr)
         return;
 
     const auto value = [this] (int id) { return id >= 0 ? manager.getParamValue (id) : -1.0f; };
-    handle->recallPositionForAllParams (value (handle->freqParamId), value (handle->gainParamId), value (handle->curvParamId));
+    h->recallPositionForAllParams (value (h->freqParamId), value (h->gainParamId), value (h->curvParamId));
 }
 
 void StandInPartNode::recallAllParams()
@@ -357,17 +358,19 @@ void StandInPartNode::recallAllParams()
 
 void StandInPartNode::paramValueChanged (int id, float value)
 {
-    if (handle == nullptr)
+    auto* h = chartHandleOf (this);
+
+    if (h == nullptr)
         return;
 
     if (id == getBypassParamForFilter (filterId))
         updateEngaged();
-    else if (id == handle->freqParamId)
-        handle->setHandleFreq (value);
-    else if (id == handle->gainParamId)
-        handle->setHandleGain (value);
-    else if (id == handle->curvParamId)
-        handle->setHandleCurv (value);
+    else if (id == h->freqParamId)
+        h->setHandleFreq (value);
+    else if (id == h->gainParamId)
+        h->setHandleGain (value);
+    else if (id == h->curvParamId)
+        h->setHandleCurv (value);
 
     notifyParent();
 }
@@ -376,13 +379,15 @@ void StandInPartNode::nonAutomatableParamValueChanged (int id, juce::var value)
 {
     const auto* drag = value.getArray();
 
-    if (id != naHandleXyqDrag || handle == nullptr || drag == nullptr || drag->isEmpty() || static_cast<int> ((*drag)[0]) != static_cast<int> (filterId))
+    auto* h = chartHandleOf (this);
+
+    if (id != naHandleXyqDrag || h == nullptr || drag == nullptr || drag->isEmpty() || static_cast<int> ((*drag)[0]) != static_cast<int> (filterId))
         return;
 
     // The values follow the filter id in the order frequency, gain or level, third value.
     int index = 1;
 
-    for (auto paramId : { handle->freqParamId, handle->gainParamId, handle->curvParamId })
+    for (auto paramId : { h->freqParamId, h->gainParamId, h->curvParamId })
     {
         if (paramId < 0)
             continue;

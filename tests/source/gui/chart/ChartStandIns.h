@@ -4,6 +4,8 @@
 #include "gui/chart/GainLock.h"
 #include "gui/graph/GraphPaintNodes.h"
 
+class ChartPanel;
+
 /**
     Plain part nodes and handles for the chart panel's tests: they let a test
     place handles where it likes and give them a read-out of its own, apart

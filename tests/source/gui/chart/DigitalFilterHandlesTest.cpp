@@ -18,7 +18,7 @@ TEST_F (DigitalHandles, BandDragMapsPositionToFrequencyAndGainAndSnapsOnlyAtRele
 {
     set (idEq2BypassL, 0.0f);
     auto& node = bandNode (parametricEq2, 0);
-    auto& handle = *node.getRoundHandle();
+    auto& handle = *roundHandleOf (node);
     DragRecorder published (manager);
 
     const juce::Point<float> start (xOf (537.0f), yOf (0.0f));
@@ -64,9 +64,9 @@ TEST_F (DigitalHandles, DraggingFarOutsideStopsAtTheParameterLimits)
         double hz, db;
     };
 
-    for (auto c : { Case { band.getRoundHandle(), { -500.0f, -500.0f }, 460.0, 15.0 }, Case { band.getRoundHandle(), { 3000.0f, 3000.0f }, 10584.0, -15.0 },
-                    Case { hpf.getRoundHandle(), { -100.0f, 0.0f }, 10.0, 0.0 }, Case { hpf.getRoundHandle(), { 3000.0f, 0.0f }, 240.0, 0.0 },
-                    Case { lpf.getRoundHandle(), { -100.0f, 0.0f }, 2000.0, 0.0 }, Case { lpf.getRoundHandle(), { 3000.0f, 0.0f }, 38000.0, 0.0 } })
+    for (auto c : { Case { roundHandleOf (band), { -500.0f, -500.0f }, 460.0, 15.0 }, Case { roundHandleOf (band), { 3000.0f, 3000.0f }, 10584.0, -15.0 },
+                    Case { roundHandleOf (hpf), { -100.0f, 0.0f }, 10.0, 0.0 }, Case { roundHandleOf (hpf), { 3000.0f, 0.0f }, 240.0, 0.0 },
+                    Case { roundHandleOf (lpf), { -100.0f, 0.0f }, 2000.0, 0.0 }, Case { roundHandleOf (lpf), { 3000.0f, 0.0f }, 38000.0, 0.0 } })
     {
         press (*c.handle, c.handle->handlePoint);
         move (*c.handle, c.to);
@@ -87,7 +87,7 @@ TEST_F (DigitalHandles, DraggingFarOutsideStopsAtTheParameterLimits)
 TEST_F (DigitalHandles, ADragOverAValueBoxKeepsTheOtherAxis)
 {
     auto& node = bandNode (parametricEq1, 0);
-    auto& handle = *node.getRoundHandle();
+    auto& handle = *roundHandleOf (node);
     DragRecorder published (manager);
 
     handle.readOutPointerChanged ({ false, true, false, false }); // pointer over the frequency box
@@ -107,7 +107,7 @@ TEST_F (DigitalHandles, ADragOverAValueBoxKeepsTheOtherAxis)
 TEST_F (DigitalHandles, HpfWritesOnlyWhenTheDragReachesANewTableStep)
 {
     auto& node = hpfNode (0);
-    auto& handle = *node.getRoundHandle();
+    auto& handle = *roundHandleOf (node);
     WriteRecorder writes (manager, { idHpfFreqL });
 
     press (handle, handle.handlePoint);
@@ -126,7 +126,7 @@ TEST_F (DigitalHandles, HpfWritesOnlyWhenTheDragReachesANewTableStep)
 TEST_F (DigitalHandles, LpfWritesTheRawFrequencyOncePerKilohertzStep)
 {
     auto& node = lpfNode (0);
-    auto& handle = *node.getRoundHandle();
+    auto& handle = *roundHandleOf (node);
     WriteRecorder writes (manager, { idLpfFreqL });
 
     press (handle, handle.handlePoint);
@@ -145,7 +145,7 @@ TEST_F (DigitalHandles, LpfWritesTheRawFrequencyOncePerKilohertzStep)
 TEST_F (DigitalHandles, BandWritesGainBandwidthAndFrequencyOnEveryMove)
 {
     auto& node = bandNode (parametricEq2, 0);
-    auto& handle = *node.getRoundHandle();
+    auto& handle = *roundHandleOf (node);
     WriteRecorder writes (manager, { idEq2FreqL, idEq2GainL, idEq2BandwidthL });
 
     press (handle, handle.handlePoint);
@@ -169,7 +169,7 @@ TEST_F (DigitalHandles, WheelStepsResonanceAfterSwitchingResonantModeOnFirst)
     ASSERT_FLOAT_EQ (manager.getParamValue (idHpfSlopeL), 1.0f);
     ASSERT_FLOAT_EQ (manager.getParamValue (idHpfResonantEnableL), 0.0f);
     auto& node = hpfNode (0);
-    auto& handle = *static_cast<HpfFilterHandle*> (node.getRoundHandle());
+    auto& handle = *static_cast<HpfFilterHandle*> (roundHandleOf (node));
     EXPECT_FALSE (handle.resonantEnabled);
 
     WriteRecorder writes (manager, { idHpfResonantEnableL, idHpfResonanceL });
@@ -192,7 +192,7 @@ TEST_F (DigitalHandles, WheelStepsResonanceAfterSwitchingResonantModeOnFirst)
 TEST_F (DigitalHandles, SlopeChangesDoNotMarkTheHpfResonant)
 {
     auto& node = hpfNode (0);
-    auto& handle = *static_cast<HpfFilterHandle*> (node.getRoundHandle());
+    auto& handle = *static_cast<HpfFilterHandle*> (roundHandleOf (node));
 
     set (idHpfSlopeL, 0.0f);
     set (idHpfSlopeL, 1.0f);
@@ -209,7 +209,7 @@ TEST_F (DigitalHandles, SlopeChangesDoNotMarkTheHpfResonant)
 TEST_F (DigitalHandles, WheelEventsThatMustNotStep)
 {
     auto& node = bandNode (parametricEq2, 0);
-    auto& handle = *node.getRoundHandle();
+    auto& handle = *roundHandleOf (node);
     WriteRecorder writes (manager, { idEq2BandwidthL });
 
     wheel (handle, 0.5f, 0.0f, false, 5000);
@@ -244,11 +244,11 @@ TEST_F (DigitalHandles, HorizontalAndReversedWheelsStepLikeVerticalOnes)
     {
         set (idEq2BandwidthL, 1.6f);
         auto& node = bandNode (parametricEq2, 0);
-        wheel (*node.getRoundHandle(), c.deltaY, c.deltaX, c.reversed);
+        wheel (*roundHandleOf (node), c.deltaY, c.deltaX, c.reversed);
         const auto q = manager.getParamValue (idEq2BandwidthL);
         EXPECT_EQ (q > 1.6f, c.up) << c.deltaY << " " << c.deltaX << " " << c.reversed;
         EXPECT_NE (q, 1.6f);
-        endWheelGesture (*node.getRoundHandle());
+        endWheelGesture (*roundHandleOf (node));
     }
 
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
@@ -258,7 +258,7 @@ TEST_F (DigitalHandles, BandWheelSwitchesAutoQOffFirstAndStaysWithinItsRange)
 {
     set (idEq3AutoQL, 1.0f);
     auto& node = bandNode (parametricEq3, 0);
-    auto& handle = *static_cast<ParametricFilterHandle*> (node.getRoundHandle());
+    auto& handle = *static_cast<ParametricFilterHandle*> (roundHandleOf (node));
     WriteRecorder writes (manager, { idEq3AutoQL });
 
     wheel (handle, 1.0f);
@@ -290,9 +290,9 @@ TEST_F (DigitalHandles, AShelfIgnoresTheWheel)
     set (idEq4ShelfEnableL, 1.0f);
     auto& node = bandNode (parametricEq4, 0);
     WriteRecorder writes (manager, { idEq4BandwidthL, idEq4AutoQL });
-    wheel (*node.getRoundHandle(), 1.0f);
+    wheel (*roundHandleOf (node), 1.0f);
     EXPECT_TRUE (writes.writes.empty());
-    EXPECT_FALSE (node.getRoundHandle()->wheelGesture->isGestureRunning());
+    EXPECT_FALSE (roundHandleOf (node)->wheelGesture->isGestureRunning());
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
 
@@ -301,7 +301,7 @@ TEST_F (DigitalHandles, WheelEndWhileTheButtonIsHeldLeavesTheGesturesToTheDrag)
     auto& hpf = hpfNode (0);
     auto& band = bandNode (parametricEq1, 0);
 
-    for (auto* handle : { hpf.getRoundHandle(), band.getRoundHandle() })
+    for (auto* handle : { roundHandleOf (hpf), roundHandleOf (band) })
     {
         press (*handle, handle->handlePoint);
         wheel (*handle, 0.4f);
@@ -317,7 +317,7 @@ TEST_F (DigitalHandles, WheelEndWhileTheButtonIsHeldLeavesTheGesturesToTheDrag)
 TEST_F (DigitalHandles, DoubleClickOutsideTheBoxesTogglesTheBypassInOneGesture)
 {
     auto& node = lpfNode (0);
-    auto& handle = *node.getRoundHandle();
+    auto& handle = *roundHandleOf (node);
     ASSERT_FLOAT_EQ (manager.getParamValue (idLpfBypassL), 1.0f);
 
     handle.doubleClicked (event (handle.handlePoint, 2));
@@ -332,7 +332,7 @@ TEST_F (DigitalHandles, AuditionFollowsTheOptionAndTheShelf)
 {
     auto& eq1 = bandNode (parametricEq1, 1);
     setNa (naSelectedChannel, 1);
-    auto& handle = *eq1.getRoundHandle();
+    auto& handle = *roundHandleOf (eq1);
     DragRecorder recorded (manager);
 
     // Option off: nothing at the start, but the end still clears both sides.
@@ -380,11 +380,11 @@ TEST_F (DigitalHandles, OnlyABandDragArmsTheAuditionAgainAfterItFired)
 
     // Once the 200 ms delay has fired (and stopped), a band's next drag move arms
     // it again; the pass filters' drags and every wheel run arm it only at their start.
-    for (auto c : { Case { "band drag", bandNode (parametricEq2).getRoundHandle(), false, true },
-                    Case { "HPF drag", hpfNode().getRoundHandle(), false, false },
-                    Case { "LPF drag", lpfNode().getRoundHandle(), false, false },
-                    Case { "band wheel run", bandNode (parametricEq3).getRoundHandle(), true, false },
-                    Case { "HPF wheel run", hpfNode().getRoundHandle(), true, false } })
+    for (auto c : { Case { "band drag", roundHandleOf (bandNode (parametricEq2)), false, true },
+                    Case { "HPF drag", roundHandleOf (hpfNode()), false, false },
+                    Case { "LPF drag", roundHandleOf (lpfNode()), false, false },
+                    Case { "band wheel run", roundHandleOf (bandNode (parametricEq3)), true, false },
+                    Case { "HPF wheel run", roundHandleOf (hpfNode()), true, false } })
     {
         auto& h = *c.handle;
         const auto at = h.nodeBounds.getCentre();
@@ -424,7 +424,7 @@ TEST_F (DigitalHandles, ThePanelDragsABandHandleWithRealMouseEvents)
     set (idEq2BypassL, 0.0f);
     auto& node = bandNode (parametricEq2);
     auto& p = chartPanel();
-    const auto from = node.getRoundHandle()->nodeBounds.getCentre();
+    const auto from = roundHandleOf (node)->nodeBounds.getCentre();
     const auto to = from + juce::Point<float> (60.0f, -40.0f);
 
     auto at = [&p] (juce::Point<float> pos, juce::ModifierKeys mods, juce::Point<float> down) {
@@ -441,7 +441,7 @@ TEST_F (DigitalHandles, ThePanelDragsABandHandleWithRealMouseEvents)
     const auto expectedGain = CalvexaParamsManager::getRangeForParam (idEq2GainL, false).snapToLegalValue (15.0 - 30.0 * to.y / chartHeight);
     EXPECT_NEAR (manager.getParamValue (idEq2GainL), expectedGain, 1.0e-4);
     EXPECT_GT (manager.getParamValue (idEq2FreqL), 537.0f);
-    EXPECT_FALSE (HandleAccess::isNodeBeingDragged (*node.getRoundHandle()));
+    EXPECT_FALSE (HandleAccess::isNodeBeingDragged (*roundHandleOf (node)));
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
 } // namespace

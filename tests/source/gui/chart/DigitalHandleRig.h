@@ -108,6 +108,12 @@ struct DragRecorder : juce::QvParamsManager::NonAutomatableParamListener
     std::vector<std::pair<int, int>> auditions;
 };
 
+/** The round handle a digital part node owns (each of the product's nodes has one). */
+inline RoundFilterHandle* roundHandleOf (const DigitalPartGraphNode& node)
+{
+    return dynamic_cast<RoundFilterHandle*> (node.getHandle());
+}
+
 struct Rig : ::testing::Test
 {
     Rig() { chart.setSize (chartWidth, chartHeight); }

@@ -19,7 +19,7 @@ struct ReadOuts : Rig
     template <typename ReadOut>
     ReadOut& readOutOf (DigitalPartGraphNode& node)
     {
-        auto* r = dynamic_cast<ReadOut*> (node.getRoundHandle()->getTextBox());
+        auto* r = dynamic_cast<ReadOut*> (roundHandleOf (node)->getTextBox());
         EXPECT_NE (r, nullptr);
         return *r;
     }
@@ -86,7 +86,7 @@ TEST_F (ReadOuts, ABandReadOutGoesBelowItsNodeInTheLowerHalf)
 {
     auto& node = bandNode (parametricEq2);
     auto& r = readOutOf<ParametricChartTextBox> (node);
-    auto& h = *node.getRoundHandle();
+    auto& h = *roundHandleOf (node);
 
     set (idEq2GainL, 5.0f); // upper half: above the node
     EXPECT_LT (r.getBottom(), (int) h.handlePoint.y);
@@ -108,7 +108,7 @@ TEST_F (ReadOuts, ABandReadOutGoesBelowItsNodeInTheLowerHalf)
     EXPECT_TRUE (r.opensOptionPopUpAbove());
 
     // The pass filters keep theirs above.
-    auto& lpf = *lpfNode().getRoundHandle();
+    auto& lpf = *roundHandleOf (lpfNode());
     EXPECT_LT (lpf.getTextBox()->getBottom(), (int) lpf.handlePoint.y);
 }
 
@@ -137,7 +137,7 @@ TEST_P (BandReadOutSides, FollowTheNodesHalfAndKeepThePanelInsideTheChart)
     set (idEq1GainL, c.gain);
 
     auto& node = bandNode (parametricEq1);
-    auto& h = *node.getRoundHandle();
+    auto& h = *roundHandleOf (node);
     auto& r = readOutOf<ParametricChartTextBox> (node);
     EXPECT_EQ (r.getY(), c.readOutY);
     EXPECT_EQ (r.opensOptionPopUpAbove(), c.popUpAbove);
@@ -193,7 +193,7 @@ TEST_F (ReadOuts, PassFilterReadOutsStayAboveTheNodeEvenPastTheChartsTop)
     for (auto c : { Case { &hpfNode(), 189.5f, 129 }, Case { &hpfNode(), 20.0f, -40 }, Case { &lpfNode(), 30.0f, -14 },
                     Case { &lpfNode(), 370.0f, 326 } })
     {
-        auto& h = *c.node->getRoundHandle();
+        auto& h = *roundHandleOf (*c.node);
         h.handlePoint.y = c.nodeY;
         h.updateHandlePosition();
         EXPECT_EQ (h.getTextBox()->getY(), c.readOutY) << c.nodeY;
@@ -322,7 +322,7 @@ TEST_F (ReadOuts, BandTypedEntry)
                        { idEq3BandwidthL, "wide", false, 1.2f, "1.2" } });
 
     // The gain lock narrows what a typed gain may reach.
-    static_cast<ParametricFilterHandle&> (*bandNode (parametricEq3).getRoundHandle()).setAllowedGainRange ({ -3.0f, 15.0f });
+    static_cast<ParametricFilterHandle&> (*roundHandleOf (bandNode (parametricEq3))).setAllowedGainRange ({ -3.0f, 15.0f });
     checkTypedEntry (*this, eq3, { { idEq3GainL, "-8", true, -3.0f, "-3.0" } });
 
     // EQ1 and EQ2 show whole hertz.
@@ -367,7 +367,7 @@ TEST_F (ReadOuts, BypassShownFromAnySourceWithoutWritingBack)
 TEST_F (ReadOuts, EngageButtonPressedThroughTheHandle)
 {
     auto& node = lpfNode();
-    auto& h = *node.getRoundHandle();
+    auto& h = *roundHandleOf (node);
     auto& r = readOutOf<LpfChartTextBox> (node);
     showAt (r, { 300, 100 });
     const auto button = centreOf (r, ReadOutAccess::engageButton (r));
@@ -387,7 +387,7 @@ TEST_F (ReadOuts, EngageButtonPressedThroughTheHandle)
 TEST_F (ReadOuts, AutoQToggleWritesOnceAndNothingWhenItLeavesTheStoredState)
 {
     auto& node = bandNode (parametricEq2);
-    auto& h = *node.getRoundHandle();
+    auto& h = *roundHandleOf (node);
     auto& r = readOutOf<ParametricChartTextBox> (node);
     showAt (r, { 300, 100 });
     const auto toggle = centreOf (r, r.autoQ);
@@ -442,7 +442,7 @@ TEST_F (ReadOuts, ShelfModeHidesTheBandwidthAndAutoQ)
 
 TEST_F (ReadOuts, HoverTestSetsTheHandleFlagsAndTheHint)
 {
-    auto& hpf = *hpfNode().getRoundHandle();
+    auto& hpf = *roundHandleOf (hpfNode());
     auto& r = readOutOf<HpfChartTextBox> (hpfNode());
     showAt (r, { 300, 100 });
 
@@ -480,7 +480,7 @@ TEST_F (ReadOuts, FromTheAutoQToggleOntoTheGainBox)
 {
     set (idEq3BypassL, 0.0f); // engaged: dimmed boxes at 0.35 (bypassed ones stay at 0.4)
     auto& node = bandNode (parametricEq3);
-    auto& h = *node.getRoundHandle();
+    auto& h = *roundHandleOf (node);
     auto& r = readOutOf<ParametricChartTextBox> (node);
     showAt (r, { 300, 100 });
 
@@ -503,7 +503,7 @@ TEST_F (ReadOuts, FromTheAutoQToggleOntoTheGainBox)
 TEST_F (ReadOuts, DoubleClickOnABoxOpensItsEditorAndOnTheNodeTogglesTheBypass)
 {
     auto& node = bandNode (parametricEq2);
-    auto& h = *node.getRoundHandle();
+    auto& h = *roundHandleOf (node);
     auto& r = readOutOf<ParametricChartTextBox> (node);
     showAt (r, { 300, 100 });
     const auto bypass = manager.getParamValue (idEq2BypassL);
@@ -520,8 +520,8 @@ TEST_F (ReadOuts, DoubleClickOnABoxOpensItsEditorAndOnTheNodeTogglesTheBypass)
 TEST_F (ReadOuts, DraggingTheThirdValueBoxSwitchesItsModeOnce)
 {
     set (idEq2AutoQL, 1.0f);
-    auto& hpf = *hpfNode().getRoundHandle();
-    auto& band = *bandNode (parametricEq2).getRoundHandle();
+    auto& hpf = *roundHandleOf (hpfNode());
+    auto& band = *roundHandleOf (bandNode (parametricEq2));
     auto& hpfReadOut = readOutOf<HpfChartTextBox> (hpfNode());
     auto& bandReadOut = readOutOf<ParametricChartTextBox> (bandNode (parametricEq2));
     showAt (hpfReadOut, { 200, 100 });
@@ -561,7 +561,7 @@ TEST_F (ReadOuts, DraggingTheThirdValueBoxSwitchesItsModeOnce)
 TEST_F (ReadOuts, TheOptionButtonOpensItsPanelThroughTheHandle)
 {
     auto& node = hpfNode();
-    auto& h = *node.getRoundHandle();
+    auto& h = *roundHandleOf (node);
     auto& r = readOutOf<HpfChartTextBox> (node);
     showAt (r, { 200, 100 });
     const auto button = centreOf (r, *ReadOutAccess::optionButton (r));

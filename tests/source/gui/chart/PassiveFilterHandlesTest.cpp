@@ -94,7 +94,7 @@ TEST_F (PassiveHandles, draggingOneLoHandleMovesTheOtherSidewaysOnly)
 
     EXPECT_FLOAT_EQ (handleOf (loCut).handleGain, 4.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoCutL), 4.0f);
-    EXPECT_NEAR (loCut->getHandle()->nodeBounds.getCentreX(), (float) juce::roundToInt (xOf (100.0f)), 1.0e-3f);
+    EXPECT_NEAR (handleOf (loCut).nodeBounds.getCentreX(), (float) juce::roundToInt (xOf (100.0f)), 1.0e-3f);
     EXPECT_NE (loCut->handlePoint.y, cutRowBefore) << "the cut's curve is drawn at the new frequency";
     expectBalanced();
 }
@@ -261,11 +261,10 @@ TEST (PassiveHandlePictures, diamondsShareOnePicturePerControlAndTheLoCutsIsSmal
 {
     qv_test::TestPluginInstance instance;
     auto& manager = instance.manager();
-    juce::Point<float> point;
 
-    PassiveHiCutFilterHandle left (manager, nullptr, filterHiCutL, 0, Cvx_GUI::filterPasColour, point);
-    PassiveHiCutFilterHandle right (manager, nullptr, filterHiCutR, 1, Cvx_GUI::filterPasColour, point);
-    PassiveLoCutFilterHandle loCut (manager, nullptr, filterLoCutL, 0, Cvx_GUI::filterPasColour, point);
+    PassiveHiCutFilterHandle left (manager, nullptr, filterHiCutL, 0, Cvx_GUI::filterPasColour);
+    PassiveHiCutFilterHandle right (manager, nullptr, filterHiCutR, 1, Cvx_GUI::filterPasColour);
+    PassiveLoCutFilterHandle loCut (manager, nullptr, filterLoCutL, 0, Cvx_GUI::filterPasColour);
 
     EXPECT_TRUE (left.nodeImage.isValid());
     EXPECT_EQ (left.nodeImage, right.nodeImage);
@@ -292,12 +291,11 @@ TEST (PassiveReadOutPlace, boostsAboveCutsBelowEachMovingAsideWhenThereIsNoRoom)
 {
     qv_test::TestPluginInstance instance;
     auto& manager = instance.manager();
-    juce::Point<float> point;
 
-    PassiveLoBoostFilterHandle loBoost (manager, nullptr, filterLoBoostL, 0, Cvx_GUI::filterPasColour, point);
-    PassiveLoCutFilterHandle loCut (manager, nullptr, filterLoCutL, 0, Cvx_GUI::filterPasColour, point);
-    PassiveHiBoostFilterHandle hiBoost (manager, nullptr, filterHiBoostL, 0, Cvx_GUI::filterPasColour, point);
-    PassiveHiCutFilterHandle hiCut (manager, nullptr, filterHiCutL, 0, Cvx_GUI::filterPasColour, point);
+    PassiveLoBoostFilterHandle loBoost (manager, nullptr, filterLoBoostL, 0, Cvx_GUI::filterPasColour);
+    PassiveLoCutFilterHandle loCut (manager, nullptr, filterLoCutL, 0, Cvx_GUI::filterPasColour);
+    PassiveHiBoostFilterHandle hiBoost (manager, nullptr, filterHiBoostL, 0, Cvx_GUI::filterPasColour);
+    PassiveHiCutFilterHandle hiCut (manager, nullptr, filterHiCutL, 0, Cvx_GUI::filterPasColour);
 
     struct Case
     {
@@ -322,7 +320,7 @@ TEST (PassiveReadOutPlace, boostsAboveCutsBelowEachMovingAsideWhenThereIsNoRoom)
     for (const auto& c : cases)
     {
         c.handle.setChartSize (1038, 379);
-        point = c.at;
+        c.handle.setNodePoint (c.at);
         EXPECT_EQ (c.handle.readOutPositionFor (c.size), c.expected) << c.what;
     }
 }

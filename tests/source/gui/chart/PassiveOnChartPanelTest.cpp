@@ -93,8 +93,9 @@ TEST_F (PassiveOnPanel, theProductsPassiveNodesAndHandlesAreOnTheChart)
     {
         auto* node = dynamic_cast<PassivePartGraphNode*> (panel->findPartNode (id));
         ASSERT_NE (node, nullptr) << id;
-        EXPECT_EQ (node->getHandle()->chartPanel, panel.get());
-        EXPECT_EQ (node->getHandle()->panelWheelGesture, &panel->getWheelEvent());
+        auto* nodeHandle = chartHandleOf (node);
+        ASSERT_NE (nodeHandle, nullptr) << id;
+        EXPECT_EQ (nodeHandle->panelWheelGesture, &panel->getWheelEvent());
     }
 }
 

@@ -157,7 +157,7 @@ TEST_F (PassiveReadOuts, hiFrequenciesCountAsOnAStepToAHundredHertz)
 
 TEST_F (PassiveReadOuts, everyReadOutOfAControlSharesItsTwoBackgrounds)
 {
-    auto right = std::make_unique<HiBoostPartGraphNode> (manager, nullptr, 1);
+    auto right = std::make_unique<HiBoostPartGraphNode> (manager, 1, makeChartHandleMaker (manager, nullptr));
     right->setGraphSize (width, height, false);
     auto& left = readOutOf (hiBoost);
     auto& other = readOutOf (right.get());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/chart/ChartPartFactory.h"
 #include "gui/chart/PassiveChartTextBoxes.h"
 #include "gui/chart/PassiveFilterHandles.h"
 #include "gui/graph/PassivePartGraphNodes.h"
@@ -44,10 +45,11 @@ struct PassiveSectionRig : ::testing::Test
         instance.addListener (&hostSpy);
         set (idEngageL, 1.0f);
         set (idPulBypassL, 0.0f);
-        loBoost = place (std::make_unique<LoBoostPartGraphNode> (manager, &panelWheel, 0));
-        loCut = place (std::make_unique<LoCutPartGraphNode> (manager, &panelWheel, 0));
-        hiBoost = place (std::make_unique<HiBoostPartGraphNode> (manager, &panelWheel, 0));
-        hiCut = place (std::make_unique<HiCutPartGraphNode> (manager, &panelWheel, 0));
+        const auto handles = makeChartHandleMaker (manager, &panelWheel);
+        loBoost = place (std::make_unique<LoBoostPartGraphNode> (manager, 0, handles));
+        loCut = place (std::make_unique<LoCutPartGraphNode> (manager, 0, handles));
+        hiBoost = place (std::make_unique<HiBoostPartGraphNode> (manager, 0, handles));
+        hiCut = place (std::make_unique<HiCutPartGraphNode> (manager, 0, handles));
     }
 
     void TearDown() override

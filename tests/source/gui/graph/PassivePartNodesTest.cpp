@@ -65,8 +65,8 @@ TEST_F (PassiveNodes, eachHandleSitsOnItsOwnCurveAtItsFrequency)
         EXPECT_NEAR (c.node->handlePoint.y, expectedRow, 0.02f) << c.what;
 
         // The handle is drawn centred on that point.
-        EXPECT_NEAR (c.node->getHandle()->nodeBounds.getCentreX(), (float) column, 1.0e-3f) << c.what;
-        EXPECT_NEAR (c.node->getHandle()->nodeBounds.getCentreY(), expectedRow, 0.02f) << c.what;
+        EXPECT_NEAR (handleOf (c.node).nodeBounds.getCentreX(), (float) column, 1.0e-3f) << c.what;
+        EXPECT_NEAR (handleOf (c.node).nodeBounds.getCentreY(), expectedRow, 0.02f) << c.what;
     }
 
     // The boosts sit above 0 dB, the cuts below it.
@@ -89,8 +89,8 @@ TEST_F (PassiveNodes, aLiveDragWritesEveryValueAndTheOtherLoNodeFollowsWithoutWr
 
     // The lo cut takes the snapped frequency and keeps its own level.
     EXPECT_FLOAT_EQ (loCut->frequency, 60.0f);
-    EXPECT_FLOAT_EQ (loCut->getHandle()->handleFreq, 60.0f);
-    EXPECT_FLOAT_EQ (loCut->getHandle()->handleGain, 3.0f);
+    EXPECT_FLOAT_EQ (handleOf (loCut).handleFreq, 60.0f);
+    EXPECT_FLOAT_EQ (handleOf (loCut).handleGain, 3.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoCutL), 3.0f);
     EXPECT_FLOAT_EQ (loCut->handlePoint.x, (float) columnOf (60.0f));
 
@@ -156,7 +156,7 @@ TEST_F (PassiveNodes, theSectionShowsEngagedOnlyWhileTheChannelIsEngagedAndTheSe
 {
     const auto engaged = [this] {
         for (auto& n : nodes)
-            if (n->filterEnabled != n->getHandle()->isEngaged)
+            if (n->filterEnabled != handleOf (n.get()).isEngaged)
                 ADD_FAILURE() << "node and handle disagree";
 
         return hiCut->filterEnabled;
@@ -173,16 +173,16 @@ TEST_F (PassiveNodes, theSectionShowsEngagedOnlyWhileTheChannelIsEngagedAndTheSe
 
     // Selected while the section is bypassed: shown bypassed from the start.
     set (idPulBypassL, 1.0f);
-    auto fresh = std::make_unique<HiCutPartGraphNode> (manager, nullptr, 0);
+    auto fresh = std::make_unique<HiCutPartGraphNode> (manager, 0, makeChartHandleMaker (manager, nullptr));
     fresh->updateListeners (true);
     EXPECT_FALSE (fresh->filterEnabled);
-    EXPECT_FALSE (fresh->getHandle()->isEngaged);
+    EXPECT_FALSE (handleOf (fresh.get()).isEngaged);
     fresh->updateListeners (false);
 }
 
 TEST_F (PassiveNodes, onlyTheSelectedChannelsNodesFollowTheStore)
 {
-    auto right = std::make_unique<HiBoostPartGraphNode> (manager, nullptr, 1);
+    auto right = std::make_unique<HiBoostPartGraphNode> (manager, 1, makeChartHandleMaker (manager, nullptr));
     right->updateListeners (true); // channel 0 is selected: nothing registered
     set (idPulHiBoostR, 6.0f);
     EXPECT_FLOAT_EQ (right->gain, -1.0f);

@@ -109,7 +109,7 @@ void ChartHandle::updateReadOutFade()
 void ChartHandle::paramValueChanged (int id, float value)
 {
     if (id == bypassParamId)
-        isBypassed = std::nearbyint (value) != 0.0f;
+        bypassed = std::nearbyint (value) != 0.0f;
 }
 
 float ChartHandle::currentValue (int id) const
@@ -157,8 +157,8 @@ void ChartHandle::setChartSize (int width, int height)
 
 void ChartHandle::wheelMoved (const juce::MouseEvent&, const juce::MouseWheelDetails&)
 {
-    if (! isOverReadOut)
-        isWheelActive = true;
+    if (! isPointerOverReadOut())
+        markWheelStep();
 }
 
 void ChartHandle::doubleClicked (const juce::MouseEvent&)
@@ -170,7 +170,7 @@ void ChartHandle::doubleClicked (const juce::MouseEvent&)
 
     // The handle writes as its own source, so it is not told of the change.
     if (toggleParamId == bypassParamId)
-        isBypassed = newValue != 0.0f;
+        bypassed = newValue != 0.0f;
 
     paramsManager.beginParamGesture (this, toggleParamId);
     paramsManager.setParamValue (this, toggleParamId, newValue);
@@ -194,10 +194,72 @@ ChartHandle::ReadOutHit ChartHandle::hitTestReadOut (juce::Point<int> position)
 
 void ChartHandle::readOutPointerChanged (const ChartTextBox::PointerPlace& place)
 {
-    lockFrequency = place.lockFrequency;
-    lockGain = place.lockGain;
-    isOverReadOut = place.overReadOut;
-    isOverEngageButton = place.overEngageButton;
+    pointerOnReadOut = place;
+}
+
+ChartHandle::ReadOutHit ChartHandle::routePointerToReadOut()
+{
+    const auto hit = hitTestReadOut (pointerPosition);
+    pointerTarget = hit.target;
+    return hit;
+}
+
+//==============================================================================
+void ChartHandle::pointerPressed (const juce::MouseEvent& e, juce::Point<float> position)
+{
+    dragStartBounds = nodeBounds;
+    dragStartPointer = position;
+    pointerDown = true;
+    performDragStart (e);
+}
+
+void ChartHandle::engageBeforeDrag()
+{
+    if (! bypassed || (pointerTarget != nullptr && isEngageButton (pointerTarget)))
+        return;
+
+    // Written as the handle, which therefore is not told: it clears its flag itself.
+    bypassed = false;
+    auto* source = static_cast<juce::QvParamsManager::AutomatableParamListener*> (this);
+    paramsManager.beginParamGesture (source, bypassParamId);
+    paramsManager.setParamValue (source, bypassParamId, 0.0f);
+    paramsManager.endParamGesture (source, bypassParamId);
+}
+
+void ChartHandle::pointerDragged (const juce::MouseEvent& e)
+{
+    engageBeforeDrag();
+    performDragging (dragStartBounds.getCentre() + (e.position - dragStartPointer), e);
+}
+
+void ChartHandle::pointerReleased (const juce::MouseEvent& e)
+{
+    pointerDown = false;
+    performDragEnd (e);
+    nodeBeingDragged = false;
+}
+
+void ChartHandle::wheelTurned (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel, juce::Point<float> position)
+{
+    wheelMoved (e, wheel);
+    dragStartBounds = nodeBounds;
+    dragStartPointer = position;
+    inWheelStep = false;
+}
+
+void ChartHandle::wheelRunEnded()
+{
+    if (! pointerDown)
+        endDragGesture();
+}
+
+bool ChartHandle::takeNewWheelTime (juce::int64 time) noexcept
+{
+    if (time == lastWheelTime)
+        return false;
+
+    lastWheelTime = time;
+    return true;
 }
 
 bool ChartHandle::isEngageButton (const juce::Component* component) const
@@ -214,7 +276,7 @@ void ChartHandle::forwardModifierKeys (const juce::ModifierKeys& modifiers)
 bool ChartHandle::openValueEditorUnderPointer()
 {
     // A hidden read-out has no box under the pointer.
-    return readOut != nullptr && readOut->isVisible() && readOut->openValueEditorAt (lastMousePosition);
+    return readOut != nullptr && readOut->isVisible() && readOut->openValueEditorAt (pointerPosition);
 }
 
 int ChartHandle::readOutLeft() const noexcept
@@ -312,13 +374,10 @@ void ChartHandle::makeWheelGesture()
 {
     wheelGesture = std::make_unique<juce::QvMouseWheelWaitableEvent> (wheelGestureMilliseconds);
     wheelGesture->onWheelStart = [this] {
-        if (! isMouseDown)
+        if (! pointerDown)
             startDragGesture();
     };
-    wheelGesture->onWheelEnd = [this] {
-        if (! isMouseDown)
-            endDragGesture();
-    };
+    wheelGesture->onWheelEnd = [this] { wheelRunEnded(); };
 }
 
 float ChartHandle::wheelDelta (const juce::MouseWheelDetails& wheel) noexcept
@@ -331,15 +390,13 @@ bool ChartHandle::acceptWheelEvent (const juce::MouseEvent& e)
 {
     const auto time = e.eventTime.toMilliseconds();
 
-    if (isOverReadOut || time == lastWheelTime)
+    if (isPointerOverReadOut() || ! takeNewWheelTime (time))
         return false;
-
-    lastWheelTime = time;
 
     if (wheelGesture != nullptr)
         wheelGesture->registerWheelEvent();
 
-    isWheelActive = true;
+    markWheelStep();
     return true;
 }
 

@@ -79,7 +79,7 @@ public:
     /** Builds the node's geometry for a node of the given size in pixels. */
     virtual void setDefaultSize (float width, float height) = 0;
 
-    /** Message thread: the bypass parameter sets isBypassed; other indexes are ignored. */
+    /** Message thread: the bypass parameter sets the bypassed state; other indexes are ignored. */
     void paramValueChanged (int id, float value) override;
 
     virtual void performDragging (const juce::Point<float>& centre, const juce::MouseEvent& e) = 0;
@@ -121,8 +121,8 @@ public:
     /** Passes new modifier keys to the first hovered value box. */
     virtual void forwardModifierKeys (const juce::ModifierKeys& modifiers);
 
-    /** Opens the text editor of the value box under lastMousePosition (when the box
-        is enabled); false when no box is there. */
+    /** Opens the text editor of the value box under the pointer's position (when the
+        box is enabled); false when no box is there. */
     virtual bool openValueEditorUnderPointer();
 
     /** The read-out's hit test found the pointer here: sets the lock and over flags. */
@@ -133,6 +133,48 @@ public:
 
     /** A value box's drag ended; it is not the handle's drag sequence, so the box's end stops the audition. */
     void valueDragEnded() override { endAudition(); }
+
+    //==============================================================================
+    // The pointer, as the chart panel routes it to the hovered handle. Positions
+    // are in the chart's coordinates; events come as the panel received them,
+    // except for a drag's, which is in the chart's coordinates too.
+
+    /** A press on the node or its read-out at `position`: remembers where the node
+        and the pointer were, marks the button down, then performDragStart. */
+    void pointerPressed (const juce::MouseEvent& e, juce::Point<float> position);
+
+    /** A drag: a bypassed filter is engaged first (unless the press went to the
+        read-out's engage button), then the node follows the pointer's way since
+        the press or the last wheel step (performDragging). */
+    void pointerDragged (const juce::MouseEvent& e);
+
+    /** The release: marks the button up, performDragEnd, and no node drag runs any more. */
+    void pointerReleased (const juce::MouseEvent& e);
+
+    /** A wheel step with the pointer at `position`: wheelMoved; a later drag starts
+        from where the node and the pointer are now. */
+    void wheelTurned (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel, juce::Point<float> position);
+
+    /** The chart's wheel run has ended: the drag ends too, unless the button is
+        down (a press owns the drag). */
+    void wheelRunEnded();
+
+    /** The pointer is at this position of the chart; the read-out is hit-tested there. */
+    void pointerMovedTo (juce::Point<int> position) noexcept { pointerPosition = position; }
+    juce::Point<int> getPointerPosition() const noexcept { return pointerPosition; }
+
+    /** Hit-tests the read-out at the pointer's position; the value box or button
+        found there takes the pointer's later presses, drags and releases. */
+    ReadOutHit routePointerToReadOut();
+
+    /** The last hit test found the pointer on one of the read-out's buttons. */
+    bool isPointerOnReadOutButton() const noexcept { return pointerOnReadOut.overEngageButton; }
+
+    /** The mouse button is down on the handle or its read-out. */
+    bool isPointerDown() const noexcept { return pointerDown; }
+
+    /** The filter is bypassed, as the handle last heard or wrote it. */
+    bool isBypassed() const noexcept { return bypassed; }
 
     /** True while the read-out's fade runs. */
     bool isReadOutFading() const { return readOutAnimator.getNumRunningAnimations() > 0; }
@@ -179,7 +221,7 @@ public:
 
     /** The common test of a wheel event: ignored over the read-out and for a
         repeated time stamp; otherwise notes it with the wheel-gesture detector,
-        marks isWheelActive and returns true. */
+        marks the wheel step and returns true. */
     bool acceptWheelEvent (const juce::MouseEvent& e);
 
     static constexpr int wheelGestureMilliseconds = 1400;
@@ -245,18 +287,11 @@ public:
     float ringAlpha = 0.0f, imageAlpha = 0.0f, outlineAlpha = 0.0f;
     float ringTarget = 0.0f, imageTarget = 0.0f, outlineTarget = 0.0f;
     float ringRate = 0.0f, imageRate = 0.0f, outlineRate = 0.0f;
-    juce::int64 lastWheelTime = 0;
     float uiScale = 1.25f;
-    juce::Point<float> dragStartMouse;
-    juce::Rectangle<float> dragStartBounds;
     int alphaState = 0;
     bool isDragged = false, isEngaged = false, isHovered = false, isMouseOverEditor = false;
-    bool lockFrequency = false, lockGain = false, isOverReadOut = false, isOverEngageButton = false;
-    bool isBypassed = true, isDraggingNode = false, isWheelActive = false, isMouseDown = false;
     juce::QvMouseWheelWaitableEvent* panelWheelGesture = nullptr;
     std::unique_ptr<juce::QvMouseWheelWaitableEvent> wheelGesture;
-    juce::Component* mouseTarget = nullptr;
-    juce::Point<int> lastMousePosition;
 
     /** The filter's read-out; its rows set its height in setChartSize. */
     std::unique_ptr<ChartTextBox> readOut;
@@ -269,6 +304,41 @@ public:
     struct TestAccess;
 
 protected:
+    //==============================================================================
+    // Where the pointer is, for the concrete handles' drags and wheel.
+
+    /** The pointer is over a box of the y or the third value: a node drag keeps its frequency. */
+    bool isFrequencyLocked() const noexcept { return pointerOnReadOut.lockFrequency; }
+
+    /** The pointer is over the frequency box: a node drag keeps its y value. */
+    bool isGainLocked() const noexcept { return pointerOnReadOut.lockGain; }
+
+    /** The pointer is over a value box or a button of the read-out: the wheel is the read-out's. */
+    bool isPointerOverReadOut() const noexcept { return pointerOnReadOut.overReadOut; }
+
+    /** The read-out component that takes the pointer's events, null for the node itself. */
+    juce::Component* getPointerTarget() const noexcept { return pointerTarget; }
+
+    /** The drag has ended: the pointer's events go to the node again. */
+    void releasePointerTarget() noexcept { pointerTarget = nullptr; }
+
+    /** A press began (true) a drag of the node itself, or went to the read-out (false). */
+    void setNodeBeingDragged (bool dragged) noexcept { nodeBeingDragged = dragged; }
+    bool isNodeBeingDragged() const noexcept { return nodeBeingDragged; }
+
+    /** A wheel event is being handled: the part node's echo of the value it steps is ignored until it ends. */
+    void markWheelStep() noexcept { inWheelStep = true; }
+    bool isInWheelStep() const noexcept { return inWheelStep; }
+
+    /** Notes a wheel event's time stamp; false (nothing noted) when it repeats the last one. */
+    bool takeNewWheelTime (juce::int64 time) noexcept;
+
+    /** Notes a wheel event's time stamp, whatever it is. */
+    void noteWheelTime (juce::int64 time) noexcept { lastWheelTime = time; }
+
+    /** A handle that hears its bypass itself keeps the state here. */
+    void noteBypassed (bool isOff) noexcept { bypassed = isOff; }
+
     /** True when both ranges are non-empty and the chart has a size: the node can be placed. */
     bool canPlace() const noexcept;
 
@@ -299,6 +369,18 @@ private:
 
     void updateReadOutFade();
 
+    /** Before the first drag step of a bypassed filter's node: engages the filter,
+        written with the handle as source (so it clears its own flag). Not when the
+        press went to the read-out's engage button. */
+    void engageBeforeDrag();
+
+    ChartTextBox::PointerPlace pointerOnReadOut;
+    bool bypassed = true, nodeBeingDragged = false, inWheelStep = false, pointerDown = false;
+    juce::Component* pointerTarget = nullptr;
+    juce::Point<int> pointerPosition;
+    juce::Point<float> dragStartPointer;
+    juce::Rectangle<float> dragStartBounds;
+    juce::int64 lastWheelTime = 0;
     std::vector<int> openGestures;
     bool dragGestureRunning = false;
 };

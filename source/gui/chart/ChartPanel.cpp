@@ -107,9 +107,7 @@ void ChartPanel::installWheelCallbacks()
         // ending a drag twice does nothing the second time.
         if (hoveredHandle != nullptr)
         {
-            if (! hoveredHandle->isMouseDown)
-                hoveredHandle->endDragGesture();
-
+            hoveredHandle->wheelRunEnded();
             takeReadOutHit (*hoveredHandle);
         }
 
@@ -267,8 +265,7 @@ void ChartPanel::setHoveredFilter (int filterId)
 
 void ChartPanel::takeReadOutHit (ChartHandle& handle)
 {
-    const auto hit = handle.hitTestReadOut (handle.lastMousePosition);
-    handle.mouseTarget = hit.target;
+    const auto hit = handle.routePointerToReadOut();
     pointerOverReadout = hit.inside;
     pointerOverReadoutButton = hit.overButton;
 }
@@ -283,16 +280,16 @@ void ChartPanel::refreshReadOut (juce::Point<int> position, bool waitForFade)
     if (wheelEvent.isGestureRunning())
     {
         // Moving the pointer to another pixel ends a wheel gesture at once.
-        if (position != handle->lastMousePosition)
+        if (position != handle->getPointerPosition())
         {
-            handle->lastMousePosition = position;
+            handle->pointerMovedTo (position);
             wheelEvent.endGestureNow();
         }
 
         return;
     }
 
-    handle->lastMousePosition = position;
+    handle->pointerMovedTo (position);
 
     if (! waitForFade || ! handle->isReadOutFading())
         takeReadOutHit (*handle);
@@ -376,26 +373,10 @@ void ChartPanel::mouseDown (const juce::MouseEvent& e)
 
     if (auto* handle = findHandle (hoveredFilterId))
     {
-        handle->dragStartBounds = handle->nodeBounds;
-        handle->dragStartMouse = e.getEventRelativeTo (this).position;
-        handle->isMouseDown = true;
-        handle->performDragStart (e);
+        handle->pointerPressed (e, e.getEventRelativeTo (this).position);
     }
 
     repaint();
-}
-
-void ChartPanel::engageOnFirstDrag (ChartHandle& handle)
-{
-    if (! handle.isBypassed || (handle.mouseTarget != nullptr && handle.isEngageButton (handle.mouseTarget)))
-        return;
-
-    // Written as the handle, which therefore is not told: it clears its flag itself.
-    handle.isBypassed = false;
-    auto* source = static_cast<juce::QvParamsManager::AutomatableParamListener*> (&handle);
-    manager.beginParamGesture (source, handle.bypassParamId);
-    manager.setParamValue (source, handle.bypassParamId, 0.0f);
-    manager.endParamGesture (source, handle.bypassParamId);
 }
 
 void ChartPanel::mouseDrag (const juce::MouseEvent& e)
@@ -410,11 +391,7 @@ void ChartPanel::mouseDrag (const juce::MouseEvent& e)
     if (handle == nullptr)
         return;
 
-    engageOnFirstDrag (*handle);
-
-    const auto relative = e.getEventRelativeTo (this);
-    const auto centre = handle->dragStartBounds.getCentre() + (relative.position - handle->dragStartMouse);
-    handle->performDragging (centre, relative);
+    handle->pointerDragged (e.getEventRelativeTo (this));
 }
 
 void ChartPanel::mouseUp (const juce::MouseEvent& e)
@@ -424,9 +401,7 @@ void ChartPanel::mouseUp (const juce::MouseEvent& e)
 
     if (auto* handle = findHandle (hoveredFilterId))
     {
-        handle->isMouseDown = false;
-        handle->performDragEnd (e);
-        handle->isDraggingNode = false;
+        handle->pointerReleased (e);
         refreshReadOut (e.getEventRelativeTo (this).getPosition(), false);
     }
 
@@ -438,7 +413,7 @@ void ChartPanel::mouseDoubleClick (const juce::MouseEvent& e)
     if (isValueEditorOpen() || wheelGestureActive || ! isHovering())
         return;
 
-    if (auto* handle = findHandle (hoveredFilterId); handle != nullptr && ! handle->isOverEngageButton)
+    if (auto* handle = findHandle (hoveredFilterId); handle != nullptr && ! handle->isPointerOnReadOutButton())
         handle->doubleClicked (e);
 }
 
@@ -453,10 +428,7 @@ void ChartPanel::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
     if (handle == nullptr)
         return;
 
-    handle->wheelMoved (e, wheel);
-    handle->dragStartBounds = handle->nodeBounds;
-    handle->dragStartMouse = e.getEventRelativeTo (this).position;
-    handle->isWheelActive = false;
+    handle->wheelTurned (e, wheel, e.getEventRelativeTo (this).position);
 }
 
 void ChartPanel::paint (juce::Graphics&)

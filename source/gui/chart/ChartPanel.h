@@ -101,7 +101,6 @@ private:
     void refreshReadOut (juce::Point<int> position, bool waitForFade);
     void takeReadOutHit (ChartHandle& handle);
     void publishCursor (const juce::MouseEvent& e);
-    void engageOnFirstDrag (ChartHandle& handle);
     void applyBandLock (int band);
 
     CalvexaParamsManager& manager;

@@ -59,7 +59,7 @@ void RoundFilterHandle::setNodePoint (juce::Point<float> pointOnChart)
 
 void RoundFilterHandle::setHandleFreq (const float& value)
 {
-    if (value == handleFreq || isDraggingNode)
+    if (value == handleFreq || isNodeBeingDragged())
         return;
 
     handleFreq = value;
@@ -97,10 +97,12 @@ void RoundFilterHandle::snapValues()
 
 bool RoundFilterHandle::forwardDrag (const juce::MouseEvent& e)
 {
-    if (mouseTarget == nullptr)
+    auto* target = getPointerTarget();
+
+    if (target == nullptr)
         return false;
 
-    mouseTarget->mouseDrag (e.getEventRelativeTo (mouseTarget));
+    target->mouseDrag (e.getEventRelativeTo (target));
     return true;
 }
 
@@ -109,7 +111,7 @@ void RoundFilterHandle::performDragging (const juce::Point<float>& centre, const
     if (forwardDrag (e))
         return;
 
-    if (! lockFrequency)
+    if (! isFrequencyLocked())
         handleFreq = frequencyAtX (centre.x);
 
     publish();
@@ -130,7 +132,7 @@ void RoundFilterHandle::onDragStartCallback()
 
 void RoundFilterHandle::onDragEndCallback()
 {
-    mouseTarget = nullptr;
+    releasePointerTarget();
     snapValues();
     publish();
     endOwnGestures();
@@ -139,21 +141,21 @@ void RoundFilterHandle::onDragEndCallback()
 
 void RoundFilterHandle::performDragStart (const juce::MouseEvent& e)
 {
-    if (mouseTarget != nullptr)
+    if (auto* target = getPointerTarget())
     {
-        isDraggingNode = false;
-        mouseTarget->mouseDown (e.getEventRelativeTo (mouseTarget));
+        setNodeBeingDragged (false);
+        target->mouseDown (e.getEventRelativeTo (target));
         return;
     }
 
     startDragGesture();
-    isDraggingNode = true;
+    setNodeBeingDragged (true);
 }
 
 void RoundFilterHandle::performDragEnd (const juce::MouseEvent& e)
 {
-    if (mouseTarget != nullptr)
-        mouseTarget->mouseUp (e.getEventRelativeTo (mouseTarget));
+    if (auto* target = getPointerTarget())
+        target->mouseUp (e.getEventRelativeTo (target));
 
     endDragGesture();
 }
@@ -194,10 +196,10 @@ bool RoundFilterHandle::acceptWheelStep (const juce::MouseEvent& e, const juce::
         return acceptWheelEvent (e);
 
     // A still wheel changes nothing, but its time stamp counts as seen.
-    if (! isOverReadOut)
+    if (! isPointerOverReadOut())
     {
-        isWheelActive = true;
-        lastWheelTime = e.eventTime.toMilliseconds();
+        markWheelStep();
+        noteWheelTime (e.eventTime.toMilliseconds());
     }
 
     return false;
@@ -253,7 +255,7 @@ void HpfFilterHandle::publish()
 
 void HpfFilterHandle::wheelMoved (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (isOverReadOut)
+    if (isPointerOverReadOut())
         return;
 
     const auto resonance = currentValue (curvParamId);
@@ -355,12 +357,12 @@ void ParametricFilterHandle::paramValueChanged (int id, float value)
     else if (id == autoQParamId)
         autoQEnabled = on;
     else if (id == bypassParamId)
-        isBypassed = on;
+        noteBypassed (on);
 }
 
 void ParametricFilterHandle::setHandleGain (const float& value)
 {
-    if (value == handleGain || isDraggingNode)
+    if (value == handleGain || isNodeBeingDragged())
         return;
 
     handleGain = value;
@@ -369,7 +371,7 @@ void ParametricFilterHandle::setHandleGain (const float& value)
 
 void ParametricFilterHandle::setHandleCurv (const float& value)
 {
-    if (value == handleCurv || isWheelActive)
+    if (value == handleCurv || isInWheelStep())
         return;
 
     handleCurv = wheelBandwidth = value;
@@ -459,10 +461,10 @@ void ParametricFilterHandle::performDragging (const juce::Point<float>& centre, 
     if (forwardDrag (e))
         return;
 
-    if (! lockFrequency)
+    if (! isFrequencyLocked())
         handleFreq = frequencyAtX (centre.x);
 
-    if (! lockGain)
+    if (! isGainLocked())
         handleGain = gainLockLimits.clipValue (gainAtY (centre.y));
 
     publish();
@@ -476,7 +478,7 @@ void ParametricFilterHandle::performDragging (const juce::Point<float>& centre, 
 
 void ParametricFilterHandle::wheelMoved (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (isOverReadOut || shelfEnabled)
+    if (isPointerOverReadOut() || shelfEnabled)
         return;
 
     float delta = 0.0f;

@@ -78,7 +78,7 @@ void PassiveFilterHandle::setHandleFreq (const float& value)
 
     lastParamFreq = value;
 
-    if (isDraggingNode)
+    if (isNodeBeingDragged())
         return;
 
     handleFreq = value;
@@ -87,7 +87,7 @@ void PassiveFilterHandle::setHandleFreq (const float& value)
 
 void PassiveFilterHandle::setHandleGain (const float& value)
 {
-    if (value == handleGain || isDraggingNode)
+    if (value == handleGain || isNodeBeingDragged())
         return;
 
     handleGain = value;
@@ -136,7 +136,7 @@ void PassiveFilterHandle::onDragStartCallback()
 
 void PassiveFilterHandle::onDragEndCallback()
 {
-    mouseTarget = nullptr;
+    releasePointerTarget();
     snapValues();
 
     // The drag is over: the read-out shows the snapped frequency plainly and
@@ -155,10 +155,10 @@ void PassiveFilterHandle::onDragEndCallback()
 
 void PassiveFilterHandle::performDragStart (const juce::MouseEvent& e)
 {
-    if (mouseTarget != nullptr)
+    if (auto* target = getPointerTarget())
     {
-        isDraggingNode = false;
-        mouseTarget->mouseDown (e);
+        setNodeBeingDragged (false);
+        target->mouseDown (e);
         return;
     }
 
@@ -167,21 +167,21 @@ void PassiveFilterHandle::performDragStart (const juce::MouseEvent& e)
     if (auto* box = getPassiveReadOut())
         box->setNodeDragInProgress (true);
 
-    isDraggingNode = true;
+    setNodeBeingDragged (true);
 }
 
 void PassiveFilterHandle::performDragging (const juce::Point<float>& centre, const juce::MouseEvent& e)
 {
-    if (mouseTarget != nullptr)
+    if (auto* target = getPointerTarget())
     {
-        mouseTarget->mouseDrag (e);
+        target->mouseDrag (e);
         return;
     }
 
-    if (! lockFrequency)
+    if (! isFrequencyLocked())
         handleFreq = passive_knob_laws::frequencyForX (centre.x, chartFreqRange, chartWidth, freqLimits);
 
-    if (! lockGain)
+    if (! isGainLocked())
         handleGain = knobForLevel (passive_knob_laws::levelForY (centre.y, chartGainRange, chartHeight, gainLimits));
 
     // Shown also while the frequency is locked: the box keeps the drag's text style.
@@ -194,8 +194,8 @@ void PassiveFilterHandle::performDragging (const juce::Point<float>& centre, con
 
 void PassiveFilterHandle::performDragEnd (const juce::MouseEvent& e)
 {
-    if (mouseTarget != nullptr)
-        mouseTarget->mouseUp (e);
+    if (auto* target = getPointerTarget())
+        target->mouseUp (e);
 
     onDragEndCallback();
 }
@@ -338,7 +338,7 @@ PassiveHiBoostFilterHandle::PassiveHiBoostFilterHandle (CalvexaParamsManager& m,
     wheelGesture = std::make_unique<juce::QvMouseWheelWaitableEvent> (wheelGestureMilliseconds);
     wheelGesture->onWheelStart = [this] { onDragStartCallback(); };
     wheelGesture->onWheelEnd = [this] {
-        if (! isMouseDown)
+        if (! isPointerDown())
             onDragEndCallback();
     };
 }
@@ -372,7 +372,7 @@ void PassiveHiBoostFilterHandle::snapValues()
 
 void PassiveHiBoostFilterHandle::setHandleCurv (const float& value)
 {
-    if (value == handleCurv || isWheelActive)
+    if (value == handleCurv || isInWheelStep())
         return;
 
     handleCurv = wheelBandwidth = value;
@@ -387,19 +387,17 @@ void PassiveHiBoostFilterHandle::recallPositionForAllParams (const float& freq, 
 
 void PassiveHiBoostFilterHandle::wheelMoved (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (isOverReadOut)
+    if (isPointerOverReadOut())
         return;
 
     if (panelWheelGesture != nullptr)
         panelWheelGesture->registerWheelEvent();
 
-    isWheelActive = true;
-    const auto time = e.eventTime.toMilliseconds();
+    markWheelStep();
 
-    if (time == lastWheelTime)
+    if (! takeNewWheelTime (e.eventTime.toMilliseconds()))
         return;
 
-    lastWheelTime = time;
     const auto delta = wheelDelta (wheel);
 
     if (delta == 0.0f)

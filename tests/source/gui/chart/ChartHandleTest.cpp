@@ -139,11 +139,11 @@ TEST_F (Handle, BypassParameterSetsTheFlag)
 {
     RoundHandle h (manager, filterEq2R);
     manager.setParamValue (nullptr, idEq2BypassR, 0.0f);
-    EXPECT_FALSE (h.isBypassed);
+    EXPECT_FALSE (h.isBypassed());
     manager.setParamValue (nullptr, idEq2BypassR, 1.0f);
-    EXPECT_TRUE (h.isBypassed);
+    EXPECT_TRUE (h.isBypassed());
     h.paramValueChanged (idEq2BypassL, 0.0f); // another filter's bypass
-    EXPECT_TRUE (h.isBypassed);
+    EXPECT_TRUE (h.isBypassed());
 }
 
 TEST_F (Handle, PlacesItselfOnlyWithBothRangesAndASize)
@@ -419,13 +419,13 @@ TEST_F (Handle, WheelGestureOpensOneDragAndRepeatedTimeStampsAreDropped)
     EXPECT_EQ (juce::QvMouseWheelWaitableEvent::TestAccess::getTimerInterval (*h.wheelGesture), 700);
 
     // With the button held, the press owns the drag: the wheel's end leaves it open.
-    h.isMouseDown = true;
+    h.pointerPressed (at (150), {});
     h.wheelGesture->endGestureNow();
     EXPECT_EQ (h.ends, 0);
-    h.isMouseDown = false;
+    h.pointerReleased (at (160));
     h.endDragGesture();
 
-    h.isOverReadOut = true;
+    h.readOutPointerChanged ({ false, false, true, false }); // over a value box
     EXPECT_FALSE (h.acceptWheelEvent (at (200)));
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
@@ -441,7 +441,7 @@ TEST_F (Handle, DoubleClickTogglesTheBypassInOneGesture)
                                      0.0f, nullptr, nullptr, juce::Time(), {}, juce::Time(), 2, false);
     h.doubleClicked (e);
     EXPECT_EQ (manager.getParamValue (idEq2BypassL), 0.0f);
-    EXPECT_FALSE (h.isBypassed);
+    EXPECT_FALSE (h.isBypassed());
     h.doubleClicked (e);
     EXPECT_EQ (manager.getParamValue (idEq2BypassL), 1.0f);
     EXPECT_EQ (spy.getBegins (idEq2BypassL), 2);

@@ -2,6 +2,7 @@
 // search, press, drag and release routing, the first-drag engage, wheel
 // gestures, the value-editor guard, the pointer-state values and the gain lock.
 
+#include "ChartHandleTestAccess.h"
 #include "gui/chart/ChartPanel.h"
 #include "ChartStandIns.h"
 #include "ReadOutTestAccess.h"
@@ -255,9 +256,9 @@ TEST_F (Panel, PressPublishesThePressedFilter)
     move (505, 200);
     press (505, 200);
     EXPECT_EQ (na (naMouseDragFilter), filterEq3L);
-    EXPECT_TRUE (handle (filterEq3L).isMouseDown);
+    EXPECT_TRUE (handle (filterEq3L).isPointerDown());
     release (505, 200);
-    EXPECT_FALSE (handle (filterEq3L).isMouseDown);
+    EXPECT_FALSE (handle (filterEq3L).isPointerDown());
     expectGesturesClosed();
 }
 
@@ -299,7 +300,7 @@ TEST_F (Panel, FirstDragOfABypassedBandEngagesItOnce)
     }
 
     EXPECT_EQ (manager.getParamValue (idEq3BypassL), 0.0f);
-    EXPECT_FALSE (handle (filterEq3L).isBypassed);
+    EXPECT_FALSE (handle (filterEq3L).isBypassed());
     EXPECT_EQ (spy.getBegins (idEq3BypassL), 1);
     EXPECT_EQ (hostSpy.begins (idEq3BypassL), 1);
     EXPECT_GT (spy.getBegins (idEq3FreqL), 1); // both drags moved the band
@@ -316,7 +317,7 @@ TEST_F (Panel, ADragStartedOnTheReadOutsEngageButtonDoesNotEngage)
 
     move (500, 185);
     ASSERT_EQ (na (naMouseOverFilter), filterEq2L);
-    ASSERT_EQ (h.mouseTarget, &ReadOutAccess::engageButton (*h.readOut));
+    ASSERT_EQ (HandleAccess::pointerTarget (h), &ReadOutAccess::engageButton (*h.readOut));
     press (500, 185);
     drag (520, 185);
     release (520, 185);
@@ -327,7 +328,7 @@ TEST_F (Panel, ADragStartedOnTheReadOutsEngageButtonDoesNotEngage)
     h.readOut->setVisible (false);
     move (500, 250);
     move (500, 250);
-    ASSERT_EQ (h.mouseTarget, nullptr);
+    ASSERT_EQ (HandleAccess::pointerTarget (h), nullptr);
     press (500, 250);
     drag (510, 240);
     release (510, 240);
@@ -346,12 +347,12 @@ TEST_F (Panel, AWheelGestureBlocksClicksAndAMoveToAnotherPixelEndsItOnce)
     EXPECT_TRUE (panel->isWheelGestureActive());
     EXPECT_NE (manager.getParamValue (idPulHiBoostBandwidthL), bandwidthBefore);
     EXPECT_EQ (manager.getGestureDepth (idPulHiBoostBandwidthL), 1);
-    EXPECT_FALSE (handle (filterHiBoostL).isWheelActive); // the panel clears it after the call
+    EXPECT_FALSE (HandleAccess::isInWheelStep (handle (filterHiBoostL))); // the panel clears it after the call
 
     const auto pressedBefore = na (naMouseDragFilter);
     press (600, 200);
     EXPECT_EQ (na (naMouseDragFilter), pressedBefore);
-    EXPECT_FALSE (handle (filterHiBoostL).isMouseDown);
+    EXPECT_FALSE (handle (filterHiBoostL).isPointerDown());
     release (600, 200);
 
     move (600, 200); // the same pixel: the gesture goes on
@@ -448,11 +449,11 @@ TEST_F (Panel, DoubleClickTogglesTheBypassUnlessOverTheEngageButton)
 
     panel->mouseDoubleClick (event ({ 300, 250 }, {}, { 300, 250 }, 2));
     EXPECT_EQ (manager.getParamValue (idEq2BypassL), 1.0f);
-    EXPECT_TRUE (h.isBypassed);
+    EXPECT_TRUE (h.isBypassed());
 
     h.showReadOutAt (253, 100);
     move (300, 105);
-    ASSERT_TRUE (h.isOverEngageButton);
+    ASSERT_TRUE (h.isPointerOnReadOutButton());
     panel->mouseDoubleClick (event ({ 300, 105 }, {}, { 300, 105 }, 2));
     EXPECT_EQ (manager.getParamValue (idEq2BypassL), 1.0f);
     EXPECT_EQ (spy.getBegins (idEq2BypassL), 1);

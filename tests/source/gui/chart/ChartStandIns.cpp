@@ -120,7 +120,7 @@ void StandInHandle::updateListeners (bool add)
 
 void StandInHandle::setHandleFreq (const float& value)
 {
-    if (isDraggingNode || value == handleFreq)
+    if (isNodeBeingDragged() || value == handleFreq)
         return;
 
     handleFreq = value;
@@ -131,7 +131,7 @@ void StandInHandle::setHandleFreq (const float& value)
 
 void StandInHandle::setHandleGain (const float& value)
 {
-    if (isDraggingNode || value == handleGain)
+    if (isNodeBeingDragged() || value == handleGain)
         return;
 
     handleGain = value;
@@ -142,7 +142,7 @@ void StandInHandle::setHandleGain (const float& value)
 
 void StandInHandle::setHandleCurv (const float& value)
 {
-    if (! isWheelActive)
+    if (! isInWheelStep())
         handleCurv = value;
 }
 
@@ -203,35 +203,35 @@ void StandInHandle::onDragEndCallback()
 
 void StandInHandle::performDragStart (const juce::MouseEvent& e)
 {
-    if (mouseTarget != nullptr)
+    if (auto* target = getPointerTarget())
     {
-        mouseTarget->mouseDown (e.getEventRelativeTo (mouseTarget));
+        target->mouseDown (e.getEventRelativeTo (target));
         return;
     }
 
-    isDraggingNode = true;
+    setNodeBeingDragged (true);
     startDragGesture();
 }
 
 void StandInHandle::performDragging (const juce::Point<float>& centre, const juce::MouseEvent& e)
 {
-    if (mouseTarget != nullptr)
+    if (auto* target = getPointerTarget())
     {
-        mouseTarget->mouseDrag (e.getEventRelativeTo (mouseTarget));
+        target->mouseDrag (e.getEventRelativeTo (target));
         return;
     }
 
     if (! canPlace())
         return;
 
-    if (! lockFrequency)
+    if (! isFrequencyLocked())
     {
         const auto proportion = centre.x / static_cast<float> (chartWidth);
         const auto freq = chartFreqRange.getStart() * std::pow (chartFreqRange.getEnd() / chartFreqRange.getStart(), proportion);
         handleFreq = static_cast<float> (freqLimits.clipValue (freq));
     }
 
-    if (followsGain() && ! lockGain)
+    if (followsGain() && ! isGainLocked())
     {
         const auto gain = chartGainRange.getEnd() - centre.y / static_cast<float> (chartHeight) * chartGainRange.getLength();
         handleGain = allowedGainRange.clipValue (static_cast<float> (gainLimits.clipValue (gain)));
@@ -243,11 +243,11 @@ void StandInHandle::performDragging (const juce::Point<float>& centre, const juc
 
 void StandInHandle::performDragEnd (const juce::MouseEvent& e)
 {
-    if (mouseTarget != nullptr)
-        mouseTarget->mouseUp (e.getEventRelativeTo (mouseTarget));
+    if (auto* target = getPointerTarget())
+        target->mouseUp (e.getEventRelativeTo (target));
 
     endDragGesture();
-    isDraggingNode = false;
+    setNodeBeingDragged (false);
 }
 
 void StandInHandle::wheelMoved (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

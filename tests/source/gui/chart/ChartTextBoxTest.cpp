@@ -4,6 +4,7 @@
 // option pop-up moved into the read-out's parent, and the background.
 
 #include "ReadOutTestRig.h"
+#include "ChartHandleTestAccess.h"
 #include "ReadOutTestAccess.h"
 
 #include "gui/chart/FilterSettingsPanel.h"
@@ -55,7 +56,7 @@ TEST_P (ReadOutHitTest, ReportsTheChildUnderThePointerAndSetsTheHandleFlags)
 {
     const auto c = GetParam();
     // Stale flags from an earlier position must not survive.
-    handle.lockFrequency = handle.lockGain = handle.isOverReadOut = handle.isOverEngageButton = true;
+    handle.readOutPointerChanged ({ true, true, true, true });
 
     auto* found = readOut.mouseEntered (c.point);
 
@@ -63,10 +64,10 @@ TEST_P (ReadOutHitTest, ReportsTheChildUnderThePointerAndSetsTheHandleFlags)
                           : c.target == Target::thirdBox ? static_cast<juce::Component*> (&box (2))
                                                          : nullptr;
     EXPECT_EQ (found, expected);
-    EXPECT_EQ (handle.lockFrequency, c.lockFrequency);
-    EXPECT_EQ (handle.lockGain, c.lockGain);
-    EXPECT_EQ (handle.isOverReadOut, c.overReadOut);
-    EXPECT_EQ (handle.isOverEngageButton, c.overEngage);
+    EXPECT_EQ (HandleAccess::pointerPlace (handle).lockFrequency, c.lockFrequency);
+    EXPECT_EQ (HandleAccess::pointerPlace (handle).lockGain, c.lockGain);
+    EXPECT_EQ (HandleAccess::pointerPlace (handle).overReadOut, c.overReadOut);
+    EXPECT_EQ (HandleAccess::pointerPlace (handle).overEngageButton, c.overEngage);
 
     for (int i = 0; i < 3; ++i)
     {
@@ -97,23 +98,24 @@ TEST_F (Eq2ReadOut, AHiddenReadOutAnswersNothingAndClearsTheFlags)
     ASSERT_TRUE (box (1).isDimmed());
 
     readOut.setVisible (false);
-    handle.isOverEngageButton = true;
+    handle.readOutPointerChanged ({ false, true, true, true }); // a stale engage-button flag too
     EXPECT_EQ (readOut.mouseEntered ({ 250, 110 }), nullptr);
-    EXPECT_FALSE (handle.lockFrequency || handle.lockGain || handle.isOverReadOut || handle.isOverEngageButton);
+    const auto place = HandleAccess::pointerPlace (handle);
+    EXPECT_FALSE (place.lockFrequency || place.lockGain || place.overReadOut || place.overEngageButton);
     EXPECT_FALSE (box (1).isDimmed() || box (2).isDimmed());
 }
 
 TEST_F (Eq2ReadOut, MovingFromFrequencyToGainOnlySwapsTheLocks)
 {
     readOut.mouseEntered ({ 250, 110 });
-    EXPECT_TRUE (handle.lockGain);
-    EXPECT_FALSE (handle.lockFrequency);
+    EXPECT_TRUE (HandleAccess::pointerPlace (handle).lockGain);
+    EXPECT_FALSE (HandleAccess::pointerPlace (handle).lockFrequency);
 
     readOut.mouseEntered ({ 250, 130 });
-    EXPECT_FALSE (handle.lockGain);
-    EXPECT_TRUE (handle.lockFrequency);
-    EXPECT_TRUE (handle.isOverReadOut);
-    EXPECT_FALSE (handle.isOverEngageButton);
+    EXPECT_FALSE (HandleAccess::pointerPlace (handle).lockGain);
+    EXPECT_TRUE (HandleAccess::pointerPlace (handle).lockFrequency);
+    EXPECT_TRUE (HandleAccess::pointerPlace (handle).overReadOut);
+    EXPECT_FALSE (HandleAccess::pointerPlace (handle).overEngageButton);
     EXPECT_FALSE (box (0).isHovered());
     EXPECT_TRUE (box (0).isDimmed());
 }

@@ -90,14 +90,13 @@ TEST_F (DigitalHandles, ADragOverAValueBoxKeepsTheOtherAxis)
     auto& handle = *roundHandleOf (node);
     DragRecorder published (manager);
 
-    handle.lockGain = true; // pointer over the frequency box
+    handle.readOutPointerChanged ({ false, true, false, false }); // pointer over the frequency box
     drag (handle, handle.handlePoint, { { 300.0f, 20.0f } });
     EXPECT_FLOAT_EQ (manager.getParamValue (idEq1GainL), 0.0f);
     EXPECT_NE (manager.getParamValue (idEq1FreqL), 132.0f);
     EXPECT_EQ (published.arrays.back().getArray()->size(), 4); // both values still published
 
-    handle.lockGain = false;
-    handle.lockFrequency = true; // pointer over the gain box
+    handle.readOutPointerChanged ({ true, false, false, false }); // pointer over the gain box
     const auto freq = manager.getParamValue (idEq1FreqL);
     drag (handle, handle.handlePoint, { { 900.0f, yOf (6.0f) } });
     EXPECT_FLOAT_EQ (manager.getParamValue (idEq1FreqL), freq);
@@ -220,13 +219,13 @@ TEST_F (DigitalHandles, WheelEventsThatMustNotStep)
     EXPECT_FLOAT_EQ (manager.getParamValue (idEq2BandwidthL), afterFirst);
 
     wheel (handle, 0.0f, 0.0f, false, 5001); // zero delta: only the time is taken
-    EXPECT_EQ (handle.lastWheelTime, 5001);
+    EXPECT_EQ (HandleAccess::lastWheelTime (handle), 5001);
     EXPECT_FLOAT_EQ (manager.getParamValue (idEq2BandwidthL), afterFirst);
 
-    handle.isOverReadOut = true;
+    handle.readOutPointerChanged ({ false, false, true, false }); // pointer over a value box
     wheel (handle, 0.5f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idEq2BandwidthL), afterFirst);
-    handle.isOverReadOut = false;
+    handle.readOutPointerChanged ({});
 
     endWheelGesture (handle);
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
@@ -442,7 +441,7 @@ TEST_F (DigitalHandles, ThePanelDragsABandHandleWithRealMouseEvents)
     const auto expectedGain = CalvexaParamsManager::getRangeForParam (idEq2GainL, false).snapToLegalValue (15.0 - 30.0 * to.y / chartHeight);
     EXPECT_NEAR (manager.getParamValue (idEq2GainL), expectedGain, 1.0e-4);
     EXPECT_GT (manager.getParamValue (idEq2FreqL), 537.0f);
-    EXPECT_FALSE (roundHandleOf (node)->isDraggingNode);
+    EXPECT_FALSE (HandleAccess::isNodeBeingDragged (*roundHandleOf (node)));
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
 } // namespace

@@ -165,20 +165,11 @@ struct Rig : ::testing::Test
     }
 
     /** The chart panel's sequence: press, moves of the node centre, release. */
-    void press (ChartHandle& h, juce::Point<float> at)
-    {
-        h.isMouseDown = true;
-        h.performDragStart (event (at));
-    }
+    void press (ChartHandle& h, juce::Point<float> at) { h.pointerPressed (event (at), at); }
 
     void move (ChartHandle& h, juce::Point<float> centre) { h.performDragging (centre, event (centre)); }
 
-    void release (ChartHandle& h, juce::Point<float> at)
-    {
-        h.isMouseDown = false;
-        h.performDragEnd (event (at));
-        h.isDraggingNode = false;
-    }
+    void release (ChartHandle& h, juce::Point<float> at) { h.pointerReleased (event (at)); }
 
     void drag (ChartHandle& h, juce::Point<float> from, std::initializer_list<juce::Point<float>> path)
     {
@@ -197,8 +188,7 @@ struct Rig : ::testing::Test
         const auto stamp = juce::Time (time >= 0 ? time : ++wheelClock);
         juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                             &chart, &chart, stamp, {}, stamp, 1, false);
-        h.wheelMoved (e, w);
-        h.isWheelActive = false;
+        h.wheelTurned (e, w, {});
     }
 
     /** Ends a wheel gesture without waiting: the detector's two quiet periods. */

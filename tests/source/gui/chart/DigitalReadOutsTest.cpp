@@ -3,6 +3,7 @@
 // engage and AUTO-Q buttons pressed through the handle, shelf mode and the
 // hover test. Every interaction ends with all gestures closed.
 
+#include "ChartHandleTestAccess.h"
 #include "DigitalHandleRig.h"
 #include "ReadOutTestAccess.h"
 
@@ -43,9 +44,9 @@ struct ReadOuts : Rig
     /** A press and release forwarded by the handle to whatever its read-out has under the pointer. */
     void clickThroughHandle (RoundFilterHandle& h, juce::Point<int> at, juce::Point<int> releaseAt)
     {
-        h.lastMousePosition = at;
-        h.mouseTarget = h.hitTestReadOut (at).target;
-        ASSERT_NE (h.mouseTarget, nullptr);
+        h.pointerMovedTo (at);
+        h.routePointerToReadOut();
+        ASSERT_NE (HandleAccess::pointerTarget (h), nullptr);
         press (h, at.toFloat());
         release (h, releaseAt.toFloat());
     }
@@ -446,31 +447,32 @@ TEST_F (ReadOuts, HoverTestSetsTheHandleFlagsAndTheHint)
     showAt (r, { 300, 100 });
 
     EXPECT_EQ (r.mouseEntered (centreOf (r, *r.getValueBoxes()[0]) + juce::Point<int> (10, 0)), nullptr);
-    EXPECT_TRUE (hpf.lockGain);
-    EXPECT_FALSE (hpf.lockFrequency);
+    EXPECT_TRUE (HandleAccess::pointerPlace (hpf).lockGain);
+    EXPECT_FALSE (HandleAccess::pointerPlace (hpf).lockFrequency);
     EXPECT_TRUE (r.resonanceBox->isDimmed());
 
     EXPECT_EQ (r.mouseEntered (centreOf (r, *r.resonanceBox) + juce::Point<int> (10, 0)), r.resonanceBox);
-    EXPECT_TRUE (hpf.lockFrequency);
-    EXPECT_FALSE (hpf.lockGain);
+    EXPECT_TRUE (HandleAccess::pointerPlace (hpf).lockFrequency);
+    EXPECT_FALSE (HandleAccess::pointerPlace (hpf).lockGain);
 
     EXPECT_EQ (r.mouseEntered (centreOf (r, ReadOutAccess::engageButton (r))), &ReadOutAccess::engageButton (r));
-    EXPECT_TRUE (hpf.isOverReadOut);
-    EXPECT_TRUE (hpf.isOverEngageButton);
+    EXPECT_TRUE (HandleAccess::pointerPlace (hpf).overReadOut);
+    EXPECT_TRUE (HandleAccess::pointerPlace (hpf).overEngageButton);
     EXPECT_EQ ((int) manager.getNonAutomatableParamValue (naAutomatableParamId), idHpfBypassL);
 
     EXPECT_EQ (r.mouseEntered (centreOf (r, *ReadOutAccess::optionButton (r))), ReadOutAccess::optionButton (r));
-    EXPECT_TRUE (hpf.isOverEngageButton);
+    EXPECT_TRUE (HandleAccess::pointerPlace (hpf).overEngageButton);
 
     // Straight from the button onto a box: the handle no longer counts the button.
     r.mouseEntered (centreOf (r, *r.getValueBoxes()[0]) + juce::Point<int> (10, 0));
-    EXPECT_FALSE (hpf.isOverEngageButton);
+    EXPECT_FALSE (HandleAccess::pointerPlace (hpf).overEngageButton);
     EXPECT_EQ ((int) manager.getNonAutomatableParamValue (naAutomatableParamId), idHpfFreqL);
 
     // A hidden read-out answers nothing and clears the flags.
     r.setVisible (false);
     EXPECT_EQ (r.mouseEntered (centreOf (r, *r.getValueBoxes()[0])), nullptr);
-    EXPECT_FALSE (hpf.lockGain || hpf.lockFrequency || hpf.isOverReadOut || hpf.isOverEngageButton);
+    const auto place = HandleAccess::pointerPlace (hpf);
+    EXPECT_FALSE (place.lockGain || place.lockFrequency || place.overReadOut || place.overEngageButton);
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
 
@@ -489,9 +491,9 @@ TEST_F (ReadOuts, FromTheAutoQToggleOntoTheGainBox)
     EXPECT_EQ (r.mouseEntered (centreOf (r, *r.getValueBoxes()[1]) + juce::Point<int> (10, 0)), nullptr);
     EXPECT_FLOAT_EQ (r.autoQ.hoverAlpha, 0.7f);
     EXPECT_EQ ((int) manager.getNonAutomatableParamValue (naAutomatableParamId), idEq3GainL);
-    EXPECT_TRUE (h.lockFrequency);
-    EXPECT_TRUE (h.isOverReadOut);
-    EXPECT_FALSE (h.isOverEngageButton);
+    EXPECT_TRUE (HandleAccess::pointerPlace (h).lockFrequency);
+    EXPECT_TRUE (HandleAccess::pointerPlace (h).overReadOut);
+    EXPECT_FALSE (HandleAccess::pointerPlace (h).overEngageButton);
     EXPECT_TRUE (r.getValueBoxes()[0]->isDimmed());
     EXPECT_TRUE (r.getValueBoxes()[2]->isDimmed());
     EXPECT_NEAR (r.getValueBoxes()[0]->getTextAlpha(), 0.35f, 1.0e-6f);
@@ -506,11 +508,11 @@ TEST_F (ReadOuts, DoubleClickOnABoxOpensItsEditorAndOnTheNodeTogglesTheBypass)
     showAt (r, { 300, 100 });
     const auto bypass = manager.getParamValue (idEq2BypassL);
 
-    h.lastMousePosition = centreOf (r, *r.getValueBoxes()[1]);
-    h.doubleClicked (event (h.lastMousePosition.toFloat(), 2));
+    h.pointerMovedTo (centreOf (r, *r.getValueBoxes()[1]));
+    h.doubleClicked (event (h.getPointerPosition().toFloat(), 2));
     EXPECT_FLOAT_EQ (manager.getParamValue (idEq2BypassL), bypass);
 
-    h.lastMousePosition = h.handlePoint.toInt();
+    h.pointerMovedTo (h.handlePoint.toInt());
     h.doubleClicked (event (h.handlePoint, 2));
     EXPECT_NE (manager.getParamValue (idEq2BypassL), bypass);
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
@@ -538,9 +540,9 @@ TEST_F (ReadOuts, DraggingTheThirdValueBoxSwitchesItsModeOnce)
     for (auto c : { Case { &hpf, hpfReadOut.resonanceBox, idHpfResonantEnableL, 1.0f }, Case { &band, bandReadOut.bandwidthBox, idEq2AutoQL, 0.0f } })
     {
         const auto at = c.box->getBounds().getCentre() + c.box->getParentComponent()->getPosition();
-        c.handle->lastMousePosition = at;
-        c.handle->mouseTarget = c.handle->hitTestReadOut (at).target;
-        ASSERT_EQ (c.handle->mouseTarget, c.box);
+        c.handle->pointerMovedTo (at);
+        c.handle->routePointerToReadOut();
+        ASSERT_EQ (HandleAccess::pointerTarget (*c.handle), c.box);
 
         press (*c.handle, at.toFloat());
 

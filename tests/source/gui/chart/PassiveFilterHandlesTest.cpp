@@ -3,6 +3,7 @@
 // the lo pair's shared frequency, the hi boost's wheel and double-clicks.
 // Every interaction test ends with all gesture depths back at 0.
 
+#include "ChartHandleTestAccess.h"
 #include "PassiveSectionRig.h"
 
 #include "gui/theme/Cvx_GUI.h"
@@ -104,13 +105,12 @@ TEST_F (PassiveHandles, aLockedAxisKeepsItsValue)
     set (idPulHiCutL, 2.2f);
 
     auto& h = handleOf (hiCut);
-    h.lockGain = true; // the pointer is over the frequency box
+    h.readOutPointerChanged ({ false, true, false, false }); // the pointer is over the frequency box
     dragTo (hiCut, { xOf (20000.0f), yOf (-14.0f) });
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiCutFreqL), 20000.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiCutL), 2.2f);
 
-    h.lockGain = false;
-    h.lockFrequency = true; // the pointer is over the knob box
+    h.readOutPointerChanged ({ true, false, false, false }); // the pointer is over the knob box
     dragTo (hiCut, { xOf (5000.0f), yOf (-14.0f) });
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiCutFreqL), 20000.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiCutL), 9.6f);
@@ -158,7 +158,7 @@ struct HiBoostWheel : PassiveHandles
         PassiveHandles::TearDown();
     }
 
-    /** One wheel event as the chart panel passes it (which clears isWheelActive afterwards). */
+    /** One wheel event as the chart panel passes it. */
     void wheel (float deltaY, float deltaX = 0.0f, bool reversed = false)
     {
         auto& h = handleOf (hiBoost);
@@ -168,8 +168,7 @@ struct HiBoostWheel : PassiveHandles
                                       e.eventComponent, e.originalComponent, juce::Time (time), e.mouseDownPosition,
                                       e.mouseDownTime, e.getNumberOfClicks(), false);
         juce::MouseWheelDetails details { deltaX, deltaY, reversed, false, false };
-        h.wheelMoved (timed, details);
-        h.isWheelActive = false;
+        h.wheelTurned (timed, details, hiBoost->handlePoint);
     }
 
     bool wheelGestureRunning() { return handleOf (hiBoost).wheelGesture->isGestureRunning(); }
@@ -222,7 +221,7 @@ TEST_F (HiBoostWheel, aStepOfAtLeastOneHundredthAndNothingForRepeatsOrZero)
     wheel (1.0f);
     wheel (0.0f); // new time, no movement
     EXPECT_FLOAT_EQ (h.handleCurv, before);
-    EXPECT_EQ (h.lastWheelTime, time);
+    EXPECT_EQ (HandleAccess::lastWheelTime (h), time);
 
     EXPECT_TRUE (qv_test::runMessageLoopUntil ([this] { return ! wheelGestureRunning(); },
                                                3000));
@@ -232,7 +231,7 @@ TEST_F (HiBoostWheel, aStepOfAtLeastOneHundredthAndNothingForRepeatsOrZero)
 TEST_F (HiBoostWheel, overTheReadOutNothingHappensNotEvenForThePanel)
 {
     set (idPulHiBoostBandwidthL, 3.0f);
-    handleOf (hiBoost).isOverReadOut = true;
+    handleOf (hiBoost).readOutPointerChanged ({ false, false, true, false }); // over a value box
     wheel (1.0f);
 
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiBoostBandwidthL), 3.0f);
@@ -246,16 +245,13 @@ TEST_F (HiBoostWheel, aPressHeldWhenTheWheelStopsClosesTheGesturesOnceAtRelease)
     wheel (1.0f);
     auto& h = handleOf (hiBoost);
     const auto e = toolkit2_test::mouseEvent (chart, hiBoost->handlePoint, toolkit2_test::leftButton);
-    h.isMouseDown = true;
-    h.performDragStart (e);
+    h.pointerPressed (e, hiBoost->handlePoint);
 
     EXPECT_TRUE (qv_test::runMessageLoopUntil ([this] { return ! wheelGestureRunning(); },
                                                3000));
     EXPECT_EQ (manager.getGestureDepth (idPulHiBoostBandwidthL), 2) << "the held press keeps the gestures open";
 
-    h.isMouseDown = false;
-    h.performDragEnd (e);
-    h.isDraggingNode = false;
+    h.pointerReleased (e);
     EXPECT_EQ (hostSpy.ends (idPulHiBoostBandwidthL), 1);
     expectBalanced();
 }

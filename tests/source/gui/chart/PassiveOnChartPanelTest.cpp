@@ -3,6 +3,7 @@
 // balanced gestures, a double-click toggles the whole section, and a run of
 // hi-boost wheel steps ends its gestures once.
 
+#include "ChartHandleTestAccess.h"
 #include "gui/chart/ChartPanel.h"
 #include "gui/chart/ChartPartFactory.h"
 #include "gui/chart/PassiveChartTextBoxes.h"
@@ -172,7 +173,7 @@ TEST_F (PassiveOnPanel, aDragOnTheHiBoostsBandwidthBoxChangesOnlyTheBandwidthInB
     const auto onBox = (box.getBounds() + readOut->getPosition()).getCentre().toFloat();
     panel->mouseMove (event (centreOf (filterHiBoostL)));
     panel->mouseMove (event (onBox));
-    ASSERT_EQ (handle.mouseTarget, &box);
+    ASSERT_EQ (HandleAccess::pointerTarget (handle), &box);
 
     panel->mouseDown (event (onBox, juce::ModifierKeys::leftButtonModifier, onBox));
     panel->mouseDrag (event (onBox - juce::Point<float> (0.0f, 40.0f), juce::ModifierKeys::leftButtonModifier, onBox));

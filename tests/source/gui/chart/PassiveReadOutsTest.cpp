@@ -118,8 +118,7 @@ TEST_F (PassiveReadOuts, aDragShowsTheMovingFrequencyAndAfterwardsTheReadOutFoll
     auto& box = *readOutOf (loBoost).getValueBoxes()[0];
     const auto e = toolkit2_test::mouseEvent (chart, {}, toolkit2_test::leftButton);
 
-    h.isMouseDown = true;
-    h.performDragStart (e);
+    h.pointerPressed (e, e.position);
     h.performDragging ({ xOf (45.2f), loBoost->handlePoint.y }, e);
     EXPECT_EQ (box.getText(), "45.2 Hz");
     EXPECT_TRUE (box.isItalic());
@@ -130,9 +129,7 @@ TEST_F (PassiveReadOuts, aDragShowsTheMovingFrequencyAndAfterwardsTheReadOutFoll
     EXPECT_FLOAT_EQ (HandleValueTextBox::TestAccess::alphaMultiplier (box), 1.0f);
 
     h.performDragging ({ xOf (45.2f), loBoost->handlePoint.y }, e);
-    h.isMouseDown = false;
-    h.performDragEnd (e);
-    h.isDraggingNode = false;
+    h.pointerReleased (e);
     EXPECT_EQ (box.getText(), "60 Hz") << "the snapped value, plainly";
     EXPECT_FALSE (box.isItalic());
     EXPECT_FALSE (readOutOf (loBoost).isNodeDragInProgress());

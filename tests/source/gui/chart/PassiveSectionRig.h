@@ -82,16 +82,13 @@ struct PassiveSectionRig : ::testing::Test
     {
         auto& h = handleOf (node);
         const auto e = toolkit2_test::mouseEvent (chart, to, toolkit2_test::leftButton);
-        h.isMouseDown = true;
-        h.performDragStart (e);
+        h.pointerPressed (e, to);
         h.performDragging (to, e);
 
         if (whileHeld)
             whileHeld();
 
-        h.isMouseDown = false;
-        h.performDragEnd (e);
-        h.isDraggingNode = false;
+        h.pointerReleased (e);
     }
 
     juce::Array<juce::var> published() const { return *manager.getNonAutomatableParamValue (naHandleXyqDrag).getArray(); }

@@ -484,6 +484,33 @@ std::unique_ptr<CalvexaHidBridge> CalvexaPluginInstance::makeBridge()
     return std::make_unique<CalvexaHidBridge> (owner, *manager);
 }
 
+bool CalvexaPluginInstance::connectToUnit (const CalvexaHidManager::ConnectionStatus& row)
+{
+    // Only a unit whose serial number is known can be remembered and claimed.
+    if (! row.serialNumber.has_value())
+        return false;
+
+    manager->setNonAutomatableParamValue (nullptr, ParamData::naShouldBeConnected, true);
+    manager->setNonAutomatableParamValue (nullptr, ParamData::naConnectedDevSn, (juce::int64) *row.serialNumber);
+
+    // Leaving the unit this instance holds lets the chosen one be claimed.
+    if (manager->getNonAutomatableParamValue (ParamData::naIsConnected) == juce::var (true))
+    {
+        releaseBridge();
+        startAutoConnectTimer();
+    }
+
+    tryToConnectNow (row.unit);
+    return true;
+}
+
+void CalvexaPluginInstance::disconnectUnit()
+{
+    manager->setNonAutomatableParamValue (nullptr, ParamData::naShouldBeConnected, false);
+    releaseBridge();
+    startAutoConnectTimer();
+}
+
 void CalvexaPluginInstance::unitConnectionChanged (bool connected)
 {
     connectionHandOff.setValue (connected);

@@ -176,12 +176,27 @@ public:
     /** The process-wide unit manager, null if it could not be had. */
     CalvexaHidManager* getDeviceManager() const noexcept { return deviceManager; }
 
-    /** The current sync bridge (message thread); null after the device
-        selector released it and before the next claim. */
+    /** The current sync bridge (message thread); null after the instance gave
+        its unit up and before the next claim. */
     CalvexaHidBridge* getBridge() const noexcept { return bridge.get(); }
 
-    /** Message thread: the device selector's connect and disconnect actions
-        release the current bridge from its unit and drop it. */
+    /** Message thread: connects this instance to the unit of a row of the
+        connection list (the device selector's CONNECT). From now on the
+        instance wants a connection and remembers the unit's serial number; it
+        gives up the unit it holds and claims the chosen one at once, or when
+        that unit is free. A row whose serial number is not known yet is
+        refused: false, and nothing changes. */
+    bool connectToUnit (const CalvexaHidManager::ConnectionStatus& row);
+
+    /** Message thread: gives up the unit this instance holds and stops
+        reconnecting (the device selector's DISCONNECT). */
+    void disconnectUnit();
+
+    /** Message thread: whether this instance holds the unit of that row. */
+    bool holdsUnit (const CalvexaHidManager::ConnectionStatus& row) const noexcept { return bridge != nullptr && row.isHeldBy (*bridge); }
+
+    /** Message thread: releases the current bridge from its unit and drops
+        it; whether the instance still wants a unit stays as it is. */
     void releaseBridge();
 
     /** Message thread: the bridge around a preset load or reset, and the
@@ -192,8 +207,8 @@ public:
     void bridgeRequestHardwareRecall();
 
     /** Message thread: the auto-connect step, at once. The auto-connect timer
-        runs it every 1000 ms; the device selector runs it with the unit the
-        user chose. Does nothing while "SHOULD BE CONNECTED" is false;
+        runs it every 1000 ms; connectToUnit runs it with the unit the user
+        chose. Does nothing while "SHOULD BE CONNECTED" is false;
         otherwise tries to claim the chosen unit, or else the remembered one,
         for a new bridge, and remembers the claimed unit's serial number. The
         timer stops once a unit is claimed. */

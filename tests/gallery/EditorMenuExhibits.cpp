@@ -68,7 +68,6 @@ struct MadeUpUnits : MainMenu::UnitSource
 
     void addListener (CalvexaHidManager::ConnectionListListener*) override {}
     void removeListener (CalvexaHidManager::ConnectionListListener*) override {}
-    void releaseBridge (CalvexaPluginInstance&) override {}
 
     CalvexaHidBridge* ownBridge;
 };

@@ -60,8 +60,6 @@ public:
             manager->removeConnectionListListener (l);
     }
 
-    void releaseBridge (CalvexaPluginInstance& instance) override { instance.releaseBridge(); }
-
 private:
     CalvexaHidManager* manager;
 };
@@ -969,14 +967,13 @@ void MainMenu::openDeviceSelector()
         devicePopup = std::make_unique<juce::PopupMenu>();
     }
 
-    const auto* ownBridge = instance.getBridge();
     juce::Component::SafePointer<MainMenu> safeThis (this);
 
     for (int index = 0; index < list.size(); ++index)
     {
         const auto& row = list.getReference (index);
         const auto inUse = row.status == Status::inUse;
-        const auto enabled = row.isClaimable() || (inUse && ownBridge != nullptr && row.connectedBridge == ownBridge);
+        const auto enabled = row.isClaimable() || (inUse && instance.holdsUnit (row));
 
         auto device = std::make_unique<DeviceComponent> (row.serialNumber, row.openFailure, enabled, inUse);
         auto& button = device->button;
@@ -990,16 +987,14 @@ void MainMenu::openDeviceSelector()
             device->addAndMakeVisible (button);
 
         // The claim names the unit itself, not only its serial number.
-        const auto unit = row.unit;
-        const auto serial = row.serialNumber.value_or (0);
-        button.onClick = [safeThis, inUse, unit, serial] {
+        button.onClick = [safeThis, inUse, row] {
             if (safeThis == nullptr)
                 return;
 
             if (inUse)
                 safeThis->disconnectUnit();
             else
-                safeThis->connectUnit (unit, serial);
+                safeThis->connectUnit (row);
         };
 
         devicePopup->addCustomItem (deviceItemId (index, row.serialNumber), std::move (device), nullptr, {});
@@ -1040,31 +1035,14 @@ void MainMenu::closeDeviceSelector()
         devicePopup->clear();
 }
 
-void MainMenu::connectUnit (qvhid::DeviceRef unit, int serialNumber)
+void MainMenu::connectUnit (const Status& row)
 {
-    manager.setNonAutomatableParamValue (nullptr, ParamData::naShouldBeConnected, true);
-    manager.setNonAutomatableParamValue (nullptr, ParamData::naConnectedDevSn, (juce::int64) serialNumber);
-
-    // Leaving the unit this instance holds lets the chosen one be claimed.
-    if (valueOf (ParamData::naIsConnected) == juce::var (true))
-    {
-        if (instance.getBridge() != nullptr)
-            units->releaseBridge (instance);
-
-        instance.startAutoConnectTimer();
-    }
-
-    instance.tryToConnectNow (unit);
+    instance.connectToUnit (row);
     closeDeviceSelector();
 }
 
 void MainMenu::disconnectUnit()
 {
-    manager.setNonAutomatableParamValue (nullptr, ParamData::naShouldBeConnected, false);
-
-    if (instance.getBridge() != nullptr)
-        units->releaseBridge (instance);
-
-    instance.startAutoConnectTimer();
+    instance.disconnectUnit();
     closeDeviceSelector();
 }

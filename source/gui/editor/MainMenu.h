@@ -13,7 +13,6 @@
 #include <optional>
 
 class CalvexaPluginInstance;
-class CalvexaHidBridge;
 
 /**
     The strip across the top of the editor.
@@ -50,9 +49,6 @@ public:
 
         virtual void addListener (CalvexaHidManager::ConnectionListListener* listener) = 0;
         virtual void removeListener (CalvexaHidManager::ConnectionListListener* listener) = 0;
-
-        /** Releases the unit the instance's bridge holds and drops the bridge. */
-        virtual void releaseBridge (CalvexaPluginInstance& instance) = 0;
     };
 
     /** Builds the bar and registers it with the manager, the instance's
@@ -256,7 +252,7 @@ private:
     void setMainColoursOn (juce::MenuBarButton& button);
     void showSelectedPreset (const juce::var& value);
     void showPresetName (const juce::File& file);
-    void connectUnit (qvhid::DeviceRef unit, int serialNumber);
+    void connectUnit (const CalvexaHidManager::ConnectionStatus& row);
     void disconnectUnit();
     void closeDeviceSelector();
     juce::Component* deviceSelectorParent() const;

@@ -28,9 +28,12 @@ std::unique_ptr<qvhid::HidBackend> makeBackend()
 struct CalvexaHidManager::Entry
 {
     juce::HidDevice::Ptr device;
-    juce::HidDevice::Listener* holder = nullptr; // a bridge, this entry's probe, or none
+    CalvexaHidBridge* bridge = nullptr; // the bridge that holds the unit, or none
     std::unique_ptr<SerialProbe> probe;
+    bool probing = false; // the probe holds the unit
     bool stale = false;
+
+    bool isHeld() const noexcept { return bridge != nullptr || probing; }
 };
 
 class CalvexaHidManager::SerialProbe : public juce::HidDevice::Listener
@@ -149,7 +152,7 @@ std::unique_ptr<juce::Array<CalvexaHidManager::ConnectionStatus>> CalvexaHidMana
             break;
         }
 
-        row.connectedBridge = dynamic_cast<CalvexaHidBridge*> (entry->holder);
+        row.connectedBridge = entry->bridge;
         list->add (row);
     }
 
@@ -210,7 +213,7 @@ void CalvexaHidManager::checkSerialNumbers()
     {
         auto& device = *entry->device;
 
-        if (device.getSerialNumber().has_value() || entry->holder != nullptr || ! device.isAttached()
+        if (device.getSerialNumber().has_value() || entry->isHeld() || ! device.isAttached()
             || device.getState() != juce::HidDevice::idle)
             continue;
 
@@ -218,7 +221,7 @@ void CalvexaHidManager::checkSerialNumbers()
         // probe only reads, so it opens the unit shared: a unit another process
         // drives still tells its serial number.
         device.addListener (entry->probe.get());
-        entry->holder = entry->probe.get();
+        entry->probing = true;
         device.requestOpen (qvhid::Access::shared);
     }
 }
@@ -227,14 +230,14 @@ void CalvexaHidManager::stopProbe (Entry& entry)
 {
     entry.device->removeListener (entry.probe.get());
     entry.device->requestClose();
-    entry.holder = nullptr;
+    entry.probing = false;
 }
 
 void CalvexaHidManager::serialNumberReceived (Entry& entry, int serialNumber)
 {
     const juce::ScopedLock sl (getDeviceLock());
 
-    if (entry.holder != entry.probe.get())
+    if (! entry.probing)
         return;
 
     entry.device->setSerialNumber (serialNumber);
@@ -247,7 +250,7 @@ void CalvexaHidManager::probeEnded (Entry& entry)
 {
     const juce::ScopedLock sl (getDeviceLock());
 
-    if (entry.holder != entry.probe.get())
+    if (! entry.probing)
         return;
 
     stopProbe (entry);
@@ -263,7 +266,7 @@ void CalvexaHidManager::disconnect (CalvexaHidBridge* bridge)
     const juce::ScopedLock sl (getDeviceLock());
 
     auto found = std::find_if (entries.begin(), entries.end(),
-                               [bridge] (Entry* e) { return e->holder == bridge; });
+                               [bridge] (Entry* e) { return e->bridge == bridge; });
 
     if (found == entries.end())
         return;
@@ -278,7 +281,7 @@ void CalvexaHidManager::disconnect (CalvexaHidBridge* bridge)
 
     bridge->hidConnectionCallback (false);
     entry.device->removeListener (bridge);
-    entry.holder = nullptr;
+    entry.bridge = nullptr;
     triggerAsyncUpdate();
 }
 
@@ -290,7 +293,7 @@ CalvexaHidManager::ClaimResult CalvexaHidManager::claimUnit (CalvexaHidBridge& c
 
     auto isClaimable = [] (const Entry* e) {
         const auto& device = *e->device;
-        return e->holder == nullptr && device.isAttached() && device.getState() == juce::HidDevice::idle
+        return ! e->isHeld() && device.isAttached() && device.getState() == juce::HidDevice::idle
                && device.getSerialNumber().has_value();
     };
 
@@ -320,7 +323,7 @@ CalvexaHidManager::ClaimResult CalvexaHidManager::claimUnit (CalvexaHidBridge& c
         juce::Array<Entry*> unheld;
 
         for (auto* entry : entries)
-            if ((entry->holder == nullptr || entry->holder == entry->probe.get())
+            if (entry->bridge == nullptr
                 && entry->device->getOpenFailure() == qvhid::OpenResult::opened)
                 unheld.add (entry);
 
@@ -344,7 +347,7 @@ CalvexaHidManager::ClaimResult CalvexaHidManager::claimUnit (CalvexaHidBridge& c
     // being told that the unit is connected. Driving the unit, it opens it
     // exclusively: another process that holds it keeps it.
     chosen->device->addListener (&candidate);
-    chosen->holder = &candidate;
+    chosen->bridge = &candidate;
     chosen->device->requestOpen (qvhid::Access::exclusive);
     triggerAsyncUpdate();
 

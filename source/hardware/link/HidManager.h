@@ -64,6 +64,10 @@ public:
         /** A unit is offered for claiming once its serial number is known and
             nothing holds or opens it. */
         bool isClaimable() const noexcept { return status == free && serialNumber.has_value() && connectedBridge == nullptr; }
+
+        /** Whether this bridge holds the unit: how an instance tells its own
+            unit's row from the others. */
+        bool isHeldBy (const CalvexaHidBridge& bridge) const noexcept { return connectedBridge == &bridge; }
     };
 
     /** Told when the connection list changed. */

@@ -281,6 +281,47 @@ TEST_F (HardwareLinkThreaded, twoUnitsTwoInstancesRememberedSerialsAndTheDeviceS
     third.removeCommandListener (&thirdCommands);
 }
 
+TEST_F (HardwareLinkThreaded, anInstanceConnectsToTheRowItIsGivenAndTellsItsOwnRowApart)
+{
+    auto unitA = plugUnit (1017);
+    auto unitB = plugUnit (2024);
+    auto& first = addInstance();
+    ASSERT_TRUE (waitForProbedUnits (2));
+
+    auto rowOf = [this] (int serial) { return rowWhere ([serial] (const Status& r) { return r.serialNumber == serial; }); };
+
+    // A row whose serial number is not read yet is refused: nothing is remembered.
+    auto unread = rowOf (1017);
+    unread.serialNumber.reset();
+    EXPECT_FALSE (first.connectToUnit (unread));
+    EXPECT_EQ (first.getCalvexaParamsManager().getNonAutomatableParamValue (pd::naConnectedDevSn), juce::var (0));
+    EXPECT_FALSE (isConnected (first));
+
+    ASSERT_TRUE (first.connectToUnit (rowOf (2024)));
+    ASSERT_TRUE (waitForState (first, CalvexaHidBridge::running));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isConnected (first); }));
+    EXPECT_EQ (first.getCalvexaParamsManager().getNonAutomatableParamValue (pd::naShouldBeConnected), juce::var (true));
+    EXPECT_TRUE (first.holdsUnit (rowOf (2024)));
+    EXPECT_FALSE (first.holdsUnit (rowOf (1017)));
+    EXPECT_FALSE (addInstance().holdsUnit (rowOf (2024))) << "held, but by another instance";
+
+    // Moving to the other unit frees the one held.
+    ASSERT_TRUE (first.connectToUnit (rowOf (1017)));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isConnected (first) && first.holdsUnit (rowOf (1017)); }));
+    EXPECT_EQ (first.getCalvexaParamsManager().getNonAutomatableParamValue (pd::naConnectedDevSn), juce::var (1017));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return rowOf (2024).isClaimable(); }));
+
+    // Disconnected, it gives the unit up and does not take it back on its ticks.
+    first.disconnectUnit();
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return rowOf (1017).isClaimable(); }));
+    EXPECT_FALSE (isConnected (first));
+    EXPECT_EQ (first.getBridge(), nullptr);
+    first.tryToConnectNow();
+    qv_test::drainMessageQueue();
+    EXPECT_TRUE (rowOf (1017).isClaimable());
+    EXPECT_FALSE (first.holdsUnit (rowOf (1017)));
+}
+
 TEST_F (HardwareLinkThreaded, oneUnitTwoInstancesTheFirstToTickTakesItTheOtherSendsNothing)
 {
     auto unit = plugUnit (1017);

@@ -21,12 +21,6 @@ struct FakeUnits : MainMenu::UnitSource
     void addListener (CalvexaHidManager::ConnectionListListener* l) override { listeners.addIfNotAlreadyThere (l); }
     void removeListener (CalvexaHidManager::ConnectionListListener* l) override { listeners.removeFirstMatchingValue (l); }
 
-    void releaseBridge (CalvexaPluginInstance& instance) override
-    {
-        released.add (instance.getBridge());
-        instance.releaseBridge();
-    }
-
     void announce (juce::Array<Status> newList)
     {
         list = std::move (newList);
@@ -37,7 +31,6 @@ struct FakeUnits : MainMenu::UnitSource
 
     juce::Array<Status> list;
     juce::Array<CalvexaHidManager::ConnectionListListener*> listeners;
-    juce::Array<CalvexaHidBridge*> released;
 };
 
 /** One row of the device selector as a user sees it. */
@@ -313,7 +306,6 @@ TEST_F (DeviceSelector, connectWhileConnectedReleasesTheCurrentUnitAndClaimsTheC
 
     EXPECT_EQ (valueOf (ParamData::naShouldBeConnected), juce::var (true));
     EXPECT_TRUE (valueOf (ParamData::naConnectedDevSn).equalsWithSameType (juce::var ((juce::int64) 77)));
-    EXPECT_EQ (units->released, juce::Array<CalvexaHidBridge*> ({ ownBridge }));
     EXPECT_EQ (instance->getBridge(), nullptr);
     EXPECT_TRUE (instance->isAutoConnectTimerRunning());
     EXPECT_EQ (bar->getDevicePopupMenu()->getNumItems(), 0);
@@ -332,10 +324,10 @@ TEST_F (DeviceSelector, disconnectReleasesTheUnitAndStopsReconnecting)
     clickWithMouse (*rows[0].button);
 
     EXPECT_EQ (valueOf (ParamData::naShouldBeConnected), juce::var (false));
-    EXPECT_EQ (units->released.size(), 1);
     EXPECT_EQ (instance->getBridge(), nullptr);
     EXPECT_TRUE (instance->isAutoConnectTimerRunning());
     EXPECT_EQ (bar->getDevicePopupMenu()->getNumItems(), 0);
+    expectGesturesSettled();
 }
 
 TEST_F (DeviceSelector, theCommandOpensTheSelectorAndIsNotPassedOn)
@@ -399,6 +391,15 @@ struct DeviceSelectorWithSimulatedUnit : MenuBarFixture
 
     bool isConnected() { return valueOf (ParamData::naIsConnected) == juce::var (true); }
 
+    /** Plugs a simulated unit that sends a main frame every 5 ms. */
+    std::shared_ptr<qvhid::SimulatedUnit> plugUnit (std::uint16_t serial)
+    {
+        auto unit = std::make_shared<qvhid::SimulatedUnit> (UnitUsbIds::vendorId, UnitUsbIds::productId, serial);
+        unit->startStreaming (5);
+        qvhid::SimulatedHidBus::getInstance().plug (unit);
+        return unit;
+    }
+
     /** Opens the selector and returns its first row's button text, "" without rows. */
     juce::String firstRowButton()
     {
@@ -418,9 +419,7 @@ TEST_F (DeviceSelectorWithSimulatedUnit, connectsAndDisconnectsTheUnitChosenInTh
     makeBar();
     EXPECT_FALSE (bar->getUsbButton().areUnitsPresent());
 
-    auto unit = std::make_shared<qvhid::SimulatedUnit> (UnitUsbIds::vendorId, UnitUsbIds::productId, (std::uint16_t) 7);
-    unit->startStreaming (5);
-    qvhid::SimulatedHidBus::getInstance().plug (unit);
+    auto unit = plugUnit (7);
 
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] {
         auto* m = CalvexaHidManager::getExisting();
@@ -467,9 +466,7 @@ TEST_F (DeviceSelectorWithSimulatedUnit, aUnitHeldByAnotherInstanceIsGreyWithout
     other.stopAutoConnectTimer();
     makeBar();
 
-    auto unit = std::make_shared<qvhid::SimulatedUnit> (UnitUsbIds::vendorId, UnitUsbIds::productId, (std::uint16_t) 12345);
-    unit->startStreaming (5);
-    qvhid::SimulatedHidBus::getInstance().plug (unit);
+    auto unit = plugUnit (12345);
 
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] {
         auto list = CalvexaHidManager::getExisting()->getConnectionList();
@@ -488,14 +485,8 @@ TEST_F (DeviceSelectorWithSimulatedUnit, aUnitHeldByAnotherInstanceIsGreyWithout
 TEST_F (DeviceSelectorWithSimulatedUnit, theUnitChosenIsClaimedItselfAlsoWithSerialZeroAmongSeveralFreeUnits)
 {
     makeBar();
-    std::vector<std::shared_ptr<qvhid::SimulatedUnit>> plugged;
-
-    for (std::uint16_t serial : { 5, 0 })
-    {
-        plugged.push_back (std::make_shared<qvhid::SimulatedUnit> (UnitUsbIds::vendorId, UnitUsbIds::productId, serial));
-        plugged.back()->startStreaming (5);
-        qvhid::SimulatedHidBus::getInstance().plug (plugged.back());
-    }
+    const auto first = plugUnit (5);
+    const auto second = plugUnit (0);
 
     auto freeAndKnown = [] {
         auto* m = CalvexaHidManager::getExisting();
@@ -526,5 +517,56 @@ TEST_F (DeviceSelectorWithSimulatedUnit, theUnitChosenIsClaimedItselfAlsoWithSer
     EXPECT_EQ (list->getReference (1).connectedBridge, instance->getBridge());
     EXPECT_EQ (list->getReference (0).connectedBridge, nullptr);
     keep = nullptr;
+    expectGesturesSettled();
+}
+
+TEST_F (DeviceSelectorWithSimulatedUnit, connectingToAnotherUnitGivesUpTheOneHeld)
+{
+    makeBar();
+    const auto first = plugUnit (5);
+    const auto second = plugUnit (9);
+
+    auto rowWithSerial = [] (int serial) {
+        auto* m = CalvexaHidManager::getExisting();
+        auto list = m != nullptr ? m->getConnectionList() : nullptr;
+
+        if (list != nullptr)
+            for (const auto& row : *list)
+                if (row.serialNumber == serial)
+                    return row;
+
+        return Status {};
+    };
+
+    /** Clicks the button of the selector's row for that serial number. */
+    auto clickRowOf = [&] (int serial, const juce::String& expectedButton) {
+        clickWithMouse (bar->getUsbButton());
+        ASSERT_FALSE (shown.empty());
+        const auto rows = rowsOf (*shown.back().menu);
+        int index = 0;
+
+        for (juce::PopupMenu::MenuItemIterator it (*shown.back().menu); it.next(); ++index)
+        {
+            if (MainMenu::serialNumberOfDeviceItem (it.getItem().itemID) != serial)
+                continue;
+
+            juce::ReferenceCountedObjectPtr<juce::PopupMenu::CustomComponent> keep (rows[(size_t) index].component);
+            ASSERT_EQ (rows[(size_t) index].buttonText(), expectedButton);
+            clickWithMouse (*rows[(size_t) index].button);
+            return;
+        }
+
+        FAIL() << "no row for " << serial;
+    };
+
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return rowWithSerial (5).isClaimable() && rowWithSerial (9).isClaimable(); }, 5000));
+    clickRowOf (5, "CONNECT");
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isConnected() && instance->holdsUnit (rowWithSerial (5)); }, 5000));
+
+    clickRowOf (9, "CONNECT");
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isConnected() && instance->holdsUnit (rowWithSerial (9)); }, 5000));
+    EXPECT_EQ ((int) valueOf (ParamData::naConnectedDevSn), 9);
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return rowWithSerial (5).isClaimable(); }, 3000)) << "the unit held before is free again";
+    EXPECT_FALSE (instance->holdsUnit (rowWithSerial (5)));
     expectGesturesSettled();
 }

@@ -7,33 +7,51 @@
 #   qv_gui        modules/qv_gui     widgets, animator, shadows, look-and-feel base
 #   qv_model      source/parameters, source/processor, source/hardware, source/curves
 #                                    the product code that needs no window
-#   qv_editor     source/gui         the product's editor
-#   Calvexa       source/plugin      the plug-in itself (cmake/Plugin.cmake)
+#   qv_gui_theme    source/gui/theme     the product's look, fonts, colours and hint texts
+#   qv_gui_graph    source/gui/graph     the response-curve tree
+#   qv_gui_analyser source/gui/analyser  the spectrum analyser's view and settings window
+#   qv_gui_chart    source/gui/chart     the chart: handles, read-outs, panel, meters
+#                                        (above both the graph and the analyser)
+#   qv_gui_params   source/gui/params    the band-controls panel
+#   qv_editor       source/gui/editor    the editor window, menus and header
+#   Calvexa         source/plugin        the plug-in itself (cmake/Plugin.cmake)
 #
 # Each layer is a static library whose sources are the *.cpp files found under
 # its folders, so a new file joins its layer without a change here. A layer
 # sees only its own headers and those of the layers it links: its folders are
 # offered to the compiler through a folder of links under the build tree
 # (include/<layer>/<name> -> the source folder), never through a parent folder
-# shared with other layers. An include that climbs a layer therefore fails to
-# compile, and a call that climbs one fails to link.
+# shared with other layers. An include that climbs a layer, or reaches one
+# beside it, therefore fails to compile, and such a call fails to link;
+# tests/layers proves it for the edges that once made circles.
 include_guard(GLOBAL)
 
-# qv_add_layer(<target> [FOLDERS <dir>...] [ROOTS <dir>...] [LINKS <target>...])
+# qv_add_layer(<target> [FOLDERS <dir>...] [PREFIX <dir>] [ROOTS <dir>...] [LINKS <target>...])
 #   FOLDERS  folders (relative to the source tree) included as <last path part>/...
+#   PREFIX   FOLDERS are included as <PREFIX>/<last path part>/... instead (the
+#            editor's layers, each one folder of source/gui, are included as gui/...)
 #   ROOTS    folders (relative to the source tree) whose subfolders are included as they stand
 #   LINKS    the layers and libraries this layer may use
 function(qv_add_layer target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "FOLDERS;ROOTS;LINKS")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX" "FOLDERS;ROOTS;LINKS")
 
     set(include_root ${CMAKE_BINARY_DIR}/include/${target})
-    file(MAKE_DIRECTORY ${include_root})
+    set(link_root ${include_root})
+    if (arg_PREFIX)
+        set(link_root ${include_root}/${arg_PREFIX})
+    endif()
+    # A build tree configured before the layer took a PREFIX holds a link in its
+    # place; links made through it would land in the source tree.
+    if (IS_SYMLINK ${link_root})
+        file(REMOVE ${link_root})
+    endif()
+    file(MAKE_DIRECTORY ${link_root})
     set(globs)
 
     foreach (folder IN LISTS arg_FOLDERS)
         get_filename_component(name ${folder} NAME)
-        if (NOT IS_SYMLINK ${include_root}/${name})
-            file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${include_root}/${name} SYMBOLIC)
+        if (NOT IS_SYMLINK ${link_root}/${name})
+            file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${link_root}/${name} SYMBOLIC)
         endif()
         list(APPEND globs ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
     endforeach()
@@ -76,6 +94,14 @@ qv_add_layer(qv_model
     FOLDERS source/parameters source/processor source/hardware source/curves
     LINKS qv_core qv_hid qv_meters)
 
-qv_add_layer(qv_editor
-    FOLDERS source/gui
-    LINKS qv_model qv_gui)
+# The editor, one layer per folder of source/gui. The graph never sees the
+# chart (the chart hands its handles to the graph's part nodes through the
+# graph's GraphNodeHandle), and the analyser sees neither the chart nor the
+# editor; tests/layers holds the probes that keep it so.
+#            layer           its folder, included as gui/<name>   the layers it may use
+qv_add_layer(qv_gui_theme    FOLDERS source/gui/theme    PREFIX gui LINKS qv_model qv_gui)
+qv_add_layer(qv_gui_graph    FOLDERS source/gui/graph    PREFIX gui LINKS qv_gui_theme qv_model)
+qv_add_layer(qv_gui_analyser FOLDERS source/gui/analyser PREFIX gui LINKS qv_gui_theme qv_model)
+qv_add_layer(qv_gui_chart    FOLDERS source/gui/chart    PREFIX gui LINKS qv_gui_graph qv_gui_analyser)
+qv_add_layer(qv_gui_params   FOLDERS source/gui/params   PREFIX gui LINKS qv_gui_chart)
+qv_add_layer(qv_editor       FOLDERS source/gui/editor   PREFIX gui LINKS qv_gui_params qv_gui_analyser qv_model)

@@ -1,5 +1,6 @@
 #include "parameters/ParamsManager.h"
 #include "qv_core/commands/QvCommand.h"
+#include <optional>
 
 namespace
 {
@@ -73,6 +74,8 @@ CalvexaParamsManager::CalvexaParamsManager (juce::AudioProcessor* owner)
 
     for (const auto& band : autoQBands)
         autoQSetters.add (new AutoQSetter (*this, band[0], band[1], band[2]));
+
+    publishSavedSettings();
 }
 
 void CalvexaParamsManager::buildAutomatableParameter (int id)
@@ -128,6 +131,32 @@ void CalvexaParamsManager::discardPendingHostWrites()
             parameter->discardPendingHostWrite();
 }
 
+SavedSettings CalvexaParamsManager::getSavedSettings() const
+{
+    SavedSettings settings;
+    settings.rows = const_cast<CalvexaPreset&> (preset).snapshotRows;
+
+    for (int slot = 0; slot < SavedSettings::numInternalValues; ++slot)
+        settings.internalValues[(size_t) slot] = getNonAutomatableParamValue (SavedSettings::internalIndexes[(size_t) slot]);
+
+    return settings;
+}
+
+SavedSettings CalvexaParamsManager::getPublishedSettings() const
+{
+    const std::lock_guard<std::mutex> lock (publishedLock);
+    return published;
+}
+
+void CalvexaParamsManager::publishSavedSettings()
+{
+    const std::lock_guard<std::mutex> lock (publishedLock);
+    published.rows = preset.snapshotRows;
+
+    for (int slot = 0; slot < SavedSettings::numInternalValues; ++slot)
+        published.internalValues[(size_t) slot] = getNonAutomatableParamValue (SavedSettings::internalIndexes[(size_t) slot]);
+}
+
 juce::QvDawParameter* CalvexaParamsManager::getHostParameter (int id) const
 {
     if (auto* record = getAutomatableParameter (id))
@@ -145,6 +174,8 @@ void CalvexaParamsManager::setParamValue (AutomatableParamListener* source, int 
     // Nothing that is not a number may reach a range, a table or a row.
     if (! std::isfinite (value))
         return;
+
+    const ScopedPublication publication (*this);
 
     if (isRestoringState)
     {
@@ -195,6 +226,13 @@ void CalvexaParamsManager::setParamValue (AutomatableParamListener* source, int 
 
 void CalvexaParamsManager::setNonAutomatableParamValue (NonAutomatableParamListener* source, int id, juce::var value)
 {
+    // Meters and hover state change often and are not saved: only the saved
+    // values are published.
+    std::optional<ScopedPublication> publication;
+
+    if (SavedSettings::slotOf (id) >= 0)
+        publication.emplace (*this);
+
     QvParamsManager::setNonAutomatableParamValue (source, id, value);
 
     if (id == ParamData::naLinkedEngage)
@@ -228,6 +266,7 @@ void CalvexaParamsManager::handleAsyncUpdate()
 
 void CalvexaParamsManager::recallCurrentSnapshot()
 {
+    const ScopedPublication publication (*this);
     cancelPendingUpdate();
 
     const auto justLoaded = stateJustLoaded;
@@ -283,6 +322,7 @@ void CalvexaParamsManager::copyChannel()
     if (selectedChannelCache != 0 && selectedChannelCache != 1)
         return;
 
+    const ScopedPublication publication (*this);
     const auto& from = selectedChannelCache == 0 ? leftIds : rightIds;
     const auto& to = selectedChannelCache == 0 ? rightIds : leftIds;
 
@@ -306,6 +346,8 @@ void CalvexaParamsManager::pasteFromClipboard()
     if (! clipboardValid)
         return;
 
+    const ScopedPublication publication (*this);
+
     // "SNAPSHOT" is not pasted: the values land in the current snapshot.
     applyWithLinkersSilenced ([this] {
         for (int id = 0; id < ParamData::idSnapshot; ++id)
@@ -317,6 +359,8 @@ void CalvexaParamsManager::pasteToAllSnapshots()
 {
     if (! clipboardValid)
         return;
+
+    const ScopedPublication publication (*this);
 
     applyWithLinkersSilenced ([this] {
         for (int id = 0; id < ParamData::idSnapshot; ++id)
@@ -335,6 +379,7 @@ bool CalvexaParamsManager::commandListenerCallback (juce::QvCommand* command)
         return false;
 
     const auto& name = command->getName();
+    const ScopedPublication publication (*this); // undo and redo replace many values
 
     if (name == Ids::qvCalvexa::copy)
         copyToClipboard();

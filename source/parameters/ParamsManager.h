@@ -4,10 +4,12 @@
 #include "parameters/ParameterLinkers.h"
 #include "parameters/UndoManager.h"
 #include "parameters/Preset.h"
+#include "parameters/SavedSettings.h"
 #include "parameters/Ids.h"
 #include "qv_core/commands/CommandListener.h"
 #include "qv_core/params/QvDawParameter.h"
 #include "qv_core/params/ThreadBarierNonAutomatableParameter.h"
+#include <mutex>
 
 /**
     The parameter store of this product.
@@ -19,7 +21,8 @@
     legal values, dropping unchanged values, snapshot switching, the channel
     copy when the mode returns to STEREO and the engage copy of "LINKED ENGAGE".
 
-    Message thread only, like its base; isRestoringState may be read anywhere.
+    Message thread only, like its base; isRestoringState may be read anywhere,
+    and the published copy of the saved settings may be read on any thread.
 */
 class CalvexaParamsManager : public juce::QvParamsManager,
                              private juce::AsyncUpdater,
@@ -77,6 +80,46 @@ public:
     static const std::array<int, numChannelPairs> leftIds, rightIds;
 
     //==============================================================================
+    // The saved settings (snapshot rows and saved internal values) for the
+    // host's state calls, which may come on any thread.
+
+    /** Message thread: the saved settings as the store holds them now. */
+    SavedSettings getSavedSettings() const;
+
+    /** Any thread: the saved settings as they stood when the message thread
+        last finished an operation that may change them. Copied under a lock
+        that only the message thread (for the length of one copy) and state
+        calls take, never the audio thread. */
+    SavedSettings getPublishedSettings() const;
+
+    /**
+        Message thread: brackets one operation that may change the saved
+        settings (a write with everything it sets off, a recall, a paste, a
+        state load). When the outermost bracket closes, the settings are
+        published as they are then, so that other threads see them as they
+        were before the operation or after it, never half-way.
+    */
+    class ScopedPublication
+    {
+    public:
+        explicit ScopedPublication (CalvexaParamsManager& m)
+            : manager (m)
+        {
+            ++manager.openPublications;
+        }
+
+        ~ScopedPublication()
+        {
+            if (--manager.openPublications == 0)
+                manager.publishSavedSettings();
+        }
+
+    private:
+        CalvexaParamsManager& manager;
+        JUCE_DECLARE_NON_COPYABLE (ScopedPublication)
+    };
+
+    //==============================================================================
     // The catalogue's ranges, texts and initial values.
 
     static juce::NormalisableRange<double> getRangeForParam (int index, bool interpolate);
@@ -106,6 +149,9 @@ private:
     void applyWithGesture (int id, float value);
     void applyWithLinkersSilenced (const std::function<void()>& apply);
 
+    /** Message thread: copies the saved settings for other threads. */
+    void publishSavedSettings();
+
     int selectedChannelCache = 0;
     CalvexaUndoManager undoManager { *this };
     CalvexaPreset preset { *this };
@@ -115,6 +161,10 @@ private:
     juce::OwnedArray<juce::ThreadBarierNonAutomatableParameter> barriers;
     juce::OwnedArray<StereoParameterLinker> linkers;
     juce::OwnedArray<AutoQSetter> autoQSetters;
+
+    int openPublications = 0;
+    mutable std::mutex publishedLock;
+    SavedSettings published;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CalvexaParamsManager)
 };

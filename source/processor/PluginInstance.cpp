@@ -25,6 +25,11 @@ CalvexaPluginInstance::CalvexaPluginInstance (EditorFactory editorFactory)
     , readinessHandOff (*manager, ParamData::naProcessorReadyToPlay)
 {
     jassert (manager != nullptr);
+
+    // JUCE makes the weak-reference master on first use, without a lock: made
+    // here, before any other thread can see the instance, it is only read later.
+    masterReference.getSharedPointer (this);
+
     installDefaultDialogs();
     installHardwareLinkHooks();
     audioPath.registerParamListeners();
@@ -157,6 +162,8 @@ void CalvexaPluginInstance::createDefaultPresetsFile()
 
 bool CalvexaPluginInstance::loadPresetFromFile (const juce::File& file)
 {
+    // A host state still queued was set before this load: it lands first.
+    hostState.applyQueuedState();
     loadPresetFileContents (file);
 
     // Whatever refused the file, the flag must not stay set.
@@ -227,6 +234,8 @@ void CalvexaPluginInstance::applyPresetBlock (const juce::MemoryBlock& block)
 
 void CalvexaPluginInstance::resetCurrentSnapshot()
 {
+    hostState.applyQueuedState(); // a host state set before the reset lands first
+
     if (hardwareLink.beginLoadingPreset)
         hardwareLink.beginLoadingPreset();
 
@@ -516,88 +525,22 @@ void CalvexaPluginInstance::bridgeRequestHardwareRecall()
 }
 
 //==============================================================================
-namespace
-{
-/** Runs a job on the message thread and waits until it has run. On the
-        message thread (or with no message manager) it runs at once. Returns
-        false when it has not run within the time given; it then still runs
-        later, so it must hold nothing the caller owns. */
-bool runOnMessageThreadAndWait (std::function<void()> job, int timeoutMs)
-{
-    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr
-        || juce::MessageManager::existsAndIsCurrentThread())
-    {
-        job();
-        return true;
-    }
-
-    struct Call
-    {
-        std::function<void()> job;
-        juce::WaitableEvent done { true };
-    };
-
-    auto call = std::make_shared<Call>();
-    call->job = std::move (job);
-
-    if (! juce::MessageManager::callAsync ([call] { call->job(); call->done.signal(); }))
-        return false;
-
-    return call->done.wait ((double) timeoutMs);
-}
-}
-
 void CalvexaPluginInstance::getStateInformation (juce::MemoryBlock& destData)
 {
-    // The rows and internal values belong to the message thread: a host that
-    // asks from another thread has the chunk written there, whole.
-    auto chunk = std::make_shared<juce::MemoryBlock>();
-
-    const auto written = runOnMessageThreadAndWait ([safeThis = juce::WeakReference<CalvexaPluginInstance> (this), chunk] {
-        if (auto* self = safeThis.get())
-        {
-            StateTree::writeState (*self->manager, *chunk);
-            const juce::ScopedLock lock (self->lastChunkLock);
-            self->lastChunk = *chunk;
-        }
-    },
-                                                    stateCallTimeoutMs);
-
-    if (written)
-    {
-        destData = *chunk;
-        return;
-    }
-
-    // The message thread did not answer in time (blocked by the host, which
-    // may be waiting for this call): the last chunk written is the most
-    // recent consistent one there is.
-    const juce::ScopedLock lock (lastChunkLock);
-    destData = lastChunk;
+    hostState.writeChunk (destData);
 }
 
 void CalvexaPluginInstance::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0 || (size_t) sizeInBytes > StateTree::maxStateBytes)
-        return;
-
-    // The manager belongs to the message thread: a host that restores state
-    // from another thread has the load carried out there and waits for it,
-    // so that every value reads as restored when this returns.
-    runOnMessageThreadAndWait ([safeThis = juce::WeakReference<CalvexaPluginInstance> (this),
-                                copy = juce::MemoryBlock (data, (size_t) sizeInBytes)] {
-        if (auto* self = safeThis.get())
-            self->restoreHostState (copy);
-    },
-                               stateCallTimeoutMs);
+    hostState.readChunk (data, sizeInBytes);
 }
 
-void CalvexaPluginInstance::restoreHostState (const juce::MemoryBlock& chunk)
+void CalvexaPluginInstance::restoreHostState (const SavedSettings& settings)
 {
     // Values the unit reported before the restore must not land after it;
     // host writes not yet applied are dropped by the reader.
     if (bridge != nullptr)
         bridge->discardPendingFromUnit();
 
-    StateTree::readState (*manager, chunk.getData(), (int) chunk.getSize(), false);
+    StateTree::applySettings (*manager, settings);
 }

@@ -4,6 +4,7 @@
 #include "hardware/link/HidManager.h"
 #include "parameters/ParamsManager.h"
 #include "processor/CalvexaAudioPath.h"
+#include "processor/HostStateCalls.h"
 #include "processor/PresetFiles.h"
 #include "qv_core/commands/CommandManager.h"
 #include "qv_core/plugin/QvPluginInstance.h"
@@ -51,11 +52,16 @@ public:
 
     const juce::String getProgramName (int) override { return getName(); }
 
-    /** Any thread: the state chunk, written on the message thread. */
+    /** Any thread: the chunk of the current state, serialised on the calling
+        thread without waiting for any other (see HostStateCalls). */
     void getStateInformation (juce::MemoryBlock& destData) override;
     void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override { getStateInformation (destData); }
-    /** Any thread: restores a state chunk on the message thread and returns
-        once it is applied. */
+
+    /** Any thread: restores a state chunk. On the message thread everything
+        is applied before it returns; from another thread it is applied
+        before it returns unless the message thread does not answer in a
+        short time, and is then queued as the instance's state (see
+        HostStateCalls). A block that holds no state changes nothing. */
     void setStateInformation (const void* data, int sizeInBytes) override;
     void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override { setStateInformation (data, sizeInBytes); }
 
@@ -202,10 +208,6 @@ public:
     void stopAutoConnectTimer() { stopTimer(); }
     bool isAutoConnectTimerRunning() const { return isTimerRunning(); }
 
-    /** How long a state call made on another thread waits for the message
-        thread before it gives up waiting. */
-    static constexpr int stateCallTimeoutMs = 5000;
-
     /** Lets tests look at what the instance keeps to itself; defined by the
         tests only. */
     struct TestAccess;
@@ -237,8 +239,8 @@ private:
     void savePresetAsDefault();
     void loadHiddenPreset();
 
-    /** Message thread: a host state chunk replaces the values. */
-    void restoreHostState (const juce::MemoryBlock& chunk);
+    /** Message thread: the settings of a host state chunk replace the store's. */
+    void restoreHostState (const SavedSettings& settings);
 
     /** The reading behind loadPresetFromFile; sets presetLoadSucceeded. */
     void loadPresetFileContents (const juce::File& file);
@@ -263,11 +265,7 @@ private:
     juce::ThreadBarierNonAutomatableParameter readinessHandOff;
     CalvexaAudioPath audioPath { *manager };
     TimerRestart timerRestart { *this };
-
-    // The last chunk written on the message thread, for a state call from
-    // another thread that the message thread does not answer in time.
-    juce::CriticalSection lastChunkLock;
-    juce::MemoryBlock lastChunk;
+    HostStateCalls hostState { *manager, [this] (const SavedSettings& settings) { restoreHostState (settings); } };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CalvexaPluginInstance)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CalvexaPluginInstance)

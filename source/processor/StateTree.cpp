@@ -31,8 +31,6 @@ float getOldParamDefaultValue (int position) noexcept
 
 namespace StateTree
 {
-const int savedInternalValues[21] = { 1, 2, 3, 4, 5, 14, 15, 32, 33, 34, 35, 37, 38, 39, 40, 41, 42, 43, 47, 51, 52 };
-
 namespace
 {
     const juce::Identifier currentRootType ("CALVEXA_1_3_0");
@@ -50,8 +48,6 @@ namespace
     constexpr int maxTreeDepth = 8;
     constexpr int maxXmlDepth = 16;
     constexpr int maxPresetPathLength = 4096;
-
-    using Rows = std::array<SnapshotRow, CalvexaPreset::numSnapshots>;
 
     //==============================================================================
     /** Walks JUCE's binary value-tree form without building anything, checking
@@ -298,34 +294,20 @@ namespace
         // clang-format on
     }
 
-    bool isSavedInternalValue (int index)
-    {
-        return std::find (std::begin (savedInternalValues), std::end (savedInternalValues), index) != std::end (savedInternalValues);
-    }
-
     //==============================================================================
-    /** Everything a read collects before it changes anything. */
-    struct PendingLoad
+    /** An internal value of the block laid over the settings it is read into.
+        A missing or unusable value keeps the one the settings hold. */
+    void collectInternalValue (const SavedSettings& current, SavedSettings& load, int index, const juce::ValueTree& entry)
     {
-        Rows rows;
-        std::vector<std::pair<int, juce::var>> internalValues;
-        bool selectSecondChannel = false;
-    };
-
-    void collectInternalValue (const CalvexaParamsManager& manager, PendingLoad& load, int index, const juce::ValueTree& entry)
-    {
-        if (! isSavedInternalValue (index))
+        if (SavedSettings::slotOf (index) < 0 || ! entry.hasProperty (valueProperty))
             return;
 
         // A state never moves an instance that already claims a unit onto another.
-        if (index == ParamData::naConnectedDevSn && (int) manager.getNonAutomatableParamValue (index) != 0)
+        if (index == ParamData::naConnectedDevSn && (int) current.internalValue (index) != 0)
             return;
 
-        const auto value = entry.hasProperty (valueProperty) ? entry.getProperty (valueProperty)
-                                                             : manager.getNonAutomatableParamValue (index);
-
-        if (auto checked = checkedInternalValue (index, value); ! checked.isVoid())
-            load.internalValues.emplace_back (index, checked);
+        if (auto checked = checkedInternalValue (index, entry.getProperty (valueProperty)); ! checked.isVoid())
+            load.internalValue (index) = checked;
     }
 
     /** A row or parameter number read from outside input, or -1 when the
@@ -343,7 +325,7 @@ namespace
         return (int) property;
     }
 
-    void collectSnapshots (const juce::ValueTree& root, PendingLoad& load, bool legacy)
+    void collectSnapshots (const juce::ValueTree& root, SavedSettings& load, bool legacy)
     {
         for (const auto& snapshot : root)
         {
@@ -378,7 +360,7 @@ namespace
         }
     }
 
-    void collectSettings (const CalvexaParamsManager& manager, const juce::ValueTree& root, PendingLoad& load, bool legacy)
+    void collectSettings (const SavedSettings& current, const juce::ValueTree& root, SavedSettings& load, bool legacy)
     {
         for (const auto& settings : root)
         {
@@ -399,11 +381,11 @@ namespace
                     if (old < 0 || old > 56)
                         continue;
 
-                    collectInternalValue (manager, load, old < 11 ? old : old + 3, entry);
+                    collectInternalValue (current, load, old < 11 ? old : old + 3, entry);
                 }
                 else if (id.isInt())
                 {
-                    collectInternalValue (manager, load, (int) id, entry);
+                    collectInternalValue (current, load, (int) id, entry);
                 }
             }
         }
@@ -417,7 +399,7 @@ namespace
     };
 
     /** The old XML state, collected into the pending load. */
-    XmlState collectXmlState (const juce::uint8* bytes, size_t size, PendingLoad& load)
+    XmlState collectXmlState (const juce::uint8* bytes, size_t size, SavedSettings& load)
     {
         if (size <= 8 || juce::ByteOrder::littleEndianInt (bytes) != xmlMagic)
             return XmlState::notXml;
@@ -479,7 +461,7 @@ namespace
 
             if (n == ParamData::idEqMode && old > 1.0f)
             {
-                load.selectSecondChannel = true;
+                load.internalValue (ParamData::naSelectedChannel) = 1;
                 old -= 2.0f;
             }
 
@@ -492,49 +474,44 @@ namespace
         return XmlState::collected;
     }
 
-    //==============================================================================
-    void applyLoad (CalvexaParamsManager& manager, const PendingLoad& load)
+    /** The snapshot the rows select, written into column "SNAPSHOT" of every
+        row as the manager holds it. */
+    int selectStoredSnapshot (std::array<SnapshotRow, CalvexaPreset::numSnapshots>& rows)
     {
-        // A host write made before the load and not yet applied would land
-        // after it; the load announces every value to the host instead.
-        manager.discardPendingHostWrites();
-        manager.isRestoringState = true;
-
-        if (load.selectSecondChannel)
-            manager.setNonAutomatableParamValue (nullptr, ParamData::naSelectedChannel, 1);
-
-        auto& rows = manager.getPreset().snapshotRows;
-        rows = load.rows;
-
-        for (const auto& [index, value] : load.internalValues)
-            if (auto* barrier = manager.getBarrier (index))
-                barrier->setValue (value);
-
-        // The end sequence: select the stored snapshot, apply its row with the
-        // linkers off, then let the recall apply it once more and close the load.
         const auto snapshot = juce::jlimit (0, CalvexaPreset::numSnapshots - 1, (int) rows[0][ParamData::idSnapshot]);
-        manager.setCurrentSnapshot (snapshot);
 
         for (auto& row : rows)
             row[ParamData::idSnapshot] = (float) snapshot;
 
-        manager.setLinkersEnabled (false);
+        return snapshot;
+    }
 
-        const auto& current = rows[(size_t) snapshot];
+    void applyInternalValues (CalvexaParamsManager& manager, const SavedSettings& settings)
+    {
+        for (int slot = 0; slot < SavedSettings::numInternalValues; ++slot)
+        {
+            const auto index = SavedSettings::internalIndexes[(size_t) slot];
+            const auto& value = settings.internalValues[(size_t) slot];
+            const auto held = manager.getNonAutomatableParamValue (index);
 
-        for (int id = 0; id < ParamData::idSnapshot; ++id)
-            manager.setParamValue (nullptr, id, current[(size_t) id]);
+            // A state never moves an instance that claims a unit onto another,
+            // also when the unit was claimed after the state was read.
+            if (index == ParamData::naConnectedDevSn && (int) held != 0)
+                continue;
 
-        manager.stateJustLoaded = true;
-        manager.setParamValue (nullptr, ParamData::idSnapshot, current[ParamData::idSnapshot]);
+            // The type too: the store then holds what the settings say, and a
+            // chunk written afterwards is byte for byte the one they give.
+            if (! value.isVoid() && ! value.equalsWithSameType (held))
+                manager.setNonAutomatableParamValue (nullptr, index, value);
+        }
     }
 } // namespace
 
 //==============================================================================
-juce::ValueTree createStateTree (const CalvexaParamsManager& manager)
+juce::ValueTree createStateTree (const SavedSettings& settings)
 {
     juce::ValueTree root (currentRootType);
-    const auto& rows = const_cast<CalvexaParamsManager&> (manager).getPreset().snapshotRows;
+    const auto& rows = settings.rows;
 
     for (int s = 0; s < CalvexaPreset::numSnapshots; ++s)
     {
@@ -553,26 +530,31 @@ juce::ValueTree createStateTree (const CalvexaParamsManager& manager)
         root.appendChild (snapshot, nullptr);
     }
 
-    juce::ValueTree settings (settingsType);
+    juce::ValueTree settingsNode (settingsType);
 
-    for (auto index : savedInternalValues)
+    for (auto index : SavedSettings::internalIndexes)
     {
         juce::ValueTree entry (naParamType);
         entry.setProperty (nameProperty, juce::String (ParamData::naParamName[index]), nullptr);
         entry.setProperty (paramIdProperty, index, nullptr);
-        entry.setProperty (valueProperty, manager.getNonAutomatableParamValue (index), nullptr);
-        settings.appendChild (entry, nullptr);
+        entry.setProperty (valueProperty, settings.internalValue (index), nullptr);
+        settingsNode.appendChild (entry, nullptr);
     }
 
-    root.appendChild (settings, nullptr);
+    root.appendChild (settingsNode, nullptr);
     return root;
 }
 
-void writeState (const CalvexaParamsManager& manager, juce::MemoryBlock& destData)
+juce::ValueTree createStateTree (const CalvexaParamsManager& manager)
+{
+    return createStateTree (manager.getSavedSettings());
+}
+
+void writeState (const SavedSettings& settings, juce::MemoryBlock& destData)
 {
     destData.reset();
     juce::MemoryOutputStream out (destData, false);
-    createStateTree (manager).writeToStream (out);
+    createStateTree (settings).writeToStream (out);
 }
 
 bool isWellFormedValueTreeStream (const void* data, size_t size)
@@ -651,41 +633,32 @@ bool isSafeToParseAsXml (const juce::String& text)
     return true;
 }
 
-ReadResult readState (CalvexaParamsManager& manager, const void* data, int sizeInBytes, bool isPresetFile)
+Reading readSettings (const SavedSettings& current, const void* data, int sizeInBytes, bool isPresetFile)
 {
-    jassert (juce::MessageManager::existsAndIsCurrentThread());
-
-    auto refuse = [&manager] (ReadResult result) {
-        // Nothing was applied: leave no flag set that would block later loads
-        // or host automation.
-        manager.presetLoading = false;
-        return result;
-    };
+    Reading reading;
 
     if (data == nullptr || sizeInBytes <= 0 || (size_t) sizeInBytes > maxStateBytes)
-        return refuse (ReadResult::notAState);
+        return reading;
 
     const auto* bytes = static_cast<const juce::uint8*> (data);
     const auto size = (size_t) sizeInBytes;
-
-    PendingLoad load;
-    load.rows = manager.getPreset().snapshotRows;
+    auto load = current;
 
     switch (collectXmlState (bytes, size, load))
     {
     case XmlState::collected:
-        applyLoad (manager, load);
-        return ReadResult::applied;
+        selectStoredSnapshot (load.rows);
+        return { ReadResult::applied, std::move (load) };
 
     case XmlState::refused:
-        return refuse (ReadResult::notAState);
+        return reading;
 
     case XmlState::notXml:
         break;
     }
 
     if (! isWellFormedValueTreeStream (bytes, size))
-        return refuse (ReadResult::notAState);
+        return reading;
 
     juce::MemoryInputStream in (bytes, size, false);
     const auto root = juce::ValueTree::readFromStream (in);
@@ -693,14 +666,68 @@ ReadResult readState (CalvexaParamsManager& manager, const void* data, int sizeI
     const bool legacy = root.hasType (legacyRootType);
 
     if (! legacy && ! root.hasType (currentRootType))
-        return refuse (root.isValid() ? ReadResult::unknownRoot : ReadResult::notAState);
+    {
+        reading.result = root.isValid() ? ReadResult::unknownRoot : ReadResult::notAState;
+        return reading;
+    }
 
     collectSnapshots (root, load, legacy);
 
     if (legacy || ! isPresetFile)
-        collectSettings (manager, root, load, legacy);
+        collectSettings (current, root, load, legacy);
 
-    applyLoad (manager, load);
+    selectStoredSnapshot (load.rows);
+    return { ReadResult::applied, std::move (load) };
+}
+
+void applySettings (CalvexaParamsManager& manager, const SavedSettings& settings)
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+
+    // Other threads see the settings from before the load until it is whole.
+    const CalvexaParamsManager::ScopedPublication publication (manager);
+
+    // A host write made before the load and not yet applied would land
+    // after it; the load announces every value to the host instead.
+    manager.discardPendingHostWrites();
+    manager.isRestoringState = true;
+    manager.setLinkersEnabled (false);
+
+    // The internal values first: "SELECTED CHANNEL" and "LINKED ENGAGE" then
+    // act on the rows as they are saved, and the rows land last, unchanged.
+    applyInternalValues (manager, settings);
+
+    // The end sequence: select the stored snapshot, apply its row with the
+    // linkers off, then let the recall apply it once more and close the load.
+    auto& rows = manager.getPreset().snapshotRows;
+    rows = settings.rows;
+    const auto snapshot = selectStoredSnapshot (rows);
+    manager.setCurrentSnapshot (snapshot);
+
+    const auto& current = rows[(size_t) snapshot];
+
+    for (int id = 0; id < ParamData::idSnapshot; ++id)
+        manager.setParamValue (nullptr, id, current[(size_t) id]);
+
+    manager.stateJustLoaded = true;
+    manager.setParamValue (nullptr, ParamData::idSnapshot, current[ParamData::idSnapshot]);
+}
+
+ReadResult readState (CalvexaParamsManager& manager, const void* data, int sizeInBytes, bool isPresetFile)
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+
+    auto reading = readSettings (manager.getSavedSettings(), data, sizeInBytes, isPresetFile);
+
+    if (reading.result != ReadResult::applied)
+    {
+        // Nothing was applied: leave no flag set that would block later loads
+        // or host automation.
+        manager.presetLoading = false;
+        return reading.result;
+    }
+
+    applySettings (manager, reading.settings);
     return ReadResult::applied;
 }
 

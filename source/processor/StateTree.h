@@ -1,5 +1,6 @@
 #pragma once
 
+#include "parameters/SavedSettings.h"
 #include <juce_data_structures/juce_data_structures.h>
 
 class CalvexaParamsManager;
@@ -25,7 +26,7 @@ namespace StateTree
 constexpr size_t maxStateBytes = 4 * 1024 * 1024;
 
 /** The non-automatable indexes that are saved and restored. */
-extern const int savedInternalValues[21];
+inline constexpr const auto& savedInternalValues = SavedSettings::internalIndexes;
 
 /** What a read recognised and applied. */
 enum class ReadResult
@@ -35,15 +36,40 @@ enum class ReadResult
     notAState    ///< unreadable or refused bytes: nothing changed
 };
 
-/** The current settings as a tree of type "CALVEXA_1_3_0". */
+/** What a read of a block found. */
+struct Reading
+{
+    ReadResult result = ReadResult::notAState;
+
+    /** With `applied`: the settings the block gives. */
+    SavedSettings settings;
+};
+
+/** The settings as a tree of type "CALVEXA_1_3_0". */
+juce::ValueTree createStateTree (const SavedSettings& settings);
+
+/** The manager's current settings as a tree; message thread. */
 juce::ValueTree createStateTree (const CalvexaParamsManager& manager);
 
-/** The tree in binary form, replacing the block's contents. */
-void writeState (const CalvexaParamsManager& manager, juce::MemoryBlock& destData);
+/** The tree in binary form, replacing the block's contents. Any thread. */
+void writeState (const SavedSettings& settings, juce::MemoryBlock& destData);
 
-/** Reads any of the three formats into the manager. With `isPresetFile`
-        the internal values of a current tree are not restored. Message thread
-        or the host's state thread. */
+/** Reads any of the three formats over `current`: rows the block does not
+        hold, and internal values it does not hold or holds in a form that is
+        refused, keep those of `current`; "CONNECTED DEV SN" is taken only
+        while `current` holds none. With `isPresetFile` the internal values of
+        a current tree are not read. Reads nothing but its arguments, so any
+        thread may call it. */
+Reading readSettings (const SavedSettings& current, const void* data, int sizeInBytes, bool isPresetFile);
+
+/** Message thread: makes `settings` the manager's, all of it before it
+        returns: the internal values (a remembered "CONNECTED DEV SN" is kept),
+        the rows, and the stored snapshot's row applied with the linkers off.
+        The recall it queues applies that row once more and ends the load. */
+void applySettings (CalvexaParamsManager& manager, const SavedSettings& settings);
+
+/** Message thread: readSettings over the manager's settings, then
+        applySettings. A block that holds no state changes nothing. */
 ReadResult readState (CalvexaParamsManager& manager, const void* data, int sizeInBytes, bool isPresetFile);
 
 /** A value of an old state (normalised) in today's units. */

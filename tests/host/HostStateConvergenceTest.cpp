@@ -4,6 +4,16 @@
 
 #include "HostedPluginFixture.h"
 
+// The plug-in's component as the VST3 interface declares it, for calls that
+// go to it directly rather than through JUCE's hosting.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wextra"
+#include <pluginterfaces/base/ibstream.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#pragma GCC diagnostic pop
+
 // A restore or a reopened project must leave the host reading exactly the
 // values that were saved, whatever host writes were still on their way and
 // whichever thread made the state calls.
@@ -129,6 +139,217 @@ void letHostValuesSettle (juce::AudioPluginInstance& plugin)
                                   5000);
 }
 
+/** The plug-in's own state (its tree, then its wrapper's private block)
+    with the tree changed. */
+juce::MemoryBlock withTreeChanged (const juce::MemoryBlock& componentState, const std::function<void (juce::ValueTree&)>& change)
+{
+    juce::MemoryInputStream in (componentState, false);
+    auto tree = juce::ValueTree::readFromStream (in);
+    const auto treeEnd = (size_t) in.getPosition();
+
+    change (tree);
+
+    juce::MemoryOutputStream out;
+    tree.writeToStream (out);
+    out.write (static_cast<const char*> (componentState.getData()) + treeEnd, componentState.getSize() - treeEnd);
+    return out.getMemoryBlock();
+}
+
+/** JUCE's host keeps the component's state as base 64 inside its XML. */
+juce::XmlElement* componentElementOf (juce::XmlElement* hostXml)
+{
+    auto* component = hostXml != nullptr ? hostXml->getChildByName ("IComponent") : nullptr;
+
+    if (component == nullptr)
+        ADD_FAILURE() << "the host state has no component state";
+
+    return component;
+}
+
+/** The plug-in's own state inside the host's. */
+juce::MemoryBlock componentPartOf (const juce::MemoryBlock& hostState)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    juce::MemoryBlock componentState;
+
+    if (auto* component = componentElementOf (xml.get()))
+        componentState.fromBase64Encoding (component->getAllSubText());
+
+    return componentState;
+}
+
+/** The host's state with the plug-in's own tree changed. */
+juce::MemoryBlock withPluginTree (const juce::MemoryBlock& hostState, const std::function<void (juce::ValueTree&)>& change)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    auto* component = componentElementOf (xml.get());
+
+    if (component == nullptr)
+        return hostState;
+
+    const auto changed = withTreeChanged (componentPartOf (hostState), change);
+    component->deleteAllTextElements();
+    component->addTextElement (changed.toBase64Encoding());
+
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (*xml, result);
+    return result;
+}
+
+/** Sets the saved internal value of that name in a plug-in's tree. */
+void setSavedInternalValue (juce::ValueTree& tree, const juce::String& name, const juce::var& value)
+{
+    for (auto entry : tree.getChildWithName ("SETTINGS"))
+    {
+        if (entry.getProperty ("NAME").toString() == name)
+        {
+            entry.setProperty ("VALUE", value, nullptr);
+            return;
+        }
+    }
+
+    ADD_FAILURE() << "the plug-in's state saves no \"" << name << "\"";
+}
+
+/** The state the plug-in shows now, with its internal values unlike their
+    initial ones and the preset it names set to `presetName`. */
+juce::MemoryBlock stateWithInternalValuesOfItsOwn (juce::AudioPluginInstance& plugin, const juce::String& presetName)
+{
+    juce::MemoryBlock current;
+    plugin.getStateInformation (current);
+
+    return withPluginTree (current, [&] (juce::ValueTree& tree) {
+        setSavedInternalValue (tree, "SELECTED PRESET", "/presets/" + presetName + ".qvrp");
+        setSavedInternalValue (tree, "GRAPH SCALE", 1);
+        setSavedInternalValue (tree, "HINTS VISIBLE", true);
+        setSavedInternalValue (tree, "CHANNEL FOCUS", 0.5);
+        setSavedInternalValue (tree, "ANALYSER SPEED", 0.25);
+        setSavedInternalValue (tree, "LINKED ENGAGE", true);
+    });
+}
+
+/** Holds up whatever thread tells the host of the first gesture on a
+    parameter, inside that call, until it is let go: as a host does that
+    takes a lock in the call which another of its threads holds. */
+struct GestureHold : juce::AudioProcessorParameter::Listener
+{
+    void parameterValueChanged (int, float) override {}
+
+    void parameterGestureChanged (int, bool starting) override
+    {
+        if (starting && armed.exchange (false))
+        {
+            holding.signal();
+            letGo.wait (20000);
+        }
+    }
+
+    std::atomic<bool> armed { true };
+    juce::WaitableEvent holding { true };
+    juce::WaitableEvent letGo { true };
+};
+
+/** A stream over a memory block, as a host hands one to a plug-in's state
+    calls. It offers no other interface, so the plug-in reads it piece by
+    piece. */
+class StateStream : public Steinberg::IBStream
+{
+public:
+    StateStream() = default;
+    explicit StateStream (const juce::MemoryBlock& contents)
+        : data (contents) {}
+
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID, void** object) override
+    {
+        *object = nullptr;
+        return Steinberg::kNoInterface;
+    }
+
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+    Steinberg::tresult PLUGIN_API read (void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesRead) override
+    {
+        const auto n = (Steinberg::int32) juce::jmin ((size_t) juce::jmax (0, numBytes), data.getSize() - position);
+        data.copyTo (buffer, (int) position, (size_t) n);
+        position += (size_t) n;
+
+        if (numBytesRead != nullptr)
+            *numBytesRead = n;
+
+        return Steinberg::kResultTrue;
+    }
+
+    Steinberg::tresult PLUGIN_API write (void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesWritten) override
+    {
+        data.insert (buffer, (size_t) juce::jmax (0, numBytes), position);
+        position += (size_t) juce::jmax (0, numBytes);
+
+        if (numBytesWritten != nullptr)
+            *numBytesWritten = numBytes;
+
+        return Steinberg::kResultTrue;
+    }
+
+    Steinberg::tresult PLUGIN_API seek (Steinberg::int64 pos, Steinberg::int32 mode, Steinberg::int64* result) override
+    {
+        const auto base = mode == kIBSeekCur ? (Steinberg::int64) position : (mode == kIBSeekEnd ? (Steinberg::int64) data.getSize() : 0);
+        position = (size_t) juce::jlimit ((Steinberg::int64) 0, (Steinberg::int64) data.getSize(), base + pos);
+
+        if (result != nullptr)
+            *result = (Steinberg::int64) position;
+
+        return Steinberg::kResultTrue;
+    }
+
+    Steinberg::tresult PLUGIN_API tell (Steinberg::int64* pos) override
+    {
+        if (pos != nullptr)
+            *pos = (Steinberg::int64) position;
+
+        return Steinberg::kResultTrue;
+    }
+
+    juce::MemoryBlock data;
+    size_t position = 0;
+};
+
+/** The plug-in's component, for state calls made on it directly, as a host
+    does that calls the VST3 interface itself. */
+Steinberg::Vst::IComponent& componentOf (juce::AudioPluginInstance& plugin)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = static_cast<Steinberg::Vst::IComponent*> (client.getIComponentPtr()); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    };
+
+    Visitor visitor;
+    plugin.getExtensions (visitor);
+    jassert (visitor.component != nullptr);
+    return *visitor.component;
+}
+
+juce::MemoryBlock getComponentState (juce::AudioPluginInstance& plugin)
+{
+    StateStream stream;
+    EXPECT_EQ (componentOf (plugin).getState (&stream), Steinberg::kResultTrue);
+    return stream.data;
+}
+
+void setComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state)
+{
+    StateStream stream (state);
+    EXPECT_EQ (componentOf (plugin).setState (&stream), Steinberg::kResultTrue);
+}
+
+double millisecondsFor (const std::function<void()>& call)
+{
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    call();
+    return juce::Time::getMillisecondCounterHiRes() - start;
+}
+
 class HostStateConvergence : public HostedPluginTest,
                              public ::testing::WithParamInterface<bool>
 {
@@ -201,7 +422,92 @@ TEST_P (HostStateConvergence, OffStepHostWritesReopenAsTheHostShowedThem)
     EXPECT_EQ (differences (plugin(), shown), juce::String());
 }
 
+TEST_P (HostStateConvergence, ASetFollowedByAGetGivesBackWhatWasSetInternalValuesIncluded)
+{
+    const auto fromOtherThread = GetParam();
+    juce::Random random (99);
+    scrambleEveryParameter (plugin(), random);
+    letHostValuesSettle (plugin());
+
+    const auto before = saveState (plugin(), fromOtherThread);
+    const auto state = stateWithInternalValuesOfItsOwn (plugin(), "Bright vocal");
+    ASSERT_NE (state, before);
+
+    restoreState (plugin(), state, fromOtherThread);
+    EXPECT_EQ (saveState (plugin(), fromOtherThread), state) << "right after the restore";
+
+    runHostMessageLoopFor (300);
+    EXPECT_EQ (saveState (plugin(), fromOtherThread), state) << "after the message loop ran";
+}
+
 INSTANTIATE_TEST_SUITE_P (StateCalls, HostStateConvergence, ::testing::Values (false, true),
                           [] (const auto& testParam) { return testParam.param ? "FromAnotherThread" : "FromTheMessageThread"; });
+
+} // namespace
+
+namespace
+{
+using namespace qv_host_test;
+
+TEST_F (HostedPluginTest, StateCallsWhileThePluginsMessageThreadIsHeldUpReturnAtOnceWithTheCurrentState)
+{
+    // Two states to restore and the one the plug-in shows, each with values
+    // of its own.
+    juce::Random random (4321);
+    scrambleEveryParameter (plugin(), random);
+    letHostValuesSettle (plugin());
+    const auto older = componentPartOf (stateWithInternalValuesOfItsOwn (plugin(), "older"));
+    scrambleEveryParameter (plugin(), random);
+    letHostValuesSettle (plugin());
+    const auto newerHostState = stateWithInternalValuesOfItsOwn (plugin(), "newer");
+    const auto newer = componentPartOf (newerHostState);
+    const auto newerValues = valuesOfState (newerHostState);
+    scrambleEveryParameter (plugin(), random);
+    letHostValuesSettle (plugin());
+    const auto current = getComponentState (plugin());
+
+    // A snapshot switch makes the plug-in's message thread tell the host of a
+    // gesture, and the host holds it up in that call. JUCE's hosting would
+    // then wait for it itself (it holds the parameter's lock meanwhile), so
+    // the state calls go to the plug-in's component directly.
+    auto* snapshot = parameterNamed ("SNAPSHOT");
+    ASSERT_NE (snapshot, nullptr);
+    GestureHold hold;
+    snapshot->addListener (&hold);
+    snapshot->setValue (snapshot->getValue() < 0.5f ? 1.0f : 0.0f);
+    ASSERT_TRUE (qv_host::runMessageLoopUntil ([&] { return hold.holding.wait (0); }, 5000));
+
+    juce::MemoryBlock atFirst, afterOlder, afterNewer;
+    const auto msGet = millisecondsFor ([&] { atFirst = getComponentState (plugin()); });
+    const auto msSetOlder = millisecondsFor ([&] { setComponentState (plugin(), older); });
+    afterOlder = getComponentState (plugin());
+    const auto msSetNewer = millisecondsFor ([&] { setComponentState (plugin(), newer); });
+    afterNewer = getComponentState (plugin());
+
+    hold.letGo.signal();
+
+    EXPECT_EQ (atFirst, current);
+    EXPECT_EQ (afterOlder, older);
+    EXPECT_EQ (afterNewer, newer);
+
+    // None stalls the host: a moment's wait for the message thread at the
+    // first set, none after it. (The bounds leave room for a slow build;
+    // a call that waited for the message thread to be let go would take the
+    // whole hold.)
+    EXPECT_LT (msGet, 1000.0);
+    EXPECT_LT (msSetOlder, 2000.0);
+    EXPECT_LT (msSetNewer, 1000.0);
+
+    // Once the message thread is free the newer state is applied, and the
+    // older one never lands after it.
+    letHostValuesSettle (plugin());
+    EXPECT_EQ (differences (plugin(), newerValues), juce::String());
+    EXPECT_EQ (getComponentState (plugin()), newer);
+    snapshot->removeListener (&hold);
+
+    // The plug-in does not wait for its message thread for a while after a
+    // wait ran out; let that pass before the next test in this process.
+    runHostMessageLoopFor (2500);
+}
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "gui/analyser/CvxFftSettingsWindow.h"
 
-#include "gui/editor/HintBar.h"
 #include "gui/theme/Cvx_GUI.h"
+#include "gui/theme/HintTexts.h"
 #include "parameters/ParamData.h"
 #include "qv_core/text/NumericTextEntry.h"
 
@@ -54,7 +54,7 @@ CvxFftSettingsComponent::CvxFftSettingsComponent (juce::QvParamsManager& m, std:
 {
     // The tooltips are the hint bar's texts of the values, without bold tokens.
     const auto hint = [&hintText] (int id) {
-        return hintText != nullptr ? hintText (id) : HintBar::getNonAutomatableParamHint (id, false);
+        return hintText != nullptr ? hintText (id) : Cvx_GUI::nonAutomatableParamHint (id, false);
     };
 
     powerButton.setComponentID ("button");

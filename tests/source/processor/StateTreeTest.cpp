@@ -2,6 +2,7 @@
 #include <qv_test/MessageLoop.h>
 #include "processor/PluginInstance.h"
 #include "processor/StateTree.h"
+#include "StateTestHelpers.h"
 
 namespace
 {
@@ -375,4 +376,38 @@ TEST (StateTree, aRestoreUndoesHostWritesNotYetApplied)
 
         EXPECT_EQ (chunkOf (instance), saved) << "round " << round;
     }
+}
+
+TEST (StateTree, aRestoreOnTheMessageThreadHasAppliedEverySavedValueWhenItReturns)
+{
+    CalvexaPluginInstance instance;
+    auto& m = instance.getCalvexaParamsManager();
+    const auto wanted = state_test::distinctSettings (m.getSavedSettings(), 1, true);
+    const auto chunk = state_test::chunkOf (wanted);
+
+    // No message-loop turn between the call and the checks.
+    instance.setStateInformation (chunk.getData(), (int) chunk.getSize());
+
+    for (const auto& c : state_test::internalValuesUnlikeTheInitialOnes())
+    {
+        ASSERT_FALSE (wanted.internalValue (c.index).equalsWithSameType (ParamData::getNonAutomatableInitValue (c.index)))
+            << ParamData::naParamName[c.index] << " is saved at its initial value: the case shows nothing";
+
+        const auto held = m.getNonAutomatableParamValue (c.index);
+        EXPECT_TRUE (held.equalsWithSameType (wanted.internalValue (c.index)))
+            << ParamData::naParamName[c.index] << ": " << held.toString() << " held, " << wanted.internalValue (c.index).toString() << " saved";
+    }
+
+    EXPECT_EQ (m.getCurrentSnapshot(), 5);
+
+    for (int id = 0; id < ParamData::numAutomatableParams; ++id)
+        EXPECT_EQ (m.getParamValue (id), wanted.rows[5][(size_t) id]) << ParamData::paramName[id];
+
+    EXPECT_TRUE (m.getSavedSettings() == wanted);
+    EXPECT_EQ (chunkOf (instance), chunk);
+
+    // The recall that closes the load changes none of it.
+    qv_test::drainMessageQueue();
+    EXPECT_TRUE (m.getSavedSettings() == wanted);
+    EXPECT_FALSE (m.isRestoringState.load());
 }

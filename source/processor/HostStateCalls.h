@@ -1,0 +1,106 @@
+#pragma once
+
+#include "parameters/SavedSettings.h"
+#include <juce_events/juce_events.h>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+class CalvexaParamsManager;
+
+/**
+    The host's two state calls, which a host may make on any thread.
+
+    Writing a chunk never waits for another thread. On the message thread it
+    reads the store; elsewhere it reads the copy that the parameter manager
+    publishes after every operation that may change the saved settings
+    (under a lock held for one copy at a time, and never by the audio thread).
+    Either way it serialises on the calling thread.
+
+    Reading a chunk first reads the block, on the calling thread, over the
+    current settings; a block that holds no state is refused there and changes
+    nothing. What it gives is queued, and from that moment it is the
+    instance's state: a chunk written afterwards, on any thread, is written
+    from it, and only a newer state replaces it before it is applied. The
+    message thread applies the newest queued state, whole:
+
+    - on the message thread at once, before the call returns;
+    - from another thread the call posts the application and waits for it,
+      but not for long. The calling thread may hold something the message
+      thread needs before it can get to the state (a lock the host takes in a
+      call the plug-in makes on it, or the framework's message-manager lock);
+      then the message thread cannot apply it until the call has returned.
+      A call that runs out of time returns with the state queued, and for a
+      while afterwards calls from other threads do not wait at all: a host
+      that loads a session of many instances this way stalls once, briefly,
+      not once per instance.
+*/
+class HostStateCalls : private juce::AsyncUpdater
+{
+public:
+    /** `apply` makes a state the store's; it is called on the message thread. */
+    HostStateCalls (CalvexaParamsManager& manager, std::function<void (const SavedSettings&)> apply);
+    ~HostStateCalls() override;
+
+    /** Any thread; never waits for another thread. Replaces the block's
+        contents with the state chunk of the current settings. */
+    void writeChunk (juce::MemoryBlock& destData) const;
+
+    /** Any thread. Applies a state chunk, or queues it (see the class
+        comment). Returns false, having changed and queued nothing, when the
+        block holds no state. */
+    bool readChunk (const void* data, int sizeInBytes);
+
+    /** Message thread: applies the queued state now, if there is one. */
+    void applyQueuedState();
+
+    /** Any thread: whether a state waits for the message thread. */
+    bool hasQueuedState() const;
+
+    /** How long a call from another thread waits for the message thread to
+        begin applying its state. */
+    static constexpr int pickUpWaitMs = 200;
+
+    /** How much longer it waits once the message thread has begun. */
+    static constexpr int applyWaitMs = 500;
+
+    /** How long after a wait that ran out calls from other threads do not wait. */
+    static constexpr int noWaitAfterUnansweredMs = 2000;
+
+    /** Lets tests look at what the class keeps to itself; defined by the tests only. */
+    struct TestAccess;
+
+private:
+    /** Message thread. */
+    void handleAsyncUpdate() override { applyQueuedState(); }
+
+    /** The queued state, else the store's settings (message thread) or the
+        published copy (any other thread). */
+    SavedSettings currentSettings() const;
+
+    /** Makes `settings` the queued state; returns its number. */
+    juce::uint64 enqueue (SavedSettings settings);
+
+    /** Another thread: waits, within bounds, until the state numbered
+        `number` is applied or replaced by a newer one. */
+    void waitUntilApplied (juce::uint64 number);
+
+    /** When a call last waited for the message thread in vain, on a
+        monotonic clock in milliseconds (0: never). Shared by all instances,
+        since they share the message thread. */
+    static std::atomic<juce::int64> lastUnansweredWaitMs;
+
+    CalvexaParamsManager& manager;
+    const std::function<void (const SavedSettings&)> apply;
+
+    mutable std::mutex lock;
+    std::condition_variable progress;
+    std::optional<SavedSettings> queued;
+    juce::uint64 queuedNumber = 0;  // the newest state queued
+    juce::uint64 startedNumber = 0; // the newest state whose application began
+    juce::uint64 appliedNumber = 0; // the newest state applied
+
+    JUCE_DECLARE_NON_COPYABLE (HostStateCalls)
+};

@@ -1,0 +1,371 @@
+// The host's state calls made on threads other than the message thread,
+// while the message thread runs, while it is busy, and racing its changes;
+// meant to be run under ThreadSanitizer as well.
+
+#include <gtest/gtest.h>
+#include <qv_test/MessageLoop.h>
+
+#include "StateTestHelpers.h"
+#include "processor/PluginInstance.h"
+#include "qv_core/commands/QvCommand.h"
+
+#include <chrono>
+#include <thread>
+
+struct CalvexaPluginInstance::TestAccess
+{
+    static HostStateCalls& hostState (CalvexaPluginInstance& instance) { return instance.hostState; }
+};
+
+struct HostStateCalls::TestAccess
+{
+    /** Each test starts as if no call had ever waited in vain. */
+    static void forgetUnansweredWaits() { HostStateCalls::lastUnansweredWaitMs = 0; }
+
+    /** When a call last gave up waiting for the message thread; 0 if none did. */
+    static juce::int64 lastUnansweredWait() { return HostStateCalls::lastUnansweredWaitMs.load(); }
+};
+
+namespace
+{
+using namespace ParamData;
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince (Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
+}
+
+/** Runs `calls` on a thread of its own. The message thread (this one) runs
+    its message loop meanwhile, or, with `messageThreadBusy`, is held up until
+    the calls are done, as when the host keeps it waiting. */
+void onAnotherThread (const std::function<void()>& calls, bool messageThreadBusy)
+{
+    std::atomic<bool> done { false };
+    std::thread caller ([&] {
+        calls();
+        done = true;
+    });
+
+    if (! messageThreadBusy)
+        qv_test::runMessageLoopUntil ([&] { return done.load(); }, 30000);
+
+    caller.join();
+}
+
+juce::MemoryBlock chunkOf (CalvexaPluginInstance& instance)
+{
+    juce::MemoryBlock chunk;
+    instance.getStateInformation (chunk);
+    return chunk;
+}
+
+void setState (CalvexaPluginInstance& instance, const juce::MemoryBlock& chunk)
+{
+    instance.setStateInformation (chunk.getData(), (int) chunk.getSize());
+}
+
+/** The state calls of an instance that no longer waits for anything. */
+bool settled (CalvexaPluginInstance& instance)
+{
+    return ! CalvexaPluginInstance::TestAccess::hostState (instance).hasQueuedState();
+}
+
+/** The host's view of every parameter, as normalised values. */
+std::vector<float> hostValues (CalvexaPluginInstance& instance)
+{
+    std::vector<float> values;
+
+    for (auto* parameter : instance.getParameters())
+        values.push_back (parameter->getValue());
+
+    return values;
+}
+
+class HostStateCallsThreaded : public ::testing::Test
+{
+protected:
+    void SetUp() override { HostStateCalls::TestAccess::forgetUnansweredWaits(); }
+
+    CalvexaPluginInstance instance;
+    CalvexaParamsManager& m = instance.getCalvexaParamsManager();
+    const SavedSettings initial = m.getSavedSettings();
+    const SavedSettings a = state_test::distinctSettings (initial, 1);
+    const SavedSettings b = state_test::distinctSettings (initial, 2);
+    const juce::MemoryBlock chunkA = state_test::chunkOf (a);
+    const juce::MemoryBlock chunkB = state_test::chunkOf (b);
+};
+
+} // namespace
+
+TEST_F (HostStateCallsThreaded, aChunkWrittenOnAnotherThreadIsTheCurrentStateAfterEveryKindOfChange)
+{
+    auto withGesture = [this] (int id, float value) {
+        m.beginParamGesture (nullptr, id);
+        m.setParamValue (nullptr, id, value);
+        m.endParamGesture (nullptr, id);
+    };
+
+    // Every gesture opens a step of the undo history.
+    juce::int64 now = 0;
+    m.getUndoManager().setClock ([&now] { return now += 1000; });
+
+    auto command = [this] (const juce::Identifier& name) {
+        juce::QvCommand c (name);
+        m.commandListenerCallback (&c);
+    };
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes {
+        { "an editor edit", [&] { withGesture (idEq1GainL, 4.5f); } },
+        { "host automation", [&] { instance.getParameters()[idHpfFreqR]->setValue (0.7f); } },
+        { "a snapshot switch and its recall", [&] { withGesture (idSnapshot, 4.0f); } },
+        { "an undo", [&] { command (Ids::qvCalvexa::undo); } },
+        { "a paste into every snapshot", [&] {
+             withGesture (idEq3GainR, -3.0f);
+             command (Ids::qvCalvexa::copy);
+             withGesture (idEq3GainR, 0.0f);
+             command (Ids::qvCalvexa::pasteToAll);
+         } },
+        { "a mode change that copies a channel", [&] {
+             withGesture (idEqMode, 1.0f);
+             withGesture (idEq2FreqR, 1000.0f);
+             m.setNonAutomatableParamValue (nullptr, naSelectedChannel, 1);
+             withGesture (idEqMode, 0.0f);
+         } },
+        { "an internal value handed over from another thread", [&] {
+             std::thread other ([&] { m.getBarrier (naGraphScale)->setValue (1); });
+             other.join();
+         } },
+        { "an internal value set on the message thread", [&] { m.setNonAutomatableParamValue (nullptr, naSelectedPreset, "/presets/x.qvrp"); } },
+        { "a host state", [&] { setState (instance, chunkA); } },
+        { "a preset", [&] { StateTree::readState (m, chunkB.getData(), (int) chunkB.getSize(), true); } },
+    };
+
+    for (const auto& [name, change] : changes)
+    {
+        const auto before = chunkOf (instance);
+        change();
+        qv_test::runMessageLoopFor (50);
+
+        const auto onMessageThread = chunkOf (instance);
+        ASSERT_NE (onMessageThread, before) << name << " changed nothing saved: the case shows nothing";
+
+        juce::MemoryBlock onOtherThread;
+        onAnotherThread ([&] { instance.getStateInformation (onOtherThread); }, true);
+        EXPECT_EQ (onOtherThread, onMessageThread) << "after " << name;
+    }
+}
+
+TEST_F (HostStateCallsThreaded, theSettingsOtherThreadsSeeDuringLoadsAreAlwaysOneWholeState)
+{
+    std::atomic<bool> stop { false };
+    std::atomic<int> reads { 0 };
+    std::atomic<int> mixed { 0 };
+
+    // What chunks are written from, read as often as possible.
+    std::thread host ([&] {
+        while (! stop)
+        {
+            const auto seen = m.getPublishedSettings();
+
+            if (seen != initial && seen != a && seen != b)
+                ++mixed;
+
+            ++reads;
+        }
+    });
+
+    for (int round = 0; round < 100; ++round)
+    {
+        setState (instance, round % 2 == 0 ? chunkA : chunkB);
+        qv_test::runMessageLoopFor (1);
+    }
+
+    stop = true;
+    host.join();
+
+    EXPECT_GT (reads.load(), 100);
+    EXPECT_EQ (mixed.load(), 0);
+}
+
+TEST_F (HostStateCallsThreaded, aStateSetFromAnotherThreadIsAppliedBeforeTheCallReturns)
+{
+    std::vector<float> seenByTheHost;
+    bool appliedOnReturn = false;
+    juce::MemoryBlock written;
+
+    onAnotherThread ([&] {
+        setState (instance, chunkA);
+        appliedOnReturn = settled (instance) && m.getPublishedSettings() == a;
+        seenByTheHost = hostValues (instance);
+        instance.getStateInformation (written);
+    },
+                     false);
+
+    EXPECT_TRUE (appliedOnReturn);
+    EXPECT_EQ (written, chunkA);
+    EXPECT_TRUE (m.getSavedSettings() == a);
+    EXPECT_EQ (seenByTheHost, hostValues (instance));
+}
+
+TEST_F (HostStateCallsThreaded, whileTheMessageThreadIsBusyAStateSetCountsAtOnceAndTheNewestWins)
+{
+    const auto before = chunkOf (instance);
+    const juce::MemoryBlock garbage ("not a state at all", 18);
+    juce::MemoryBlock atFirst, afterA, afterB, afterGarbage;
+    double msGet = 0, msSetA = 0, msSetB = 0;
+    juce::int64 gaveUpAtA = 0, gaveUpAtB = 0;
+
+    onAnotherThread ([&] {
+        auto start = Clock::now();
+        instance.getStateInformation (atFirst);
+        msGet = millisecondsSince (start);
+
+        start = Clock::now();
+        setState (instance, chunkA);
+        msSetA = millisecondsSince (start);
+        gaveUpAtA = HostStateCalls::TestAccess::lastUnansweredWait();
+        instance.getStateInformation (afterA);
+
+        start = Clock::now();
+        setState (instance, chunkB);
+        msSetB = millisecondsSince (start);
+        gaveUpAtB = HostStateCalls::TestAccess::lastUnansweredWait();
+        instance.getStateInformation (afterB);
+
+        setState (instance, garbage);
+        instance.getStateInformation (afterGarbage);
+    },
+                     true);
+
+    EXPECT_EQ (atFirst, before);
+    EXPECT_EQ (afterA, chunkA);
+    EXPECT_EQ (afterB, chunkB);
+    EXPECT_EQ (afterGarbage, chunkB) << "a refused block replaced the queued state";
+
+    // Nothing waits for seconds. The first set waits a moment for the message
+    // thread and gives up; the next one does not wait at all. (The bounds
+    // leave room for a slow build: reading and writing a chunk take most of it.)
+    EXPECT_LT (msGet, 1000.0);
+    EXPECT_GE (msSetA, (double) HostStateCalls::pickUpWaitMs);
+    EXPECT_LT (msSetA, 2000.0);
+    EXPECT_NE (gaveUpAtA, 0);
+    EXPECT_EQ (gaveUpAtB, gaveUpAtA) << "the second set waited again";
+    EXPECT_LT (msSetB, 1000.0);
+
+    // Not applied yet, but already the state on the message thread too.
+    EXPECT_TRUE (m.getSavedSettings() == initial);
+    EXPECT_EQ (chunkOf (instance), chunkB);
+
+    EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return settled (instance); }));
+    EXPECT_TRUE (m.getSavedSettings() == b);
+
+    // The older state never lands later.
+    qv_test::runMessageLoopFor (100);
+    EXPECT_TRUE (m.getSavedSettings() == b);
+    EXPECT_EQ (chunkOf (instance), chunkB);
+}
+
+TEST_F (HostStateCallsThreaded, aStateSetOnTheMessageThreadReplacesAnOlderQueuedOne)
+{
+    onAnotherThread ([&] { setState (instance, chunkA); }, true);
+    ASSERT_FALSE (settled (instance));
+
+    setState (instance, chunkB);
+    EXPECT_TRUE (settled (instance));
+    EXPECT_TRUE (m.getSavedSettings() == b);
+
+    qv_test::runMessageLoopFor (100);
+    EXPECT_TRUE (m.getSavedSettings() == b);
+    EXPECT_EQ (chunkOf (instance), chunkB);
+}
+
+TEST_F (HostStateCallsThreaded, aPresetLoadedWhileAHostStateIsQueuedLandsOnTopOfIt)
+{
+    onAnotherThread ([&] { setState (instance, chunkA); }, true);
+    ASSERT_FALSE (settled (instance));
+
+    // The user loads a preset before the message thread got to the host's
+    // state: the state set first is applied first.
+    const juce::TemporaryFile preset (".qvrp");
+    ASSERT_TRUE (preset.getFile().replaceWithData (chunkB.getData(), chunkB.getSize()));
+    instance.dialogs.showWarning = [] (const juce::String&, const juce::String&) {};
+    ASSERT_TRUE (instance.loadPresetFromFile (preset.getFile()));
+    qv_test::drainMessageQueue();
+
+    // A preset brings its rows, not the internal values.
+    const auto settings = m.getSavedSettings();
+    EXPECT_TRUE (settled (instance));
+    EXPECT_EQ (settings.rows, b.rows);
+
+    for (int slot = 0; slot < SavedSettings::numInternalValues; ++slot)
+        EXPECT_TRUE (settings.internalValues[(size_t) slot].equalsWithSameType (a.internalValues[(size_t) slot]))
+            << naParamName[SavedSettings::internalIndexes[(size_t) slot]];
+}
+
+TEST (HostStateCallsManyInstances, aBusyMessageThreadStallsTheirStateCallsOnceNotOncePerInstance)
+{
+    HostStateCalls::TestAccess::forgetUnansweredWaits();
+    std::vector<std::unique_ptr<CalvexaPluginInstance>> instances;
+
+    for (int i = 0; i < 12; ++i)
+        instances.push_back (std::make_unique<CalvexaPluginInstance>());
+
+    // A state that names one internal value and nothing else: reading it costs
+    // next to nothing (also under a sanitizer), so the time is the waiting.
+    juce::ValueTree tree ("CALVEXA_1_3_0");
+    juce::ValueTree settings ("SETTINGS");
+    settings.appendChild (juce::ValueTree ("NA_PARAM").setProperty ("PARAM_ID", (int) naSelectedPreset, nullptr).setProperty ("VALUE", "/presets/session.qvrp", nullptr), nullptr);
+    tree.appendChild (settings, nullptr);
+    juce::MemoryOutputStream out;
+    tree.writeToStream (out);
+    const auto chunk = out.getMemoryBlock();
+
+    auto expected = instances.front()->getCalvexaParamsManager().getSavedSettings();
+    expected.internalValue (naSelectedPreset) = "/presets/session.qvrp";
+    const auto expectedChunk = state_test::chunkOf (expected);
+    double msAll = 0;
+
+    onAnotherThread ([&] {
+        const auto start = Clock::now();
+
+        for (auto& instance : instances)
+            setState (*instance, chunk);
+
+        msAll = millisecondsSince (start);
+    },
+                     true);
+
+    EXPECT_LT (msAll, 1000.0);
+
+    for (auto& instance : instances)
+        EXPECT_EQ (chunkOf (*instance), expectedChunk);
+
+    EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] {
+        return std::all_of (instances.begin(), instances.end(), [] (auto& i) { return settled (*i); });
+    }));
+
+    // An instance that goes before its queued state is applied takes it along.
+    const auto last = state_test::chunkOf (state_test::distinctSettings (instances.back()->getCalvexaParamsManager().getSavedSettings(), 4));
+    onAnotherThread ([&] { setState (*instances.back(), last); }, true);
+    instances.pop_back();
+    qv_test::drainMessageQueue();
+}
+
+TEST (PluginInstanceThreads, weakReferencesMadeOnTwoThreadsAtOnceShareTheInstancesMaster)
+{
+    CalvexaPluginInstance instance;
+    std::atomic<int> seen { 0 };
+
+    auto refer = [&] {
+        const juce::WeakReference<CalvexaPluginInstance> reference (&instance);
+
+        if (reference.get() == &instance)
+            ++seen;
+    };
+
+    std::thread first (refer), second (refer);
+    first.join();
+    second.join();
+    EXPECT_EQ (seen.load(), 2);
+}

@@ -33,7 +33,7 @@ CalvexaPluginInstance::CalvexaPluginInstance (EditorFactory editorFactory)
     installDefaultDialogs();
     installHardwareLinkHooks();
     audioPath.registerParamListeners();
-    bridge = std::make_unique<CalvexaHidBridge> (*this, *manager);
+    bridge = makeBridge();
     deviceManager = CalvexaHidManager::acquire();
     addCommandListener (manager);
     startTimer (autoConnectIntervalMs);
@@ -447,7 +447,7 @@ void CalvexaPluginInstance::tryToConnectNow (qvhid::DeviceRef chosenUnit)
         return;
     }
 
-    auto candidate = std::make_unique<CalvexaHidBridge> (*this, *manager);
+    auto candidate = makeBridge();
     const auto remembered = (juce::int64) manager->getNonAutomatableParamValue (ParamData::naConnectedDevSn);
 
     // A previous bridge that still waits for its unit gives it up first.
@@ -476,6 +476,12 @@ void CalvexaPluginInstance::tryToConnectNow (qvhid::DeviceRef chosenUnit)
         sendCommand (std::make_unique<juce::QvCommand> (Ids::qvCalvexa::showDeviceSelector));
 
     startAutoConnectTimer();
+}
+
+std::unique_ptr<CalvexaHidBridge> CalvexaPluginInstance::makeBridge()
+{
+    CalvexaHidBridge::Owner& owner = *this;
+    return std::make_unique<CalvexaHidBridge> (owner, *manager);
 }
 
 void CalvexaPluginInstance::unitConnectionChanged (bool connected)

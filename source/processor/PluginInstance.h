@@ -22,7 +22,8 @@ class CalvexaAudioProcessorEditor;
 */
 class CalvexaPluginInstance : public juce::QvPluginInstance,
                               private juce::Timer,
-                              public juce::CommandManager
+                              public juce::CommandManager,
+                              private CalvexaHidBridge::Owner
 {
 public:
     /** Builds the editor of an instance. The editor lives in a layer above this
@@ -190,11 +191,6 @@ public:
     void bridgeEndLoadingPreset();
     void bridgeRequestHardwareRecall();
 
-    /** Any thread: the bridge's unit was opened, or lost or released. The
-        instance's hand-off is the one owner of "IS CONNECTED", which follows
-        on the message thread; on a loss auto-connect starts again. */
-    void unitConnectionChanged (bool connected);
-
     /** Message thread: the auto-connect step, at once. The auto-connect timer
         runs it every 1000 ms; the device selector runs it with the unit the
         user chose. Does nothing while "SHOULD BE CONNECTED" is false;
@@ -215,6 +211,11 @@ public:
 private:
     /** Message thread, every 1000 ms while the auto-connect timer runs. */
     void timerCallback() override { tryToConnectNow(); }
+
+    /** Any thread: the bridge's unit was opened, or lost or released. The
+        instance's hand-off is the one owner of "IS CONNECTED", which follows
+        on the message thread; on a loss auto-connect starts again. */
+    void unitConnectionChanged (bool connected) override;
 
     static constexpr int autoConnectIntervalMs = 1000;
 
@@ -252,6 +253,9 @@ private:
     bool writeCurrentState (const juce::File& target);
     void setSelectedPreset (const juce::File& file);
     void installDefaultDialogs();
+
+    /** A bridge that reports to this instance, not yet attached to a unit. */
+    std::unique_ptr<CalvexaHidBridge> makeBridge();
 
     /** Points the hardware-link hooks at the current bridge. */
     void installHardwareLinkHooks();

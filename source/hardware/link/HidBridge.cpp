@@ -1,6 +1,5 @@
 #include "hardware/link/HidBridge.h"
 #include "parameters/ParamsManager.h"
-#include "processor/PluginInstance.h"
 
 #include <cstring>
 
@@ -10,9 +9,9 @@ constexpr std::uint8_t storedBankBit = 0x01;
 constexpr double silentMeterDb = -120.0;
 } // namespace
 
-CalvexaHidBridge::CalvexaHidBridge (CalvexaPluginInstance& instanceToUse, CalvexaParamsManager& managerToUse,
+CalvexaHidBridge::CalvexaHidBridge (Owner& ownerToTell, CalvexaParamsManager& managerToUse,
                                     juce::HidAutomatableParameter::Clock clock)
-    : instance (instanceToUse)
+    : owner (ownerToTell)
     , manager (managerToUse)
 {
     for (int id = 0; id < numAutomatable; ++id)
@@ -283,7 +282,7 @@ void CalvexaHidBridge::hidConnectionCallback (bool connected)
     // A newly opened unit always starts with the connect sequence, whatever a
     // preset load or recall left in the word while no unit was there.
     protocol.store (makeWord (waitMainFrame, recallDone));
-    instance.unitConnectionChanged (connected);
+    owner.unitConnectionChanged (connected);
 }
 
 //==============================================================================

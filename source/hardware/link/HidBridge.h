@@ -14,7 +14,6 @@
 #include <functional>
 #include <memory>
 
-class CalvexaPluginInstance;
 class CalvexaParamsManager;
 
 /**
@@ -72,11 +71,24 @@ public:
 
     static constexpr int numAutomatable = ParamData::numAutomatableParams;
 
+    /** What the bridge tells the one that owns it (the plug-in instance). */
+    class Owner
+    {
+    public:
+        virtual ~Owner() = default;
+
+        /** The bridge's unit was opened (true), or lost or released (false).
+            HID thread when the unit is opened, closed or unplugged; message
+            thread when the unit manager releases it. Must neither block nor
+            wait for the message thread. */
+        virtual void unitConnectionChanged (bool connected) = 0;
+    };
+
     /** Builds every hardware parameter object, registered with the manager and
         seeded with the plug-in's current values, all pending to be sent. Message
         thread. `clock` times the automatable objects' gestures. The bridge is
         not attached to any device here. */
-    CalvexaHidBridge (CalvexaPluginInstance& instance, CalvexaParamsManager& manager,
+    CalvexaHidBridge (Owner& owner, CalvexaParamsManager& manager,
                       juce::HidAutomatableParameter::Clock clock = &juce::HidAutomatableParameter::wallClockMs);
 
     /** Message thread. The bridge must already be released from its unit. */
@@ -88,7 +100,7 @@ public:
 
     /** HID thread when the unit is opened, closed or unplugged; message thread
         when the unit manager releases the unit. Returns to waitMainFrame and
-        tells the instance, which owns "IS CONNECTED" and, on a loss, tries to
+        tells the owner, which keeps "IS CONNECTED" and, on a loss, tries to
         connect again. */
     void hidConnectionCallback (bool connected) override;
 
@@ -178,7 +190,7 @@ private:
         the next word succeeded); fills the answer and returns true to send it. */
     bool actOnFrame (int state, int step, const char* report, int kind, char* answer);
 
-    CalvexaPluginInstance& instance;
+    Owner& owner;
     CalvexaParamsManager& manager;
 
     juce::OwnedArray<juce::HidAutomatableParameter> parameters;

@@ -1,5 +1,6 @@
 #include "Gallery.h"
 
+#include "../source/gui/chart/ChartHandleTestAccess.h"
 #include "gui/chart/ChartHandle.h"
 #include "gui/theme/Cvx_GUI.h"
 
@@ -28,17 +29,12 @@ struct CentredHandle : DigitalFilterHandle
 
     void updateHandlePosition() override
     {
-        nodeBounds.setCentre ((float) chartWidth / 2.0f, (float) chartHeight / 2.0f);
-        nodeTransform = juce::AffineTransform::translation (nodeBounds.getX(), nodeBounds.getY());
+        centreNodeOn ({ (float) getChartWidth() / 2.0f, (float) getChartHeight() / 2.0f });
     }
 
     void show (bool overEditor, bool engaged, bool hovered, bool dragged)
     {
-        isMouseOverEditor = overEditor;
-        isEngaged = engaged;
-        isHovered = hovered;
-        isDragged = dragged;
-        updateGraphAlphaColour();
+        ChartHandle::TestAccess::setLook (*this, overEditor, engaged, hovered, dragged);
         onAnimationEnd();
     }
 };

@@ -19,7 +19,7 @@ juce::MouseEvent pointerAt (ChartPanel& panel, juce::Point<float> position, juce
 /** The centre of a filter's node on the chart. */
 juce::Point<float> nodeCentre (ChartPanel& panel, int filterId)
 {
-    return chartHandleOf (panel.findPartNode (filterId))->nodeBounds.getCentre();
+    return chartHandleOf (panel.findPartNode (filterId))->getNodeBounds().getCentre();
 }
 } // namespace
 

@@ -30,7 +30,7 @@ struct ThreeRowReadOut : ChartTextBox
 {
     ThreeRowReadOut (CalvexaParamsManager& m, ChartHandle& h, int filter, juce::Colour colour,
                      std::initializer_list<std::pair<int, const char*>> rows, int x, int y, int curv)
-        : ChartTextBox (m, 0, h, { h.bypassParamId })
+        : ChartTextBox (m, 0, h, { h.getBypassParamId() })
     {
         for (const auto& [param, text] : rows)
             addValueBox (std::make_unique<HandleValueTextBox> (m, param, *this, x, y, curv, static_cast<FilterHandleId> (filter)),

@@ -1,5 +1,6 @@
 #include "Gallery.h"
 
+#include "../source/gui/chart/ChartHandleTestAccess.h"
 #include "../support/qv_test/ManualFrameClock.h"
 #include "gui/chart/ChartPartFactory.h"
 #include "gui/chart/PassiveChartTextBoxes.h"
@@ -178,11 +179,7 @@ QV_GALLERY_EXHIBIT (passive_handles)
     {
         for (auto* h : std::initializer_list<PassiveFilterHandle*> { &loBoost, &loCut, &hiBoost, &hiCut })
         {
-            h->isMouseOverEditor = true;
-            h->isEngaged = state.engaged;
-            h->isHovered = state.hovered;
-            h->isDragged = state.dragged;
-            h->updateGraphAlphaColour();
+            ChartHandle::TestAccess::setLook (*h, true, state.engaged, state.hovered, state.dragged);
             h->onAnimationEnd();
             h->updateHandlePosition();
         }

@@ -71,13 +71,13 @@ void ChartHandle::nonAutomatableParamValueChanged (int id, juce::var value)
     switch (id)
     {
     case naMouseOverEditor:
-        isMouseOverEditor = static_cast<bool> (value);
+        editorHovered = static_cast<bool> (value);
         break;
     case naMouseOverFilter:
-        isHovered = static_cast<int> (value) == static_cast<int> (filterId);
+        nodeHovered = static_cast<int> (value) == static_cast<int> (filterId);
         break;
     case naMouseDragFilter:
-        isDragged = static_cast<int> (value) == static_cast<int> (filterId);
+        nodePressed = static_cast<int> (value) == static_cast<int> (filterId);
         updateGraphAlphaColour();
         updateReadOutFade();
         return;
@@ -115,6 +115,55 @@ void ChartHandle::paramValueChanged (int id, float value)
 float ChartHandle::currentValue (int id) const
 {
     return juce::isPositiveAndBelow (id, paramsManager.getNumAutomatableParams()) ? paramsManager.getParamValue (id) : 0.0f;
+}
+
+void ChartHandle::setParamIds (int freq, int gain, int curv) noexcept
+{
+    freqParamId = freq;
+    gainParamId = gain;
+    curvParamId = curv;
+}
+
+void ChartHandle::setLimits (juce::Range<double> frequency, juce::Range<double> gain) noexcept
+{
+    freqLimits = frequency;
+    gainLimits = gain;
+}
+
+void ChartHandle::setNodeShape (juce::Point<float> size, float gapToReadOut, juce::Path outline, juce::Path outerRing, juce::Path innerRing)
+{
+    nodeBounds.setSize (size.x, size.y);
+    readOutGap = gapToReadOut;
+    outlinePath = std::move (outline);
+    outerRingPath = std::move (outerRing);
+    innerRingPath = std::move (innerRing);
+}
+
+void ChartHandle::centreNodeOn (juce::Point<float> centre)
+{
+    nodeBounds.setCentre (centre);
+    nodeTransform = juce::AffineTransform::translation (nodeBounds.getX(), nodeBounds.getY());
+}
+
+void ChartHandle::moveNodeTo (juce::Point<float> topLeft)
+{
+    nodeBounds.setPosition (topLeft);
+    nodeTransform = juce::AffineTransform::translation (nodeBounds.getX(), nodeBounds.getY());
+}
+
+void ChartHandle::setReadOut (std::unique_ptr<ChartTextBox> box, int rows)
+{
+    readOut = std::move (box);
+    readOutRows = rows;
+}
+
+float ChartHandle::hoverDistanceTo (juce::Point<float> position) const noexcept
+{
+    // A handle beyond the chart's edge is measured from the edge.
+    const auto centre = nodeBounds.getCentre();
+    const juce::Point<float> clamped { juce::jlimit (0.0f, static_cast<float> (chartWidth), centre.x),
+                                       juce::jlimit (0.0f, static_cast<float> (chartHeight), centre.y) };
+    return clamped.getDistanceFrom (position + hoverOffset);
 }
 
 bool ChartHandle::canPlace() const noexcept
@@ -372,12 +421,19 @@ void ChartHandle::endAudition()
 
 void ChartHandle::makeWheelGesture()
 {
+    makeWheelGesture (
+        [this] {
+            if (! pointerDown)
+                startDragGesture();
+        },
+        [this] { wheelRunEnded(); });
+}
+
+void ChartHandle::makeWheelGesture (std::function<void()> onStart, std::function<void()> onEnd)
+{
     wheelGesture = std::make_unique<juce::QvMouseWheelWaitableEvent> (wheelGestureMilliseconds);
-    wheelGesture->onWheelStart = [this] {
-        if (! pointerDown)
-            startDragGesture();
-    };
-    wheelGesture->onWheelEnd = [this] { wheelRunEnded(); };
+    wheelGesture->onWheelStart = std::move (onStart);
+    wheelGesture->onWheelEnd = std::move (onEnd);
 }
 
 float ChartHandle::wheelDelta (const juce::MouseWheelDetails& wheel) noexcept
@@ -417,7 +473,7 @@ int ChartHandle::alphaStateFor (bool overEditor, bool engaged, bool hovered, boo
 
 void ChartHandle::updateGraphAlphaColour()
 {
-    const auto state = alphaStateFor (isMouseOverEditor, isEngaged, isHovered, isDragged);
+    const auto state = alphaStateFor (editorHovered, filterEngaged, nodeHovered, nodePressed);
 
     if (state == alphaState)
         return;
@@ -431,9 +487,9 @@ void ChartHandle::updateGraphAlphaColour()
     outlineRate = (outlineTarget - outlineAlpha) / fadeMilliseconds;
 }
 
-void ChartHandle::setEngaged (bool engaged)
+void ChartHandle::setEngaged (bool isOn)
 {
-    isEngaged = engaged;
+    filterEngaged = isOn;
     updateGraphAlphaColour();
 }
 
@@ -584,30 +640,26 @@ juce::int64 DigitalFilterHandle::imageCacheKeyFor (int id) noexcept
 
 void DigitalFilterHandle::setDefaultSize (float width, float height)
 {
-    nodeBounds.setSize (width, height);
-    readOutGap = 5.0f * uiScale + height / 2.0f;
-
-    outlinePath.clear();
-    outerRingPath.clear();
-    innerRingPath.clear();
-
+    juce::Path outline, outerRing, innerRing;
     const auto outerWidth = 1.2f * uiScale;
     const auto innerWidth = 0.48f * uiScale;
     const juce::Rectangle<float> ellipse (0.0f, 0.0f, width, height);
-    outlinePath.addEllipse (ellipse);
+    outline.addEllipse (ellipse);
 
     const juce::PathStrokeType outerStroke (outerWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
     juce::Path ring;
     ring.addEllipse (ellipse.reduced (outerWidth / 2.0f));
-    outerStroke.createStrokedPath (outerRingPath, ring);
+    outerStroke.createStrokedPath (outerRing, ring);
 
     const auto innerInset = (outerWidth + innerWidth) / 2.0f + outerWidth / 2.0f;
     ring.clear();
     ring.addEllipse (ellipse.reduced (innerInset));
-    juce::PathStrokeType (innerWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt).createStrokedPath (innerRingPath, ring);
+    juce::PathStrokeType (innerWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt).createStrokedPath (innerRing, ring);
 
-    const auto key = imageCacheKeyFor (filterId);
-    nodeImage = {};
+    setNodeShape ({ width, height }, 5.0f * uiScale + height / 2.0f, outline, outerRing, innerRing);
+
+    const auto key = imageCacheKeyFor (getFilterId());
+    clearNodePicture();
 
     if (key == 0)
         return;

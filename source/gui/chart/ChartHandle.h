@@ -6,6 +6,8 @@
 #include "qv_gui/animation/QvVBlankComponentAnimator.h"
 #include "qv_gui/mouse/QvMouseWheelWaitableEvent.h"
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 class CVX_GraphPartNode;
@@ -64,8 +66,11 @@ public:
     /** Snaps the alphas to their targets. */
     void onAnimationEnd() override;
 
-    /** Sets isEngaged and recomputes the alphas. */
-    void setEngaged (bool engaged) override;
+    /** Sets the engaged look and recomputes the alphas. */
+    void setEngaged (bool isOn) override;
+
+    /** The filter is engaged, as the part node last said. */
+    bool isEngaged() const noexcept { return filterEngaged; }
 
     /** Ignored here: the round and passive handles, centred on the point, keep it themselves. */
     void setNodePoint (juce::Point<float> pointOnChart) override;
@@ -87,7 +92,7 @@ public:
     virtual void performDragEnd (const juce::MouseEvent& e) { juce::ignoreUnused (e); }
 
     /** Opens the value editor of the read-out's value box under the pointer; with
-        none there, toggles toggleParamId inside one gesture. */
+        none there, toggles the parameter of toggleOnDoubleClick inside one gesture. */
     virtual void doubleClicked (const juce::MouseEvent& e);
 
     /** Unless the pointer is over the read-out, marks a wheel event as being handled. */
@@ -179,14 +184,14 @@ public:
     /** True while the read-out's fade runs. */
     bool isReadOutFading() const { return readOutAnimator.getNumRunningAnimations() > 0; }
 
-    /** Puts the read-out next to the node centre, inside readOutArea: above the
+    /** Puts the read-out next to the node centre, inside the read-out area: above the
         node (readOutGap from its centre) or, with `below`, under it. A side where
         the read-out would reach the area's edge (its top at or above the area's
         top, or its top at or below the lowest top the area allows) gives way to
         the other side, and the result is kept inside the area. */
     void placeReadOut (bool below);
 
-    /** Puts the read-out above the node, kept inside readOutArea sideways only:
+    /** Puts the read-out above the node, kept inside the read-out area sideways only:
         it never changes sides and may reach past the area's top. */
     void placeReadOutAbove();
 
@@ -232,9 +237,6 @@ public:
     /** The chart's size in pixels; the read-out area follows it. Re-places as setChartGainRange. */
     void setChartSize (int width, int height) override;
 
-    /** Recomputes the alpha state from the flags; on a change starts a 250 ms fade. */
-    void updateGraphAlphaColour();
-
     /** With "AUDITING OPTION" on, writes the band to this channel's audition value
         (and in stereo mode to the other channel's too), the handle as source. */
     void startFilterAudition (ParamData::AuditionFilterId band);
@@ -264,43 +266,49 @@ public:
     bool hasOpenGestures() const noexcept { return ! openGestures.empty(); }
 
     //==============================================================================
-    juce::Path outlinePath, outerRingPath, innerRingPath;
-    juce::AffineTransform nodeTransform;
-    juce::Rectangle<float> nodeBounds;
-    float readOutGap = 0.0f;
+    // What the handle shows and stands for, for the chart panel and the tests.
 
-    CalvexaParamsManager& paramsManager;
-    const ParamData::FilterHandleId filterId;
-    const int bypassParamId;
-    const int channel;
-    juce::Image nodeImage;
-    int freqParamId = -1, gainParamId = -1, curvParamId = -1, toggleParamId = -1;
-    float handleFreq = -1.0f, handleGain = -1.0f, handleCurv = -1.0f;
-    juce::Range<float> chartGainRange { -20.0f, 20.0f };
-    juce::Range<float> chartFreqRange { 10.0f, 5000.0f };
-    juce::Range<double> gainLimits { -20.0, 20.0 };
-    juce::Range<double> freqLimits { 10.0, 5000.0 };
-    int chartWidth = 0, chartHeight = 0;
-    juce::Rectangle<int> readOutArea { 10, 10, 100, 100 };
-    juce::Point<float> hoverOffset;
-    juce::Colour colour;
-    float ringAlpha = 0.0f, imageAlpha = 0.0f, outlineAlpha = 0.0f;
-    float ringTarget = 0.0f, imageTarget = 0.0f, outlineTarget = 0.0f;
-    float ringRate = 0.0f, imageRate = 0.0f, outlineRate = 0.0f;
-    float uiScale = 1.25f;
-    int alphaState = 0;
-    bool isDragged = false, isEngaged = false, isHovered = false, isMouseOverEditor = false;
-    juce::QvMouseWheelWaitableEvent* panelWheelGesture = nullptr;
-    std::unique_ptr<juce::QvMouseWheelWaitableEvent> wheelGesture;
+    ParamData::FilterHandleId getFilterId() const noexcept { return filterId; }
+    int getChannel() const noexcept { return channel; }
+    int getBypassParamId() const noexcept { return bypassParamId; }
 
-    /** The filter's read-out; its rows set its height in setChartSize. */
-    std::unique_ptr<ChartTextBox> readOut;
-    int readOutRows = 0;
+    /** The filter's frequency, y value (gain or knob position) and third value
+        parameters, -1 for none. */
+    int getFreqParamId() const noexcept { return freqParamId; }
+    int getGainParamId() const noexcept { return gainParamId; }
+    int getCurvParamId() const noexcept { return curvParamId; }
 
-    /** Fades the read-out; declared after it, so it goes first. */
-    juce::QvVBlankComponentAnimator readOutAnimator;
+    /** The values the handle is placed by and publishes while dragged. */
+    float getHandleFreq() const noexcept { return handleFreq; }
+    float getHandleGain() const noexcept { return handleGain; }
+    float getHandleCurv() const noexcept { return handleCurv; }
 
-    /** Lets tests look at and fire the audition delay; defined by the tests only. */
+    /** The node's bounds in the chart, in pixels. */
+    juce::Rectangle<float> getNodeBounds() const noexcept { return nodeBounds; }
+
+    /** The picture the node is drawn with (the filter's colour on the chart's background). */
+    const juce::Image& getNodePicture() const noexcept { return nodeImage; }
+
+    /** How far the read-out sits from the node's centre, above or below it. */
+    float getReadOutGap() const noexcept { return readOutGap; }
+
+    /** The part of the chart the read-out is kept inside. */
+    juce::Rectangle<int> getReadOutArea() const noexcept { return readOutArea; }
+
+    int getChartWidth() const noexcept { return chartWidth; }
+    int getChartHeight() const noexcept { return chartHeight; }
+
+    /** The distance the chart panel picks the hovered handle by: from the pointer,
+        shifted by the handle's hover offset, to the node's centre held inside the chart. */
+    float hoverDistanceTo (juce::Point<float> position) const noexcept;
+
+    /** The handle's own wheel-gesture detector (null for none) and the chart
+        panel's shared one (null outside a panel). */
+    juce::QvMouseWheelWaitableEvent* getWheelGesture() const noexcept { return wheelGesture.get(); }
+    juce::QvMouseWheelWaitableEvent* getPanelWheelGesture() const noexcept { return panelWheelGesture; }
+
+    /** Lets tests look at the handle's fades and pointer state, set its looks and
+        fire the audition delay; defined by the tests only. */
     struct TestAccess;
 
 protected:
@@ -339,6 +347,57 @@ protected:
     /** A handle that hears its bypass itself keeps the state here. */
     void noteBypassed (bool isOff) noexcept { bypassed = isOff; }
 
+    //==============================================================================
+    // What the concrete handles set up and keep.
+
+    CalvexaParamsManager& paramsManager;
+    static constexpr float uiScale = 1.25f;
+
+    /** The filter's frequency, y value and third value parameters (-1 for none). */
+    void setParamIds (int freq, int gain, int curv) noexcept;
+
+    /** The parameter a double-click outside the read-out's boxes toggles (-1 for none). */
+    void toggleOnDoubleClick (int paramId) noexcept { toggleParamId = paramId; }
+
+    /** The values a drag may reach, before the chart's own limits. */
+    void setLimits (juce::Range<double> frequency, juce::Range<double> gain) noexcept;
+    juce::Range<double> getFreqLimits() const noexcept { return freqLimits; }
+    juce::Range<double> getGainLimits() const noexcept { return gainLimits; }
+
+    /** The handle's own values; the caller re-places and publishes. */
+    void storeFreq (float value) noexcept { handleFreq = value; }
+    void storeGain (float value) noexcept { handleGain = value; }
+    void storeCurv (float value) noexcept { handleCurv = value; }
+
+    juce::Range<float> getChartGainRange() const noexcept { return chartGainRange; }
+    juce::Range<float> getChartFreqRange() const noexcept { return chartFreqRange; }
+
+    /** The node's shape for a node of `size` pixels: the outline the background
+        disc fills, the two rings shown while it is dragged, and the read-out's
+        gap from the node's centre. */
+    void setNodeShape (juce::Point<float> size, float gapToReadOut, juce::Path outline, juce::Path outerRing, juce::Path innerRing);
+
+    /** Moves the node so that its centre lies on the point. */
+    void centreNodeOn (juce::Point<float> centre);
+
+    /** Moves the node so that its top left corner lies on the point. */
+    void moveNodeTo (juce::Point<float> topLeft);
+
+    /** The node has no picture (a filter without one). */
+    void clearNodePicture() { nodeImage = {}; }
+
+    /** Where the pointer is taken to be when the chart panel picks the nearest handle. */
+    void setHoverOffset (juce::Point<float> offset) noexcept { hoverOffset = offset; }
+
+    /** Takes the handle's read-out and the number of value rows it is sized for. */
+    void setReadOut (std::unique_ptr<ChartTextBox> box, int rows);
+
+    /** Creates the handle's own wheel-gesture detector with the given start and end actions. */
+    void makeWheelGesture (std::function<void()> onStart, std::function<void()> onEnd);
+
+    /** Deletes the handle's own wheel-gesture detector, so that it cannot end a drag any more. */
+    void dropWheelGesture() { wheelGesture.reset(); }
+
     /** True when both ranges are non-empty and the chart has a size: the node can be placed. */
     bool canPlace() const noexcept;
 
@@ -351,7 +410,7 @@ protected:
     /** A wheel event's step direction: deltaY, or deltaX when that is larger; negated for a reversed wheel. */
     static float wheelDelta (const juce::MouseWheelDetails& wheel) noexcept;
 
-    /** Sets nodeImage to the picture cached under `key`. When there is none, draws it
+    /** Sets the node's picture to the one cached under `key`. When there is none, draws it
         at twice the node's size (so that it stays sharp on dense displays) and caches
         it: `backdrop` in the chart's background colour, then `shape` in the filter's
         colour with a white inner shadow, both in the picture's coordinates. */
@@ -369,10 +428,47 @@ private:
 
     void updateReadOutFade();
 
+    /** Recomputes the alpha state from the flags; on a change starts a 250 ms fade. */
+    void updateGraphAlphaColour();
+
     /** Before the first drag step of a bypassed filter's node: engages the filter,
         written with the handle as source (so it clears its own flag). Not when the
         press went to the read-out's engage button. */
     void engageBeforeDrag();
+
+    juce::Path outlinePath, outerRingPath, innerRingPath;
+    juce::AffineTransform nodeTransform;
+    juce::Rectangle<float> nodeBounds;
+    float readOutGap = 0.0f;
+
+    const ParamData::FilterHandleId filterId;
+    const int bypassParamId;
+    const int channel;
+    juce::Image nodeImage;
+    int freqParamId = -1, gainParamId = -1, curvParamId = -1, toggleParamId = -1;
+    float handleFreq = -1.0f, handleGain = -1.0f, handleCurv = -1.0f;
+    juce::Range<float> chartGainRange { -20.0f, 20.0f };
+    juce::Range<float> chartFreqRange { 10.0f, 5000.0f };
+    juce::Range<double> gainLimits { -20.0, 20.0 };
+    juce::Range<double> freqLimits { 10.0, 5000.0 };
+    int chartWidth = 0, chartHeight = 0;
+    juce::Rectangle<int> readOutArea { 10, 10, 100, 100 };
+    juce::Point<float> hoverOffset;
+    juce::Colour colour;
+    float ringAlpha = 0.0f, imageAlpha = 0.0f, outlineAlpha = 0.0f;
+    float ringTarget = 0.0f, imageTarget = 0.0f, outlineTarget = 0.0f;
+    float ringRate = 0.0f, imageRate = 0.0f, outlineRate = 0.0f;
+    int alphaState = 0;
+    bool nodePressed = false, filterEngaged = false, nodeHovered = false, editorHovered = false;
+    juce::QvMouseWheelWaitableEvent* panelWheelGesture = nullptr;
+    std::unique_ptr<juce::QvMouseWheelWaitableEvent> wheelGesture;
+
+    /** The filter's read-out; its rows set its height in setChartSize. */
+    std::unique_ptr<ChartTextBox> readOut;
+    int readOutRows = 0;
+
+    /** Fades the read-out; declared after it, so it goes first. */
+    juce::QvVBlankComponentAnimator readOutAnimator;
 
     ChartTextBox::PointerPlace pointerOnReadOut;
     bool bypassed = true, nodeBeingDragged = false, inWheelStep = false, pointerDown = false;

@@ -240,11 +240,7 @@ int ChartPanel::findFilterUnder (juce::Point<float> position) const
                 return id;
         }
 
-        // A handle beyond the chart's edge is measured from the edge.
-        const auto centre = handle->nodeBounds.getCentre();
-        const juce::Point<float> clamped { juce::jlimit (0.0f, static_cast<float> (handle->chartWidth), centre.x),
-                                           juce::jlimit (0.0f, static_cast<float> (handle->chartHeight), centre.y) };
-        const auto distance = clamped.getDistanceFrom (position + handle->hoverOffset);
+        const auto distance = handle->hoverDistanceTo (position);
 
         if (distance < hoverRadius && distance < bestDistance)
         {

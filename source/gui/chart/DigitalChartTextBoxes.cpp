@@ -421,10 +421,10 @@ ParametricChartTextBox::ParametricChartTextBox (CalvexaParamsManager& manager, i
     , autoQ (digital_handle_ids::bandColour (band), ChartAutoQToggle::Style::chart)
 {
     const auto ids = bandParams (band, channelIndex);
-    hidePanelWithReadOut = false;
+    fadeOptionPanelWhenHidden();
 
     // The chart forwards press, drag and release to the toggle.
-    autoQToggle = &autoQ;
+    useAutoQToggle (autoQ);
     autoQ.setInterceptsMouseClicks (false, false);
     autoQ.setHintParamId (manager, naAutomatableParamId, autoQParamId);
     autoQ.onClick = [this] { autoQClicked(); };

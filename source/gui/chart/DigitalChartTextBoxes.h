@@ -103,12 +103,16 @@ public:
     /** The bypass as engaged or bypassed: background, engage toggle (no notification), greyed texts. */
     void showBypass (bool bypassed);
 
+protected:
     const juce::Colour accent;
     const int engagedKey, bypassedKey;
-    ChartAutoQToggle* autoQToggle = nullptr; ///< the band read-outs' AUTO-Q toggle
-    bool hidePanelWithReadOut = true;        ///< a hidden read-out hides its option panel at once (else fades it)
 
-protected:
+    /** The band read-outs' AUTO-Q toggle, hit-tested between the option button and the value boxes. */
+    void useAutoQToggle (ChartAutoQToggle& toggle) noexcept { autoQToggle = &toggle; }
+
+    /** A hidden read-out fades its option panel out instead of hiding it at once. */
+    void fadeOptionPanelWhenHidden() noexcept { hidePanelWithReadOut = false; }
+
     /** Lays the boxes out in rows right of a strip as wide as a row is high, and renders the backgrounds. */
     void layOutRows (int rows);
 
@@ -127,6 +131,9 @@ protected:
 private:
     void unhoverButtons (juce::Component* except);
     void takeButton (juce::Component& button);
+
+    ChartAutoQToggle* autoQToggle = nullptr;
+    bool hidePanelWithReadOut = true;
     bool autoQHintShown = false;
 };
 
@@ -144,6 +151,10 @@ public:
     /** The option icon for a slope and a resonant-enable value: slope + 4 x resonant. */
     static FilterIconType iconFor (float slope, float resonant) noexcept;
 
+    /** The resonance box, enabled only in resonant mode. */
+    ResonanceValueTextBox* getResonanceBox() const noexcept { return resonanceBox; }
+
+private:
     const int slopeParamId, resonantParamId;
     ResonanceValueTextBox* resonanceBox = nullptr;
 };
@@ -177,14 +188,18 @@ public:
     void resized() override;
     void paramValueChanged (int id, float value) override;
 
-    const ParamData::ParametricEqNo eqNo;
-    const int autoQParamId, shelfParamId;
-    ChartAutoQToggle autoQ;
-    BandwidthValueTextBox* bandwidthBox = nullptr;
+    /** The AUTO-Q toggle and the bandwidth box it disables. */
+    ChartAutoQToggle& getAutoQToggle() noexcept { return autoQ; }
+    BandwidthValueTextBox* getBandwidthBox() const noexcept { return bandwidthBox; }
 
 protected:
     void bypassChangedByClick (bool bypassed) override;
 
 private:
     void autoQClicked();
+
+    const ParamData::ParametricEqNo eqNo;
+    const int autoQParamId, shelfParamId;
+    ChartAutoQToggle autoQ;
+    BandwidthValueTextBox* bandwidthBox = nullptr;
 };

@@ -49,7 +49,7 @@ RoundFilterHandle::RoundFilterHandle (CalvexaParamsManager& manager, juce::QvMou
     : DigitalFilterHandle (manager, panelWheel, id, channelIndex, filterColour)
 {
     defaultResizeImpl (0.0f);
-    toggleParamId = bypassParamId;
+    toggleOnDoubleClick (getBypassParamId());
 }
 
 void RoundFilterHandle::setNodePoint (juce::Point<float> pointOnChart)
@@ -59,40 +59,40 @@ void RoundFilterHandle::setNodePoint (juce::Point<float> pointOnChart)
 
 void RoundFilterHandle::setHandleFreq (const float& value)
 {
-    if (value == handleFreq || isNodeBeingDragged())
+    if (value == getHandleFreq() || isNodeBeingDragged())
         return;
 
-    handleFreq = value;
+    storeFreq (value);
     updateHandlePosition();
 }
 
 //==============================================================================
 float RoundFilterHandle::frequencyAtX (float x) const noexcept
 {
-    const auto logMin = std::log10 (chartFreqRange.getStart());
-    const auto logMax = std::log10 (chartFreqRange.getEnd());
-    const auto width = static_cast<float> (juce::jmax (1, chartWidth));
+    const auto logMin = std::log10 (getChartFreqRange().getStart());
+    const auto logMax = std::log10 (getChartFreqRange().getEnd());
+    const auto width = static_cast<float> (juce::jmax (1, getChartWidth()));
     const auto f = std::pow (10.0f, logMin + (logMax - logMin) * x / width);
-    return static_cast<float> (limitTo (freqLimits, static_cast<double> (f)));
+    return static_cast<float> (limitTo (getFreqLimits(), static_cast<double> (f)));
 }
 
 float RoundFilterHandle::gainAtY (float y) const noexcept
 {
-    const auto top = chartGainRange.getEnd();
-    const auto bottom = chartGainRange.getStart();
-    const auto height = static_cast<float> (juce::jmax (1, chartHeight));
+    const auto top = getChartGainRange().getEnd();
+    const auto bottom = getChartGainRange().getStart();
+    const auto height = static_cast<float> (juce::jmax (1, getChartHeight()));
     const auto g = top - (top - bottom) * (y / height);
-    return static_cast<float> (limitTo (gainLimits, static_cast<double> (g)));
+    return static_cast<float> (limitTo (getGainLimits(), static_cast<double> (g)));
 }
 
 void RoundFilterHandle::readCurrentValues()
 {
-    handleFreq = currentValue (freqParamId);
+    storeFreq (currentValue (getFreqParamId()));
 }
 
 void RoundFilterHandle::snapValues()
 {
-    handleFreq = snapped (freqRange, handleFreq);
+    storeFreq (snapped (freqRange, getHandleFreq()));
 }
 
 bool RoundFilterHandle::forwardDrag (const juce::MouseEvent& e)
@@ -112,7 +112,7 @@ void RoundFilterHandle::performDragging (const juce::Point<float>& centre, const
         return;
 
     if (! isFrequencyLocked())
-        handleFreq = frequencyAtX (centre.x);
+        storeFreq (frequencyAtX (centre.x));
 
     publish();
     updateHandlePosition();
@@ -163,10 +163,9 @@ void RoundFilterHandle::performDragEnd (const juce::MouseEvent& e)
 //==============================================================================
 void RoundFilterHandle::updateHandlePosition()
 {
-    nodeBounds.setCentre (handlePoint);
-    nodeTransform = juce::AffineTransform::translation (nodeBounds.getX(), nodeBounds.getY());
+    centreNodeOn (handlePoint);
 
-    if (readOut != nullptr)
+    if (getReadOut() != nullptr)
         placeReadOutBesideNode();
 }
 
@@ -176,15 +175,9 @@ void RoundFilterHandle::placeReadOutBesideNode()
 }
 
 //==============================================================================
-void RoundFilterHandle::adoptReadOut (std::unique_ptr<DigitalChartTextBox> textBox, int rows)
-{
-    readOut = std::move (textBox);
-    readOutRows = rows;
-}
-
 DigitalChartTextBox* RoundFilterHandle::getTextBox() const noexcept
 {
-    return static_cast<DigitalChartTextBox*> (readOut.get());
+    return static_cast<DigitalChartTextBox*> (getReadOut());
 }
 
 //==============================================================================
@@ -218,21 +211,19 @@ HpfFilterHandle::HpfFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWh
     : RoundFilterHandle (manager, panelWheel, id, channelIndex, filterColour)
     , resonantEnableParamId (channelIndex == 0 ? idHpfResonantEnableL : idHpfResonantEnableR)
 {
-    freqParamId = channelIndex == 0 ? idHpfFreqL : idHpfFreqR;
-    curvParamId = channelIndex == 0 ? idHpfResonanceL : idHpfResonanceR;
-    freqRange = CalvexaParamsManager::getRangeForParam (freqParamId, false);
-    resonanceRange = CalvexaParamsManager::getRangeForParam (curvParamId, false);
-    freqLimits = limitsOf (freqRange);
-    gainLimits = { 0.0, 0.0 };
+    setParamIds (channelIndex == 0 ? idHpfFreqL : idHpfFreqR, -1, channelIndex == 0 ? idHpfResonanceL : idHpfResonanceR);
+    freqRange = CalvexaParamsManager::getRangeForParam (getFreqParamId(), false);
+    resonanceRange = CalvexaParamsManager::getRangeForParam (getCurvParamId(), false);
+    setLimits (limitsOf (freqRange), { 0.0, 0.0 });
     makeWheelGesture();
-    adoptReadOut (std::make_unique<HpfChartTextBox> (paramsManager, channelIndex, *this), 2);
+    setReadOut (std::make_unique<HpfChartTextBox> (paramsManager, channelIndex, *this), 2);
 }
 
 void HpfFilterHandle::setResonanceBoxEnabled (bool shouldBeEnabled)
 {
-    if (auto* textBox = static_cast<HpfChartTextBox*> (getTextBox()); textBox != nullptr && textBox->resonanceBox != nullptr)
-        if (textBox->resonanceBox->isEnabled() != shouldBeEnabled)
-            textBox->resonanceBox->setEnabled (shouldBeEnabled);
+    if (auto* textBox = static_cast<HpfChartTextBox*> (getTextBox()); textBox != nullptr && textBox->getResonanceBox() != nullptr)
+        if (textBox->getResonanceBox()->isEnabled() != shouldBeEnabled)
+            textBox->getResonanceBox()->setEnabled (shouldBeEnabled);
 }
 
 void HpfFilterHandle::setHandleCurv (const float& value)
@@ -243,14 +234,14 @@ void HpfFilterHandle::setHandleCurv (const float& value)
 
 void HpfFilterHandle::recallPositionForAllParams (const float& freq, const float&, const float& curv)
 {
-    handleFreq = freq;
-    handleCurv = curv;
+    storeFreq (freq);
+    storeCurv (curv);
     updateHandlePosition();
 }
 
 void HpfFilterHandle::publish()
 {
-    publishHandleDrag ({ static_cast<double> (handleFreq), 0.0 });
+    publishHandleDrag ({ static_cast<double> (getHandleFreq()), 0.0 });
 }
 
 void HpfFilterHandle::wheelMoved (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -258,7 +249,7 @@ void HpfFilterHandle::wheelMoved (const juce::MouseEvent& e, const juce::MouseWh
     if (isPointerOverReadOut())
         return;
 
-    const auto resonance = currentValue (curvParamId);
+    const auto resonance = currentValue (getCurvParamId());
     float delta = 0.0f;
 
     if (! acceptWheelStep (e, wheel, delta))
@@ -275,7 +266,7 @@ void HpfFilterHandle::wheelMoved (const juce::MouseEvent& e, const juce::MouseWh
     const auto target = resonanceRange.convertFrom0to1 (juce::jlimit (0.0, 1.0, normalised + static_cast<double> (delta) * 0.15));
     const auto step = juce::jmax (std::abs (static_cast<float> (target) - resonance), 0.1f);
     const auto next = delta > 0.0f ? resonance + step : resonance - step;
-    paramsManager.setParamValue (nullptr, curvParamId, snapped (resonanceRange, next));
+    paramsManager.setParamValue (nullptr, getCurvParamId(), snapped (resonanceRange, next));
 }
 
 //==============================================================================
@@ -283,22 +274,21 @@ LpfFilterHandle::LpfFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWh
                                   int channelIndex, juce::Colour filterColour)
     : RoundFilterHandle (manager, panelWheel, id, channelIndex, filterColour)
 {
-    freqParamId = channelIndex == 0 ? idLpfFreqL : idLpfFreqR;
-    freqRange = CalvexaParamsManager::getRangeForParam (freqParamId, false);
-    freqLimits = limitsOf (freqRange);
-    gainLimits = { 0.0, 0.0 };
-    adoptReadOut (std::make_unique<LpfChartTextBox> (paramsManager, channelIndex, *this), 1);
+    setParamIds (channelIndex == 0 ? idLpfFreqL : idLpfFreqR, -1, -1);
+    freqRange = CalvexaParamsManager::getRangeForParam (getFreqParamId(), false);
+    setLimits (limitsOf (freqRange), { 0.0, 0.0 });
+    setReadOut (std::make_unique<LpfChartTextBox> (paramsManager, channelIndex, *this), 1);
 }
 
 void LpfFilterHandle::recallPositionForAllParams (const float& freq, const float&, const float&)
 {
-    handleFreq = freq;
+    storeFreq (freq);
     updateHandlePosition();
 }
 
 void LpfFilterHandle::publish()
 {
-    publishHandleDrag ({ static_cast<double> (handleFreq) });
+    publishHandleDrag ({ static_cast<double> (getHandleFreq()) });
 }
 
 //==============================================================================
@@ -310,17 +300,14 @@ ParametricFilterHandle::ParametricFilterHandle (CalvexaParamsManager& manager, j
     , shelfParamId (bandParams (band, channelIndex).shelf)
 {
     const auto ids = bandParams (band, channelIndex);
-    freqParamId = ids.freq;
-    gainParamId = ids.gain;
-    curvParamId = ids.bandwidth;
-    freqRange = CalvexaParamsManager::getRangeForParam (freqParamId, false);
-    gainRange = CalvexaParamsManager::getRangeForParam (gainParamId, false);
-    bandwidthRange = CalvexaParamsManager::getRangeForParam (curvParamId, false);
-    freqLimits = limitsOf (freqRange);
-    gainLimits = limitsOf (gainRange);
-    gainLockLimits = { static_cast<float> (gainLimits.getStart()), static_cast<float> (gainLimits.getEnd()) };
+    setParamIds (ids.freq, ids.gain, ids.bandwidth);
+    freqRange = CalvexaParamsManager::getRangeForParam (ids.freq, false);
+    gainRange = CalvexaParamsManager::getRangeForParam (ids.gain, false);
+    bandwidthRange = CalvexaParamsManager::getRangeForParam (ids.bandwidth, false);
+    setLimits (limitsOf (freqRange), limitsOf (gainRange));
+    gainLockLimits = { static_cast<float> (getGainLimits().getStart()), static_cast<float> (getGainLimits().getEnd()) };
     makeWheelGesture();
-    adoptReadOut (std::make_unique<ParametricChartTextBox> (paramsManager, channelIndex, band, *this), 3);
+    setReadOut (std::make_unique<ParametricChartTextBox> (paramsManager, channelIndex, band, *this), 3);
 }
 
 ParametricFilterHandle::~ParametricFilterHandle()
@@ -356,49 +343,51 @@ void ParametricFilterHandle::paramValueChanged (int id, float value)
         shelfEnabled = on;
     else if (id == autoQParamId)
         autoQEnabled = on;
-    else if (id == bypassParamId)
+    else if (id == getBypassParamId())
         noteBypassed (on);
 }
 
 void ParametricFilterHandle::setHandleGain (const float& value)
 {
-    if (value == handleGain || isNodeBeingDragged())
+    if (value == getHandleGain() || isNodeBeingDragged())
         return;
 
-    handleGain = value;
+    storeGain (value);
     updateHandlePosition();
 }
 
 void ParametricFilterHandle::setHandleCurv (const float& value)
 {
-    if (value == handleCurv || isInWheelStep())
+    if (value == getHandleCurv() || isInWheelStep())
         return;
 
-    handleCurv = wheelBandwidth = value;
+    wheelBandwidth = value;
+    storeCurv (value);
     updateHandlePosition();
 }
 
 void ParametricFilterHandle::recallPositionForAllParams (const float& freq, const float& gain, const float& curv)
 {
-    handleFreq = freq;
-    handleGain = gain;
+    storeFreq (freq);
+    storeGain (gain);
     // The wheel steps from the shown bandwidth, also before the first change reaches the handle.
-    handleCurv = wheelBandwidth = curv;
+    wheelBandwidth = curv;
+    storeCurv (curv);
     updateHandlePosition();
 }
 
 void ParametricFilterHandle::readCurrentValues()
 {
-    handleFreq = currentValue (freqParamId);
-    handleGain = currentValue (gainParamId);
-    handleCurv = currentValue (curvParamId);
+    storeFreq (currentValue (getFreqParamId()));
+    storeGain (currentValue (getGainParamId()));
+    storeCurv (currentValue (getCurvParamId()));
 }
 
 void ParametricFilterHandle::snapValues()
 {
-    handleFreq = snapped (freqRange, handleFreq);
-    handleGain = snapped (gainRange, handleGain);
-    handleCurv = snapped (bandwidthRange, handleCurv);
+    storeFreq (snapped (freqRange, getHandleFreq()));
+    storeGain (snapped (gainRange, getHandleGain()));
+    storeCurv (snapped (bandwidthRange, getHandleCurv()));
 }
 
 AuditionFilterId ParametricFilterHandle::auditionId() const
@@ -421,14 +410,14 @@ AuditionFilterId ParametricFilterHandle::auditionId() const
 
 void ParametricFilterHandle::publish()
 {
-    publishHandleDrag ({ static_cast<double> (handleFreq), static_cast<double> (handleGain), static_cast<double> (handleCurv) });
+    publishHandleDrag ({ static_cast<double> (getHandleFreq()), static_cast<double> (getHandleGain()), static_cast<double> (getHandleCurv()) });
 }
 
 gain_lock::Control ParametricFilterHandle::getGainLockControl() const
 {
     // From the store: the nodes of the channel not shown do not listen, so
-    // handleGain may be stale there.
-    return { currentValue (gainParamId), gainRange.start, gainRange.end };
+    // getHandleGain() may be stale there.
+    return { currentValue (getGainParamId()), gainRange.start, gainRange.end };
 }
 
 void ParametricFilterHandle::setAllowedGainRange (juce::Range<float> allowed)
@@ -441,7 +430,7 @@ void ParametricFilterHandle::setAllowedGainRange (juce::Range<float> allowed)
 
 bool ParametricFilterHandle::isInLowerHalf() const noexcept
 {
-    return std::nearbyint (handlePoint.y) > std::nearbyint (static_cast<float> (chartHeight) * 0.5f);
+    return std::nearbyint (getNodePoint().y) > std::nearbyint (static_cast<float> (getChartHeight()) * 0.5f);
 }
 
 void ParametricFilterHandle::placeReadOutBesideNode()
@@ -462,10 +451,10 @@ void ParametricFilterHandle::performDragging (const juce::Point<float>& centre, 
         return;
 
     if (! isFrequencyLocked())
-        handleFreq = frequencyAtX (centre.x);
+        storeFreq (frequencyAtX (centre.x));
 
     if (! isGainLocked())
-        handleGain = gainLockLimits.clipValue (gainAtY (centre.y));
+        storeGain (gainLockLimits.clipValue (gainAtY (centre.y)));
 
     publish();
     updateHandlePosition();
@@ -492,7 +481,8 @@ void ParametricFilterHandle::wheelMoved (const juce::MouseEvent& e, const juce::
         writeSwitch (autoQParamId, 0.0f);
     }
 
-    wheelBandwidth = handleCurv = digital_handle_ids::nextWheelBandwidth (wheelBandwidth, delta);
+    wheelBandwidth = digital_handle_ids::nextWheelBandwidth (wheelBandwidth, delta);
+    storeCurv (wheelBandwidth);
     publish();
     updateHandlePosition();
 }

@@ -58,22 +58,22 @@ public:
     void performDragging (const juce::Point<float>& centre, const juce::MouseEvent& e) override;
 
     //==============================================================================
-    /** The frequency at a chart x coordinate, limited to freqLimits. */
+    /** The frequency at a chart x coordinate, limited to the frequency limits. */
     float frequencyAtX (float x) const noexcept;
 
-    /** The gain at a chart y coordinate, limited to gainLimits. */
+    /** The gain at a chart y coordinate, limited to the gain limits. */
     float gainAtY (float y) const noexcept;
 
     /** Publishes the handle's values as "HANDLE XYQ DRAG" for the part node. */
     virtual void publish() = 0;
 
     /** The point the part node places the node on, in chart pixels. */
-    juce::Point<float> handlePoint;
+    juce::Point<float> getNodePoint() const noexcept { return handlePoint; }
 
+protected:
     /** The legal values of the frequency parameter. */
     juce::NormalisableRange<double> freqRange;
 
-protected:
     /** The parameters a drag opens gestures on, in order (-1 entries are skipped). */
     virtual std::vector<int> dragParamIds() const = 0;
 
@@ -92,15 +92,15 @@ protected:
     /** Places the read-out beside the node: the HPF and LPF always above it. */
     virtual void placeReadOutBesideNode();
 
-    /** Makes the handle's read-out and tells the base how many rows it has. */
-    void adoptReadOut (std::unique_ptr<DigitalChartTextBox> textBox, int rows);
-
     /** Common start of a wheel step: false when it must be ignored (over the read-out,
         same time stamp, or zero delta, whose time is still taken). */
     bool acceptWheelStep (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel, float& delta);
 
     /** Switches a two-state parameter within its own gesture, this handle as source. */
     void writeSwitch (int id, float value);
+
+private:
+    juce::Point<float> handlePoint;
 };
 
 //==============================================================================
@@ -127,16 +127,20 @@ public:
 
     void publish() override;
 
-    juce::NormalisableRange<double> resonanceRange;
-    const int resonantEnableParamId;
-    bool resonantEnabled = false;
+    /** Resonant mode is on, as the part node last reported it or the wheel switched it. */
+    bool isResonant() const noexcept { return resonantEnabled; }
 
 protected:
-    std::vector<int> dragParamIds() const override { return { freqParamId, curvParamId }; }
+    std::vector<int> dragParamIds() const override { return { getFreqParamId(), getCurvParamId() }; }
     ParamData::AuditionFilterId auditionId() const override { return ParamData::auditionHpf; }
 
     /** Enables the read-out's resonance box exactly while resonant mode is on. */
     void setResonanceBoxEnabled (bool shouldBeEnabled);
+
+private:
+    juce::NormalisableRange<double> resonanceRange;
+    const int resonantEnableParamId;
+    bool resonantEnabled = false;
 };
 
 //==============================================================================
@@ -154,7 +158,7 @@ public:
     void publish() override;
 
 protected:
-    std::vector<int> dragParamIds() const override { return { freqParamId }; }
+    std::vector<int> dragParamIds() const override { return { getFreqParamId() }; }
     ParamData::AuditionFilterId auditionId() const override { return ParamData::auditionLpf; }
 };
 
@@ -197,17 +201,11 @@ public:
     /** The gain range the gain lock allows: gain drags, and gains typed or dragged in the read-out's gain box, stay inside it. */
     void setAllowedGainRange (juce::Range<float> allowed) override;
 
-    const ParamData::ParametricEqNo eqNo;
-    juce::NormalisableRange<double> gainRange, bandwidthRange;
-    const int autoQParamId;
-    bool autoQEnabled = false;
-    const int shelfParamId;
-    bool shelfEnabled = false;
-    float wheelBandwidth = 0.0f;
-    juce::Range<float> gainLockLimits;
+    /** The gains a drag may reach, as the gain lock last allowed them. */
+    juce::Range<float> getGainLockLimits() const noexcept { return gainLockLimits; }
 
 protected:
-    std::vector<int> dragParamIds() const override { return { freqParamId, gainParamId, curvParamId }; }
+    std::vector<int> dragParamIds() const override { return { getFreqParamId(), getGainParamId(), getCurvParamId() }; }
     void readCurrentValues() override;
     void snapValues() override;
     ParamData::AuditionFilterId auditionId() const override;
@@ -220,6 +218,15 @@ protected:
 
 private:
     void setListening (bool add);
+
+    const ParamData::ParametricEqNo eqNo;
+    juce::NormalisableRange<double> gainRange, bandwidthRange;
+    const int autoQParamId;
+    bool autoQEnabled = false;
+    const int shelfParamId;
+    bool shelfEnabled = false;
+    float wheelBandwidth = 0.0f;
+    juce::Range<float> gainLockLimits;
 };
 
 //==============================================================================

@@ -120,6 +120,8 @@ public:
     /** The value the box last showed or stepped to; its wheel steps from it. */
     float getValue() const noexcept { return value; }
 
+    /** The box's looks: hovered (bold), dimmed (another box is hovered), greyed
+        (the filter is bypassed) and italic (a frequency between legal steps). */
     bool isHovered() const noexcept { return pointerOver; }
     bool isDimmed() const noexcept { return dimmed; }
     bool isGreyed() const noexcept { return greyed; }

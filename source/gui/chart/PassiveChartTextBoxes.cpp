@@ -50,7 +50,7 @@ PassiveChartTextBox::PassiveChartTextBox (CalvexaParamsManager& manager, int cha
     };
     engage.onClick = [this] {
         showBypassed (! getEngageButton().getToggleState());
-        paramsManager.setParamValue (this, bypassParamId, isBypassed ? 1.0f : 0.0f);
+        paramsManager.setParamValue (this, bypassParamId, bypassed ? 1.0f : 0.0f);
     };
     engage.onMouseUp = [this] {
         if (std::exchange (bypassGestureOpen, false))
@@ -112,7 +112,7 @@ void PassiveChartTextBox::paramValueChanged (int id, float value)
     if (id == bypassParamId)
     {
         showBypassed (std::nearbyint (value) != 0.0f);
-        getEngageButton().setToggleState (! isBypassed, juce::dontSendNotification);
+        getEngageButton().setToggleState (! bypassed, juce::dontSendNotification);
     }
     else if (id == freqParamId)
     {
@@ -130,13 +130,13 @@ void PassiveChartTextBox::paramValueChanged (int id, float value)
     }
 }
 
-void PassiveChartTextBox::showBypassed (bool bypassed)
+void PassiveChartTextBox::showBypassed (bool isOff)
 {
-    isBypassed = bypassed;
-    showBypassedBackground (bypassed);
+    bypassed = isOff;
+    showBypassedBackground (isOff);
 
     for (auto* box : getValueBoxes())
-        box->setGreyed (bypassed);
+        box->setGreyed (isOff);
 
     repaint();
 }

@@ -43,7 +43,8 @@ public:
     /** The number of value rows (2, or 3 for the hi boost). */
     int getNumRows() const noexcept { return getValueBoxes().size(); }
 
-    bool isBypassed = true;
+    /** The passive section is bypassed, as the read-out last heard or its toggle wrote. */
+    bool isBypassed() const noexcept { return bypassed; }
 
 protected:
     PassiveChartTextBox (CalvexaParamsManager& manager, int channel, Owner& handle, const Row& row);
@@ -51,10 +52,11 @@ protected:
 private:
     void addRow (int paramId, juce::Justification justification);
     void applyTypedText (HandleValueTextBox& box, int paramId, const juce::NormalisableRange<double>& range);
-    void showBypassed (bool bypassed);
+    void showBypassed (bool isOff);
     void renderBackgrounds();
 
     const Row row;
+    bool bypassed = true;
     bool bypassGestureOpen = false;
 };
 

@@ -54,15 +54,13 @@ PassiveFilterHandle::PassiveFilterHandle (CalvexaParamsManager& manager, juce::Q
     : PultecHandle (manager, panelWheel, id, channelIndex, filterColour)
     , kind (k)
 {
-    freqParamId = forChannel (kind.frequencyId, channel);
-    gainParamId = forChannel (kind.knobId, channel);
-    curvParamId = forChannel (kind.bandwidthId, channel);
-    toggleParamId = bypassParamId;
+    setParamIds (forChannel (kind.frequencyId, channelIndex), forChannel (kind.knobId, channelIndex),
+                 forChannel (kind.bandwidthId, channelIndex));
+    toggleOnDoubleClick (getBypassParamId());
 
-    freqRange = CalvexaParamsManager::getRangeForParam (freqParamId, false);
-    gainRange = CalvexaParamsManager::getRangeForParam (gainParamId, false);
-    freqLimits = { freqRange.start, juce::jmax (freqRange.start, freqRange.end) };
-    gainLimits = kind.levelLimits;
+    freqRange = CalvexaParamsManager::getRangeForParam (getFreqParamId(), false);
+    gainRange = CalvexaParamsManager::getRangeForParam (getGainParamId(), false);
+    setLimits ({ freqRange.start, juce::jmax (freqRange.start, freqRange.end) }, kind.levelLimits);
 }
 
 void PassiveFilterHandle::setNodePoint (juce::Point<float> pointOnCurve)
@@ -81,47 +79,48 @@ void PassiveFilterHandle::setHandleFreq (const float& value)
     if (isNodeBeingDragged())
         return;
 
-    handleFreq = value;
+    storeFreq (value);
     updateHandlePosition();
 }
 
 void PassiveFilterHandle::setHandleGain (const float& value)
 {
-    if (value == handleGain || isNodeBeingDragged())
+    if (value == getHandleGain() || isNodeBeingDragged())
         return;
 
-    handleGain = value;
+    storeGain (value);
     updateHandlePosition();
 }
 
 void PassiveFilterHandle::recallPositionForAllParams (const float& freq, const float& gain, const float&)
 {
-    handleFreq = lastParamFreq = freq;
-    handleGain = gain;
+    lastParamFreq = freq;
+    storeFreq (freq);
+    storeGain (gain);
     updateHandlePosition();
 }
 
 //==============================================================================
 void PassiveFilterHandle::readCurrentValues()
 {
-    handleFreq = currentValue (freqParamId);
-    handleGain = currentValue (gainParamId);
+    storeFreq (currentValue (getFreqParamId()));
+    storeGain (currentValue (getGainParamId()));
 }
 
 void PassiveFilterHandle::snapValues()
 {
-    handleFreq = snapped (freqRange, handleFreq);
-    handleGain = snapped (gainRange, handleGain);
+    storeFreq (snapped (freqRange, getHandleFreq()));
+    storeGain (snapped (gainRange, getHandleGain()));
 }
 
 void PassiveFilterHandle::publish()
 {
-    publishHandleDrag ({ static_cast<double> (handleFreq), static_cast<double> (handleGain) });
+    publishHandleDrag ({ static_cast<double> (getHandleFreq()), static_cast<double> (getHandleGain()) });
 }
 
 void PassiveFilterHandle::openGesturesAndPublish()
 {
-    beginOwnGestures ({ freqParamId, gainParamId, curvParamId });
+    beginOwnGestures ({ getFreqParamId(), getGainParamId(), getCurvParamId() });
     publish();
 }
 
@@ -144,7 +143,7 @@ void PassiveFilterHandle::onDragEndCallback()
     if (auto* box = getPassiveReadOut())
     {
         box->setNodeDragInProgress (false);
-        box->setFrequencyTextBox (handleFreq);
+        box->setFrequencyTextBox (getHandleFreq());
     }
 
     publish();
@@ -179,14 +178,14 @@ void PassiveFilterHandle::performDragging (const juce::Point<float>& centre, con
     }
 
     if (! isFrequencyLocked())
-        handleFreq = passive_knob_laws::frequencyForX (centre.x, chartFreqRange, chartWidth, freqLimits);
+        storeFreq (passive_knob_laws::frequencyForX (centre.x, getChartFreqRange(), getChartWidth(), getFreqLimits()));
 
     if (! isGainLocked())
-        handleGain = knobForLevel (passive_knob_laws::levelForY (centre.y, chartGainRange, chartHeight, gainLimits));
+        storeGain (knobForLevel (passive_knob_laws::levelForY (centre.y, getChartGainRange(), getChartHeight(), getGainLimits())));
 
     // Shown also while the frequency is locked: the box keeps the drag's text style.
     if (auto* box = getPassiveReadOut())
-        box->setFrequencyTextBox (handleFreq);
+        box->setFrequencyTextBox (getHandleFreq());
 
     publish();
     updateHandlePosition();
@@ -202,57 +201,57 @@ void PassiveFilterHandle::performDragEnd (const juce::MouseEvent& e)
 
 void PassiveFilterHandle::updateHandlePosition()
 {
-    nodeBounds.setPosition (handlePoint.x - nodeBounds.getWidth() / 2.0f, handlePoint.y - nodeBounds.getHeight() / 2.0f);
-    nodeTransform = juce::AffineTransform::translation (nodeBounds.getX(), nodeBounds.getY());
+    const auto node = getNodeBounds();
+    moveNodeTo ({ handlePoint.x - node.getWidth() / 2.0f, handlePoint.y - node.getHeight() / 2.0f });
 
-    if (readOut != nullptr)
-        readOut->setTopLeftPosition (readOutPositionFor ({ readOut->getWidth(), readOut->getHeight() }));
+    if (auto* box = getReadOut())
+        box->setTopLeftPosition (readOutPositionFor ({ box->getWidth(), box->getHeight() }));
 }
 
 juce::Point<int> PassiveFilterHandle::readOutPositionFor (juce::Point<int> size) const noexcept
 {
     const auto limit = [] (int v, int low, int high) { return v < low ? low : juce::jmin (v, high); };
     const auto w = size.x, h = size.y;
-    const auto x = limit (juce::roundToInt (handlePoint.x - static_cast<float> (w) / 2.0f), readOutArea.getX(),
-                          readOutArea.getX() + readOutArea.getWidth() - w - kind.readOutMargin);
+    const auto area = getReadOutArea();
+    const auto gap = getReadOutGap();
+    const auto x = limit (juce::roundToInt (handlePoint.x - static_cast<float> (w) / 2.0f), area.getX(),
+                          area.getX() + area.getWidth() - w - kind.readOutMargin);
 
-    const auto above = juce::roundToInt (handlePoint.y - readOutGap - static_cast<float> (h));
-    const auto below = juce::roundToInt (handlePoint.y + readOutGap);
-    const auto bottom = readOutArea.getY() + readOutArea.getHeight() - h;
-    const auto y = kind.readOutAbove ? (readOutArea.getY() < above ? above : below)
+    const auto above = juce::roundToInt (handlePoint.y - gap - static_cast<float> (h));
+    const auto below = juce::roundToInt (handlePoint.y + gap);
+    const auto bottom = area.getY() + area.getHeight() - h;
+    const auto y = kind.readOutAbove ? (area.getY() < above ? above : below)
                                      : (below < bottom ? below : above);
 
-    return { x, limit (y, readOutArea.getY(), bottom - kind.readOutMargin) };
+    return { x, limit (y, area.getY(), bottom - kind.readOutMargin) };
 }
 
 //==============================================================================
 void PassiveFilterHandle::attachReadOut (std::unique_ptr<PassiveChartTextBox> box)
 {
-    readOutRows = box->getNumRows();
-    readOut = std::move (box);
+    const auto rows = box->getNumRows();
+    setReadOut (std::move (box), rows);
 }
 
 PassiveChartTextBox* PassiveFilterHandle::getPassiveReadOut() const noexcept
 {
-    return static_cast<PassiveChartTextBox*> (readOut.get());
+    return static_cast<PassiveChartTextBox*> (getReadOut());
 }
 
 //==============================================================================
 void PassiveFilterHandle::setDefaultSize (float width, float height)
 {
-    nodeBounds.setSize (width, height);
-    readOutGap = 5.0f * uiScale + 0.5f * height;
-
     const auto outerWidth = 1.2f * uiScale;
     const auto innerWidth = 0.48f * uiScale;
     const auto outerInset = outerWidth / 2.0f;
     const auto innerInset = (outerWidth + innerWidth) / 2.0f + outerInset;
+    const auto outline = diamond (width, height, 0.0f);
 
-    outlinePath = diamond (width, height, 0.0f);
-    outerRingPath = strokeOutline (diamond (width, height, outerInset), outerWidth);
-    innerRingPath = strokeOutline (diamond (width, height, innerInset), innerWidth);
+    setNodeShape ({ width, height }, 5.0f * uiScale + 0.5f * height, outline,
+                  strokeOutline (diamond (width, height, outerInset), outerWidth),
+                  strokeOutline (diamond (width, height, innerInset), innerWidth));
 
-    auto shape = outlinePath;
+    auto shape = outline;
     shape.applyTransform (juce::AffineTransform::scale (2.0f));
     auto background = shape;
 
@@ -269,7 +268,7 @@ PassiveLoBoostFilterHandle::PassiveLoBoostFilterHandle (CalvexaParamsManager& m,
                                                         FilterHandleId id, int ch, juce::Colour c)
     : PassiveFilterHandle (m, w, id, ch, c, loBoostKind)
 {
-    hoverOffset = { 0.0f, 5.0f };
+    setHoverOffset ({ 0.0f, 5.0f });
     defaultResizeImpl (0.0f);
     attachReadOut (std::make_unique<PassiveLobChartTextBox> (m, ch, *this));
 }
@@ -282,7 +281,7 @@ float PassiveLoBoostFilterHandle::knobForLevel (float decibels) const noexcept
 void PassiveLoBoostFilterHandle::openGesturesAndPublish()
 {
     publish();
-    beginOwnGestures ({ freqParamId, gainParamId });
+    beginOwnGestures ({ getFreqParamId(), getGainParamId() });
 }
 
 //==============================================================================
@@ -290,7 +289,7 @@ PassiveLoCutFilterHandle::PassiveLoCutFilterHandle (CalvexaParamsManager& m, juc
                                                     FilterHandleId id, int ch, juce::Colour c)
     : PassiveFilterHandle (m, w, id, ch, c, loCutKind)
 {
-    hoverOffset = { 0.0f, -5.0f };
+    setHoverOffset ({ 0.0f, -5.0f });
     defaultResizeImpl (0.0f);
     attachReadOut (std::make_unique<PassiveLocChartTextBox> (m, ch, *this));
 }
@@ -308,7 +307,7 @@ float PassiveLoCutFilterHandle::knobForLevel (float decibels) const noexcept
 void PassiveLoCutFilterHandle::openGesturesAndPublish()
 {
     publish();
-    beginOwnGestures ({ freqParamId, gainParamId });
+    beginOwnGestures ({ getFreqParamId(), getGainParamId() });
 }
 
 //==============================================================================
@@ -330,58 +329,58 @@ PassiveHiBoostFilterHandle::PassiveHiBoostFilterHandle (CalvexaParamsManager& m,
                                                         FilterHandleId id, int ch, juce::Colour c)
     : PassiveFilterHandle (m, w, id, ch, c, hiBoostKind)
 {
-    bandwidthRange = CalvexaParamsManager::getRangeForParam (curvParamId, false);
+    bandwidthRange = CalvexaParamsManager::getRangeForParam (getCurvParamId(), false);
     defaultResizeImpl (0.0f);
     attachReadOut (std::make_unique<PassiveHibChartTextBox> (m, ch, *this));
 
     // A run of wheel steps is one gesture; a press held on the node ends it itself.
-    wheelGesture = std::make_unique<juce::QvMouseWheelWaitableEvent> (wheelGestureMilliseconds);
-    wheelGesture->onWheelStart = [this] { onDragStartCallback(); };
-    wheelGesture->onWheelEnd = [this] {
-        if (! isPointerDown())
-            onDragEndCallback();
-    };
+    makeWheelGesture ([this] { onDragStartCallback(); },
+                      [this] {
+                          if (! isPointerDown())
+                              onDragEndCallback();
+                      });
 }
 
 PassiveHiBoostFilterHandle::~PassiveHiBoostFilterHandle()
 {
-    wheelGesture.reset();
+    dropWheelGesture();
 }
 
 float PassiveHiBoostFilterHandle::knobForLevel (float decibels) const noexcept
 {
-    return passive_knob_laws::hiBoostKnobForLevel (decibels, handleCurv);
+    return passive_knob_laws::hiBoostKnobForLevel (decibels, getHandleCurv());
 }
 
 void PassiveHiBoostFilterHandle::publish()
 {
-    publishHandleDrag ({ static_cast<double> (handleFreq), static_cast<double> (handleGain), static_cast<double> (handleCurv) });
+    publishHandleDrag ({ static_cast<double> (getHandleFreq()), static_cast<double> (getHandleGain()), static_cast<double> (getHandleCurv()) });
 }
 
 void PassiveHiBoostFilterHandle::readCurrentValues()
 {
     PassiveFilterHandle::readCurrentValues();
-    handleCurv = currentValue (curvParamId);
+    storeCurv (currentValue (getCurvParamId()));
 }
 
 void PassiveHiBoostFilterHandle::snapValues()
 {
     PassiveFilterHandle::snapValues();
-    handleCurv = snapped (bandwidthRange, handleCurv);
+    storeCurv (snapped (bandwidthRange, getHandleCurv()));
 }
 
 void PassiveHiBoostFilterHandle::setHandleCurv (const float& value)
 {
-    if (value == handleCurv || isInWheelStep())
+    if (value == getHandleCurv() || isInWheelStep())
         return;
 
-    handleCurv = wheelBandwidth = value;
+    wheelBandwidth = value;
+    storeCurv (value);
     updateHandlePosition();
 }
 
 void PassiveHiBoostFilterHandle::recallPositionForAllParams (const float& freq, const float& gain, const float& curv)
 {
-    handleCurv = curv;
+    storeCurv (curv);
     PassiveFilterHandle::recallPositionForAllParams (freq, gain, curv);
 }
 
@@ -390,8 +389,8 @@ void PassiveHiBoostFilterHandle::wheelMoved (const juce::MouseEvent& e, const ju
     if (isPointerOverReadOut())
         return;
 
-    if (panelWheelGesture != nullptr)
-        panelWheelGesture->registerWheelEvent();
+    if (auto* shared = getPanelWheelGesture())
+        shared->registerWheelEvent();
 
     markWheelStep();
 
@@ -403,13 +402,14 @@ void PassiveHiBoostFilterHandle::wheelMoved (const juce::MouseEvent& e, const ju
     if (delta == 0.0f)
         return;
 
-    wheelGesture->registerWheelEvent();
+    getWheelGesture()->registerWheelEvent();
 
     const auto q = juce::jlimit (0.1f, 10.0f, wheelBandwidth);
     const auto position = juce::jlimit (0.0, 1.0, bandwidthRange.convertTo0to1 (q) + 0.15 * delta);
     const auto step = juce::jmax (0.01f, std::abs (static_cast<float> (bandwidthRange.convertFrom0to1 (position)) - q));
 
-    wheelBandwidth = handleCurv = juce::jlimit (0.1f, 10.0f, delta > 0.0f ? q + step : q - step);
+    wheelBandwidth = juce::jlimit (0.1f, 10.0f, delta > 0.0f ? q + step : q - step);
+    storeCurv (wheelBandwidth);
     publish();
     updateHandlePosition();
 }

@@ -98,14 +98,12 @@ public:
     /** Publishes the current values as "HANDLE XYQ DRAG": [id, frequency, knob]. */
     virtual void publish();
 
-    const Kind kind;
-
     /** The point on the curve the part node places the node on, in chart pixels. */
-    juce::Point<float> handlePoint;
-    float lastParamFreq = -1.0f;
-    juce::NormalisableRange<double> freqRange, gainRange;
+    juce::Point<float> getNodePoint() const noexcept { return handlePoint; }
 
 protected:
+    const Kind kind;
+
     /** Reads the handle's values from the store (0 for an index outside it). */
     virtual void readCurrentValues();
 
@@ -119,6 +117,11 @@ protected:
 
     /** Takes the read-out the concrete handle made for its control. */
     void attachReadOut (std::unique_ptr<PassiveChartTextBox> box);
+
+private:
+    juce::Point<float> handlePoint;
+    float lastParamFreq = -1.0f;
+    juce::NormalisableRange<double> freqRange, gainRange;
 };
 
 //==============================================================================
@@ -186,10 +189,11 @@ public:
     /** Publishes [id, frequency, knob, bandwidth]. */
     void publish() override;
 
-    juce::NormalisableRange<double> bandwidthRange;
-    float wheelBandwidth = 0.0f;
-
 protected:
     void readCurrentValues() override;
     void snapValues() override;
+
+private:
+    juce::NormalisableRange<double> bandwidthRange;
+    float wheelBandwidth = 0.0f;
 };

@@ -29,14 +29,16 @@ struct RoundHandle : DigitalFilterHandle
         defaultResizeImpl (0.0f);
     }
 
-    void setHandleFreq (const float& v) override { handleFreq = v; }
-    void setHandleGain (const float& v) override { handleGain = v; }
-    void setHandleCurv (const float& v) override { handleCurv = v; }
+    using ChartHandle::toggleOnDoubleClick;
+
+    void setHandleFreq (const float& v) override { storeFreq (v); }
+    void setHandleGain (const float& v) override { storeGain (v); }
+    void setHandleCurv (const float& v) override { storeCurv (v); }
     void recallPositionForAllParams (const float& f, const float& g, const float& c) override
     {
-        handleFreq = f;
-        handleGain = g;
-        handleCurv = c;
+        storeFreq (f);
+        storeGain (g);
+        storeCurv (c);
         updateHandlePosition();
     }
     void performDragging (const juce::Point<float>&, const juce::MouseEvent&) override {}
@@ -45,10 +47,9 @@ struct RoundHandle : DigitalFilterHandle
     void updateHandlePosition() override
     {
         ++placements;
-        const auto x = (float) chartWidth * std::log10 (handleFreq / chartFreqRange.getStart()) / std::log10 (chartFreqRange.getEnd() / chartFreqRange.getStart());
-        const auto y = (chartGainRange.getEnd() - handleGain) / chartGainRange.getLength() * (float) chartHeight;
-        nodeBounds.setCentre (x, y);
-        nodeTransform = juce::AffineTransform::translation (nodeBounds.getX(), nodeBounds.getY());
+        const auto x = (float) getChartWidth() * std::log10 (getHandleFreq() / getChartFreqRange().getStart()) / std::log10 (getChartFreqRange().getEnd() / getChartFreqRange().getStart());
+        const auto y = (getChartGainRange().getEnd() - getHandleGain()) / getChartGainRange().getLength() * (float) getChartHeight();
+        centreNodeOn ({ x, y });
     }
 
     int placements = 0;
@@ -102,34 +103,33 @@ INSTANTIATE_TEST_SUITE_P (
 TEST_F (Handle, EnteringTheEditorFadesTheNodeInOver250Ms)
 {
     RoundHandle bypassed (manager, filterEq2L), engaged (manager, filterEq3L);
-    engaged.isEngaged = true;
-    engaged.updateGraphAlphaColour(); // state 7 while the pointer is outside
+    engaged.setEngaged (true); // state 7 while the pointer is outside
     engaged.onAnimationEnd();
     listen (bypassed);
     listen (engaged);
-    EXPECT_EQ (bypassed.alphaState, 0);
-    EXPECT_FLOAT_EQ (bypassed.imageAlpha, 0.0f);
+    EXPECT_EQ (Access::alphaState (bypassed), 0);
+    EXPECT_FLOAT_EQ (Access::alphas (bypassed).image, 0.0f);
 
     setNa (naMouseOverEditor, true);
-    EXPECT_EQ (bypassed.alphaState, 4);
-    EXPECT_EQ (engaged.alphaState, 1);
+    EXPECT_EQ (Access::alphaState (bypassed), 4);
+    EXPECT_EQ (Access::alphaState (engaged), 1);
 
     bypassed.performAnimation (125.0);
-    EXPECT_NEAR (bypassed.imageAlpha, 0.2f, 1.0e-6f);
-    EXPECT_NEAR (bypassed.outlineAlpha, 0.5f, 1.0e-6f);
+    EXPECT_NEAR (Access::alphas (bypassed).image, 0.2f, 1.0e-6f);
+    EXPECT_NEAR (Access::alphas (bypassed).outline, 0.5f, 1.0e-6f);
 
     setNa (naMouseOverEditor, true); // the same value again: the fade goes on unchanged
     bypassed.performAnimation (125.0);
-    EXPECT_FLOAT_EQ (bypassed.imageAlpha, 0.4f);
+    EXPECT_FLOAT_EQ (Access::alphas (bypassed).image, 0.4f);
     engaged.performAnimation (250.0);
-    EXPECT_FLOAT_EQ (engaged.imageAlpha, 0.6f);
+    EXPECT_FLOAT_EQ (Access::alphas (engaged).image, 0.6f);
 
     // Dragging a bypassed filter shows its rings at 0.6; dragged wins over hovered.
     setNa (naMouseOverFilter, (int) filterEq2L);
     setNa (naMouseDragFilter, (int) filterEq2L);
-    EXPECT_EQ (bypassed.alphaState, 5);
+    EXPECT_EQ (Access::alphaState (bypassed), 5);
     bypassed.performAnimation (1.0e6);
-    EXPECT_FLOAT_EQ (bypassed.ringAlpha, 0.6f);
+    EXPECT_FLOAT_EQ (Access::alphas (bypassed).ring, 0.6f);
 
     unlisten (bypassed);
     unlisten (engaged);
@@ -149,10 +149,10 @@ TEST_F (Handle, BypassParameterSetsTheFlag)
 TEST_F (Handle, PlacesItselfOnlyWithBothRangesAndASize)
 {
     RoundHandle h (manager, filterEq2L);
-    h.handleFreq = 1000.0f;
-    h.handleGain = 0.0f;
+    h.setHandleFreq (1000.0f); // stored, not placed
+    h.setHandleGain (0.0f);
     h.setChartSize (1038, 379);
-    EXPECT_EQ (h.readOutArea, juce::Rectangle<int> (45, 10, 983, 359));
+    EXPECT_EQ (h.getReadOutArea(), juce::Rectangle<int> (45, 10, 983, 359));
     const auto placed = h.placements;
 
     h.setChartGainRange ({ 3.0f, 3.0f });
@@ -160,7 +160,7 @@ TEST_F (Handle, PlacesItselfOnlyWithBothRangesAndASize)
     h.setChartGainRange ({ -15.0f, 15.0f });
     h.setChartFreqRange ({ 6.0f, 50000.0f });
     EXPECT_EQ (h.placements, placed + 2);
-    EXPECT_NEAR (h.nodeBounds.getCentreY(), 189.5f, 1.0e-4f);
+    EXPECT_NEAR (h.getNodeBounds().getCentreY(), 189.5f, 1.0e-4f);
 }
 
 TEST_F (Handle, AuditionWritesFollowTheOptionAndTheChannelMode)
@@ -213,11 +213,11 @@ TEST_F (Handle, ClosesExactlyTheGesturesItOpenedOnce)
 TEST_F (Handle, RoundNodesShareOneCachedPicturePerFilterKind)
 {
     RoundHandle left (manager, filterEq2L), right (manager, filterEq2R), lpf (manager, filterLpfL, Cvx_GUI::filterLpfColour);
-    ASSERT_TRUE (left.nodeImage.isValid());
-    EXPECT_EQ (left.nodeImage, right.nodeImage);
-    EXPECT_NE (left.nodeImage, lpf.nodeImage);
-    EXPECT_EQ (left.nodeImage.getWidth(), 25) << "twice the 12.5-pixel node";
-    EXPECT_EQ (left.readOutGap, 12.5f);
+    ASSERT_TRUE (left.getNodePicture().isValid());
+    EXPECT_EQ (left.getNodePicture(), right.getNodePicture());
+    EXPECT_NE (left.getNodePicture(), lpf.getNodePicture());
+    EXPECT_EQ (left.getNodePicture().getWidth(), 25) << "twice the 12.5-pixel node";
+    EXPECT_EQ (left.getReadOutGap(), 12.5f);
     EXPECT_EQ (DigitalFilterHandle::imageCacheKeyFor (filterHpfR), 27);
     EXPECT_EQ (DigitalFilterHandle::imageCacheKeyFor (filterLoBoostL), 0);
 }
@@ -238,9 +238,7 @@ TEST_F (Handle, PaintsTheNodeAndTheRingsWhileDragged)
         return image;
     };
 
-    h.isEngaged = true;
-    h.isMouseOverEditor = true;
-    h.updateGraphAlphaColour();
+    Access::setLook (h, true, true, false, false); // over the editor, engaged
     h.onAnimationEnd();
     auto engaged = render();
     const auto centre = engaged.getPixelAt (50, 50);
@@ -248,8 +246,7 @@ TEST_F (Handle, PaintsTheNodeAndTheRingsWhileDragged)
     EXPECT_EQ (engaged.getPixelAt (50, 44).getGreen(), engaged.getPixelAt (50, 44).getRed()) << "no ring yet";
     EXPECT_EQ (engaged.getPixelAt (60, 50), juce::Colours::black) << "outside the node";
 
-    h.isDragged = true;
-    h.updateGraphAlphaColour();
+    Access::setLook (h, true, true, false, true); // and pressed
     h.onAnimationEnd();
     auto dragged = render();
     EXPECT_GT (dragged.getPixelAt (50, 44).getBrightness(), 0.8f) << "the white outer ring";
@@ -261,8 +258,7 @@ struct ReadOutRoundHandle : RoundHandle
     ReadOutRoundHandle (CalvexaParamsManager& m, int id, int rows)
         : RoundHandle (m, id)
     {
-        readOut = std::make_unique<ChartTextBox> (m, channel, *this);
-        readOutRows = rows;
+        setReadOut (std::make_unique<ChartTextBox> (m, getChannel(), *this), rows);
     }
 
     void onDragStartCallback() override
@@ -287,10 +283,10 @@ TEST_F (Handle, ReadOutSizeFollowsItsRows)
     for (const auto& [rows, height] : { std::pair { 1, 32 }, std::pair { 2, 48 }, std::pair { 3, 72 } })
     {
         ReadOutRoundHandle h (manager, filterEq2L, rows);
-        h.readOut->setTopLeftPosition (7, 9);
+        h.getReadOut()->setTopLeftPosition (7, 9);
         h.setChartSize (1038, 379);
-        EXPECT_EQ (h.readOut->getBounds(), juce::Rectangle<int> (7, 9, 94, height)) << rows << " rows";
-        EXPECT_EQ (h.readOutArea, juce::Rectangle<int> (45, 10, 983, 359));
+        EXPECT_EQ (h.getReadOut()->getBounds(), juce::Rectangle<int> (7, 9, 94, height)) << rows << " rows";
+        EXPECT_EQ (h.getReadOutArea(), juce::Rectangle<int> (45, 10, 983, 359));
     }
 }
 
@@ -311,9 +307,9 @@ TEST_P (ReadOutPlacement, StaysBesideTheNodeInsideTheArea)
 {
     ReadOutRoundHandle h (manager, filterEq2L, 2); // 94 x 48, node 12.5 px: gap 12.5
     h.setChartSize (1038, 379);                    // area x 45 ... 1028, y 10 ... 369
-    h.nodeBounds.setCentre (GetParam().centre);
+    Access::setNodeCentre (h, GetParam().centre);
     h.placeReadOut (GetParam().below);
-    EXPECT_EQ (h.readOut->getPosition(), GetParam().expected) << GetParam().name;
+    EXPECT_EQ (h.getReadOut()->getPosition(), GetParam().expected) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -344,24 +340,24 @@ TEST_F (Handle, ReadOutFadesInWhilePressedAndOverTheChart)
         ReadOutRoundHandle h (manager, filterEq2R, 1);
         juce::Component chart;
         chart.setVisible (true);
-        chart.addChildComponent (*h.readOut);
+        chart.addChildComponent (*h.getReadOut());
         for (auto id : { naMouseDragFilter, naMouseOverChart })
             manager.addNonAutomatableParamListener (&h, id, juce::QvParamsManager::sendInitialValue);
 
         setNa (naMouseOverChart, true);
         setNa (naMouseDragFilter, (int) (filterEq2R | filterEq3R)); // a bit test, not an equality
-        EXPECT_TRUE (h.readOut->isVisible());
+        EXPECT_TRUE (h.getReadOut()->isVisible());
 
         for (int i = 0; i < 20; ++i)
             clock.step (20);
-        EXPECT_FLOAT_EQ (h.readOut->getAlpha(), 1.0f);
+        EXPECT_FLOAT_EQ (h.getReadOut()->getAlpha(), 1.0f);
 
         // Leaving the chart fades it out, though the pressed value still names the filter.
         setNa (naMouseOverChart, false);
         EXPECT_TRUE (h.isReadOutFading());
         for (int i = 0; i < 20; ++i)
             clock.step (20);
-        EXPECT_FLOAT_EQ (h.readOut->getAlpha(), 0.0f);
+        EXPECT_FLOAT_EQ (h.getReadOut()->getAlpha(), 0.0f);
 
         for (auto id : { naMouseDragFilter, naMouseOverChart })
             manager.removeNonAutomatableParamListener (&h, id);
@@ -416,11 +412,11 @@ TEST_F (Handle, WheelGestureOpensOneDragAndRepeatedTimeStampsAreDropped)
     EXPECT_FALSE (h.acceptWheelEvent (at (100)));
     EXPECT_TRUE (h.acceptWheelEvent (at (101)));
     EXPECT_EQ (h.starts, 1);
-    EXPECT_EQ (juce::QvMouseWheelWaitableEvent::TestAccess::getTimerInterval (*h.wheelGesture), 700);
+    EXPECT_EQ (juce::QvMouseWheelWaitableEvent::TestAccess::getTimerInterval (*h.getWheelGesture()), 700);
 
     // With the button held, the press owns the drag: the wheel's end leaves it open.
     h.pointerPressed (at (150), {});
-    h.wheelGesture->endGestureNow();
+    h.getWheelGesture()->endGestureNow();
     EXPECT_EQ (h.ends, 0);
     h.pointerReleased (at (160));
     h.endDragGesture();
@@ -434,7 +430,7 @@ TEST_F (Handle, DoubleClickTogglesTheBypassInOneGesture)
 {
     qv_test::GestureSpy spy (manager);
     RoundHandle h (manager, filterEq2L);
-    h.toggleParamId = h.bypassParamId;
+    h.toggleOnDoubleClick (h.getBypassParamId());
     manager.setParamValue (nullptr, idEq2BypassL, 1.0f);
 
     const auto e = juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f,

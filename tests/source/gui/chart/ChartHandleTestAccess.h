@@ -22,8 +22,25 @@ struct ChartHandle::TestAccess
     static bool isInWheelStep (const ChartHandle& h) { return h.inWheelStep; }
     static juce::int64 lastWheelTime (const ChartHandle& h) { return h.lastWheelTime; }
 
-    /** The mouse button held down (or let go) without a press reaching the handle. */
-    static void setPointerDown (ChartHandle& h, bool down) { h.pointerDown = down; }
+    /** Moves the node's bounds (not its painting) so that they are centred on the point. */
+    static void setNodeCentre (ChartHandle& h, juce::Point<float> centre) { h.nodeBounds.setCentre (centre); }
+
+    /** The handle's third value, set without re-placing or publishing. */
+    static void storeCurv (ChartHandle& h, float value) { h.handleCurv = value; }
+
+    /** The state of the three alphas and where their fades stand. */
+    static int alphaState (const ChartHandle& h) { return h.alphaState; }
+    static ChartHandle::Alphas alphas (const ChartHandle& h) { return { h.ringAlpha, h.imageAlpha, h.outlineAlpha }; }
+
+    /** The flags the handle's look follows, set at once; the fades start towards them. */
+    static void setLook (ChartHandle& h, bool overEditor, bool engaged, bool hovered, bool dragged)
+    {
+        h.editorHovered = overEditor;
+        h.filterEngaged = engaged;
+        h.nodeHovered = hovered;
+        h.nodePressed = dragged;
+        h.updateGraphAlphaColour();
+    }
 };
 
 using HandleAccess = ChartHandle::TestAccess;

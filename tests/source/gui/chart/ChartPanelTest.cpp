@@ -27,18 +27,18 @@ struct ReadOutHandle : StandInHandle
         : StandInHandle (panel, id, channelIndex, juce::Colours::orange)
     {
         auto& manager = panel.getParamsManager();
-        readOut = std::make_unique<ChartTextBox> (manager, channelIndex, *this, ChartTextBox::ParamIds { bypassParamId });
-        readOut->addValueBox (std::make_unique<HandleValueTextBox> (manager, freqParamId, *readOut, freqParamId, gainParamId,
-                                                                    curvParamId, id),
+        auto textBox = std::make_unique<ChartTextBox> (manager, channelIndex, *this, ChartTextBox::ParamIds { getBypassParamId() });
+        textBox->addValueBox (std::make_unique<HandleValueTextBox> (manager, getFreqParamId(), *textBox, getFreqParamId(),
+                                                                    getGainParamId(), getCurvParamId(), id),
                               juce::Justification::centred);
-        readOut->showEngageButton (juce::Colours::orange);
-        readOut->setSize (94, 48);
-        ReadOutAccess::engageButton (*readOut).setBounds (0, 0, 94, 16);
-        box().setBounds (0, 16, 94, 32);
-        readOutRows = 2;
+        textBox->showEngageButton (juce::Colours::orange);
+        textBox->setSize (94, 48);
+        ReadOutAccess::engageButton (*textBox).setBounds (0, 0, 94, 16);
+        textBox->getValueBoxes().getFirst()->setBounds (0, 16, 94, 32);
+        setReadOut (std::move (textBox), 2);
     }
 
-    HandleValueTextBox& box() const { return *readOut->getValueBoxes().getFirst(); }
+    HandleValueTextBox& box() const { return *getReadOut()->getValueBoxes().getFirst(); }
 
     void forwardModifierKeys (const juce::ModifierKeys& modifiers) override
     {
@@ -49,8 +49,8 @@ struct ReadOutHandle : StandInHandle
     /** Shows the read-out with its engage button across (x, y) and the box below it. */
     void showReadOutAt (int x, int y)
     {
-        readOut->setTopLeftPosition (x, y);
-        readOut->setVisible (true);
+        getReadOut()->setTopLeftPosition (x, y);
+        getReadOut()->setVisible (true);
     }
 
     int modifierChanges = 0;
@@ -88,7 +88,7 @@ struct Panel : ::testing::Test
     ChartHandle& handle (int id) { return *chartHandleOf (panel->findPartNode (id)); }
 
     /** Puts a handle's node centre at (x, y). */
-    void place (int id, float x, float y) { handle (id).nodeBounds.setCentre (x, y); }
+    void place (int id, float x, float y) { HandleAccess::setNodeCentre (handle (id), { x, y }); }
 
     /** Moves every handle of channel 0 off the chart: measured from the clamped
         centre they sit at the top left corner, out of reach of the pointers used. */
@@ -156,13 +156,13 @@ TEST_F (Panel, BuildsTenHandlesPerChannelWithTheChartSize)
             ASSERT_NE (node, nullptr) << id;
             auto* nodeHandle = chartHandleOf (node);
             ASSERT_NE (nodeHandle, nullptr) << id;
-            EXPECT_EQ (nodeHandle->channel, channel);
-            EXPECT_EQ (nodeHandle->panelWheelGesture, &panel->getWheelEvent()) << "shares the panel's wheel-gesture detector";
+            EXPECT_EQ (nodeHandle->getChannel(), channel);
+            EXPECT_EQ (nodeHandle->getPanelWheelGesture(), &panel->getWheelEvent()) << "shares the panel's wheel-gesture detector";
         }
     }
 
-    EXPECT_EQ (handle (filterEq1L).chartWidth, 1038);
-    EXPECT_EQ (handle (filterEq1L).chartHeight, 379);
+    EXPECT_EQ (handle (filterEq1L).getChartWidth(), 1038);
+    EXPECT_EQ (handle (filterEq1L).getChartHeight(), 379);
     EXPECT_EQ (handle (filterEq2L).getReadOut()->getParentComponent(), &panel->getGraphRoot());
     EXPECT_FALSE (handle (filterEq2L).getReadOut()->isVisible());
     EXPECT_EQ (panel->getGraphRoot().getBounds(), panel->getLocalBounds());
@@ -296,7 +296,7 @@ TEST_F (Panel, FirstDragOfABypassedBandEngagesItOnce)
         drag (520, 190);
         drag (540, 180);
         release (540, 180);
-        move (handle (filterEq3L).nodeBounds.getCentreX(), handle (filterEq3L).nodeBounds.getCentreY());
+        move (handle (filterEq3L).getNodeBounds().getCentreX(), handle (filterEq3L).getNodeBounds().getCentreY());
     }
 
     EXPECT_EQ (manager.getParamValue (idEq3BypassL), 0.0f);
@@ -317,7 +317,7 @@ TEST_F (Panel, ADragStartedOnTheReadOutsEngageButtonDoesNotEngage)
 
     move (500, 185);
     ASSERT_EQ (na (naMouseOverFilter), filterEq2L);
-    ASSERT_EQ (HandleAccess::pointerTarget (h), &ReadOutAccess::engageButton (*h.readOut));
+    ASSERT_EQ (HandleAccess::pointerTarget (h), &ReadOutAccess::engageButton (*h.getReadOut()));
     press (500, 185);
     drag (520, 185);
     release (520, 185);
@@ -325,7 +325,7 @@ TEST_F (Panel, ADragStartedOnTheReadOutsEngageButtonDoesNotEngage)
     EXPECT_EQ (spy.getBegins (idEq2BypassL), 0);
 
     // From the node the same band is engaged.
-    h.readOut->setVisible (false);
+    h.getReadOut()->setVisible (false);
     move (500, 250);
     move (500, 250);
     ASSERT_EQ (HandleAccess::pointerTarget (h), nullptr);
@@ -363,7 +363,7 @@ TEST_F (Panel, AWheelGestureBlocksClicksAndAMoveToAnotherPixelEndsItOnce)
     EXPECT_EQ (manager.getGestureDepth (idPulHiBoostBandwidthL), 0);
 
     // The handle's own detector ends later; the gestures are not closed again.
-    handle (filterHiBoostL).wheelGesture->endGestureNow();
+    handle (filterHiBoostL).getWheelGesture()->endGestureNow();
     EXPECT_EQ (spy.getBegins (idPulHiBoostBandwidthL), 1);
     EXPECT_EQ (spy.getEnds (idPulHiBoostBandwidthL), 1);
     expectGesturesClosed();
@@ -386,7 +386,7 @@ TEST_F (Panel, AWheelEventWithARepeatedTimeStampMovesOnce)
     EXPECT_NE (manager.getParamValue (idEq1BandwidthL), once);
     EXPECT_FALSE (panel->isWheelGestureActive()); // only the hi boost drives the panel's detector
 
-    handle (filterEq1L).wheelGesture->endGestureNow();
+    handle (filterEq1L).getWheelGesture()->endGestureNow();
     EXPECT_EQ (spy.getBegins (idEq1BandwidthL), 1);
     expectGesturesClosed();
 }
@@ -541,11 +541,11 @@ TEST (PanelWithProductNodes, GainLockUsesTheGainsOfBothChannels)
 
     auto& left = dynamic_cast<ParametricFilterHandle&> (*panel.findPartNode (filterEq1L)->getHandle());
     auto& right = dynamic_cast<ParametricFilterHandle&> (*panel.findPartNode (filterEq1R)->getHandle());
-    EXPECT_EQ (left.gainLockLimits, juce::Range<float> (-15.0f, -1.5f));
-    EXPECT_EQ (right.gainLockLimits, juce::Range<float> (1.5f, 15.0f));
+    EXPECT_EQ (left.getGainLockLimits(), juce::Range<float> (-15.0f, -1.5f));
+    EXPECT_EQ (right.getGainLockLimits(), juce::Range<float> (1.5f, 15.0f));
 
     manager.setParamValue (nullptr, idEqMode, 0.0f);
-    EXPECT_EQ (left.gainLockLimits, juce::Range<float> (-15.0f, 15.0f));
+    EXPECT_EQ (left.getGainLockLimits(), juce::Range<float> (-15.0f, 15.0f));
     qv_test::drainMessageQueue();
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }

@@ -66,26 +66,24 @@ StandInHandle::StandInHandle (ChartPanel& panel, FilterHandleId id, int channelI
     : DigitalFilterHandle (panel.getParamsManager(), &panel.getWheelEvent(), id, channelIndex, filterColour)
 {
     const auto params = paramsOf (id);
-    freqParamId = forChannel (params.freq, channel);
-    gainParamId = forChannel (params.gain, channel);
-    curvParamId = forChannel (params.curv, channel);
-    toggleParamId = bypassParamId;
+    setParamIds (forChannel (params.freq, channelIndex), forChannel (params.gain, channelIndex), forChannel (params.curv, channelIndex));
+    toggleOnDoubleClick (getBypassParamId());
 
-    if (freqParamId >= 0)
-        freqLimits = rangeOf (freqParamId);
+    if (getFreqParamId() >= 0)
+        setLimits (rangeOf (getFreqParamId()), getGainLimits());
 
     if (followsGain())
     {
-        gainLimits = rangeOf (gainParamId);
-        allowedGainRange = gain_lock::fullRangeOf ({ 0.0f, gainLimits.getStart(), gainLimits.getEnd() });
+        setLimits (getFreqLimits(), rangeOf (getGainParamId()));
+        allowedGainRange = gain_lock::fullRangeOf ({ 0.0f, getGainLimits().getStart(), getGainLimits().getEnd() });
     }
 
     if (firstChannelIdOf (id) == filterLoBoostL)
-        hoverOffset = { 0.0f, 5.0f };
+        setHoverOffset ({ 0.0f, 5.0f });
     else if (firstChannelIdOf (id) == filterLoCutL)
-        hoverOffset = { 0.0f, -5.0f };
+        setHoverOffset ({ 0.0f, -5.0f });
 
-    if (curvParamId >= 0)
+    if (getCurvParamId() >= 0)
         makeWheelGesture();
 
     defaultResizeImpl (0.0f);
@@ -98,13 +96,13 @@ StandInHandle::~StandInHandle()
 
 bool StandInHandle::followsGain() const noexcept
 {
-    const auto first = firstChannelIdOf (filterId);
+    const auto first = firstChannelIdOf (getFilterId());
     return first >= filterEq1L && first <= filterEq4L;
 }
 
 AuditionFilterId StandInHandle::auditionBand() const noexcept
 {
-    return paramsOf (filterId).band;
+    return paramsOf (getFilterId()).band;
 }
 
 void StandInHandle::updateListeners (bool add)
@@ -120,10 +118,10 @@ void StandInHandle::updateListeners (bool add)
 
 void StandInHandle::setHandleFreq (const float& value)
 {
-    if (isNodeBeingDragged() || value == handleFreq)
+    if (isNodeBeingDragged() || value == getHandleFreq())
         return;
 
-    handleFreq = value;
+    storeFreq (value);
 
     if (canPlace())
         updateHandlePosition();
@@ -131,10 +129,10 @@ void StandInHandle::setHandleFreq (const float& value)
 
 void StandInHandle::setHandleGain (const float& value)
 {
-    if (isNodeBeingDragged() || value == handleGain)
+    if (isNodeBeingDragged() || value == getHandleGain())
         return;
 
-    handleGain = value;
+    storeGain (value);
 
     if (canPlace())
         updateHandlePosition();
@@ -143,14 +141,14 @@ void StandInHandle::setHandleGain (const float& value)
 void StandInHandle::setHandleCurv (const float& value)
 {
     if (! isInWheelStep())
-        handleCurv = value;
+        storeCurv (value);
 }
 
 void StandInHandle::recallPositionForAllParams (const float& freq, const float& gain, const float& curv)
 {
-    handleFreq = freq;
-    handleGain = gain;
-    handleCurv = curv;
+    storeFreq (freq);
+    storeGain (gain);
+    storeCurv (curv);
 
     if (canPlace())
         updateHandlePosition();
@@ -158,41 +156,40 @@ void StandInHandle::recallPositionForAllParams (const float& freq, const float& 
 
 void StandInHandle::updateHandlePosition()
 {
-    const auto width = static_cast<float> (chartWidth);
-    const auto height = static_cast<float> (chartHeight);
-    const auto logSpan = std::log (chartFreqRange.getEnd() / chartFreqRange.getStart());
-    const auto x = handleFreq > 0.0f ? width * std::log (handleFreq / chartFreqRange.getStart()) / logSpan : 0.0f;
-    const auto gain = followsGain() ? handleGain : 0.0f;
-    const auto y = (chartGainRange.getEnd() - gain) / chartGainRange.getLength() * height;
+    const auto width = static_cast<float> (getChartWidth());
+    const auto height = static_cast<float> (getChartHeight());
+    const auto logSpan = std::log (getChartFreqRange().getEnd() / getChartFreqRange().getStart());
+    const auto x = getHandleFreq() > 0.0f ? width * std::log (getHandleFreq() / getChartFreqRange().getStart()) / logSpan : 0.0f;
+    const auto gain = followsGain() ? getHandleGain() : 0.0f;
+    const auto y = (getChartGainRange().getEnd() - gain) / getChartGainRange().getLength() * height;
 
-    nodeBounds.setCentre (x, y);
-    nodeTransform = juce::AffineTransform::translation (nodeBounds.getX(), nodeBounds.getY());
+    centreNodeOn ({ x, y });
     placeReadOut (followsGain() && std::nearbyint (y) > std::nearbyint (height / 2.0f));
 }
 
 void StandInHandle::publishValues()
 {
-    if (gainParamId >= 0 && curvParamId >= 0)
-        publishHandleDrag ({ handleFreq, handleGain, handleCurv });
-    else if (gainParamId >= 0)
-        publishHandleDrag ({ handleFreq, handleGain });
-    else if (curvParamId >= 0)
-        publishHandleDrag ({ handleFreq, handleCurv });
+    if (getGainParamId() >= 0 && getCurvParamId() >= 0)
+        publishHandleDrag ({ getHandleFreq(), getHandleGain(), getHandleCurv() });
+    else if (getGainParamId() >= 0)
+        publishHandleDrag ({ getHandleFreq(), getHandleGain() });
+    else if (getCurvParamId() >= 0)
+        publishHandleDrag ({ getHandleFreq(), getHandleCurv() });
     else
-        publishHandleDrag ({ handleFreq });
+        publishHandleDrag ({ getHandleFreq() });
 }
 
 void StandInHandle::onDragStartCallback()
 {
-    handleFreq = paramsManager.getParamValue (freqParamId);
+    storeFreq (paramsManager.getParamValue (getFreqParamId()));
 
-    if (gainParamId >= 0)
-        handleGain = paramsManager.getParamValue (gainParamId);
+    if (getGainParamId() >= 0)
+        storeGain (paramsManager.getParamValue (getGainParamId()));
 
-    if (curvParamId >= 0)
-        handleCurv = paramsManager.getParamValue (curvParamId);
+    if (getCurvParamId() >= 0)
+        storeCurv (paramsManager.getParamValue (getCurvParamId()));
 
-    beginOwnGestures ({ freqParamId, gainParamId, curvParamId });
+    beginOwnGestures ({ getFreqParamId(), getGainParamId(), getCurvParamId() });
     publishValues();
 }
 
@@ -226,15 +223,15 @@ void StandInHandle::performDragging (const juce::Point<float>& centre, const juc
 
     if (! isFrequencyLocked())
     {
-        const auto proportion = centre.x / static_cast<float> (chartWidth);
-        const auto freq = chartFreqRange.getStart() * std::pow (chartFreqRange.getEnd() / chartFreqRange.getStart(), proportion);
-        handleFreq = static_cast<float> (freqLimits.clipValue (freq));
+        const auto proportion = centre.x / static_cast<float> (getChartWidth());
+        const auto freq = getChartFreqRange().getStart() * std::pow (getChartFreqRange().getEnd() / getChartFreqRange().getStart(), proportion);
+        storeFreq (static_cast<float> (getFreqLimits().clipValue (freq)));
     }
 
     if (followsGain() && ! isGainLocked())
     {
-        const auto gain = chartGainRange.getEnd() - centre.y / static_cast<float> (chartHeight) * chartGainRange.getLength();
-        handleGain = allowedGainRange.clipValue (static_cast<float> (gainLimits.clipValue (gain)));
+        const auto gain = getChartGainRange().getEnd() - centre.y / static_cast<float> (getChartHeight()) * getChartGainRange().getLength();
+        storeGain (allowedGainRange.clipValue (static_cast<float> (getGainLimits().clipValue (gain))));
     }
 
     publishValues();
@@ -253,23 +250,23 @@ void StandInHandle::performDragEnd (const juce::MouseEvent& e)
 void StandInHandle::wheelMoved (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     // The hi boost handle also drives the chart panel's shared detector, for every event.
-    if (firstChannelIdOf (filterId) == filterHiBoostL && panelWheelGesture != nullptr)
-        panelWheelGesture->registerWheelEvent();
+    if (firstChannelIdOf (getFilterId()) == filterHiBoostL && getPanelWheelGesture() != nullptr)
+        getPanelWheelGesture()->registerWheelEvent();
 
-    if (curvParamId < 0 || ! acceptWheelEvent (e))
+    if (getCurvParamId() < 0 || ! acceptWheelEvent (e))
         return;
 
-    const auto range = CalvexaParamsManager::getRangeForParam (curvParamId, false);
+    const auto range = CalvexaParamsManager::getRangeForParam (getCurvParamId(), false);
     const auto step = (range.end - range.start) / 100.0;
-    const auto current = static_cast<double> (paramsManager.getParamValue (curvParamId));
-    handleCurv = static_cast<float> (juce::jlimit (range.start, range.end, current + (wheel.deltaY > 0.0f ? step : -step)));
+    const auto current = static_cast<double> (paramsManager.getParamValue (getCurvParamId()));
+    storeCurv (static_cast<float> (juce::jlimit (range.start, range.end, current + (wheel.deltaY > 0.0f ? step : -step))));
     publishValues();
 }
 
 gain_lock::Control StandInHandle::getGainLockControl() const
 {
     // From the store: a handle of the channel not shown does not hear its gain.
-    return { paramsManager.getParamValue (gainParamId), gainLimits.getStart(), gainLimits.getEnd() };
+    return { paramsManager.getParamValue (getGainParamId()), getGainLimits().getStart(), getGainLimits().getEnd() };
 }
 
 void StandInHandle::setAllowedGainRange (juce::Range<float> allowed)
@@ -297,15 +294,15 @@ StandInPartNode::~StandInPartNode()
 
 void StandInPartNode::defineHandle()
 {
-    setHandle (std::make_unique<StandInHandle> (panel, filterId, channel, colour));
+    setHandle (std::make_unique<StandInHandle> (panel, getFilterId(), channel, colour));
 }
 
 std::vector<int> StandInPartNode::watchedIds() const
 {
-    std::vector<int> ids { getBypassParamForFilter (filterId) };
+    std::vector<int> ids { getBypassParamForFilter (getFilterId()) };
 
     if (auto* h = chartHandleOf (this))
-        for (auto id : { h->freqParamId, h->gainParamId, h->curvParamId })
+        for (auto id : { h->getFreqParamId(), h->getGainParamId(), h->getCurvParamId() })
             if (id >= 0)
                 ids.push_back (id);
 
@@ -336,7 +333,7 @@ void StandInPartNode::updateEngaged()
     if (handle == nullptr)
         return;
 
-    handle->setEngaged (std::nearbyint (manager.getParamValue (getBypassParamForFilter (filterId))) == 0.0f);
+    handle->setEngaged (std::nearbyint (manager.getParamValue (getBypassParamForFilter (getFilterId()))) == 0.0f);
 }
 
 void StandInPartNode::recalculateNodeHandle()
@@ -347,7 +344,7 @@ void StandInPartNode::recalculateNodeHandle()
         return;
 
     const auto value = [this] (int id) { return id >= 0 ? manager.getParamValue (id) : -1.0f; };
-    h->recallPositionForAllParams (value (h->freqParamId), value (h->gainParamId), value (h->curvParamId));
+    h->recallPositionForAllParams (value (h->getFreqParamId()), value (h->getGainParamId()), value (h->getCurvParamId()));
 }
 
 void StandInPartNode::recallAllParams()
@@ -363,13 +360,13 @@ void StandInPartNode::paramValueChanged (int id, float value)
     if (h == nullptr)
         return;
 
-    if (id == getBypassParamForFilter (filterId))
+    if (id == getBypassParamForFilter (getFilterId()))
         updateEngaged();
-    else if (id == h->freqParamId)
+    else if (id == h->getFreqParamId())
         h->setHandleFreq (value);
-    else if (id == h->gainParamId)
+    else if (id == h->getGainParamId())
         h->setHandleGain (value);
-    else if (id == h->curvParamId)
+    else if (id == h->getCurvParamId())
         h->setHandleCurv (value);
 
     notifyParent();
@@ -381,13 +378,13 @@ void StandInPartNode::nonAutomatableParamValueChanged (int id, juce::var value)
 
     auto* h = chartHandleOf (this);
 
-    if (id != naHandleXyqDrag || h == nullptr || drag == nullptr || drag->isEmpty() || static_cast<int> ((*drag)[0]) != static_cast<int> (filterId))
+    if (id != naHandleXyqDrag || h == nullptr || drag == nullptr || drag->isEmpty() || static_cast<int> ((*drag)[0]) != static_cast<int> (getFilterId()))
         return;
 
     // The values follow the filter id in the order frequency, gain or level, third value.
     int index = 1;
 
-    for (auto paramId : { h->freqParamId, h->gainParamId, h->curvParamId })
+    for (auto paramId : { h->getFreqParamId(), h->getGainParamId(), h->getCurvParamId() })
     {
         if (paramId < 0)
             continue;

@@ -68,7 +68,7 @@ TEST_F (DigitalHandles, DraggingFarOutsideStopsAtTheParameterLimits)
                     Case { roundHandleOf (hpf), { -100.0f, 0.0f }, 10.0, 0.0 }, Case { roundHandleOf (hpf), { 3000.0f, 0.0f }, 240.0, 0.0 },
                     Case { roundHandleOf (lpf), { -100.0f, 0.0f }, 2000.0, 0.0 }, Case { roundHandleOf (lpf), { 3000.0f, 0.0f }, 38000.0, 0.0 } })
     {
-        press (*c.handle, c.handle->handlePoint);
+        press (*c.handle, c.handle->getNodePoint());
         move (*c.handle, c.to);
         const auto values = published.last();
         EXPECT_NEAR (values[1], c.hz, 1.0e-3);
@@ -91,14 +91,14 @@ TEST_F (DigitalHandles, ADragOverAValueBoxKeepsTheOtherAxis)
     DragRecorder published (manager);
 
     handle.readOutPointerChanged ({ false, true, false, false }); // pointer over the frequency box
-    drag (handle, handle.handlePoint, { { 300.0f, 20.0f } });
+    drag (handle, handle.getNodePoint(), { { 300.0f, 20.0f } });
     EXPECT_FLOAT_EQ (manager.getParamValue (idEq1GainL), 0.0f);
     EXPECT_NE (manager.getParamValue (idEq1FreqL), 132.0f);
     EXPECT_EQ (published.arrays.back().getArray()->size(), 4); // both values still published
 
     handle.readOutPointerChanged ({ true, false, false, false }); // pointer over the gain box
     const auto freq = manager.getParamValue (idEq1FreqL);
-    drag (handle, handle.handlePoint, { { 900.0f, yOf (6.0f) } });
+    drag (handle, handle.getNodePoint(), { { 900.0f, yOf (6.0f) } });
     EXPECT_FLOAT_EQ (manager.getParamValue (idEq1FreqL), freq);
     EXPECT_NEAR (manager.getParamValue (idEq1GainL), 6.0f, 0.05f);
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
@@ -110,7 +110,7 @@ TEST_F (DigitalHandles, HpfWritesOnlyWhenTheDragReachesANewTableStep)
     auto& handle = *roundHandleOf (node);
     WriteRecorder writes (manager, { idHpfFreqL });
 
-    press (handle, handle.handlePoint);
+    press (handle, handle.getNodePoint());
     move (handle, { xOf (10.4f), 0.0f }); // still the 10 Hz step
     EXPECT_EQ (writes.count (idHpfFreqL), 0);
     move (handle, { xOf (80.0f), 0.0f });
@@ -129,7 +129,7 @@ TEST_F (DigitalHandles, LpfWritesTheRawFrequencyOncePerKilohertzStep)
     auto& handle = *roundHandleOf (node);
     WriteRecorder writes (manager, { idLpfFreqL });
 
-    press (handle, handle.handlePoint);
+    press (handle, handle.getNodePoint());
     move (handle, { xOf (37900.0f), 0.0f }); // still 38 kHz
     EXPECT_EQ (writes.count (idLpfFreqL), 0);
     move (handle, { xOf (5300.0f), 0.0f });
@@ -148,8 +148,8 @@ TEST_F (DigitalHandles, BandWritesGainBandwidthAndFrequencyOnEveryMove)
     auto& handle = *roundHandleOf (node);
     WriteRecorder writes (manager, { idEq2FreqL, idEq2GainL, idEq2BandwidthL });
 
-    press (handle, handle.handlePoint);
-    handle.handleCurv = 1.0f; // so that the store does not drop the bandwidth as unchanged
+    press (handle, handle.getNodePoint());
+    HandleAccess::storeCurv (handle, 1.0f); // so that the store does not drop the bandwidth as unchanged
     move (handle, { 400.0f, 120.0f });
     ASSERT_EQ (writes.writes.size(), 3u);
     EXPECT_EQ (writes.writes[0].id, idEq2GainL);
@@ -170,7 +170,7 @@ TEST_F (DigitalHandles, WheelStepsResonanceAfterSwitchingResonantModeOnFirst)
     ASSERT_FLOAT_EQ (manager.getParamValue (idHpfResonantEnableL), 0.0f);
     auto& node = hpfNode (0);
     auto& handle = *static_cast<HpfFilterHandle*> (roundHandleOf (node));
-    EXPECT_FALSE (handle.resonantEnabled);
+    EXPECT_FALSE (handle.isResonant());
 
     WriteRecorder writes (manager, { idHpfResonantEnableL, idHpfResonanceL });
     wheel (handle, 0.05f);
@@ -196,13 +196,13 @@ TEST_F (DigitalHandles, SlopeChangesDoNotMarkTheHpfResonant)
 
     set (idHpfSlopeL, 0.0f);
     set (idHpfSlopeL, 1.0f);
-    EXPECT_FALSE (handle.resonantEnabled);
+    EXPECT_FALSE (handle.isResonant());
     set (idHpfResonantEnableL, 1.0f);
-    EXPECT_TRUE (handle.resonantEnabled);
+    EXPECT_TRUE (handle.isResonant());
     set (idHpfSlopeL, 0.0f);
-    EXPECT_TRUE (handle.resonantEnabled);
+    EXPECT_TRUE (handle.isResonant());
     set (idHpfResonantEnableL, 0.0f);
-    EXPECT_FALSE (handle.resonantEnabled);
+    EXPECT_FALSE (handle.isResonant());
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
 
@@ -268,12 +268,12 @@ TEST_F (DigitalHandles, BandWheelSwitchesAutoQOffFirstAndStaysWithinItsRange)
     for (int i = 0; i < 30; ++i)
         wheel (handle, 1.0f);
 
-    EXPECT_FLOAT_EQ (handle.handleCurv, 10.0f);
+    EXPECT_FLOAT_EQ (handle.getHandleCurv(), 10.0f);
 
     for (int i = 0; i < 60; ++i)
         wheel (handle, -1.0f);
 
-    EXPECT_FLOAT_EQ (handle.handleCurv, 0.1f);
+    EXPECT_FLOAT_EQ (handle.getHandleCurv(), 0.1f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idEq3BandwidthL), 0.1f);
     EXPECT_EQ (writes.count (idEq3AutoQL), 1);
 
@@ -292,7 +292,7 @@ TEST_F (DigitalHandles, AShelfIgnoresTheWheel)
     WriteRecorder writes (manager, { idEq4BandwidthL, idEq4AutoQL });
     wheel (*roundHandleOf (node), 1.0f);
     EXPECT_TRUE (writes.writes.empty());
-    EXPECT_FALSE (roundHandleOf (node)->wheelGesture->isGestureRunning());
+    EXPECT_FALSE (roundHandleOf (node)->getWheelGesture()->isGestureRunning());
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
 
@@ -303,11 +303,11 @@ TEST_F (DigitalHandles, WheelEndWhileTheButtonIsHeldLeavesTheGesturesToTheDrag)
 
     for (auto* handle : { roundHandleOf (hpf), roundHandleOf (band) })
     {
-        press (*handle, handle->handlePoint);
+        press (*handle, handle->getNodePoint());
         wheel (*handle, 0.4f);
         endWheelGesture (*handle);
-        move (*handle, handle->handlePoint + juce::Point<float> (20.0f, 0.0f));
-        release (*handle, handle->handlePoint);
+        move (*handle, handle->getNodePoint() + juce::Point<float> (20.0f, 0.0f));
+        release (*handle, handle->getNodePoint());
         EXPECT_TRUE (qv_test::allGestureDepthsZero (manager));
     }
 
@@ -320,9 +320,9 @@ TEST_F (DigitalHandles, DoubleClickOutsideTheBoxesTogglesTheBypassInOneGesture)
     auto& handle = *roundHandleOf (node);
     ASSERT_FLOAT_EQ (manager.getParamValue (idLpfBypassL), 1.0f);
 
-    handle.doubleClicked (event (handle.handlePoint, 2));
+    handle.doubleClicked (event (handle.getNodePoint(), 2));
     EXPECT_FLOAT_EQ (manager.getParamValue (idLpfBypassL), 0.0f);
-    handle.doubleClicked (event (handle.handlePoint, 2));
+    handle.doubleClicked (event (handle.getNodePoint(), 2));
     EXPECT_FLOAT_EQ (manager.getParamValue (idLpfBypassL), 1.0f);
     EXPECT_EQ (spy.getBegins (idLpfBypassL), 2);
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
@@ -337,9 +337,9 @@ TEST_F (DigitalHandles, AuditionFollowsTheOptionAndTheShelf)
 
     // Option off: nothing at the start, but the end still clears both sides.
     setNa (naAuditingOption, false);
-    press (handle, handle.handlePoint);
+    press (handle, handle.getNodePoint());
     EXPECT_FALSE (ChartHandle::TestAccess::isAuditionDelayRunning (handle));
-    release (handle, handle.handlePoint);
+    release (handle, handle.getNodePoint());
     EXPECT_EQ (recorded.auditions, (std::vector<std::pair<int, int>> { { naFilterAuditionLeft, 0 }, { naFilterAuditionRight, 0 } }));
 
     struct Case
@@ -356,11 +356,11 @@ TEST_F (DigitalHandles, AuditionFollowsTheOptionAndTheShelf)
         set (idEq1ShelfEnableR, c.shelf);
         set (idEqMode, c.mode);
         recorded.auditions.clear();
-        press (handle, handle.handlePoint);
+        press (handle, handle.getNodePoint());
         EXPECT_TRUE (ChartHandle::TestAccess::isAuditionDelayRunning (handle));
         ChartHandle::TestAccess::fireAuditionDelay (handle); // 200 ms later
         EXPECT_EQ (recorded.auditions, c.written);
-        release (handle, handle.handlePoint);
+        release (handle, handle.getNodePoint());
     }
 
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
@@ -387,7 +387,7 @@ TEST_F (DigitalHandles, OnlyABandDragArmsTheAuditionAgainAfterItFired)
                     Case { "HPF wheel run", roundHandleOf (hpfNode()), true, false } })
     {
         auto& h = *c.handle;
-        const auto at = h.nodeBounds.getCentre();
+        const auto at = h.getNodeBounds().getCentre();
 
         if (c.byWheel)
             wheel (h, 0.5f);
@@ -424,7 +424,7 @@ TEST_F (DigitalHandles, ThePanelDragsABandHandleWithRealMouseEvents)
     set (idEq2BypassL, 0.0f);
     auto& node = bandNode (parametricEq2);
     auto& p = chartPanel();
-    const auto from = roundHandleOf (node)->nodeBounds.getCentre();
+    const auto from = roundHandleOf (node)->getNodeBounds().getCentre();
     const auto to = from + juce::Point<float> (60.0f, -40.0f);
 
     auto at = [&p] (juce::Point<float> pos, juce::ModifierKeys mods, juce::Point<float> down) {

@@ -194,10 +194,10 @@ struct Rig : ::testing::Test
     /** Ends a wheel gesture without waiting: the detector's two quiet periods. */
     static void endWheelGesture (ChartHandle& h)
     {
-        if (h.wheelGesture != nullptr && h.wheelGesture->isGestureRunning())
+        if (h.getWheelGesture() != nullptr && h.getWheelGesture()->isGestureRunning())
         {
-            juce::QvMouseWheelWaitableEvent::TestAccess::fireTimer (*h.wheelGesture);
-            juce::QvMouseWheelWaitableEvent::TestAccess::fireTimer (*h.wheelGesture);
+            juce::QvMouseWheelWaitableEvent::TestAccess::fireTimer (*h.getWheelGesture());
+            juce::QvMouseWheelWaitableEvent::TestAccess::fireTimer (*h.getWheelGesture());
         }
     }
 

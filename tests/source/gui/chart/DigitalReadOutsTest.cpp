@@ -72,7 +72,7 @@ TEST_F (ReadOuts, SizesAndLayoutsAtTheDefaultScale)
     EXPECT_EQ (ReadOutAccess::optionButton (lpf), nullptr);
     EXPECT_EQ (eq1.getValueBoxes()[2]->getBounds(), juce::Rectangle<int> (24, 48, 70, 24));
     EXPECT_EQ (ReadOutAccess::optionButton (eq1)->getBounds(), juce::Rectangle<int> (5, 28, 25, 18));
-    EXPECT_EQ (eq1.autoQ.getBounds(), juce::Rectangle<int> (5, 49, 25, 18));
+    EXPECT_EQ (eq1.getAutoQToggle().getBounds(), juce::Rectangle<int> (5, 49, 25, 18));
     EXPECT_EQ (ReadOutAccess::optionButton (eq2), nullptr);
     EXPECT_EQ (ReadOutAccess::optionPanel (hpf)->getWidth(), 121);
 
@@ -89,27 +89,27 @@ TEST_F (ReadOuts, ABandReadOutGoesBelowItsNodeInTheLowerHalf)
     auto& h = *roundHandleOf (node);
 
     set (idEq2GainL, 5.0f); // upper half: above the node
-    EXPECT_LT (r.getBottom(), (int) h.handlePoint.y);
+    EXPECT_LT (r.getBottom(), (int) h.getNodePoint().y);
     EXPECT_FALSE (r.opensOptionPopUpAbove());
 
     set (idEq2GainL, -5.0f); // lower half: below, its pop-up opening upwards
-    EXPECT_GT (r.getY(), (int) h.handlePoint.y);
+    EXPECT_GT (r.getY(), (int) h.getNodePoint().y);
     EXPECT_TRUE (r.opensOptionPopUpAbove());
-    EXPECT_GE (r.getY(), h.readOutArea.getY());
-    EXPECT_LE (r.getBottom(), h.readOutArea.getBottom());
+    EXPECT_GE (r.getY(), h.getReadOutArea().getY());
+    EXPECT_LE (r.getBottom(), h.getReadOutArea().getBottom());
 
     // Where one side has no room, the other is taken; the pop-up still opens
     // by the node's half of the chart, towards the middle and away from the node.
     set (idEq2GainL, 10.0f);
-    EXPECT_GT (r.getY(), (int) h.handlePoint.y);
+    EXPECT_GT (r.getY(), (int) h.getNodePoint().y);
     EXPECT_FALSE (r.opensOptionPopUpAbove());
     set (idEq2GainL, -10.0f);
-    EXPECT_LT (r.getBottom(), (int) h.handlePoint.y);
+    EXPECT_LT (r.getBottom(), (int) h.getNodePoint().y);
     EXPECT_TRUE (r.opensOptionPopUpAbove());
 
     // The pass filters keep theirs above.
     auto& lpf = *roundHandleOf (lpfNode());
-    EXPECT_LT (lpf.getTextBox()->getBottom(), (int) lpf.handlePoint.y);
+    EXPECT_LT (lpf.getTextBox()->getBottom(), (int) lpf.getNodePoint().y);
 }
 
 struct BandSideCase
@@ -194,7 +194,7 @@ TEST_F (ReadOuts, PassFilterReadOutsStayAboveTheNodeEvenPastTheChartsTop)
                     Case { &lpfNode(), 370.0f, 326 } })
     {
         auto& h = *roundHandleOf (*c.node);
-        h.handlePoint.y = c.nodeY;
+        h.setNodePoint ({ h.getNodePoint().x, c.nodeY });
         h.updateHandlePosition();
         EXPECT_EQ (h.getTextBox()->getY(), c.readOutY) << c.nodeY;
         EXPECT_FALSE (h.getTextBox()->opensOptionPopUpAbove());
@@ -338,7 +338,7 @@ TEST_F (ReadOuts, HpfOptionIconFollowsSlopeAndResonantMode)
     EXPECT_EQ (ReadOutAccess::optionButton (r)->iconType, FilterIconType::highPassSteep);
     set (idHpfResonantEnableL, 1.0f);
     EXPECT_EQ (ReadOutAccess::optionButton (r)->iconType, FilterIconType::highPassSteepResonantAlt);
-    EXPECT_TRUE (r.resonanceBox->isResonantModeOn());
+    EXPECT_TRUE (r.getResonanceBox()->isResonantModeOn());
     set (idHpfSlopeL, 0.0f);
     EXPECT_EQ (ReadOutAccess::optionButton (r)->iconType, FilterIconType::highPassGentleResonant);
 }
@@ -351,13 +351,13 @@ TEST_F (ReadOuts, BypassShownFromAnySourceWithoutWritingBack)
     set (idEq2BypassL, 0.4f);
     EXPECT_FALSE (r.showsBypassedBackground());
     EXPECT_TRUE (ReadOutAccess::engageButton (r).getToggleState());
-    EXPECT_TRUE (r.autoQ.useFilterColour);
+    EXPECT_TRUE (r.getAutoQToggle().useFilterColour);
     EXPECT_FALSE (r.getValueBoxes()[0]->isGreyed());
 
     set (idEq2BypassL, 0.6f);
     EXPECT_TRUE (r.showsBypassedBackground());
     EXPECT_FALSE (ReadOutAccess::engageButton (r).getToggleState());
-    EXPECT_FALSE (r.autoQ.useFilterColour);
+    EXPECT_FALSE (r.getAutoQToggle().useFilterColour);
     EXPECT_TRUE (r.getValueBoxes()[0]->isGreyed());
 
     for (auto& w : writes.writes)
@@ -390,25 +390,25 @@ TEST_F (ReadOuts, AutoQToggleWritesOnceAndNothingWhenItLeavesTheStoredState)
     auto& h = *roundHandleOf (node);
     auto& r = readOutOf<ParametricChartTextBox> (node);
     showAt (r, { 300, 100 });
-    const auto toggle = centreOf (r, r.autoQ);
+    const auto toggle = centreOf (r, r.getAutoQToggle());
 
     // Switched on from the band panel: the toggle follows without sending anything back.
     WriteRecorder writes (manager, { idEq2AutoQL });
     set (idEq2AutoQL, 1.0f);
-    EXPECT_TRUE (r.autoQ.getToggleState());
-    EXPECT_FALSE (r.bandwidthBox->isEnabled());
-    EXPECT_NEAR (r.bandwidthBox->getTextAlpha(), 0.3f, 1.0e-6f);
+    EXPECT_TRUE (r.getAutoQToggle().getToggleState());
+    EXPECT_FALSE (r.getBandwidthBox()->isEnabled());
+    EXPECT_NEAR (r.getBandwidthBox()->getTextAlpha(), 0.3f, 1.0e-6f);
     ASSERT_EQ (writes.writes.size(), 1u);
 
     clickThroughHandle (h, toggle, toggle);
     ASSERT_EQ (writes.writes.size(), 2u);
     EXPECT_FLOAT_EQ (writes.writes[1].value, 0.0f);
     EXPECT_EQ (writes.writes[1].source, &r);
-    EXPECT_TRUE (r.bandwidthBox->isEnabled());
+    EXPECT_TRUE (r.getBandwidthBox()->isEnabled());
 
     // The store changed behind the toggle's back: a click that lands on the stored state writes nothing.
     manager.setParamValue (nullptr, idEq2AutoQL, 1.0f);
-    r.autoQ.setToggleState (false, juce::dontSendNotification);
+    r.getAutoQToggle().setToggleState (false, juce::dontSendNotification);
     writes.writes.clear();
     clickThroughHandle (h, toggle, toggle);
     EXPECT_TRUE (writes.writes.empty());
@@ -423,19 +423,19 @@ TEST_F (ReadOuts, ShelfModeHidesTheBandwidthAndAutoQ)
 
     set (idEq1ShelfEnableL, 1.0f);
     set (idEq4ShelfEnableL, 1.0f);
-    EXPECT_FALSE (eq1.bandwidthBox->isVisible());
-    EXPECT_FALSE (eq1.autoQ.isVisible());
+    EXPECT_FALSE (eq1.getBandwidthBox()->isVisible());
+    EXPECT_FALSE (eq1.getAutoQToggle().isVisible());
     EXPECT_EQ (ReadOutAccess::optionButton (eq1)->iconType, FilterIconType::lowShelf);
     EXPECT_EQ (ReadOutAccess::optionButton (eq4)->iconType, FilterIconType::highShelf);
 
     // A hidden toggle and box take no hover.
     showAt (eq1, { 300, 100 });
-    EXPECT_EQ (eq1.mouseEntered (centreOf (eq1, eq1.autoQ)), nullptr);
-    EXPECT_EQ (eq1.mouseEntered (centreOf (eq1, *eq1.bandwidthBox)), nullptr);
+    EXPECT_EQ (eq1.mouseEntered (centreOf (eq1, eq1.getAutoQToggle())), nullptr);
+    EXPECT_EQ (eq1.mouseEntered (centreOf (eq1, *eq1.getBandwidthBox())), nullptr);
 
     set (idEq1ShelfEnableL, 0.0f);
-    EXPECT_TRUE (eq1.bandwidthBox->isVisible());
-    EXPECT_TRUE (eq1.autoQ.isVisible());
+    EXPECT_TRUE (eq1.getBandwidthBox()->isVisible());
+    EXPECT_TRUE (eq1.getAutoQToggle().isVisible());
     EXPECT_EQ (ReadOutAccess::optionButton (eq1)->iconType, FilterIconType::bell);
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
@@ -449,9 +449,9 @@ TEST_F (ReadOuts, HoverTestSetsTheHandleFlagsAndTheHint)
     EXPECT_EQ (r.mouseEntered (centreOf (r, *r.getValueBoxes()[0]) + juce::Point<int> (10, 0)), nullptr);
     EXPECT_TRUE (HandleAccess::pointerPlace (hpf).lockGain);
     EXPECT_FALSE (HandleAccess::pointerPlace (hpf).lockFrequency);
-    EXPECT_TRUE (r.resonanceBox->isDimmed());
+    EXPECT_TRUE (r.getResonanceBox()->isDimmed());
 
-    EXPECT_EQ (r.mouseEntered (centreOf (r, *r.resonanceBox) + juce::Point<int> (10, 0)), r.resonanceBox);
+    EXPECT_EQ (r.mouseEntered (centreOf (r, *r.getResonanceBox()) + juce::Point<int> (10, 0)), r.getResonanceBox());
     EXPECT_TRUE (HandleAccess::pointerPlace (hpf).lockFrequency);
     EXPECT_FALSE (HandleAccess::pointerPlace (hpf).lockGain);
 
@@ -484,12 +484,12 @@ TEST_F (ReadOuts, FromTheAutoQToggleOntoTheGainBox)
     auto& r = readOutOf<ParametricChartTextBox> (node);
     showAt (r, { 300, 100 });
 
-    EXPECT_EQ (r.mouseEntered (centreOf (r, r.autoQ)), &r.autoQ);
-    EXPECT_FLOAT_EQ (r.autoQ.hoverAlpha, 1.0f);
+    EXPECT_EQ (r.mouseEntered (centreOf (r, r.getAutoQToggle())), &r.getAutoQToggle());
+    EXPECT_FLOAT_EQ (r.getAutoQToggle().hoverAlpha, 1.0f);
     EXPECT_EQ ((int) manager.getNonAutomatableParamValue (naAutomatableParamId), idEq3AutoQL);
 
     EXPECT_EQ (r.mouseEntered (centreOf (r, *r.getValueBoxes()[1]) + juce::Point<int> (10, 0)), nullptr);
-    EXPECT_FLOAT_EQ (r.autoQ.hoverAlpha, 0.7f);
+    EXPECT_FLOAT_EQ (r.getAutoQToggle().hoverAlpha, 0.7f);
     EXPECT_EQ ((int) manager.getNonAutomatableParamValue (naAutomatableParamId), idEq3GainL);
     EXPECT_TRUE (HandleAccess::pointerPlace (h).lockFrequency);
     EXPECT_TRUE (HandleAccess::pointerPlace (h).overReadOut);
@@ -512,8 +512,8 @@ TEST_F (ReadOuts, DoubleClickOnABoxOpensItsEditorAndOnTheNodeTogglesTheBypass)
     h.doubleClicked (event (h.getPointerPosition().toFloat(), 2));
     EXPECT_FLOAT_EQ (manager.getParamValue (idEq2BypassL), bypass);
 
-    h.pointerMovedTo (h.handlePoint.toInt());
-    h.doubleClicked (event (h.handlePoint, 2));
+    h.pointerMovedTo (h.getNodePoint().toInt());
+    h.doubleClicked (event (h.getNodePoint(), 2));
     EXPECT_NE (manager.getParamValue (idEq2BypassL), bypass);
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
@@ -537,7 +537,7 @@ TEST_F (ReadOuts, DraggingTheThirdValueBoxSwitchesItsModeOnce)
     };
 
     // The resonance box is disabled while the filter is flat, but a forwarded drag still reaches it.
-    for (auto c : { Case { &hpf, hpfReadOut.resonanceBox, idHpfResonantEnableL, 1.0f }, Case { &band, bandReadOut.bandwidthBox, idEq2AutoQL, 0.0f } })
+    for (auto c : { Case { &hpf, hpfReadOut.getResonanceBox(), idHpfResonantEnableL, 1.0f }, Case { &band, bandReadOut.getBandwidthBox(), idEq2AutoQL, 0.0f } })
     {
         const auto at = c.box->getBounds().getCentre() + c.box->getParentComponent()->getPosition();
         c.handle->pointerMovedTo (at);
@@ -595,7 +595,7 @@ TEST_F (ReadOuts, ReadOutButtonsClickedWithTheChartPanelsMouse)
         p.mouseUp (at (pos, {}));
     };
 
-    click (centreOf (r, r.autoQ));
+    click (centreOf (r, r.getAutoQToggle()));
     EXPECT_FLOAT_EQ (manager.getParamValue (idEq2AutoQL), 1.0f);
     click (centreOf (r, ReadOutAccess::engageButton (r)));
     EXPECT_FLOAT_EQ (manager.getParamValue (idEq2BypassL), 1.0f);

@@ -90,11 +90,11 @@ TEST_F (PassiveHandles, draggingOneLoHandleMovesTheOtherSidewaysOnly)
     set (idPulLoCutL, 4.0f);
     const auto cutRowBefore = loCut->handlePoint.y;
 
-    dragTo (loBoost, { xOf (100.0f), yOf (8.0f) }, [this] { EXPECT_FLOAT_EQ (handleOf (loCut).handleFreq, 100.0f) << "follows while held"; });
+    dragTo (loBoost, { xOf (100.0f), yOf (8.0f) }, [this] { EXPECT_FLOAT_EQ (handleOf (loCut).getHandleFreq(), 100.0f) << "follows while held"; });
 
-    EXPECT_FLOAT_EQ (handleOf (loCut).handleGain, 4.0f);
+    EXPECT_FLOAT_EQ (handleOf (loCut).getHandleGain(), 4.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoCutL), 4.0f);
-    EXPECT_NEAR (handleOf (loCut).nodeBounds.getCentreX(), (float) juce::roundToInt (xOf (100.0f)), 1.0e-3f);
+    EXPECT_NEAR (handleOf (loCut).getNodeBounds().getCentreX(), (float) juce::roundToInt (xOf (100.0f)), 1.0e-3f);
     EXPECT_NE (loCut->handlePoint.y, cutRowBefore) << "the cut's curve is drawn at the new frequency";
     expectBalanced();
 }
@@ -171,7 +171,7 @@ struct HiBoostWheel : PassiveHandles
         h.wheelTurned (timed, details, hiBoost->handlePoint);
     }
 
-    bool wheelGestureRunning() { return handleOf (hiBoost).wheelGesture->isGestureRunning(); }
+    bool wheelGestureRunning() { return handleOf (hiBoost).getWheelGesture()->isGestureRunning(); }
 
     juce::int64 time = 1000000;
     int panelStarts = 0;
@@ -214,13 +214,13 @@ TEST_F (HiBoostWheel, aStepOfAtLeastOneHundredthAndNothingForRepeatsOrZero)
     auto& h = handleOf (hiBoost);
 
     wheel (0.001f);
-    EXPECT_NEAR (h.handleCurv, 3.01f, 1.0e-5f);
+    EXPECT_NEAR (h.getHandleCurv(), 3.01f, 1.0e-5f);
 
-    const auto before = h.handleCurv;
+    const auto before = h.getHandleCurv();
     time -= 20; // the same time stamp again
     wheel (1.0f);
     wheel (0.0f); // new time, no movement
-    EXPECT_FLOAT_EQ (h.handleCurv, before);
+    EXPECT_FLOAT_EQ (h.getHandleCurv(), before);
     EXPECT_EQ (HandleAccess::lastWheelTime (h), time);
 
     EXPECT_TRUE (qv_test::runMessageLoopUntil ([this] { return ! wheelGestureRunning(); },
@@ -266,20 +266,20 @@ TEST (PassiveHandlePictures, diamondsShareOnePicturePerControlAndTheLoCutsIsSmal
     PassiveHiCutFilterHandle right (manager, nullptr, filterHiCutR, 1, Cvx_GUI::filterPasColour);
     PassiveLoCutFilterHandle loCut (manager, nullptr, filterLoCutL, 0, Cvx_GUI::filterPasColour);
 
-    EXPECT_TRUE (left.nodeImage.isValid());
-    EXPECT_EQ (left.nodeImage, right.nodeImage);
-    EXPECT_EQ (left.nodeImage, juce::ImageCache::getFromHashCode (36));
-    EXPECT_FLOAT_EQ (left.nodeBounds.getWidth(), 17.5f);
-    EXPECT_FLOAT_EQ (loCut.nodeBounds.getWidth(), 12.6875f);
-    EXPECT_EQ (loCut.nodeImage.getWidth(), 25);
+    EXPECT_TRUE (left.getNodePicture().isValid());
+    EXPECT_EQ (left.getNodePicture(), right.getNodePicture());
+    EXPECT_EQ (left.getNodePicture(), juce::ImageCache::getFromHashCode (36));
+    EXPECT_FLOAT_EQ (left.getNodeBounds().getWidth(), 17.5f);
+    EXPECT_FLOAT_EQ (loCut.getNodeBounds().getWidth(), 12.6875f);
+    EXPECT_EQ (loCut.getNodePicture().getWidth(), 25);
 
     // The diamond's centre is in the handle's colour; just outside its side corner
     // the lo cut's picture has its dark border where the hi cut's is empty.
-    const auto centre = left.nodeImage.getPixelAt (17, 17);
+    const auto centre = left.getNodePicture().getPixelAt (17, 17);
     EXPECT_GT (centre.getAlpha(), 200);
     EXPECT_GT (centre.getBlue(), centre.getGreen());
-    EXPECT_EQ (left.nodeImage.getPixelAt (2, 17).getAlpha(), 0);
-    const auto border = loCut.nodeImage.getPixelAt (1, 12);
+    EXPECT_EQ (left.getNodePicture().getPixelAt (2, 17).getAlpha(), 0);
+    const auto border = loCut.getNodePicture().getPixelAt (1, 12);
     EXPECT_GT (border.getAlpha(), 200);
     EXPECT_LT (border.getBrightness(), 0.2f);
 }

@@ -57,7 +57,7 @@ struct PassiveOnPanel : ::testing::Test
                                  time, down, time, clicks, pos != down);
     }
 
-    juce::Point<float> centreOf (int id) { return panel->findHandle (id)->nodeBounds.getCentre(); }
+    juce::Point<float> centreOf (int id) { return panel->findHandle (id)->getNodeBounds().getCentre(); }
 
     void dragHandle (int id, juce::Point<float> by)
     {
@@ -95,7 +95,7 @@ TEST_F (PassiveOnPanel, theProductsPassiveNodesAndHandlesAreOnTheChart)
         ASSERT_NE (node, nullptr) << id;
         auto* nodeHandle = chartHandleOf (node);
         ASSERT_NE (nodeHandle, nullptr) << id;
-        EXPECT_EQ (nodeHandle->panelWheelGesture, &panel->getWheelEvent());
+        EXPECT_EQ (nodeHandle->getPanelWheelGesture(), &panel->getWheelEvent());
     }
 }
 
@@ -146,7 +146,7 @@ TEST_F (PassiveOnPanel, aRunOfHiBoostWheelStepsEndsItsGesturesOnce)
     EXPECT_GT (manager.getParamValue (idPulHiBoostBandwidthL), 0.0f);
     EXPECT_EQ (hostSpy.begins (idPulHiBoostBandwidthL), 1);
 
-    auto* own = panel->findHandle (filterHiBoostL)->wheelGesture.get();
+    auto* own = panel->findHandle (filterHiBoostL)->getWheelGesture();
     EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return ! own->isGestureRunning() && ! panel->getWheelEvent().isGestureRunning(); },
                                                3000));
     qv_test::runMessageLoopFor (50);

@@ -53,11 +53,11 @@ TEST_F (PassiveReadOuts, showEveryValueAsThePanelNamesIt)
     // The bypass counts as on from half way.
     auto& r = readOutOf (hiCut);
     r.paramValueChanged (idPulBypassL, 0.4f);
-    EXPECT_FALSE (r.isBypassed);
+    EXPECT_FALSE (r.isBypassed());
     EXPECT_TRUE (ReadOutAccess::engageButton (r).getToggleState());
     EXPECT_FALSE (r.showsBypassedBackground());
     r.paramValueChanged (idPulBypassL, 0.6f);
-    EXPECT_TRUE (r.isBypassed);
+    EXPECT_TRUE (r.isBypassed());
     EXPECT_FALSE (ReadOutAccess::engageButton (r).getToggleState());
     EXPECT_TRUE (r.showsBypassedBackground());
 }
@@ -107,8 +107,8 @@ TEST_F (PassiveReadOuts, theEngageToggleWritesOnlyWhenReleasedOverIt)
     toggle.mouseDown (inside);
     toggle.mouseUp (inside.withNewPosition (juce::Point<float> (6.0f, 6.0f)));
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulBypassL), 1.0f);
-    EXPECT_TRUE (readOutOf (hiCut).isBypassed);
-    EXPECT_TRUE (readOutOf (loBoost).isBypassed) << "the whole section";
+    EXPECT_TRUE (readOutOf (hiCut).isBypassed());
+    EXPECT_TRUE (readOutOf (loBoost).isBypassed()) << "the whole section";
     expectBalanced();
 }
 

@@ -49,7 +49,7 @@ struct BoxSpec
 struct TestReadOut : ChartTextBox
 {
     TestReadOut (CalvexaParamsManager& m, ChartHandle& h, int filter, std::vector<BoxSpec> specs)
-        : ChartTextBox (m, h.channel, h, { h.bypassParamId })
+        : ChartTextBox (m, h.getChannel(), h, { h.getBypassParamId() })
     {
         for (const auto& s : specs)
             addValueBox (std::make_unique<HandleValueTextBox> (m, s.param, *this, s.x, s.y, s.curv, static_cast<FilterHandleId> (filter)),

@@ -30,7 +30,7 @@ TEST_F (DigitalPartNodes, NodesOfTheOtherChannelIgnoreChangesUntilSelectedAgain)
     node.recallAllParams();
     EXPECT_FLOAT_EQ (node.getFrequency(), manager.getParamValue (idEq2FreqL));
     EXPECT_FALSE (node.filterEnabled);
-    EXPECT_FALSE (roundHandleOf (node)->isEngaged);
+    EXPECT_FALSE (roundHandleOf (node)->isEngaged());
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
 
@@ -50,7 +50,7 @@ TEST_F (DigitalPartNodes, TheLowPassShowsBypassedWhileItsChannelIsDisengaged)
     set (idLpfBypassL, 1.0f);
     set (idLpfBypassL, 0.0f);
     EXPECT_TRUE (node.filterEnabled);
-    EXPECT_TRUE (roundHandleOf (node)->isEngaged);
+    EXPECT_TRUE (roundHandleOf (node)->isEngaged());
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
 
@@ -134,6 +134,6 @@ TEST_F (DigitalPartNodes, TheHandlePointSitsAtTheFilterOnTheChart)
     EXPECT_NEAR (eq2.getHandlePoint().y, yOf (-6.0f), 1.0e-3);
     EXPECT_FLOAT_EQ (hpf.getHandlePoint().x, (float) juce::roundToInt (xOf (10.0f)));
     EXPECT_NEAR (hpf.getHandlePoint().y, yOf (0.0f), 1.0e-3);
-    EXPECT_EQ (roundHandleOf (eq2)->nodeBounds.getCentre(), eq2.getHandlePoint());
+    EXPECT_EQ (roundHandleOf (eq2)->getNodeBounds().getCentre(), eq2.getHandlePoint());
 }
 } // namespace

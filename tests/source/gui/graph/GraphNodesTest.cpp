@@ -235,8 +235,8 @@ TEST (PartNode, PassesRangesAndSizeToItsHandle)
     node.setGraphSize (1038, 379, true);
 
     EXPECT_EQ (node.handleLog, (std::vector<std::string> { "freq", "gain -6" }));
-    EXPECT_EQ (node.getRecordingHandle().chartWidth, 1038);
-    EXPECT_EQ (node.getRecordingHandle().chartHeight, 379);
+    EXPECT_EQ (node.getRecordingHandle().getChartWidth(), 1038);
+    EXPECT_EQ (node.getRecordingHandle().getChartHeight(), 379);
     EXPECT_EQ (node.getRecordingHandle().placements, 1) << "placed once both ranges and the size are known";
 
     juce::Image image (juce::Image::ARGB, 8, 8, true);

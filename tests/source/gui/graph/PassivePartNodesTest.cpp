@@ -65,8 +65,8 @@ TEST_F (PassiveNodes, eachHandleSitsOnItsOwnCurveAtItsFrequency)
         EXPECT_NEAR (c.node->handlePoint.y, expectedRow, 0.02f) << c.what;
 
         // The handle is drawn centred on that point.
-        EXPECT_NEAR (handleOf (c.node).nodeBounds.getCentreX(), (float) column, 1.0e-3f) << c.what;
-        EXPECT_NEAR (handleOf (c.node).nodeBounds.getCentreY(), expectedRow, 0.02f) << c.what;
+        EXPECT_NEAR (handleOf (c.node).getNodeBounds().getCentreX(), (float) column, 1.0e-3f) << c.what;
+        EXPECT_NEAR (handleOf (c.node).getNodeBounds().getCentreY(), expectedRow, 0.02f) << c.what;
     }
 
     // The boosts sit above 0 dB, the cuts below it.
@@ -89,8 +89,8 @@ TEST_F (PassiveNodes, aLiveDragWritesEveryValueAndTheOtherLoNodeFollowsWithoutWr
 
     // The lo cut takes the snapped frequency and keeps its own level.
     EXPECT_FLOAT_EQ (loCut->frequency, 60.0f);
-    EXPECT_FLOAT_EQ (handleOf (loCut).handleFreq, 60.0f);
-    EXPECT_FLOAT_EQ (handleOf (loCut).handleGain, 3.0f);
+    EXPECT_FLOAT_EQ (handleOf (loCut).getHandleFreq(), 60.0f);
+    EXPECT_FLOAT_EQ (handleOf (loCut).getHandleGain(), 3.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoCutL), 3.0f);
     EXPECT_FLOAT_EQ (loCut->handlePoint.x, (float) columnOf (60.0f));
 
@@ -156,7 +156,7 @@ TEST_F (PassiveNodes, theSectionShowsEngagedOnlyWhileTheChannelIsEngagedAndTheSe
 {
     const auto engaged = [this] {
         for (auto& n : nodes)
-            if (n->filterEnabled != handleOf (n.get()).isEngaged)
+            if (n->filterEnabled != handleOf (n.get()).isEngaged())
                 ADD_FAILURE() << "node and handle disagree";
 
         return hiCut->filterEnabled;
@@ -176,7 +176,7 @@ TEST_F (PassiveNodes, theSectionShowsEngagedOnlyWhileTheChannelIsEngagedAndTheSe
     auto fresh = std::make_unique<HiCutPartGraphNode> (manager, 0, makeChartHandleMaker (manager, nullptr));
     fresh->updateListeners (true);
     EXPECT_FALSE (fresh->filterEnabled);
-    EXPECT_FALSE (handleOf (fresh.get()).isEngaged);
+    EXPECT_FALSE (handleOf (fresh.get()).isEngaged());
     fresh->updateListeners (false);
 }
 

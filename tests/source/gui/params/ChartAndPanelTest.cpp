@@ -62,7 +62,7 @@ TEST_F (ChartAndPanel, hoveringABandOnTheChartLightsItsBox)
     set (idEqMode, 2.0f);
     setNa (naSelectedChannel, 1);
     auto& eq3 = *panel.getBox (1, 3);
-    const auto centre = chartHandleOf (chart.findPartNode (filterEq3R))->nodeBounds.getCentre();
+    const auto centre = chartHandleOf (chart.findPartNode (filterEq3R))->getNodeBounds().getCentre();
     const auto at = [this] (juce::Point<float> p) {
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &chart,
                                  &chart, juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 0, false);

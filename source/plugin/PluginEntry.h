@@ -6,5 +6,6 @@
     EditorFactory. */
 juce::AudioProcessorEditor* createCalvexaEditor (CalvexaPluginInstance& instance, CalvexaParamsManager& manager);
 
-/** What the host calls for every plug-in slot: an instance with that editor. */
+/** What the host calls for every plug-in slot: an instance with that editor
+    and the desktop's preset dialogs. */
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();

@@ -30,7 +30,6 @@ CalvexaPluginInstance::CalvexaPluginInstance (EditorFactory editorFactory)
     // here, before any other thread can see the instance, it is only read later.
     masterReference.getSharedPointer (this);
 
-    installDefaultDialogs();
     installHardwareLinkHooks();
     audioPath.registerParamListeners();
     bridge = makeBridge();
@@ -395,38 +394,6 @@ bool CalvexaPluginInstance::writeCurrentState (const juce::File& target)
 void CalvexaPluginInstance::setSelectedPreset (const juce::File& file)
 {
     manager->setNonAutomatableParamValue (nullptr, ParamData::naSelectedPreset, file.getFullPathName());
-}
-
-void CalvexaPluginInstance::installDefaultDialogs()
-{
-    dialogs.showWarning = [] (const juce::String& title, const juce::String& message) {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK");
-    };
-
-    dialogs.askToReplace = [] (const juce::String& title, const juce::String& message, std::function<void (bool)> onAnswer) {
-        juce::AlertWindow::showAsync (juce::MessageBoxOptions()
-                                          .withIconType (juce::MessageBoxIconType::WarningIcon)
-                                          .withTitle (title)
-                                          .withMessage (message)
-                                          .withButton ("Replace")
-                                          .withButton ("Cancel"),
-                                      [onAnswer = std::move (onAnswer)] (int result) { onAnswer (result == 1); });
-    };
-
-    dialogs.chooseFile = [this] (const FileRequest& request, std::function<void (const juce::File&)> onChosen) {
-        fileChooser = std::make_unique<juce::FileChooser> (request.title, request.startingFolder, request.pattern, true);
-
-        const auto flags = juce::FileBrowserComponent::canSelectFiles
-                           | (request.forSaving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
-                                                : juce::FileBrowserComponent::openMode);
-
-        fileChooser->launchAsync (flags, [onChosen = std::move (onChosen)] (const juce::FileChooser& chooser) {
-            const auto result = chooser.getResult();
-
-            if (result != juce::File())
-                onChosen (result);
-        });
-    };
 }
 
 void CalvexaPluginInstance::tryToConnectNow (qvhid::DeviceRef chosenUnit)

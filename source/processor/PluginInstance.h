@@ -113,9 +113,6 @@ public:
     /** Set by loadPresetFromFile. */
     bool presetLoadSucceeded = false;
 
-    /** The dialog of the last save or load command. */
-    std::unique_ptr<juce::FileChooser> fileChooser;
-
     /**
         What the sync bridge does around preset loads and on a recall, each
         called on the message thread. Left empty while no bridge exists, and
@@ -143,19 +140,23 @@ public:
     };
 
     /**
-        The user dialogs of the preset commands, message thread. By default a
-        warning alert and an asynchronous native file chooser; tests replace
-        them so that nothing waits for a user.
+        The user dialogs of the preset commands, message thread. The instance
+        shows no window of its own: the plug-in gives it dialogs on the
+        desktop (source/plugin), tests give it recorders. Until then each
+        shows nothing and answers as a user who closed it would: no file, no
+        replacing.
     */
     struct PresetDialogs
     {
         /** An asynchronous warning with one "OK" button. */
-        std::function<void (const juce::String& title, const juce::String& message)> showWarning;
+        std::function<void (const juce::String& title, const juce::String& message)> showWarning = [] (const juce::String&, const juce::String&) {};
         /** Asks whether an existing file may be replaced; calls back with
             true to replace it, false to leave it. */
-        std::function<void (const juce::String& title, const juce::String& message, std::function<void (bool replace)> onAnswer)> askToReplace;
+        std::function<void (const juce::String& title, const juce::String& message, std::function<void (bool replace)> onAnswer)> askToReplace =
+            [] (const juce::String&, const juce::String&, std::function<void (bool)>) {};
         /** Asks for a file; calls back with it, or not at all when cancelled. */
-        std::function<void (const FileRequest&, std::function<void (const juce::File&)> onChosen)> chooseFile;
+        std::function<void (const FileRequest&, std::function<void (const juce::File&)> onChosen)> chooseFile =
+            [] (const FileRequest&, std::function<void (const juce::File&)>) {};
     };
 
     PresetDialogs dialogs;
@@ -267,7 +268,6 @@ private:
     /** Writes the current state to the file; tells the user when that failed. */
     bool writeCurrentState (const juce::File& target);
     void setSelectedPreset (const juce::File& file);
-    void installDefaultDialogs();
 
     /** A bridge that reports to this instance, not yet attached to a unit. */
     std::unique_ptr<CalvexaHidBridge> makeBridge();

@@ -505,3 +505,26 @@ TEST_F (PresetFileCommands, recallReachesTheLinkOnlyWhenOneExists)
     EXPECT_EQ (linkEvents.size(), 1);
     EXPECT_EQ (chunkOf (instance), before);
 }
+
+TEST (PresetDialogsOfABareInstance, showNothingAndAnswerAsIfClosed)
+{
+    // An instance the plug-in did not give its desktop dialogs opens no window:
+    // a refused preset tells nobody, "Save preset..." and "Load preset..." end
+    // as if the user closed the chooser.
+    CalvexaPluginInstance instance;
+    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("qv-bare-" + juce::Uuid().toString());
+    instance.presetLocations = { root.getChildFile ("config"), root.getChildFile ("Documents") };
+    const auto junk = root.getChildFile ("junk.qvrp");
+    junk.getParentDirectory().createDirectory();
+    junk.replaceWithText ("not a preset");
+
+    EXPECT_FALSE (instance.loadPresetFromFile (junk));
+
+    for (const auto& command : { Ids::qvCalvexa::saveHiddenPreset, Ids::qvCalvexa::loadHiddenPreset })
+        instance.sendCommand (std::make_unique<juce::QvCommand> (command));
+
+    qv_test::drainMessageQueue();
+    EXPECT_EQ (instance.getCalvexaParamsManager().getNonAutomatableParamValue (ParamData::naSelectedPreset).toString(), "Default");
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    root.deleteRecursively();
+}

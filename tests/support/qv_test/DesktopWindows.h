@@ -44,4 +44,43 @@ inline bool prepareForDesktopWindows()
     return ready && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
 
+/** The alert window in front (the first modal component), or null. */
+inline juce::AlertWindow* frontAlertWindow()
+{
+    return dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+}
+
+/** The alert's buttons, in their order. */
+inline juce::Array<juce::TextButton*> buttonsOf (juce::AlertWindow& alert)
+{
+    juce::Array<juce::TextButton*> buttons;
+
+    for (auto* child : alert.getChildren())
+        if (auto* b = dynamic_cast<juce::TextButton*> (child))
+            buttons.add (b);
+
+    return buttons;
+}
+
+/** The texts of the alert's buttons, in their order. */
+inline juce::StringArray buttonTextsOf (juce::AlertWindow& alert)
+{
+    juce::StringArray texts;
+
+    for (auto* b : buttonsOf (alert))
+        texts.add (b->getButtonText());
+
+    return texts;
+}
+
+/** The alert's button with that text, or null. */
+inline juce::TextButton* buttonOf (juce::AlertWindow& alert, const juce::String& text)
+{
+    for (auto* b : buttonsOf (alert))
+        if (b->getButtonText() == text)
+            return b;
+
+    return nullptr;
+}
+
 } // namespace qv_test

@@ -36,30 +36,16 @@ struct ChannelModeAlertWindow : StoreFixture
         StoreFixture::TearDown();
     }
 
-    static juce::AlertWindow* openAlert()
-    {
-        return dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
-    }
+    static juce::AlertWindow* openAlert() { return qv_test::frontAlertWindow(); }
 
     static void pressIn (juce::AlertWindow& alert, const juce::String& buttonText)
     {
-        for (auto* child : alert.getChildren())
-            if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == buttonText)
-                return click (*b);
-
-        FAIL() << "no button " << buttonText;
+        auto* button = qv_test::buttonOf (alert, buttonText);
+        ASSERT_NE (button, nullptr) << "no button " << buttonText;
+        click (*button);
     }
 
-    static juce::StringArray buttonTexts (juce::AlertWindow& alert)
-    {
-        juce::StringArray texts;
-
-        for (auto* child : alert.getChildren())
-            if (auto* b = dynamic_cast<juce::TextButton*> (child))
-                texts.add (b->getButtonText());
-
-        return texts;
-    }
+    static juce::StringArray buttonTexts (juce::AlertWindow& alert) { return qv_test::buttonTextsOf (alert); }
 
     QuorvaneLookAndFeel look;
 };

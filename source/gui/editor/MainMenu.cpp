@@ -533,7 +533,7 @@ juce::String MainMenu::versionLineForBuildDate (const char* compilerDate)
     const auto month = months.indexOf (date.substring (0, 3)) + 1;
     const auto day = date.substring (4, 6).trim().getIntValue();
 
-    return "Plugin version: 1.3.1 build-" + juce::String (month).paddedLeft ('0', 2) + "-"
+    return "Plugin version: " QV_PRODUCT_VERSION " build-" + juce::String (month).paddedLeft ('0', 2) + "-"
            + juce::String (juce::jlimit (0, 31, day)).paddedLeft ('0', 2);
 }
 

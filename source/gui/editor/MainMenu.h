@@ -99,8 +99,8 @@ public:
         withFileItems the two preset-file items are added. */
     juce::PopupMenu buildMainMenu (bool withFileItems) const;
 
-    /** "Plugin version: 1.3.1 build-MM-DD", the date being the day this file
-        was compiled. */
+    /** "Plugin version: <the project's version> build-MM-DD", the date being
+        the day this file was compiled. */
     static juce::String getVersionLine();
 
     /** The version line for a compiler date in the form of __DATE__

@@ -234,13 +234,16 @@ TEST (MainMenuVersionLine, showsTheBuildMonthAndDay)
         const char* expected;
     };
 
-    for (const auto& c : { Case { "Jan 12 2026", "Plugin version: 1.3.1 build-01-12" },
-                           Case { "Dec  3 2026", "Plugin version: 1.3.1 build-12-03" },
-                           Case { "Oct 31 2025", "Plugin version: 1.3.1 build-10-31" } })
-        EXPECT_EQ (MainMenu::versionLineForBuildDate (c.compilerDate), c.expected);
+    // The version is the project's, as the build gives it.
+    const juce::String prefix ("Plugin version: " QV_PROJECT_VERSION " build-");
 
-    EXPECT_TRUE (MainMenu::getVersionLine().startsWith ("Plugin version: 1.3.1 build-"));
-    EXPECT_EQ (MainMenu::getVersionLine().length(), juce::String ("Plugin version: 1.3.1 build-MM-DD").length());
+    for (const auto& c : { Case { "Jan 12 2026", "01-12" },
+                           Case { "Dec  3 2026", "12-03" },
+                           Case { "Oct 31 2025", "10-31" } })
+        EXPECT_EQ (MainMenu::versionLineForBuildDate (c.compilerDate), prefix + c.expected);
+
+    EXPECT_TRUE (MainMenu::getVersionLine().startsWith (prefix));
+    EXPECT_EQ (MainMenu::getVersionLine().length(), (prefix + "MM-DD").length());
 }
 
 //==============================================================================

@@ -425,7 +425,7 @@ void MainMenu::paramValueChanged (AutomatableParamListener* source, int id, floa
 {
     // Any change of a setting after a preset was selected marks it edited,
     // unless it is the preset's own load.
-    if (! manager.presetLoading && presetUnchanged)
+    if (! manager.isPresetLoading() && presetUnchanged)
     {
         presetUnchanged = false;
         presetButton.setFont (true);
@@ -818,14 +818,12 @@ void MainMenu::loadPresetFromFile (const juce::File& file)
     const auto inList = juce::isPositiveAndBelow (index, presetFiles.size());
 
     // The load's own parameter changes must not mark the preset edited.
-    manager.presetLoading = true;
+    manager.beginPresetLoad();
 
+    // A load that applies nothing ends the mark itself, and the previous
+    // selection stays as it was.
     if (! instance.loadPresetFromFile (file))
-    {
-        // Nothing was applied: the previous selection stays as it was.
-        manager.presetLoading = false;
         return;
-    }
 
     if (inList)
         currentPresetIndex = index;

@@ -232,10 +232,10 @@ TEST_F (MenuBar, anEditAfterASelectionMarksThePresetUnlessAPresetIsLoading)
     ASSERT_TRUE (bar->isPresetUnchanged());
     EXPECT_EQ (bar->getPresetButton().getText(), "Default");
 
-    manager().presetLoading = true;
+    manager().beginPresetLoad();
     manager().setParamValue (nullptr, ParamData::idEq1GainL, 4.0f);
     EXPECT_TRUE (bar->isPresetUnchanged()) << "a preset's own load is no edit";
-    manager().presetLoading = false;
+    manager().endPresetLoad();
 
     // The snapshot stepper counts as an edit too.
     clickWithMouse (bar->getSnapshotUp());

@@ -120,7 +120,7 @@ TEST_F (PresetMenu, choosingAPresetLoadsItAndSelectsIt)
     EXPECT_EQ (bar->getPresetButton().getText(), "Kick");
     EXPECT_EQ (bar->getCurrentPresetIndex(), 1);
     EXPECT_TRUE (bar->isPresetUnchanged()) << "the load's own changes are no edit";
-    EXPECT_FALSE (manager().presetLoading);
+    EXPECT_FALSE (manager().isPresetLoading());
 
     // A knob moved after the load marks the preset; the next load clears the mark.
     manager().setParamValue (nullptr, ParamData::idEq3GainR, -2.0f);
@@ -150,7 +150,7 @@ TEST_F (PresetMenu, aPresetThatFailsToLoadLeavesThePreviousSelection)
     EXPECT_EQ (bar->getCurrentPresetIndex(), index);
     EXPECT_EQ (bar->getPresetButton().getText(), "b");
     EXPECT_EQ (eq1Gain(), 1.0f);
-    EXPECT_FALSE (manager().presetLoading) << "a failed load must not leave the loading flag set";
+    EXPECT_FALSE (manager().isPresetLoading()) << "a failed load must not leave the loading flag set";
 
     // So a later edit still counts as one.
     manager().setParamValue (nullptr, ParamData::idEq2GainL, 3.0f);
@@ -216,7 +216,7 @@ TEST_F (PresetMenu, steppingOntoABrokenFileKeepsTheCurrentPreset)
     EXPECT_EQ (bar->getPresetButton().getText(), "1");
     EXPECT_EQ (bar->getCurrentPresetIndex(), 0);
     EXPECT_EQ (selectedPreset(), f1 ("1.qvrp").getFullPathName());
-    EXPECT_FALSE (manager().presetLoading);
+    EXPECT_FALSE (manager().isPresetLoading());
 }
 
 TEST_F (PresetMenu, theSelectedPresetValueIsShownByNameAndIndex)

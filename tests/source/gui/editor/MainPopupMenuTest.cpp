@@ -190,7 +190,7 @@ TEST_F (MainPopupMenu, commandItemsSendTheirCommands)
 TEST_F (MainPopupMenu, analyserSettingsOpensOnceAndDismissingChangesNothing)
 {
     int made = 0;
-    bar->createFftSettingsWindow = [&] (const MainMenu::FftSettingsWindowRequest&) { ++made; return new juce::Component(); };
+    bar->getFftSettingsWindowOpener().createWindow = [&] (const FftSettingsWindowOpener::Request&) { ++made; return new juce::Component(); };
 
     pick (MainMenu::analyserSettingsItem);
     EXPECT_EQ (valueOf (ParamData::naAnalyserSettingsWindowOpen), juce::var (true));
@@ -267,7 +267,7 @@ TEST_F (MainPopupMenu, aRealMenuDismissedOrOutlivingTheBarChangesNothing)
     juce::PopupMenu::dismissAllActiveMenus();
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return desktop.getNumComponents() == windowsBefore; }));
 
-    realBar.openPresetMenu();
+    realBar.getPresetMenu().openPresetMenu();
     ASSERT_EQ (desktop.getNumComponents(), windowsBefore + 1);
     {
         MainMenu second (manager(), *instance);

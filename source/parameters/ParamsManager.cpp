@@ -1,6 +1,7 @@
 #include "parameters/ParamsManager.h"
 #include "qv_core/commands/QvCommand.h"
 #include <optional>
+#include <utility>
 
 namespace
 {
@@ -297,10 +298,47 @@ void CalvexaParamsManager::recallCurrentSnapshot()
     for (; openSnapshotGestures > 0; --openSnapshotGestures)
         endParamGesture (nullptr, ParamData::idSnapshot);
 
-    if (undoManager.isApplyingHistory())
-        undoManager.endUndoAction();
+    if (std::exchange (finishHistoryAfterRecall, false))
+        undoManager.finishSnapshotRecall();
 
     presetLoading = false;
+}
+
+//==============================================================================
+int CalvexaParamsManager::getLiveSnapshot() const
+{
+    return juce::roundToInt (getParamValue (ParamData::idSnapshot));
+}
+
+void CalvexaParamsManager::applyHistoryRow (const CalvexaUndoManager::Row& row)
+{
+    jassert ((int) row.size() == ParamData::numAutomatableParams);
+
+    setLinkersEnabled (false);
+
+    for (int id = 0; id < ParamData::numAutomatableParams; ++id)
+    {
+        const auto wanted = row[(size_t) id];
+        const auto stored = getParamValue (id);
+
+        if (wanted != stored || std::isnan (wanted) || std::isnan (stored))
+            applyWithGesture (id, wanted);
+    }
+
+    setLinkersEnabled (true);
+}
+
+void CalvexaParamsManager::recallSnapshotThenFinish (int snapshot)
+{
+    // The recall this switch queues ends the history step.
+    finishHistoryAfterRecall = true;
+    setParamValue (nullptr, ParamData::idSnapshot, (float) snapshot);
+}
+
+void CalvexaParamsManager::historyAvailabilityChanged (bool canUndo, bool canRedo)
+{
+    setNonAutomatableParamValue (nullptr, ParamData::naCanUndo, canUndo);
+    setNonAutomatableParamValue (nullptr, ParamData::naCanRedo, canRedo);
 }
 
 void CalvexaParamsManager::setLinkersEnabled (bool shouldBeEnabled)

@@ -5,6 +5,8 @@
 #   qv_hid        modules/qv_hid     HID device layer and hardware parameters
 #   qv_meters     modules/qv_meters  FFT engine, analyser maths, chart builder and ruler
 #   qv_gui        modules/qv_gui     widgets, animator, shadows, look-and-feel base
+#   qv_history    source/parameters/history  the undo history, which knows the store
+#                                    only through the owner interface it declares
 #   qv_model      source/parameters, source/processor, source/hardware, source/curves
 #                                    the product code that needs no window
 #   qv_gui_theme    source/gui/theme     the product's look, fonts, colours and hint texts
@@ -17,7 +19,9 @@
 #   Calvexa         source/plugin        the plug-in itself (cmake/Plugin.cmake)
 #
 # Each layer is a static library whose sources are the *.cpp files found under
-# its folders, so a new file joins its layer without a change here. A layer
+# its folders, so a new file joins its layer without a change here; a folder
+# that is a layer of its own (declared first) is left out of the layers whose
+# folders hold it. A layer
 # sees only its own headers and those of the layers it links: its folders are
 # offered to the compiler through a folder of links under the build tree
 # (include/<layer>/<name> -> the source folder), never through a parent folder
@@ -61,6 +65,15 @@ function(qv_add_layer target)
     endforeach()
 
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${globs})
+
+    # A folder inside this one that an earlier layer holds is that layer's.
+    get_property(held GLOBAL PROPERTY qv_layer_folders)
+    foreach (folder IN LISTS held)
+        string(REGEX REPLACE "([.+])" "\\\\\\1" folder_pattern ${CMAKE_SOURCE_DIR}/${folder}/)
+        list(FILTER sources EXCLUDE REGEX "^${folder_pattern}")
+    endforeach()
+    set_property(GLOBAL APPEND PROPERTY qv_layer_folders ${arg_FOLDERS})
+
     add_library(${target} STATIC ${sources})
 
     list(TRANSFORM arg_ROOTS PREPEND ${CMAKE_SOURCE_DIR}/)
@@ -90,9 +103,11 @@ qv_add_layer(qv_meters
     FOLDERS modules/qv_meters
     LINKS qv_core qv_gui qv_fftw3f)
 
+qv_add_layer(qv_history FOLDERS source/parameters/history PREFIX parameters LINKS qv_core)
+
 qv_add_layer(qv_model
     FOLDERS source/parameters source/processor source/hardware source/curves
-    LINKS qv_core qv_hid qv_meters)
+    LINKS qv_history qv_core qv_hid qv_meters)
 
 # The editor, one layer per folder of source/gui. The graph never sees the
 # chart (the chart hands its handles to the graph's part nodes through the

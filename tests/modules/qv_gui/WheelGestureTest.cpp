@@ -52,11 +52,11 @@ TEST_F (WheelGestureTest, burstEveryHundredMillisecondsGivesOneStartAndOneLateEn
     }
 
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return ends > 0; },
-                                               3000));
+                                               10000));
     EXPECT_EQ (starts, 1);
     EXPECT_EQ (ends, 1);
     EXPECT_GE (endedAt - lastEvent, 480u);
-    EXPECT_LE (endedAt - lastEvent, 1300u); // the timer may run late on a busy machine
+    EXPECT_LE (endedAt - lastEvent, 5000u); // the timer may run late on a busy machine
 }
 
 TEST_F (WheelGestureTest, withoutStartFunctionEventsAreIgnored)

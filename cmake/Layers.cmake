@@ -5,7 +5,9 @@
 #   qv_hid        modules/qv_hid     HID device layer and hardware parameters
 #   qv_meters     modules/qv_meters  FFT engine, analyser maths, chart builder and ruler
 #   qv_gui        modules/qv_gui     widgets, animator, shadows, look-and-feel base
-#   qv_parameters source/parameters  the parameter store, catalogue, snapshots, linkers, undo
+#   qv_history    source/parameters/history  the undo history, which knows the store
+#                                    only through the owner interface it declares
+#   qv_parameters source/parameters  the parameter store, catalogue, snapshots, linkers
 #   qv_curves     source/curves      the analog circuit models behind the response curves
 #   qv_hardware   source/hardware    the frame codecs and the sync bridge with its unit manager
 #                                    (beside the curves: neither sees the other)
@@ -22,7 +24,9 @@
 #   Calvexa         source/plugin        the plug-in itself (cmake/Plugin.cmake)
 #
 # Each layer is a static library whose sources are the *.cpp files found under
-# its folders, so a new file joins its layer without a change here. A layer
+# its folders, so a new file joins its layer without a change here; a folder
+# that is a layer of its own (declared first) is left out of the layers whose
+# folders hold it. A layer
 # sees only its own headers and those of the layers it links: its folders are
 # offered to the compiler through a folder of links under the build tree
 # (include/<layer>/<name> -> the source folder), never through a parent folder
@@ -66,6 +70,15 @@ function(qv_add_layer target)
     endforeach()
 
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${globs})
+
+    # A folder inside this one that an earlier layer holds is that layer's.
+    get_property(held GLOBAL PROPERTY qv_layer_folders)
+    foreach (folder IN LISTS held)
+        string(REGEX REPLACE "([.+])" "\\\\\\1" folder_pattern ${CMAKE_SOURCE_DIR}/${folder}/)
+        list(FILTER sources EXCLUDE REGEX "^${folder_pattern}")
+    endforeach()
+    set_property(GLOBAL APPEND PROPERTY qv_layer_folders ${arg_FOLDERS})
+
     add_library(${target} STATIC ${sources})
 
     list(TRANSFORM arg_ROOTS PREPEND ${CMAKE_SOURCE_DIR}/)
@@ -98,8 +111,10 @@ qv_add_layer(qv_meters
 # The product code that needs no window, one layer per folder. The hardware
 # link reports to its owner through an interface it declares itself, so it
 # never sees the plug-in instance; tests/layers holds the probes that keep
-# each of these layers below the ones it must not see.
-qv_add_layer(qv_parameters FOLDERS source/parameters LINKS qv_core qv_hid)
+# each of these layers below the ones it must not see. The undo history is a
+# folder of the parameters and a layer of its own below them.
+qv_add_layer(qv_history    FOLDERS source/parameters/history PREFIX parameters LINKS qv_core)
+qv_add_layer(qv_parameters FOLDERS source/parameters LINKS qv_history qv_core qv_hid)
 qv_add_layer(qv_curves     FOLDERS source/curves     LINKS qv_parameters)
 qv_add_layer(qv_hardware   FOLDERS source/hardware   LINKS qv_parameters qv_hid)
 qv_add_layer(qv_processor  FOLDERS source/processor  LINKS qv_hardware qv_meters)

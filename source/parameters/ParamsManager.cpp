@@ -2,6 +2,7 @@
 #include "parameters/ParameterTools.h"
 #include "qv_core/commands/QvCommand.h"
 #include <optional>
+#include <utility>
 
 namespace
 {
@@ -10,10 +11,13 @@ constexpr std::array<int, CalvexaParamsManager::numChannelPairs> makeLeftIds()
     std::array<int, CalvexaParamsManager::numChannelPairs> ids {};
     int n = 0;
 
-    for (int left = 1; left <= 67; left += 2)
+    using namespace ParamData;
+
+    // From "ENGAGE" to "HPF resonant enable" every pair is adjacent, left first.
+    for (int left = idEngageL; left <= idHpfResonantEnableL; left += 2)
         ids[(size_t) n++] = left;
 
-    for (int left : { 70, 72, 75, 78, 81, 83 })
+    for (int left : { idEq1AutoQL, idEq1ShelfEnableL, idEq2AutoQL, idEq3AutoQL, idEq4AutoQL, idEq4ShelfEnableL })
         ids[(size_t) n++] = left;
 
     return ids;
@@ -32,14 +36,14 @@ constexpr std::array<int, CalvexaParamsManager::numChannelPairs> makeRightIds()
 /** Band auto-Q wiring: gain, bandwidth and auto-Q switch of each band,
         the four left bands first. */
 constexpr int autoQBands[8][3] = {
-    { 19, 21, 70 },
-    { 27, 29, 75 },
-    { 35, 37, 78 },
-    { 43, 45, 81 },
-    { 20, 22, 71 },
-    { 28, 30, 76 },
-    { 36, 38, 79 },
-    { 44, 46, 82 },
+    { ParamData::idEq1GainL, ParamData::idEq1BandwidthL, ParamData::idEq1AutoQL },
+    { ParamData::idEq2GainL, ParamData::idEq2BandwidthL, ParamData::idEq2AutoQL },
+    { ParamData::idEq3GainL, ParamData::idEq3BandwidthL, ParamData::idEq3AutoQL },
+    { ParamData::idEq4GainL, ParamData::idEq4BandwidthL, ParamData::idEq4AutoQL },
+    { ParamData::idEq1GainR, ParamData::idEq1BandwidthR, ParamData::idEq1AutoQR },
+    { ParamData::idEq2GainR, ParamData::idEq2BandwidthR, ParamData::idEq2AutoQR },
+    { ParamData::idEq3GainR, ParamData::idEq3BandwidthR, ParamData::idEq3AutoQR },
+    { ParamData::idEq4GainR, ParamData::idEq4BandwidthR, ParamData::idEq4AutoQR },
 };
 
 int roundedMode (float value)
@@ -283,7 +287,10 @@ void CalvexaParamsManager::recallCurrentSnapshot()
     // its other channel and its bandwidths one turn later.
     setLinkersEnabled (false);
 
-    for (int id = justLoaded ? 0 : 1; id < ParamData::idSnapshot; ++id)
+    // A loaded state brings its own channel mode; a switch starts after it.
+    const int first = justLoaded ? ParamData::idEqMode : ParamData::idEqMode + 1;
+
+    for (int id = first; id < ParamData::idSnapshot; ++id)
         setParamValue (nullptr, id, row[(size_t) id]);
 
     isRestoringState = false;
@@ -292,10 +299,47 @@ void CalvexaParamsManager::recallCurrentSnapshot()
     for (; openSnapshotGestures > 0; --openSnapshotGestures)
         endParamGesture (nullptr, ParamData::idSnapshot);
 
-    if (undoManager.isApplyingHistory())
-        undoManager.endUndoAction();
+    if (std::exchange (finishHistoryAfterRecall, false))
+        undoManager.finishSnapshotRecall();
 
     presetLoading = false;
+}
+
+//==============================================================================
+int CalvexaParamsManager::getLiveSnapshot() const
+{
+    return juce::roundToInt (getParamValue (ParamData::idSnapshot));
+}
+
+void CalvexaParamsManager::applyHistoryRow (const CalvexaUndoManager::Row& row)
+{
+    jassert ((int) row.size() == ParamData::numAutomatableParams);
+
+    setLinkersEnabled (false);
+
+    for (int id = 0; id < ParamData::numAutomatableParams; ++id)
+    {
+        const auto wanted = row[(size_t) id];
+        const auto stored = getParamValue (id);
+
+        if (wanted != stored || std::isnan (wanted) || std::isnan (stored))
+            applyWithGesture (id, wanted);
+    }
+
+    setLinkersEnabled (true);
+}
+
+void CalvexaParamsManager::recallSnapshotThenFinish (int snapshot)
+{
+    // The recall this switch queues ends the history step.
+    finishHistoryAfterRecall = true;
+    setParamValue (nullptr, ParamData::idSnapshot, (float) snapshot);
+}
+
+void CalvexaParamsManager::historyAvailabilityChanged (bool canUndo, bool canRedo)
+{
+    setNonAutomatableParamValue (nullptr, ParamData::naCanUndo, canUndo);
+    setNonAutomatableParamValue (nullptr, ParamData::naCanRedo, canRedo);
 }
 
 void CalvexaParamsManager::setLinkersEnabled (bool shouldBeEnabled)

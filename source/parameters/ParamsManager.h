@@ -2,7 +2,7 @@
 
 #include "parameters/ParamData.h"
 #include "parameters/ParameterLinkers.h"
-#include "parameters/UndoManager.h"
+#include "parameters/history/UndoManager.h"
 #include "parameters/Preset.h"
 #include "parameters/SavedSettings.h"
 #include "parameters/Ids.h"
@@ -26,7 +26,8 @@
 */
 class CalvexaParamsManager : public juce::QvParamsManager,
                              private juce::AsyncUpdater,
-                             public juce::CommandListener
+                             public juce::CommandListener,
+                             private CalvexaUndoManager::Owner
 {
 public:
     explicit CalvexaParamsManager (juce::AudioProcessor* instance = nullptr);
@@ -145,6 +146,12 @@ private:
     /** Message thread: the recall queued by a change of "SNAPSHOT". */
     void handleAsyncUpdate() override;
 
+    // What the undo history asks of the store.
+    int getLiveSnapshot() const override;
+    void applyHistoryRow (const CalvexaUndoManager::Row& row) override;
+    void recallSnapshotThenFinish (int snapshot) override;
+    void historyAvailabilityChanged (bool canUndo, bool canRedo) override;
+
     void buildAutomatableParameter (int id);
     void applyWithGesture (int id, float value);
     void applyWithLinkersSilenced (const std::function<void()>& apply);
@@ -153,7 +160,8 @@ private:
     void publishSavedSettings();
 
     int selectedChannelCache = 0;
-    CalvexaUndoManager undoManager { *this };
+    CalvexaUndoManager undoManager { *this, ParamData::numAutomatableParams, ParamData::idSnapshot };
+    bool finishHistoryAfterRecall = false;
     CalvexaPreset preset { *this };
     bool clipboardValid = false;
     int currentSnapshot = 0;

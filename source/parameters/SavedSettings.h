@@ -15,7 +15,15 @@ struct SavedSettings
 {
     /** The non-automatable indexes that are saved and restored, in the order
         the state tree lists them. */
-    static constexpr std::array<int, 21> internalIndexes { 1, 2, 3, 4, 5, 14, 15, 32, 33, 34, 35, 37, 38, 39, 40, 41, 42, 43, 47, 51, 52 };
+    static constexpr std::array<int, 21> internalIndexes {
+        ParamData::naSelectedChannel, ParamData::naChannelFocus, ParamData::naHardwareAB,
+        ParamData::naScaleFactor, ParamData::naSnapshotVisible, ParamData::naLevelMeterType,
+        ParamData::naLevelMeterPhTime, ParamData::naConnectedDevSn, ParamData::naShouldBeConnected,
+        ParamData::naGraphScale, ParamData::naLinkedEngage, ParamData::naAnalyserResolution,
+        ParamData::naAnalyserSpeed, ParamData::naAnalyserSlope, ParamData::naAnalyserZoom,
+        ParamData::naAnalyserFreeze, ParamData::naAnalyserOnOff, ParamData::naAnalyserIoRouteId,
+        ParamData::naAuditingOption, ParamData::naSelectedPreset, ParamData::naHintsVisible
+    };
 
     static constexpr int numInternalValues = (int) internalIndexes.size();
 

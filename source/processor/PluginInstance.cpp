@@ -244,19 +244,15 @@ void CalvexaPluginInstance::resetCurrentSnapshot()
         manager->endParamGesture (nullptr, id);
     };
 
-    for (int id : { (int) ParamData::idEqMode, 69, 74, 77, 80 })
+    using namespace ParamData;
+
+    for (int id : { idEqMode, idEq1Lock, idEq2Lock, idEq3Lock, idEq4Lock })
         applyWithGesture (id, 0.0f);
 
-    auto resetChannel = [&] (int first, std::initializer_list<int> tail) {
-        for (int id = first; id <= first + 66; id += 2)
-            applyWithGesture (id, ParamData::getParamDefaultValue (id));
-
-        for (auto id : tail)
-            applyWithGesture (id, ParamData::getParamDefaultValue (id));
-    };
-
-    resetChannel (1, { 70, 72, 75, 78, 81, 83 });
-    resetChannel (2, { 71, 73, 76, 79, 82, 84 });
+    // Every pair of the left (or mid) channel, then every pair of the right.
+    for (auto* channel : { &CalvexaParamsManager::leftIds, &CalvexaParamsManager::rightIds })
+        for (auto id : *channel)
+            applyWithGesture (id, getParamDefaultValue (id));
 
     if (hardwareLink.pushMainAfterPreset)
         hardwareLink.pushMainAfterPreset();

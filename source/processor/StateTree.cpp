@@ -49,6 +49,14 @@ namespace
     constexpr int maxXmlDepth = 16;
     constexpr int maxPresetPathLength = 4096;
 
+    // The internal values of a legacy tree are numbered without the three
+    // entries from "MOUSE DRAG FILTER" to "MOUSE OVER PARAM": an old number
+    // below them is the index itself, any other lies that many higher.
+    constexpr int legacyFirstShifted = ParamData::naMouseDragFilter;
+    constexpr int legacyShift = ParamData::naMouseOverParam - ParamData::naMouseDragFilter + 1;
+    constexpr int lastLegacyNumber = 56;
+    static_assert (legacyFirstShifted == 11 && legacyShift == 3, "the legacy numbering is fixed by the states that hold it");
+
     //==============================================================================
     /** Walks JUCE's binary value-tree form without building anything, checking
         that every count fits the bytes left, so that JUCE's reader (which
@@ -378,10 +386,10 @@ namespace
 
                     const auto old = propertyAsIndex (id);
 
-                    if (old < 0 || old > 56)
+                    if (old < 0 || old > lastLegacyNumber)
                         continue;
 
-                    collectInternalValue (current, load, old < 11 ? old : old + 3, entry);
+                    collectInternalValue (current, load, old < legacyFirstShifted ? old : old + legacyShift, entry);
                 }
                 else if (id.isInt())
                 {

@@ -1,12 +1,14 @@
-#include "parameters/UndoManager.h"
-#include "parameters/ParamsManager.h"
+#include "parameters/history/UndoManager.h"
 
-CalvexaUndoManager::CalvexaUndoManager (CalvexaParamsManager& m)
-    : manager (m)
+CalvexaUndoManager::CalvexaUndoManager (Owner& o, int values, int snapshot)
+    : owner (o)
+    , numValues (values)
+    , snapshotColumn (snapshot)
 {
+    jassert (juce::isPositiveAndBelow (snapshotColumn, numValues));
+
     setClock ([] { return (juce::int64) juce::Time::getMillisecondCounter(); });
-    rows.emplace_back();
-    rows.front().fill (0.0f);
+    rows.emplace_back ((size_t) numValues, 0.0f);
 }
 
 void CalvexaUndoManager::setClock (std::function<juce::int64()> newClock)
@@ -17,7 +19,7 @@ void CalvexaUndoManager::setClock (std::function<juce::int64()> newClock)
 
 void CalvexaUndoManager::paramValueChanged (int id, float value)
 {
-    if (juce::isPositiveAndBelow (id, ParamData::numAutomatableParams))
+    if (juce::isPositiveAndBelow (id, numValues))
         rows[(size_t) currentRow][(size_t) id] = value;
 }
 
@@ -60,8 +62,8 @@ void CalvexaUndoManager::openStep()
 
 void CalvexaUndoManager::publish()
 {
-    manager.setNonAutomatableParamValue (nullptr, ParamData::naCanUndo, currentRow > 0 && ! isUndoing);
-    manager.setNonAutomatableParamValue (nullptr, ParamData::naCanRedo, currentRow + 1 < (int) rows.size() && ! isUndoing);
+    owner.historyAvailabilityChanged (currentRow > 0 && ! isUndoing,
+                                      currentRow + 1 < (int) rows.size() && ! isUndoing);
 }
 
 void CalvexaUndoManager::undo()
@@ -86,40 +88,31 @@ void CalvexaUndoManager::stepTo (int row)
     startStepAfterHistoryMove = true;
     currentRow = juce::jlimit (0, (int) rows.size() - 1, row);
 
-    const auto& target = rows[(size_t) currentRow];
-    const auto targetSnapshot = juce::roundToInt (target[ParamData::idSnapshot]);
+    // Copied first: applying a value writes back into the live row.
+    const auto target = rows[(size_t) currentRow];
+    const auto targetSnapshot = juce::roundToInt (target[(size_t) snapshotColumn]);
 
     // A row saved under another snapshot: switching snapshots recalls that
-    // snapshot's stored settings, and the recall ends the undo.
-    if (targetSnapshot != juce::roundToInt (manager.getParamValue (ParamData::idSnapshot)))
+    // snapshot's stored settings, and the step ends when the recall has run.
+    if (targetSnapshot != owner.getLiveSnapshot())
     {
-        manager.setParamValue (nullptr, ParamData::idSnapshot, (float) targetSnapshot);
+        owner.recallSnapshotThenFinish (targetSnapshot);
         return;
     }
 
-    manager.setLinkersEnabled (false);
-
-    // Copied first: applying a value writes back into the live row.
-    const auto values = target;
-
-    for (int id = 0; id < ParamData::numAutomatableParams; ++id)
-    {
-        const auto wanted = values[(size_t) id];
-        const auto stored = manager.getParamValue (id);
-
-        if (wanted != stored || std::isnan (wanted) || std::isnan (stored))
-        {
-            manager.beginParamGesture (nullptr, id);
-            manager.setParamValue (nullptr, id, wanted);
-            manager.endParamGesture (nullptr, id);
-        }
-    }
-
-    endUndoAction();
-    manager.setLinkersEnabled (true);
+    owner.applyHistoryRow (target);
+    finish();
 }
 
-void CalvexaUndoManager::endUndoAction()
+void CalvexaUndoManager::finishSnapshotRecall()
+{
+    jassert (isUndoing);
+
+    if (isUndoing)
+        finish();
+}
+
+void CalvexaUndoManager::finish()
 {
     isUndoing = false;
     publish();

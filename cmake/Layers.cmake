@@ -26,13 +26,12 @@
 # Each layer is a static library whose sources are the *.cpp files found under
 # its folders, so a new file joins its layer without a change here; a folder
 # that is a layer of its own (declared first) is left out of the layers whose
-# folders hold it. A layer
-# sees only its own headers and those of the layers it links: its folders are
-# offered to the compiler through a folder of links under the build tree
-# (include/<layer>/<name> -> the source folder), never through a parent folder
-# shared with other layers. An include that climbs a layer, or reaches one
-# beside it, therefore fails to compile, and such a call fails to link;
-# tests/layers proves it for the edges that once made circles.
+# folders hold it. A layer sees only its own headers and those of the layers
+# it links: its folders are offered to the compiler through a folder of links
+# under the build tree (include/<layer>/<name> -> the source folder), never
+# through a parent folder shared with other layers. An include that climbs a
+# layer, or reaches one beside it, therefore fails to compile, and such a call
+# fails to link; tests/layers proves it for the edges that once made circles.
 include_guard(GLOBAL)
 
 # qv_add_layer(<target> [FOLDERS <dir>...] [PREFIX <dir>] [ROOTS <dir>...] [LINKS <target>...])

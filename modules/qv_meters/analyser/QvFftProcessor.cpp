@@ -574,6 +574,18 @@ void QvFftProcessor::requestPlotRecalculation (int bus) noexcept
     plotsChanged.store (true);
 }
 
+bool QvFftProcessor::hasPendingPlotRequests() const noexcept
+{
+    if (plotsChanged.load())
+        return true;
+
+    for (size_t bus = 0; bus < (size_t) numPlots; ++bus)
+        if (swapFlags[bus].load() || prepareFlags[bus].load() || recalculateFlags[bus].load())
+            return true;
+
+    return false;
+}
+
 QvFilterSpectralPlot* QvFftProcessor::getPlot (int bus) const noexcept
 {
     return isPositiveAndBelow (bus, numPlots) ? plots[(size_t) bus].get() : nullptr;

@@ -202,6 +202,13 @@ public:
     /** Raises a recalculation of a bus's plot on the FFT thread. Any thread. */
     void requestPlotRecalculation (int bus) noexcept;
 
+    /** Whether a plot handed over, or a preparation or recalculation asked
+        for, waits for the FFT thread to take it (it does so on each pass
+        while it runs, and keeps waiting while it is stopped or paused). A
+        request it has taken may still be being worked on. Requests for buses
+        beyond the plot list do not count. */
+    bool hasPendingPlotRequests() const noexcept;
+
     /** Fills both output slots with the floor y (the part the FFT thread may be
         writing is filled by the FFT thread before its next publication). Only
         while a builder is attached. */

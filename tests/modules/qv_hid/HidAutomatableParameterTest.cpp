@@ -320,7 +320,11 @@ TEST (HidAutomatableParameterThreaded, theHidThreadAndTheMessageThreadHandOverVa
                              std::this_thread::sleep_for (std::chrono::microseconds (200));
                          } });
 
-    for (int i = 0; i < 200; ++i)
+    // 200 rounds at least, and on until the HID thread has written a value
+    // (a loaded machine may hardly let it run meanwhile).
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+
+    for (int i = 0; i < 200 || (written.load() == 0 && juce::Time::getMillisecondCounter() < deadline); ++i)
     {
         store.manager.setParamValue (nullptr, 0, (float) (i % 11));
         Access::fireTimer (object, HidAutomatableParameter::echoTimer);

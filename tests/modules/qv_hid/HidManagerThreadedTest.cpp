@@ -218,22 +218,23 @@ TEST_P (HidDeviceSizeThreaded, onlyDevicesWithSixtyFourByteReportsAreListedAndOp
         record->requestOpen();
     }
 
-    ASSERT_TRUE (waitFor ([&] { return device->isOpen(); }));
+    // The usable device is open once its listener heard of it (the backend
+    // opens it before that); a listed odd one has been tried and refused.
+    const auto connected = [&] {
+        int count = 0;
+
+        for (auto& l : listeners)
+            count += l->connects.load();
+
+        return count;
+    };
+
+    ASSERT_TRUE (waitFor ([&] { return connected() >= 1 && (! GetParam().listed || records[0]->getOpenFailure() == qvhid::OpenResult::unsupportedReports); }));
     qv_test::runMessageLoopFor (60);
 
+    EXPECT_TRUE (device->isOpen());
     EXPECT_FALSE (odd->isOpen());
-
-    if (GetParam().listed)
-    {
-        EXPECT_EQ (records[0]->getOpenFailure(), qvhid::OpenResult::unsupportedReports);
-    }
-
-    int connected = 0;
-
-    for (auto& l : listeners)
-        connected += l->connects.load();
-
-    EXPECT_EQ (connected, 1);
+    EXPECT_EQ (connected(), 1);
 
     for (int i = 0; i < records.size(); ++i)
         records[i]->removeListener (listeners[(size_t) i].get());
@@ -511,11 +512,16 @@ TEST_F (HidManagerThreaded, devicesComingAndGoingWhileTheMessageThreadWorksOnThe
                                  std::this_thread::sleep_for (std::chrono::milliseconds (random() % 8));
                              } });
 
+    // The message thread works on the list for 600 ms, and on until a device
+    // has been opened and reported something (on a loaded machine the churn
+    // can take longer to leave a device plugged through an open).
     RecordingListener a, b;
     std::mt19937 random (3);
-    const auto end = juce::Time::getMillisecondCounter() + 600;
+    const auto start = juce::Time::getMillisecondCounter();
+    const auto heardFromADevice = [&] { return a.connects.load() + b.connects.load() >= 1 && a.reports.load() + b.reports.load() > 0; };
 
-    while (juce::Time::getMillisecondCounter() < end)
+    while (juce::Time::getMillisecondCounter() - start < 600
+           || (! heardFromADevice() && juce::Time::getMillisecondCounter() - start < 60000))
     {
         for (auto* record : manager->getDevices())
         {

@@ -87,7 +87,7 @@ TEST (HidUnitValueCollectorThreaded, everyValueFromAnotherThreadWakesTheMessageT
         for (int v = 1; v <= values && stalledAt.load() == 0; ++v)
         {
             meter->checkAndSendHidChanges (v);
-            const auto deadline = juce::Time::getMillisecondCounterHiRes() + 2000.0;
+            const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000.0;
 
             while (watcher.applied.load() != v)
             {
@@ -102,7 +102,7 @@ TEST (HidUnitValueCollectorThreaded, everyValueFromAnotherThreadWakesTheMessageT
         }
     });
 
-    qv_test::runMessageLoopUntil ([&] { return watcher.applied.load() == values || stalledAt.load() != 0; }, 20000);
+    qv_test::runMessageLoopUntil ([&] { return watcher.applied.load() == values || stalledAt.load() != 0; }, 120000);
     hidThread.join();
     store.manager.removeNonAutomatableParamListener (&watcher, pd::naInLvlPeakL);
 

@@ -398,3 +398,66 @@ TEST (FftEngineSlots, plotsForUnknownBusesAreNotKeptAndAReprepareKeepsPlotsOfThe
     EXPECT_EQ (rig.engine.getNumPlots(), 3);
     EXPECT_EQ (rig.engine.getLayoutClass(), 2);
 }
+
+TEST (FftEngineSlots, plotRequestsRaisedWhileTheThreadIsStoppedOrPausedWaitAndAreTakenOnceItRuns)
+{
+    struct CountingPlot : ConstantPlot
+    {
+        using ConstantPlot::ConstantPlot;
+
+        void recalculatePlotGraph (std::vector<juce::MemoryBlock>&, std::vector<juce::MemoryBlock>&) override { ++recalculations; }
+
+        std::atomic<int> recalculations { 0 };
+    };
+
+    for (const auto paused : { false, true })
+    {
+        SCOPED_TRACE (paused ? "paused" : "stopped");
+        constexpr int n = 256;
+        EngineRig rig;
+        rig.engine.requestFftSize (n);
+        rig.engine.requestAnalyserOn (paused);
+        rig.prepare ({ 2 }, 128);
+        rig.attachBuilder();
+        ASSERT_TRUE (rig.waitForApply());
+        ASSERT_EQ (rig.engine.isThreadRunning(), paused);
+
+        if (paused)
+        {
+            // A frame pump that does not acknowledge holds the pause, and the
+            // FFT thread idles in it.
+            rig.engine.setFramePumpAttached (true);
+            EXPECT_FALSE (rig.engine.framePumpShouldIdle());
+            rig.engine.requestWindowType (3);
+            ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return rig.engine.isFftThreadPaused(); }, 20000));
+        }
+
+        auto* old = rig.engine.getPlot (0);
+        auto plot = std::make_unique<CountingPlot> (3.0f);
+        auto* handedOver = plot.get();
+        plot->engine = &rig.engine;
+        plot->plotIndex = 0;
+        rig.engine.setSpectralPlot (0, std::move (plot));
+        rig.engine.requestPlotRecalculation (0);
+
+        qv_test::runMessageLoopFor (2 * juce::QvFftProcessor::applyIntervalMs);
+        EXPECT_TRUE (rig.engine.hasPendingPlotRequests());
+        EXPECT_EQ (rig.engine.getPlot (0), old);
+
+        if (paused)
+            EXPECT_TRUE (rig.engine.framePumpShouldIdle());
+        else
+            rig.engine.requestAnalyserOn (true);
+
+        ASSERT_TRUE (rig.waitForApply());
+        ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return rig.engine.isThreadRunning() && ! rig.engine.hasPendingPlotRequests(); }, 20000));
+        rig.engine.setFramePumpAttached (false);
+        rig.engine.attachFftPathBuilder (nullptr);
+
+        ASSERT_EQ (rig.engine.getPlot (0), handedOver);
+        EXPECT_EQ (handedOver->plotValueCount, n);
+        ASSERT_NE (handedOver->getPlotValues (1), nullptr);
+        EXPECT_EQ (handedOver->getPlotValues (1)[n - 1], 3.0f);
+        EXPECT_GE (handedOver->recalculations.load(), 1);
+    }
+}

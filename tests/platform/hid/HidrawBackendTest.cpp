@@ -680,8 +680,9 @@ TEST (HidrawBackendThreaded, withoutAReadableDeviceListTheLinkIsUnavailableAndTh
         auto manager = std::make_unique<TestHidManager> (nextProductId(),
                                                          std::make_unique<qvhid::HidrawBackend> (std::move (source), std::make_unique<SocketNodes>()));
 
-        qv_test::runMessageLoopUntil ([&] { return manager->isBackendAvailable(); },
-                                      300);
+        // The HID thread either opens the backend or gives up on it and ends.
+        ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return manager->isBackendAvailable() || ! juce::HidManager::TestAccess::isThreadRunning (*manager); },
+                                                   20000));
         EXPECT_EQ (manager->isBackendAvailable(), c.available) << c.listReadable;
         EXPECT_EQ (manager->getNumDevices(), 0);
         manager.reset(); // stops cleanly either way

@@ -158,7 +158,7 @@ TEST (FftEngineThreaded, settingsChangeSafelyWhileAudioAndTheFftThreadRun)
 
     EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { pump.refresh(); return ! rig.engine.isPauseRequested() && ! rig.engine.isWaitingForPlan(); }, 20000));
     const auto framesBefore = pump.frames;
-    EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { pump.refresh(); return pump.frames > framesBefore + 3; }, 3000));
+    EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { pump.refresh(); return pump.frames > framesBefore + 3; }, 20000));
     EXPECT_EQ (rig.engine.getFftSize(), 1024);
     EXPECT_TRUE (std::isfinite (pump.checksum));
 

@@ -47,11 +47,19 @@ TEST (AudioPathThreaded, auditionAndAnalyserChangesReachTheRunningCallbackSafely
         }
     });
 
+    // The changes go on for some hundred steps (about two seconds) and until
+    // the callback has run as many blocks among them: counted, not timed, so
+    // that a loaded machine that starves the audio thread only makes the test
+    // take longer.
+    constexpr int minimumBlocks = 600;
     juce::Random random (9);
-    const auto end = juce::Time::getMillisecondCounter() + 2000;
+    const auto deadline = juce::Time::getMillisecondCounter() + 120000;
+    int steps = 0;
 
-    while (juce::Time::getMillisecondCounter() < end)
+    while ((blocks.load() < minimumBlocks || steps < minimumBlocks) && juce::Time::getMillisecondCounter() < deadline)
     {
+        ++steps;
+
         switch (random.nextInt (7))
         {
         case 0: manager.setParamValue (nullptr, idEqMode, (float) random.nextInt (3)); break;
@@ -69,6 +77,6 @@ TEST (AudioPathThreaded, auditionAndAnalyserChangesReachTheRunningCallbackSafely
     stop = true;
     audio.join();
 
-    EXPECT_GT (blocks.load(), 100);
+    EXPECT_GE (blocks.load(), minimumBlocks);
     EXPECT_TRUE (finite.load());
 }

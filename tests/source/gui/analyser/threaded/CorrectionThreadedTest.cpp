@@ -86,11 +86,12 @@ TEST (CorrectionThreaded, ParameterWritesWhileTheFftThreadRecalculates)
         qv_test::runMessageLoopFor (1);
     }
 
-    // The last settings reach the plot: stop the thread once it has had time
-    // to take the last request, then compare with a plot computed here.
-    qv_test::runMessageLoopFor (100);
+    // The last settings reach the plot: stop the thread once it has taken the
+    // last request (however long a loaded machine keeps it from running),
+    // then compare with a plot computed here.
     stop = true;
     audio.join();
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return ! engine.hasPendingPlotRequests(); }, 20000));
     engine.requestAnalyserOn (false);
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return ! engine.isThreadRunning() && ! engine.isPauseRequested(); }, 5000));
 

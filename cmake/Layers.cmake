@@ -132,3 +132,5 @@ qv_add_layer(qv_gui_analyser FOLDERS source/gui/analyser PREFIX gui LINKS qv_gui
 qv_add_layer(qv_gui_chart    FOLDERS source/gui/chart    PREFIX gui LINKS qv_gui_graph qv_gui_analyser)
 qv_add_layer(qv_gui_params   FOLDERS source/gui/params   PREFIX gui LINKS qv_gui_chart)
 qv_add_layer(qv_editor       FOLDERS source/gui/editor   PREFIX gui LINKS qv_gui_params qv_gui_analyser qv_model)
+# The version the main menu shows is the project's.
+target_compile_definitions(qv_editor PRIVATE QV_PRODUCT_VERSION="${PROJECT_VERSION}")

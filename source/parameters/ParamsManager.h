@@ -139,10 +139,20 @@ public:
     /** Makes the next recall apply "EQ MODE" from the row as well. */
     bool stateJustLoaded = false;
 
-    /** Set by the editor while it loads a preset file; cleared by the recall. */
-    bool presetLoading = false;
+    /** Marks the parameter changes from now until the next recall as a
+        preset's own load, which the editor does not count as edits. Message
+        thread. */
+    void beginPresetLoad() noexcept { presetLoading = true; }
+
+    /** Ends the mark before the recall: a load that applied nothing. */
+    void endPresetLoad() noexcept { presetLoading = false; }
+
+    bool isPresetLoading() const noexcept { return presetLoading; }
 
 private:
+    /** Set by beginPresetLoad; cleared by the recall and by endPresetLoad. */
+    bool presetLoading = false;
+
     /** Message thread: the recall queued by a change of "SNAPSHOT". */
     void handleAsyncUpdate() override;
 

@@ -167,7 +167,7 @@ bool CalvexaPluginInstance::loadPresetFromFile (const juce::File& file)
 
     // Whatever refused the file, the flag must not stay set.
     if (! presetLoadSucceeded)
-        manager->presetLoading = false;
+        manager->endPresetLoad();
 
     return presetLoadSucceeded;
 }
@@ -179,7 +179,7 @@ void CalvexaPluginInstance::loadPresetFileContents (const juce::File& file)
 
     if (! file.existsAsFile() || file.getSize() > CalvexaPreset::maxPresetFileBytes || ! file.loadFileAsData (bytes))
     {
-        manager->presetLoading = false;
+        manager->endPresetLoad();
         return;
     }
 
@@ -194,7 +194,7 @@ void CalvexaPluginInstance::loadPresetFileContents (const juce::File& file)
 
     if (rootType.isEmpty())
     {
-        manager->presetLoading = false;
+        manager->endPresetLoad();
         return;
     }
 
@@ -209,7 +209,7 @@ void CalvexaPluginInstance::loadPresetFileContents (const juce::File& file)
             return;
     }
 
-    manager->presetLoading = false;
+    manager->endPresetLoad();
     dialogs.showWarning (openFailedTitle, openFailedMessage);
 }
 
@@ -217,7 +217,7 @@ void CalvexaPluginInstance::applyPresetBlock (const juce::MemoryBlock& block)
 {
     if (block.isEmpty())
     {
-        manager->presetLoading = false;
+        manager->endPresetLoad();
         return;
     }
 

@@ -87,8 +87,8 @@ public:
 
     /** Loads a preset file of any supported kind with the hardware link paused.
         Returns true when a state was recognised and applied (also kept in
-        presetLoadSucceeded); a file that loads nothing clears the manager's
-        presetLoading, so later edits count as edits again. */
+        presetLoadSucceeded); a file that loads nothing ends the manager's
+        preset load, so later edits count as edits again. */
     bool loadPresetFromFile (const juce::File& file);
 
     /** The full path of this instance's default preset file. */

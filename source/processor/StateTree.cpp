@@ -731,7 +731,7 @@ ReadResult readState (CalvexaParamsManager& manager, const void* data, int sizeI
     {
         // Nothing was applied: leave no flag set that would block later loads
         // or host automation.
-        manager.presetLoading = false;
+        manager.endPresetLoad();
         return reading.result;
     }
 

@@ -50,7 +50,7 @@ struct GalleryInstance
 };
 
 /** A unit list the gallery makes up: one unit of each kind of row. */
-struct MadeUpUnits : MainMenu::UnitSource
+struct MadeUpUnits : DeviceSelector::UnitSource
 {
     explicit MadeUpUnits (CalvexaHidBridge* own)
         : ownBridge (own) {}
@@ -186,7 +186,7 @@ QV_GALLERY_EXHIBIT (editor_popup_menus)
     juce::ModifierKeys::currentModifiers = {};
 
     sheet.newRow();
-    addOpenedPopup (sheet, "preset menu", [&] { bar.openPresetMenu(); });
+    addOpenedPopup (sheet, "preset menu", [&] { bar.getPresetMenu().openPresetMenu(); });
     addOpenedPopup (sheet, "paste (right click)", [&] {
         auto& paste = bar.getButton (juce::QvMainMenu::pasteButton);
         const auto pos = paste.getLocalBounds().getCentre().toFloat();

@@ -1,19 +1,15 @@
 #include "gui/editor/MainMenu.h"
 
 #include "gui/editor/MainMenuIcons.h"
-#include "gui/theme/Cvx_GUI.h"
 #include "parameters/Ids.h"
 #include "processor/PluginInstance.h"
 #include "qv_core/commands/QvCommand.h"
 #include "qv_gui/laf/QvLookAndFeel.h"
-#include "qv_gui/menubar/MenuBarIcons.h"
 
 #include <cmath>
-#include <limits>
 
 namespace
 {
-using Status = CalvexaHidManager::ConnectionStatus;
 namespace Cmd = Ids::qvCalvexa;
 
 /** Nearest integer, halves to the even one. */
@@ -21,171 +17,20 @@ int nint (float x)
 {
     return (int) std::nearbyint (x);
 }
-
-/** The analyser settings window's size at scale factor 1. */
-constexpr float fftWindowWidth = 720.0f, fftWindowHeight = 200.0f;
-
-/** Deeper preset folders than this are left out of the menu, as they are
-        left out of the preset list. */
-constexpr int maxPresetMenuDepth = PresetFiles::maxFolderDepth;
-
-/** The component ID the editor's main view carries, so that the device
-        selector can open inside it. */
-const juce::String mainViewComponentId ("CalvexaView");
-
-/** The unit manager of the instance, as the device selector uses it. */
-class HardwareManagerUnits : public MainMenu::UnitSource
-{
-public:
-    explicit HardwareManagerUnits (CalvexaHidManager* m)
-        : manager (m) {}
-
-    juce::Array<Status> getConnectionList() override
-    {
-        if (manager == nullptr)
-            return {};
-
-        return *manager->getConnectionList();
-    }
-
-    void addListener (CalvexaHidManager::ConnectionListListener* l) override
-    {
-        if (manager != nullptr)
-            manager->addConnectionListListener (l);
-    }
-
-    void removeListener (CalvexaHidManager::ConnectionListListener* l) override
-    {
-        if (manager != nullptr)
-            manager->removeConnectionListListener (l);
-    }
-
-private:
-    CalvexaHidManager* manager;
-};
-
-void showWithFramework (juce::PopupMenu& menu, juce::LookAndFeel&, const juce::PopupMenu::Options& options,
-                        std::function<void (int)> onResult)
-{
-    if (onResult == nullptr)
-        menu.showMenuAsync (options);
-    else
-        menu.showMenuAsync (options, std::move (onResult));
-}
-
-/** Starts the desktop's opener with the folder as its own argument: no
-        shell ever reads the path. */
-std::unique_ptr<juce::ChildProcess> startFileManager (const juce::File& folder)
-{
-    auto process = std::make_unique<juce::ChildProcess>();
-
-    if (! process->start (juce::StringArray { "xdg-open", folder.getFullPathName() }, 0))
-        return {};
-
-    return process;
-}
 } // namespace
 
 //==============================================================================
-/** One row of the device selector: a unit's serial number and its CONNECT or
-    DISCONNECT button, or, while the unit cannot be opened, the reason on a
-    second line. The row itself does not trigger the menu. */
-class MainMenu::DeviceComponent : public juce::PopupMenu::CustomComponent
-{
-public:
-    DeviceComponent (std::optional<int> serial, qvhid::OpenResult failure, bool isEnabled, bool isInUse)
-        : CustomComponent (false)
-        , serialNumber (serial)
-        , openFailure (failure)
-        , problem (deviceProblemText (failure))
-        , enabled (isEnabled)
-        , inUse (isInUse)
-    {
-    }
-
-    void paint (juce::Graphics& g) override
-    {
-        juce::Colour text;
-
-        if (isItemHighlighted() && enabled)
-        {
-            g.setColour (juce::Colour (0x3d414141));
-            g.fillRect (1, 1, getWidth() - 2, getHeight() - 2);
-            text = juce::Colour (inUse ? 0xff0092ff : 0xffa0a0a0);
-        }
-        else
-        {
-            text = juce::Colour (! enabled ? 0x80a0a0a0 : inUse ? 0xbf0092ff
-                                                                : 0xbfa0a0a0);
-        }
-
-        g.setColour (text);
-        g.setFont (Cvx_GUI::qv_latoFont.withHeight (14.0f));
-        auto area = juce::Rectangle<int> (10, 0, getWidth() - 10, getHeight());
-
-        if (problem.isEmpty())
-        {
-            g.drawText (deviceRowText (serialNumber, openFailure), area, juce::Justification::centredLeft, true);
-            return;
-        }
-
-        // A row with a reason is taller and has no button: the reason takes a
-        // line of its own, as legible as an enabled row's text.
-        area = area.reduced (0, 2);
-        g.drawText (deviceRowText (serialNumber, openFailure), area.removeFromTop (problemLineTop - 2), juce::Justification::centredLeft, true);
-        g.setColour (juce::Colour (0xbfa0a0a0));
-        g.setFont (Cvx_GUI::qv_latoFont.withHeight (12.0f));
-        g.drawText (problem, area, juce::Justification::centredLeft, true);
-    }
-
-    void resized() override
-    {
-        button.setBounds (getWidth() - 100, 4, 98, getHeight() - 8);
-    }
-
-    void getIdealSize (int& idealWidth, int& idealHeight) override
-    {
-        idealWidth = 270;
-        idealHeight = problem.isEmpty() ? 24 : 38;
-    }
-
-    static constexpr int problemLineTop = 20;
-
-    const std::optional<int> serialNumber;
-    const qvhid::OpenResult openFailure;
-    const juce::String problem;
-    const bool enabled;
-    const bool inUse;
-    juce::TextButton button;
-};
-
-//==============================================================================
-void MainMenu::PresetBut::setFont (bool modified)
-{
-    const auto height = getFont().getHeight();
-    MenuBarTextButton::setFont ((modified ? Cvx_GUI::qv_latoItalicFont : Cvx_GUI::qv_latoFont).withHeight (height));
-
-    if (modified)
-        setText ("*" + getText());
-
-    shownModified = modified;
-    repaint();
-}
-
-//==============================================================================
-MainMenu::MainMenu (CalvexaParamsManager& m, CalvexaPluginInstance& i, std::unique_ptr<UnitSource> unitSource)
+MainMenu::MainMenu (CalvexaParamsManager& m, CalvexaPluginInstance& i, std::unique_ptr<DeviceSelector::UnitSource> units)
     : manager (m)
     , instance (i)
-    , units (unitSource != nullptr ? std::move (unitSource) : std::make_unique<HardwareManagerUnits> (i.getDeviceManager()))
+    , presetMenu (m, i, barLookAndFeel, showThroughBar())
+    , deviceSelector (i, *this, getUsbButton(), std::move (units), showThroughBar())
+    , fftSettings (m, i, [this] {
+        writeNonAutomatable (ParamData::naAnalyserSettingsWindowOpen, false);
+        analyserSettingsButton.setToggleState (false, juce::dontSendNotification);
+    })
 {
-    showPopup = showWithFramework;
-    openFolderInFileManager = [this] (const juce::File& folder) {
-        // Asking whether the last opener still runs also reaps it once it ended.
-        if (folderOpener != nullptr)
-            folderOpener->isRunning();
-
-        folderOpener = startFileManager (folder);
-    };
+    showPopup = showMenuPopupWithFramework;
 
     // The snapshot stepper: one host gesture around each click of minus or plus.
     onSnapshotChanged = [this] (int index) { manager.setParamValue (this, ParamData::idSnapshot, (float) index); };
@@ -203,17 +48,9 @@ MainMenu::MainMenu (CalvexaParamsManager& m, CalvexaPluginInstance& i, std::uniq
     analyserButton.setShape (MainMenuIcons::getButtonShapePath (MainMenuIcons::ButtonShape::analyser));
     analyserSettingsButton.setShape (MainMenuIcons::getButtonShapePath (MainMenuIcons::ButtonShape::analyserSettings));
 
-    presetPrevious.setShape (juce::MenuBarIcons::getMinusIcon());
-    presetButton.setText ("Default");
-    presetNext.setShape (juce::MenuBarIcons::getPlusIcon());
-
-    for (juce::Component* c : { (juce::Component*) &presetPrevious, (juce::Component*) &presetButton, (juce::Component*) &presetNext })
+    for (juce::Component* c : { (juce::Component*) &getPresetPreviousButton(), (juce::Component*) &getPresetButton(),
+                                (juce::Component*) &getPresetNextButton() })
         addAndMakeVisible (c);
-
-    instance.rescanPresetFiles (presetFiles, false, false);
-
-    if (presetFiles.isEmpty())
-        instance.createDefaultPresetsFile();
 
     dynamic_cast<juce::MenuBarTextButton&> (getButton (pasteButton)).setAlternativeText ("To all");
 
@@ -237,14 +74,14 @@ MainMenu::MainMenu (CalvexaParamsManager& m, CalvexaPluginInstance& i, std::uniq
     }
 
     registerListeners();
-    connectionListChanged();
+    deviceSelector.connectionListChanged();
     lookAndFeelChanged();
 }
 
 MainMenu::~MainMenu()
 {
     manager.setNonAutomatableParamValue (this, ParamData::naAnalyserSettingsWindowOpen, false);
-    delete fftSettingsWindow.getComponent();
+    fftSettings.open (false);
 
     for (int id = 0; id < ParamData::numAutomatableParams; ++id)
         manager.removeParamListener (this, id);
@@ -254,22 +91,14 @@ MainMenu::~MainMenu()
                     ParamData::naAnalyserSettingsWindowOpen, ParamData::naSelectedPreset })
         manager.removeNonAutomatableParamListener (this, id);
 
-    instance.removeCommandListener (this);
-    units->removeListener (this);
-
-    for (auto* menu : { &mainPopup, &devicePopup, &presetPopup, &pastePopup })
-        retire (*menu);
+    for (auto* menu : { &mainPopup, &pastePopup })
+        retireMenuPopup (*menu);
 }
 
-void MainMenu::retire (std::unique_ptr<juce::PopupMenu>& menu)
+ShowMenuPopup MainMenu::showThroughBar()
 {
-    if (menu == nullptr)
-        return;
-
-    menu->setLookAndFeel (nullptr);
-    juce::PopupMenu::dismissAllActiveMenus();
-    menu->clear();
-    menu.reset();
+    return [this] (juce::PopupMenu& menu, juce::LookAndFeel& look, const juce::PopupMenu::Options& options,
+                   std::function<void (int)> onResult) { showPopup (menu, look, options, std::move (onResult)); };
 }
 
 void MainMenu::bindButtons()
@@ -303,10 +132,6 @@ void MainMenu::bindButtons()
         openFftSettingsWindow (open);
     };
 
-    presetPrevious.onClick = [this] { stepPreset (-1); };
-    presetButton.onClick = [this] { openPresetMenu(); };
-    presetNext.onClick = [this] { stepPreset (1); };
-
     constexpr auto automatableHint = ParamData::naAutomatableParamId;
     constexpr auto nonAutomatableHint = ParamData::naNonAutomatableParamId;
     aButton.setHintParamId (manager, nonAutomatableHint, ParamData::naHardwareAB);
@@ -314,7 +139,6 @@ void MainMenu::bindButtons()
     auditionButton.setHintParamId (manager, nonAutomatableHint, ParamData::naAuditingOption);
     analyserButton.setHintParamId (manager, nonAutomatableHint, ParamData::naAnalyserOnOff);
     analyserSettingsButton.setHintParamId (manager, nonAutomatableHint, ParamData::naAnalyserSettingsWindowOpen);
-    presetButton.setHintParamId (manager, nonAutomatableHint, ParamData::naSelectedPreset);
     getSnapshotLabel().setHintParamId (manager, nonAutomatableHint, ParamData::naSnapshotVisible);
     getSnapshotDown().setHintParamId (manager, automatableHint, ParamData::idSnapshot);
     getSnapshotNumber().setHintParamId (manager, automatableHint, ParamData::idSnapshot);
@@ -336,9 +160,6 @@ void MainMenu::registerListeners()
 
     manager.addNonAutomatableParamListener (this, ParamData::naAnalyserSettingsWindowOpen, QvParamsManager::noInitialValue);
     manager.addNonAutomatableParamListener (this, ParamData::naSelectedPreset, QvParamsManager::sendInitialValue);
-
-    instance.addCommandListener (this);
-    units->addListener (this);
 }
 
 void MainMenu::sendCommand (const juce::Identifier& name)
@@ -372,8 +193,8 @@ void MainMenu::lookAndFeelChanged()
     QvMainMenu::lookAndFeelChanged();
 
     for (juce::MenuBarButton* b : { (juce::MenuBarButton*) &analyserButton, (juce::MenuBarButton*) &analyserSettingsButton,
-                                    (juce::MenuBarButton*) &presetPrevious, (juce::MenuBarButton*) &presetButton,
-                                    (juce::MenuBarButton*) &presetNext, (juce::MenuBarButton*) &auditionButton })
+                                    (juce::MenuBarButton*) &getPresetPreviousButton(), (juce::MenuBarButton*) &getPresetButton(),
+                                    (juce::MenuBarButton*) &getPresetNextButton(), (juce::MenuBarButton*) &auditionButton })
         setMainColoursOn (*b);
 
     repaint();
@@ -388,6 +209,9 @@ void MainMenu::resized()
     const auto w = (float) getWidth();
     const auto& menu = getButton (menuButton);
     const auto& undo = getButton (undoButton);
+    auto& presetPrevious = getPresetPreviousButton();
+    auto& presetButton = getPresetButton();
+    auto& presetNext = getPresetNextButton();
 
     // The preset selector sits centred between the menu and the undo buttons.
     const auto presetWidth = (int) (0.17f * w);
@@ -423,13 +247,7 @@ void MainMenu::resized()
 //==============================================================================
 void MainMenu::paramValueChanged (AutomatableParamListener* source, int id, float value)
 {
-    // Any change of a setting after a preset was selected marks it edited,
-    // unless it is the preset's own load.
-    if (! manager.presetLoading && presetUnchanged)
-    {
-        presetUnchanged = false;
-        presetButton.setFont (true);
-    }
+    presetMenu.parameterChanged();
 
     if (source != this)
         paramValueChanged (id, value);
@@ -483,7 +301,7 @@ void MainMenu::nonAutomatableParamValueChanged (int id, juce::var value)
         break;
 
     case ParamData::naSelectedPreset:
-        showSelectedPreset (value);
+        presetMenu.showSelectedPreset (value);
         break;
 
     default:
@@ -491,24 +309,15 @@ void MainMenu::nonAutomatableParamValueChanged (int id, juce::var value)
     }
 }
 
-void MainMenu::connectionListChanged()
+void MainMenu::openDeviceSelector()
 {
-    getUsbButton().setUnitsPresent (! units->getConnectionList().isEmpty());
-}
-
-bool MainMenu::commandListenerCallback (juce::QvCommand* command)
-{
-    if (command == nullptr || command->getName() != Cmd::showDeviceSelector)
-        return false;
-
-    openDeviceSelector();
-    return true;
+    deviceSelector.open();
 }
 
 //==============================================================================
 void MainMenu::openPastePopup()
 {
-    retire (pastePopup);
+    retireMenuPopup (pastePopup);
     pastePopup = std::make_unique<juce::PopupMenu>();
 
     juce::Component::SafePointer<MainMenu> safeThis (this);
@@ -533,7 +342,7 @@ juce::String MainMenu::versionLineForBuildDate (const char* compilerDate)
     const auto month = months.indexOf (date.substring (0, 3)) + 1;
     const auto day = date.substring (4, 6).trim().getIntValue();
 
-    return "Plugin version: 1.3.1 build-" + juce::String (month).paddedLeft ('0', 2) + "-"
+    return "Plugin version: " QV_PRODUCT_VERSION " build-" + juce::String (month).paddedLeft ('0', 2) + "-"
            + juce::String (juce::jlimit (0, 31, day)).paddedLeft ('0', 2);
 }
 
@@ -676,373 +485,7 @@ void MainMenu::menuClosed (int result)
 }
 
 //==============================================================================
-std::array<MainMenu::RotaryModifiers, 4> MainMenu::fftSettingsModifiersFor (juce::AudioProcessor::WrapperType hostFormat)
-{
-    using juce::ModifierKeys;
-    const auto isAax = hostFormat == juce::AudioProcessor::wrapperType_AAX;
-    const auto isAudioUnit = hostFormat == juce::AudioProcessor::wrapperType_AudioUnit
-                             || hostFormat == juce::AudioProcessor::wrapperType_AudioUnitv3;
-
-    const ModifierKeys reset (isAax || isAudioUnit ? ModifierKeys::altModifier : ModifierKeys::commandModifier);
-    const ModifierKeys fine (isAax ? ModifierKeys::commandModifier : ModifierKeys::shiftModifier);
-
-    return { { { reset, ModifierKeys (ModifierKeys::shiftModifier) }, { reset, fine }, { reset, fine }, { reset, fine } } };
-}
-
 void MainMenu::openFftSettingsWindow (bool open)
 {
-    delete fftSettingsWindow.getComponent();
-    fftSettingsWindow = nullptr;
-
-    if (! open || createFftSettingsWindow == nullptr)
-        return;
-
-    juce::Component::SafePointer<MainMenu> safeThis (this);
-    auto onClose = [safeThis] {
-        if (safeThis == nullptr)
-            return;
-
-        safeThis->writeNonAutomatable (ParamData::naAnalyserSettingsWindowOpen, false);
-        safeThis->analyserSettingsButton.setToggleState (false, juce::dontSendNotification);
-    };
-
-    auto* window = createFftSettingsWindow ({ manager, instance.wrapperType, std::move (onClose) });
-
-    if (window == nullptr)
-        return;
-
-    fftSettingsWindow = window;
-
-    const auto scale = (float) (double) valueOf (ParamData::naScaleFactor);
-    const auto width = nint (fftWindowWidth * scale);
-    const auto height = nint (fftWindowHeight * scale);
-
-    if (auto* editor = instance.getActiveEditor())
-        window->setBounds (juce::Rectangle<int> (width, height).withCentre (editor->getScreenBounds().getCentre()));
-    else if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
-        window->centreWithSize (width, height);
-    else
-        window->setSize (width, height);
-
-    window->setVisible (true);
-    window->setAlwaysOnTop (true);
-}
-
-//==============================================================================
-void MainMenu::openPresetMenu()
-{
-    instance.rescanPresetFiles (presetFiles, false, false);
-
-    if (presetFiles.isEmpty())
-        instance.createDefaultPresetsFile();
-
-    retire (presetPopup);
-    presetPopup = std::make_unique<juce::PopupMenu>();
-
-    const auto folders = instance.presetLocations.getPresetFolders();
-    addPresetFiles (presetPopup.get(), folders[0]);
-    addPresetFiles (presetPopup.get(), folders[1]);
-    presetPopup->addSeparator();
-
-    juce::Component::SafePointer<MainMenu> safeThis (this);
-    int nextId = 1'000'000; // after every preset item's id
-
-    const auto addAction = [&] (const char* text, std::function<void (MainMenu&)> action) {
-        juce::PopupMenu::Item item (text);
-        item.itemID = nextId++;
-        item.action = [safeThis, action] {
-            if (safeThis != nullptr)
-                action (*safeThis);
-        };
-        presetPopup->addItem (std::move (item));
-    };
-
-    addAction ("Save", [] (MainMenu& bar) { bar.sendCommand (Cmd::overrideCurrentPreset); });
-    addAction ("Save as...", [] (MainMenu& bar) { bar.sendCommand (Cmd::saveHiddenPreset); });
-    addAction ("Save as default", [] (MainMenu& bar) { bar.sendCommand (Cmd::savePresetAsDefault); });
-    addAction ("Open preset from file...", [] (MainMenu& bar) { bar.sendCommand (Cmd::loadHiddenPreset); });
-    addAction ("Show preset folder...", [] (MainMenu& bar) {
-        const auto folder = bar.instance.presetLocations.getUserPresetFolder();
-        folder.createDirectory();
-        bar.openFolderInFileManager (folder);
-    });
-
-    presetPopup->setLookAndFeel (&barLookAndFeel);
-    showPopup (*presetPopup, barLookAndFeel, juce::PopupMenu::Options().withTargetComponent (&presetButton), nullptr);
-}
-
-void MainMenu::addPresetFiles (juce::PopupMenu* menu, const juce::File& folder)
-{
-    juce::Component::SafePointer<MainMenu> safeThis (this);
-    int nextId = 1;
-
-    std::function<void (juce::PopupMenu&, const juce::File&, int)> addFolder;
-    addFolder = [&] (juce::PopupMenu& into, const juce::File& dir, int depth) {
-        const auto contents = PresetFiles::listPresetFolder (dir);
-
-        for (const auto& sub : contents.subFolders)
-        {
-            if (depth >= maxPresetMenuDepth)
-                break;
-
-            juce::PopupMenu subMenu;
-            addFolder (subMenu, sub, depth + 1);
-
-            if (subMenu.containsAnyActiveItems())
-                into.addSubMenu (sub.getFileName(), subMenu, true);
-        }
-
-        for (const auto& file : contents.presetFiles)
-        {
-            juce::PopupMenu::Item item (file.getFileNameWithoutExtension());
-            item.itemID = nextId++;
-            item.action = [safeThis, file] {
-                if (safeThis != nullptr)
-                    safeThis->loadPresetFromFile (file);
-            };
-            into.addItem (std::move (item));
-        }
-    };
-
-    // Ids only need to be unique within one menu: continue after the items
-    // already there.
-    for (juce::PopupMenu::MenuItemIterator it (*menu, true); it.next();)
-        nextId = juce::jmax (nextId, it.getItem().itemID + 1);
-
-    addFolder (*menu, folder, 0);
-}
-
-void MainMenu::loadPresetFromFile (const juce::File& file)
-{
-    const auto index = presetFiles.indexOf (file);
-    const auto inList = juce::isPositiveAndBelow (index, presetFiles.size());
-
-    // The load's own parameter changes must not mark the preset edited.
-    manager.presetLoading = true;
-
-    if (! instance.loadPresetFromFile (file))
-    {
-        // Nothing was applied: the previous selection stays as it was.
-        manager.presetLoading = false;
-        return;
-    }
-
-    if (inList)
-        currentPresetIndex = index;
-
-    showPresetName (file);
-
-    if (inList)
-        manager.setNonAutomatableParamValue (nullptr, ParamData::naSelectedPreset, file.getFullPathName());
-}
-
-void MainMenu::stepPreset (int direction)
-{
-    const auto newIndex = direction < 0 ? juce::jmax (currentPresetIndex, 1) - 1
-                                        : juce::jmin (currentPresetIndex + 1, presetFiles.size() - 1);
-
-    if (newIndex == currentPresetIndex || presetFiles.isEmpty())
-        return;
-
-    loadPresetFromFile (presetFiles[newIndex]);
-}
-
-void MainMenu::showPresetName (const juce::File& file)
-{
-    presetButton.setText (file.getFileNameWithoutExtension());
-    presetButton.repaint();
-}
-
-void MainMenu::showSelectedPreset (const juce::var& value)
-{
-    presetUnchanged = true;
-    presetButton.setFont (false);
-
-    if (presetFiles.isEmpty())
-        instance.rescanPresetFiles (presetFiles, false, false);
-
-    const auto path = value.toString();
-
-    // The value comes back from host states and preset files: anything but an
-    // absolute path of a listed file shows as "Default".
-    if (! presetFiles.isEmpty() && path != "Default" && juce::File::isAbsolutePath (path))
-    {
-        const juce::File file (path);
-        auto index = presetFiles.indexOf (file);
-
-        if (index < 0)
-        {
-            instance.rescanPresetFiles (presetFiles, false, false);
-            index = presetFiles.indexOf (file);
-        }
-
-        if (index >= 0)
-        {
-            currentPresetIndex = index;
-            showPresetName (file);
-            return;
-        }
-    }
-
-    currentPresetIndex = -1;
-    presetButton.setText ("Default");
-    presetButton.repaint();
-}
-
-//==============================================================================
-juce::String MainMenu::deviceRowText (std::optional<int> serialNumber, qvhid::OpenResult openFailure)
-{
-    if (! serialNumber.has_value())
-        return openFailure == qvhid::OpenResult::opened ? "QV Calvexa, sn: reading..." : "QV Calvexa, sn: unknown";
-
-    return "QV Calvexa, sn: " + juce::String (*serialNumber).paddedLeft ('0', 4);
-}
-
-juce::String MainMenu::deviceProblemText (qvhid::OpenResult openFailure)
-{
-    switch (openFailure)
-    {
-    case qvhid::OpenResult::opened:
-        return {};
-    case qvhid::OpenResult::noPermission:
-        return "no permission: see the README's udev rule";
-    case qvhid::OpenResult::inUseElsewhere:
-        return "in use by another program";
-    case qvhid::OpenResult::unsupportedReports:
-        return "not usable: unsupported reports";
-    case qvhid::OpenResult::failed:
-        break;
-    }
-
-    return "cannot be opened: trying again";
-}
-
-namespace
-{
-/** Item ids hold the row and the serial number plus one (0 for none) in
-        separate bits, so that rows with equal or unknown serial numbers stay
-        apart and no id is 0. */
-constexpr int deviceItemSerialSpan = 0x20000;
-} // namespace
-
-int MainMenu::deviceItemId (int row, std::optional<int> serialNumber)
-{
-    jassert (row >= 0 && row < std::numeric_limits<int>::max() / deviceItemSerialSpan - 1);
-    jassert (! serialNumber.has_value() || (*serialNumber >= 0 && *serialNumber < deviceItemSerialSpan - 1));
-    return (row + 1) * deviceItemSerialSpan + (serialNumber.has_value() ? *serialNumber + 1 : 0);
-}
-
-std::optional<int> MainMenu::serialNumberOfDeviceItem (int itemId)
-{
-    const auto serialPart = itemId % deviceItemSerialSpan;
-
-    if (itemId < deviceItemSerialSpan || serialPart == 0)
-        return std::nullopt;
-
-    return serialPart - 1;
-}
-
-juce::Component* MainMenu::deviceSelectorParent() const
-{
-    auto* parent = getParentComponent();
-
-    if (dynamic_cast<juce::AudioProcessorEditor*> (parent) != nullptr)
-        if (auto* mainView = parent->findChildWithID (mainViewComponentId))
-            return mainView;
-
-    return parent;
-}
-
-void MainMenu::openDeviceSelector()
-{
-    const auto list = units->getConnectionList();
-
-    if (devicePopup != nullptr)
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        devicePopup->clear();
-    }
-    else
-    {
-        devicePopup = std::make_unique<juce::PopupMenu>();
-    }
-
-    juce::Component::SafePointer<MainMenu> safeThis (this);
-
-    for (int index = 0; index < list.size(); ++index)
-    {
-        const auto& row = list.getReference (index);
-        const auto inUse = row.status == Status::inUse;
-        const auto enabled = row.isClaimable() || (inUse && instance.holdsUnit (row));
-
-        auto device = std::make_unique<DeviceComponent> (row.serialNumber, row.openFailure, enabled, inUse);
-        auto& button = device->button;
-        button.setButtonText (inUse ? "DISCONNECT" : "CONNECT");
-        button.setClickingTogglesState (false);
-        button.setToggleable (true);
-        button.setToggleState (inUse, juce::dontSendNotification);
-        button.setEnabled (enabled);
-
-        if (enabled)
-            device->addAndMakeVisible (button);
-
-        // The claim names the unit itself, not only its serial number.
-        button.onClick = [safeThis, inUse, row] {
-            if (safeThis == nullptr)
-                return;
-
-            if (inUse)
-                safeThis->disconnectUnit();
-            else
-                safeThis->connectUnit (row);
-        };
-
-        devicePopup->addCustomItem (deviceItemId (index, row.serialNumber), std::move (device), nullptr, {});
-    }
-
-    popupLookAndFeel.menuItemCount = list.size();
-    devicePopup->setLookAndFeel (&popupLookAndFeel);
-
-    if (list.isEmpty())
-    {
-        // An empty menu shows nothing; end the opening as a dismissal would.
-        popupLookAndFeel.menuItemCount = 0;
-        devicePopup->clear();
-        devicePopup->setLookAndFeel (nullptr);
-        return;
-    }
-
-    const auto options = juce::PopupMenu::Options()
-                             .withTargetComponent (&getUsbButton())
-                             .withStandardItemHeight (deviceRowHeight)
-                             .withParentComponent (deviceSelectorParent());
-
-    showPopup (*devicePopup, popupLookAndFeel, options, [safeThis] (int) {
-        if (safeThis == nullptr)
-            return;
-
-        safeThis->popupLookAndFeel.menuItemCount = 0;
-        safeThis->devicePopup->clear();
-        safeThis->devicePopup->setLookAndFeel (nullptr);
-    });
-}
-
-void MainMenu::closeDeviceSelector()
-{
-    juce::PopupMenu::dismissAllActiveMenus();
-
-    if (devicePopup != nullptr)
-        devicePopup->clear();
-}
-
-void MainMenu::connectUnit (const Status& row)
-{
-    instance.connectToUnit (row);
-    closeDeviceSelector();
-}
-
-void MainMenu::disconnectUnit()
-{
-    instance.disconnectUnit();
-    closeDeviceSelector();
+    fftSettings.open (open);
 }

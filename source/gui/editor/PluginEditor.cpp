@@ -20,7 +20,7 @@ CalvexaAudioProcessorEditor::CalvexaAudioProcessorEditor (CalvexaPluginInstance&
     , hintBar (m)
     , resizeCorner (this, m)
 {
-    menuBar.createFftSettingsWindow = makeFftSettingsWindow;
+    menuBar.getFftSettingsWindowOpener().createWindow = makeFftSettingsWindow;
 
     snapshotStrip.slideMs = stripSlideMs;
     snapshotStrip.delayMs = stripDelayMs;
@@ -231,7 +231,7 @@ float CalvexaAudioProcessorEditor::scaleFactor() const
 }
 
 //==============================================================================
-juce::Component* makeFftSettingsWindow (const MainMenu::FftSettingsWindowRequest& request)
+juce::Component* makeFftSettingsWindow (const FftSettingsWindowOpener::Request& request)
 {
     auto* window = new CvxFftSettingsWindow (request.manager);
     window->onCloseButtonClick = request.onClose;
@@ -239,7 +239,7 @@ juce::Component* makeFftSettingsWindow (const MainMenu::FftSettingsWindowRequest
     auto& content = window->content;
     KYT_FFT_RotarySlider* knobs[] = { &content.resolutionSlider, &content.speedSlider, &content.slopeSlider,
                                       &content.zoomSlider };
-    const auto modifiers = MainMenu::fftSettingsModifiersFor (request.hostFormat);
+    const auto modifiers = FftSettingsWindowOpener::modifiersFor (request.hostFormat);
 
     for (size_t k = 0; k < modifiers.size(); ++k)
     {

@@ -93,4 +93,4 @@ private:
 /** Makes the analyser settings window that the menu bar opens: the knobs get
     the reset and fine-adjustment keys of the host format, and the window's
     close runs the request's callback. */
-juce::Component* makeFftSettingsWindow (const MainMenu::FftSettingsWindowRequest& request);
+juce::Component* makeFftSettingsWindow (const FftSettingsWindowOpener::Request& request);

@@ -233,7 +233,7 @@ protected:
     void returnToStart()
     {
         auto& manager = instance->getCalvexaParamsManager();
-        manager.presetLoading = false;
+        manager.endPresetLoad();
         setValue (*instance, pd::idEq1GainL, 0.0f);
 
         for (auto id : internalHardwareValues)
@@ -247,7 +247,7 @@ protected:
         switch (action)
         {
         case Action::presetLoad:
-            instance->getCalvexaParamsManager().presetLoading = true;
+            instance->getCalvexaParamsManager().beginPresetLoad();
             instance->loadPresetFromFile (preset);
             ASSERT_TRUE (instance->presetLoadSucceeded);
             break;

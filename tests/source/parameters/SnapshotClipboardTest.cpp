@@ -123,7 +123,7 @@ TEST_F (Snapshots, aRecallAfterAStateLoadAppliesTheModeAndClearsTheLoadFlags)
     // What a state load does: drop host writes, silence the linkers, mark the
     // load and switch snapshots.
     manager.isRestoringState = true;
-    manager.presetLoading = true;
+    manager.beginPresetLoad();
     manager.setLinkersEnabled (false);
     manager.stateJustLoaded = true;
     write (nullptr, idSnapshot, 3.0f);
@@ -134,7 +134,7 @@ TEST_F (Snapshots, aRecallAfterAStateLoadAppliesTheModeAndClearsTheLoadFlags)
     EXPECT_EQ (value (idEq4GainL), 2.0f);
     EXPECT_FALSE (manager.isRestoringState.load());
     EXPECT_FALSE (manager.stateJustLoaded);
-    EXPECT_FALSE (manager.presetLoading);
+    EXPECT_FALSE (manager.isPresetLoading());
 
     // The linkers are back on: in STEREO a change is mirrored again.
     setMode (stereo);

@@ -415,7 +415,7 @@ TEST_F (PresetFileCommands, filesThatLoadNothingChangeNothing)
         const auto file = createFile (folder (0).getChildFile (c.name), c.content);
         warnings.clear();
         linkEvents.clear();
-        m.presetLoading = true;
+        m.beginPresetLoad();
 
         run (Ids::qvCalvexa::loadHiddenPreset);
         ASSERT_TRUE (pendingChoice != nullptr);
@@ -427,7 +427,7 @@ TEST_F (PresetFileCommands, filesThatLoadNothingChangeNothing)
 
         EXPECT_EQ (chunkOf (instance), before);
         EXPECT_FALSE (instance.presetLoadSucceeded);
-        EXPECT_FALSE (m.presetLoading);
+        EXPECT_FALSE (m.isPresetLoading());
         EXPECT_FALSE (m.isRestoringState.load());
         EXPECT_EQ (warnings, c.alert ? juce::StringArray (openFailed) : juce::StringArray());
     }

@@ -268,9 +268,9 @@ TEST (StateTree, refusedInputsChangeNothingAndLeaveHostAutomationWorking)
         EXPECT_FALSE (m.isRestoringState.load());
 
         // Refused like any unreadable state: it is not reported as loaded.
-        m.presetLoading = true;
+        m.beginPresetLoad();
         EXPECT_NE (StateTree::readState (m, input.getData(), (int) input.getSize(), true), StateTree::ReadResult::applied);
-        EXPECT_FALSE (m.presetLoading);
+        EXPECT_FALSE (m.isPresetLoading());
     }
 
     // Host automation still reaches the store.

@@ -15,7 +15,7 @@ using UsbAccess = juce::MenuBarUsbButton::TestAccess;
 namespace
 {
 /** The unit manager as the bar sees it, with a list the test writes. */
-struct FakeUnits : MainMenu::UnitSource
+struct FakeUnits : DeviceSelector::UnitSource
 {
     juce::Array<Status> getConnectionList() override { return list; }
     void addListener (CalvexaHidManager::ConnectionListListener* l) override { listeners.addIfNotAlreadyThere (l); }
@@ -65,7 +65,7 @@ std::vector<Row> rowsOf (const juce::PopupMenu& menu)
 /** The colour of the row's text: its most opaque pixel left of the button. */
 juce::Colour textColourOf (juce::PopupMenu::CustomComponent& row, bool highlighted)
 {
-    row.setSize (270, MainMenu::deviceRowHeight);
+    row.setSize (270, DeviceSelector::rowHeight);
     row.setHighlighted (highlighted);
     juce::Image image (juce::Image::ARGB, row.getWidth(), row.getHeight(), true);
     {
@@ -95,7 +95,7 @@ juce::Colour textColourOf (juce::PopupMenu::CustomComponent& row, bool highlight
     return ::testing::AssertionFailure() << actual.toDisplayString (true) << " instead of " << expected.toDisplayString (true);
 }
 
-struct DeviceSelector : MenuBarFixture
+struct DeviceSelectorTest : MenuBarFixture
 {
     void SetUp() override
     {
@@ -118,7 +118,7 @@ struct DeviceSelector : MenuBarFixture
 } // namespace
 
 //==============================================================================
-TEST_F (DeviceSelector, oneRowPerUnitByItsStateAndHolder)
+TEST_F (DeviceSelectorTest, oneRowPerUnitByItsStateAndHolder)
 {
     auto* ownBridge = instance->getBridge();
     ASSERT_NE (ownBridge, nullptr);
@@ -131,8 +131,8 @@ TEST_F (DeviceSelector, oneRowPerUnitByItsStateAndHolder)
     auto& popup = openSelector();
     EXPECT_EQ (popup.options.getTargetComponent(), &usb());
     EXPECT_EQ (popup.options.getStandardItemHeight(), 37);
-    EXPECT_EQ (popup.look, &bar->getDeviceLookAndFeel());
-    EXPECT_EQ (bar->getDeviceLookAndFeel().menuItemCount, 5);
+    EXPECT_EQ (popup.look, &bar->getDeviceSelector().getLookAndFeel());
+    EXPECT_EQ (bar->getDeviceSelector().getLookAndFeel().menuItemCount, 5);
 
     const auto rows = rowsOf (*popup.menu);
     ASSERT_EQ (rows.size(), 5u);
@@ -173,26 +173,26 @@ TEST_F (DeviceSelector, oneRowPerUnitByItsStateAndHolder)
     // Dismissed: the row count and the menu are reset.
     ASSERT_NE (popup.onResult, nullptr);
     popup.onResult (0);
-    EXPECT_EQ (bar->getDeviceLookAndFeel().menuItemCount, 0);
-    EXPECT_EQ (bar->getDevicePopupMenu()->getNumItems(), 0);
+    EXPECT_EQ (bar->getDeviceSelector().getLookAndFeel().menuItemCount, 0);
+    EXPECT_EQ (bar->getDeviceSelector().getPopupMenu()->getNumItems(), 0);
 
     // Opened again: the same look.
-    EXPECT_EQ (openSelector().look, &bar->getDeviceLookAndFeel());
+    EXPECT_EQ (openSelector().look, &bar->getDeviceSelector().getLookAndFeel());
     expectGesturesSettled();
 }
 
 TEST (DeviceRowText, serialsHaveAtLeastFourDigits)
 {
-    EXPECT_EQ (MainMenu::deviceRowText (7), "QV Calvexa, sn: 0007");
-    EXPECT_EQ (MainMenu::deviceRowText (0), "QV Calvexa, sn: 0000");
-    EXPECT_EQ (MainMenu::deviceRowText (1017), "QV Calvexa, sn: 1017");
-    EXPECT_EQ (MainMenu::deviceRowText (12345), "QV Calvexa, sn: 12345");
-    EXPECT_EQ (MainMenu::deviceRowText (std::nullopt), "QV Calvexa, sn: reading...");
-    EXPECT_EQ (MainMenu::deviceRowText (std::nullopt, qvhid::OpenResult::noPermission), "QV Calvexa, sn: unknown");
-    EXPECT_EQ (MainMenu::deviceRowText (7, qvhid::OpenResult::inUseElsewhere), "QV Calvexa, sn: 0007");
+    EXPECT_EQ (DeviceSelector::rowText (7), "QV Calvexa, sn: 0007");
+    EXPECT_EQ (DeviceSelector::rowText (0), "QV Calvexa, sn: 0000");
+    EXPECT_EQ (DeviceSelector::rowText (1017), "QV Calvexa, sn: 1017");
+    EXPECT_EQ (DeviceSelector::rowText (12345), "QV Calvexa, sn: 12345");
+    EXPECT_EQ (DeviceSelector::rowText (std::nullopt), "QV Calvexa, sn: reading...");
+    EXPECT_EQ (DeviceSelector::rowText (std::nullopt, qvhid::OpenResult::noPermission), "QV Calvexa, sn: unknown");
+    EXPECT_EQ (DeviceSelector::rowText (7, qvhid::OpenResult::inUseElsewhere), "QV Calvexa, sn: 0007");
 }
 
-TEST_F (DeviceSelector, itemIdsAreNeverZeroStayApartAndCarryTheSerial)
+TEST_F (DeviceSelectorTest, itemIdsAreNeverZeroStayApartAndCarryTheSerial)
 {
     // Serial 0 among them: the menu reads an id of 0 as "nothing chosen".
     const std::vector<std::optional<int>> serials { 0, 7, 65535, std::nullopt, 7, std::nullopt };
@@ -214,16 +214,16 @@ TEST_F (DeviceSelector, itemIdsAreNeverZeroStayApartAndCarryTheSerial)
         ASSERT_LT (row, serials.size());
         EXPECT_NE (id, 0);
         EXPECT_TRUE (ids.insert (id).second) << "ids stay apart";
-        EXPECT_EQ (MainMenu::serialNumberOfDeviceItem (id), serials[row]);
+        EXPECT_EQ (DeviceSelector::serialNumberOfItem (id), serials[row]);
     }
 
     EXPECT_EQ (row, serials.size());
-    EXPECT_FALSE (MainMenu::serialNumberOfDeviceItem (0).has_value());
+    EXPECT_FALSE (DeviceSelector::serialNumberOfItem (0).has_value());
     popup.onResult (0);
     expectGesturesSettled();
 }
 
-TEST_F (DeviceSelector, unitsThatCannotBeHadSayWhyAndOfferNoButton)
+TEST_F (DeviceSelectorTest, unitsThatCannotBeHadSayWhyAndOfferNoButton)
 {
     auto* ownBridge = instance->getBridge();
     using qvhid::OpenResult;
@@ -258,7 +258,7 @@ TEST_F (DeviceSelector, unitsThatCannotBeHadSayWhyAndOfferNoButton)
     {
         SCOPED_TRACE (i);
         EXPECT_EQ (rows[i].buttonText(), cases[i].button);
-        EXPECT_EQ (MainMenu::deviceProblemText (cases[i].row.openFailure), cases[i].reason);
+        EXPECT_EQ (DeviceSelector::problemText (cases[i].row.openFailure), cases[i].reason);
 
         // The reason is written on a second line, under the serial number.
         auto& component = *rows[i].component;
@@ -285,14 +285,14 @@ TEST_F (DeviceSelector, unitsThatCannotBeHadSayWhyAndOfferNoButton)
     expectGesturesSettled();
 }
 
-TEST_F (DeviceSelector, withNoUnitNothingIsShown)
+TEST_F (DeviceSelectorTest, withNoUnitNothingIsShown)
 {
     clickWithMouse (usb());
     EXPECT_TRUE (shown.empty());
-    EXPECT_EQ (bar->getDeviceLookAndFeel().menuItemCount, 0);
+    EXPECT_EQ (bar->getDeviceSelector().getLookAndFeel().menuItemCount, 0);
 }
 
-TEST_F (DeviceSelector, connectWhileConnectedReleasesTheCurrentUnitAndClaimsTheChosenOne)
+TEST_F (DeviceSelectorTest, connectWhileConnectedReleasesTheCurrentUnitAndClaimsTheChosenOne)
 {
     auto* ownBridge = instance->getBridge();
     manager().setNonAutomatableParamValue (nullptr, ParamData::naIsConnected, true);
@@ -308,11 +308,11 @@ TEST_F (DeviceSelector, connectWhileConnectedReleasesTheCurrentUnitAndClaimsTheC
     EXPECT_TRUE (valueOf (ParamData::naConnectedDevSn).equalsWithSameType (juce::var ((juce::int64) 77)));
     EXPECT_EQ (instance->getBridge(), nullptr);
     EXPECT_TRUE (instance->isAutoConnectTimerRunning());
-    EXPECT_EQ (bar->getDevicePopupMenu()->getNumItems(), 0);
+    EXPECT_EQ (bar->getDeviceSelector().getPopupMenu()->getNumItems(), 0);
     expectGesturesSettled();
 }
 
-TEST_F (DeviceSelector, disconnectReleasesTheUnitAndStopsReconnecting)
+TEST_F (DeviceSelectorTest, disconnectReleasesTheUnitAndStopsReconnecting)
 {
     auto* ownBridge = instance->getBridge();
     manager().setNonAutomatableParamValue (nullptr, ParamData::naShouldBeConnected, true);
@@ -326,11 +326,11 @@ TEST_F (DeviceSelector, disconnectReleasesTheUnitAndStopsReconnecting)
     EXPECT_EQ (valueOf (ParamData::naShouldBeConnected), juce::var (false));
     EXPECT_EQ (instance->getBridge(), nullptr);
     EXPECT_TRUE (instance->isAutoConnectTimerRunning());
-    EXPECT_EQ (bar->getDevicePopupMenu()->getNumItems(), 0);
+    EXPECT_EQ (bar->getDeviceSelector().getPopupMenu()->getNumItems(), 0);
     expectGesturesSettled();
 }
 
-TEST_F (DeviceSelector, theCommandOpensTheSelectorAndIsNotPassedOn)
+TEST_F (DeviceSelectorTest, theCommandOpensTheSelectorAndIsNotPassedOn)
 {
     // A listener registered before the bar is asked after it.
     bar.reset();
@@ -349,8 +349,17 @@ TEST_F (DeviceSelector, theCommandOpensTheSelectorAndIsNotPassedOn)
     spyOn (nullptr);
 }
 
+TEST_F (DeviceSelectorTest, takesOnlyTheDeviceSelectorCommand)
+{
+    juce::QvCommand show (Ids::qvCalvexa::showDeviceSelector), copy (Ids::qvCalvexa::copy);
+    auto& selector = bar->getDeviceSelector();
+    EXPECT_TRUE (selector.commandListenerCallback (&show));
+    EXPECT_FALSE (selector.commandListenerCallback (&copy));
+    EXPECT_FALSE (selector.commandListenerCallback (nullptr));
+}
+
 //==============================================================================
-TEST_F (DeviceSelector, indicatorRestsBlinksAndStaysLitWithSteppedTime)
+TEST_F (DeviceSelectorTest, indicatorRestsBlinksAndStaysLitWithSteppedTime)
 {
     const juce::MainMenuColours colours;
     EXPECT_FALSE (UsbAccess::isTimerRunning (usb()));
@@ -478,7 +487,7 @@ TEST_F (DeviceSelectorWithSimulatedUnit, aUnitHeldByAnotherInstanceIsGreyWithout
                                                5000));
 
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return firstRowButton() == "-"; }, 3000));
-    EXPECT_EQ (MainMenu::deviceRowText (12345), "QV Calvexa, sn: 12345");
+    EXPECT_EQ (DeviceSelector::rowText (12345), "QV Calvexa, sn: 12345");
     EXPECT_TRUE (UsbAccess::isTimerRunning (bar->getUsbButton())) << "units present, none connected to this instance";
 }
 
@@ -506,7 +515,7 @@ TEST_F (DeviceSelectorWithSimulatedUnit, theUnitChosenIsClaimedItselfAlsoWithSer
     juce::PopupMenu::MenuItemIterator it (*shown.back().menu);
     it.next();
     it.next();
-    ASSERT_EQ (MainMenu::serialNumberOfDeviceItem (it.getItem().itemID), 0);
+    ASSERT_EQ (DeviceSelector::serialNumberOfItem (it.getItem().itemID), 0);
     juce::ReferenceCountedObjectPtr<juce::PopupMenu::CustomComponent> keep (rows[1].component);
     ASSERT_EQ (rows[1].buttonText(), "CONNECT");
     clickWithMouse (*rows[1].button);
@@ -547,7 +556,7 @@ TEST_F (DeviceSelectorWithSimulatedUnit, connectingToAnotherUnitGivesUpTheOneHel
 
         for (juce::PopupMenu::MenuItemIterator it (*shown.back().menu); it.next(); ++index)
         {
-            if (MainMenu::serialNumberOfDeviceItem (it.getItem().itemID) != serial)
+            if (DeviceSelector::serialNumberOfItem (it.getItem().itemID) != serial)
                 continue;
 
             juce::ReferenceCountedObjectPtr<juce::PopupMenu::CustomComponent> keep (rows[(size_t) index].component);

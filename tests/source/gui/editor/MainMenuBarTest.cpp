@@ -229,18 +229,18 @@ TEST_F (MenuBar, aSnapshotChosenElsewhereIsShown)
 TEST_F (MenuBar, anEditAfterASelectionMarksThePresetUnlessAPresetIsLoading)
 {
     manager().setNonAutomatableParamValue (nullptr, ParamData::naSelectedPreset, "Default");
-    ASSERT_TRUE (bar->isPresetUnchanged());
+    ASSERT_TRUE (bar->getPresetMenu().isPresetUnchanged());
     EXPECT_EQ (bar->getPresetButton().getText(), "Default");
 
-    manager().presetLoading = true;
+    manager().beginPresetLoad();
     manager().setParamValue (nullptr, ParamData::idEq1GainL, 4.0f);
-    EXPECT_TRUE (bar->isPresetUnchanged()) << "a preset's own load is no edit";
-    manager().presetLoading = false;
+    EXPECT_TRUE (bar->getPresetMenu().isPresetUnchanged()) << "a preset's own load is no edit";
+    manager().endPresetLoad();
 
     // The snapshot stepper counts as an edit too.
     clickWithMouse (bar->getSnapshotUp());
     settle();
-    EXPECT_FALSE (bar->isPresetUnchanged());
+    EXPECT_FALSE (bar->getPresetMenu().isPresetUnchanged());
     EXPECT_EQ (bar->getPresetButton().getText(), "*Default");
     EXPECT_TRUE (bar->getPresetButton().getFont().isItalic());
 
@@ -284,14 +284,6 @@ TEST_F (MenuBar, hoveredControlsPublishTheirHintIndex)
     }
 }
 
-TEST_F (MenuBar, takesOnlyTheDeviceSelectorCommand)
-{
-    juce::QvCommand show (Ids::qvCalvexa::showDeviceSelector), copy (Ids::qvCalvexa::copy);
-    EXPECT_TRUE (bar->commandListenerCallback (&show));
-    EXPECT_FALSE (bar->commandListenerCallback (&copy));
-    EXPECT_FALSE (bar->commandListenerCallback (nullptr));
-}
-
 //==============================================================================
 TEST_F (MenuBar, withoutAnAnalyserWindowTheSettingsButtonOpensNothing)
 {
@@ -304,12 +296,12 @@ TEST_F (MenuBar, theAnalyserSettingsWindowFollowsItsValueAndClosesWithTheBar)
 {
     FakeSettingsWindow* window = nullptr;
     int made = 0;
-    std::array<MainMenu::RotaryModifiers, 4> modifiers {};
+    std::array<FftSettingsWindowOpener::RotaryModifiers, 4> modifiers {};
 
-    bar->createFftSettingsWindow = [&] (const MainMenu::FftSettingsWindowRequest& request) {
+    bar->getFftSettingsWindowOpener().createWindow = [&] (const FftSettingsWindowOpener::Request& request) {
         ++made;
         EXPECT_EQ (&request.manager, &manager());
-        modifiers = MainMenu::fftSettingsModifiersFor (request.hostFormat);
+        modifiers = FftSettingsWindowOpener::modifiersFor (request.hostFormat);
         window = new FakeSettingsWindow (request.onClose);
         return window;
     };
@@ -361,7 +353,7 @@ TEST (AnalyserSettingsModifiers, followTheHostFormat)
     for (const auto& c : { Case { AudioProcessor::wrapperType_VST3, cmd, shift }, Case { AudioProcessor::wrapperType_AudioUnit, alt, shift },
                            Case { AudioProcessor::wrapperType_AAX, alt, cmd }, Case { AudioProcessor::wrapperType_Standalone, cmd, shift } })
     {
-        const auto m = MainMenu::fftSettingsModifiersFor (c.format);
+        const auto m = FftSettingsWindowOpener::modifiersFor (c.format);
 
         for (size_t i = 0; i < m.size(); ++i)
         {

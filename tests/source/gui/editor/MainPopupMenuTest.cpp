@@ -190,7 +190,7 @@ TEST_F (MainPopupMenu, commandItemsSendTheirCommands)
 TEST_F (MainPopupMenu, analyserSettingsOpensOnceAndDismissingChangesNothing)
 {
     int made = 0;
-    bar->createFftSettingsWindow = [&] (const MainMenu::FftSettingsWindowRequest&) { ++made; return new juce::Component(); };
+    bar->getFftSettingsWindowOpener().createWindow = [&] (const FftSettingsWindowOpener::Request&) { ++made; return new juce::Component(); };
 
     pick (MainMenu::analyserSettingsItem);
     EXPECT_EQ (valueOf (ParamData::naAnalyserSettingsWindowOpen), juce::var (true));
@@ -234,13 +234,16 @@ TEST (MainMenuVersionLine, showsTheBuildMonthAndDay)
         const char* expected;
     };
 
-    for (const auto& c : { Case { "Jan 12 2026", "Plugin version: 1.3.1 build-01-12" },
-                           Case { "Dec  3 2026", "Plugin version: 1.3.1 build-12-03" },
-                           Case { "Oct 31 2025", "Plugin version: 1.3.1 build-10-31" } })
-        EXPECT_EQ (MainMenu::versionLineForBuildDate (c.compilerDate), c.expected);
+    // The version is the project's, as the build gives it.
+    const juce::String prefix ("Plugin version: " QV_PROJECT_VERSION " build-");
 
-    EXPECT_TRUE (MainMenu::getVersionLine().startsWith ("Plugin version: 1.3.1 build-"));
-    EXPECT_EQ (MainMenu::getVersionLine().length(), juce::String ("Plugin version: 1.3.1 build-MM-DD").length());
+    for (const auto& c : { Case { "Jan 12 2026", "01-12" },
+                           Case { "Dec  3 2026", "12-03" },
+                           Case { "Oct 31 2025", "10-31" } })
+        EXPECT_EQ (MainMenu::versionLineForBuildDate (c.compilerDate), prefix + c.expected);
+
+    EXPECT_TRUE (MainMenu::getVersionLine().startsWith (prefix));
+    EXPECT_EQ (MainMenu::getVersionLine().length(), (prefix + "MM-DD").length());
 }
 
 //==============================================================================
@@ -264,7 +267,7 @@ TEST_F (MainPopupMenu, aRealMenuDismissedOrOutlivingTheBarChangesNothing)
     juce::PopupMenu::dismissAllActiveMenus();
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return desktop.getNumComponents() == windowsBefore; }));
 
-    realBar.openPresetMenu();
+    realBar.getPresetMenu().openPresetMenu();
     ASSERT_EQ (desktop.getNumComponents(), windowsBefore + 1);
     {
         MainMenu second (manager(), *instance);

@@ -153,13 +153,13 @@ protected:
     }
 
     /** Makes the bar (after the test has laid out its preset folders). */
-    MainMenu& makeBar (std::unique_ptr<MainMenu::UnitSource> units = {})
+    MainMenu& makeBar (std::unique_ptr<DeviceSelector::UnitSource> units = {})
     {
         bar = std::make_unique<MainMenu> (manager(), *instance, std::move (units));
         bar->setBounds (0, 0, 1250, 31);
         bar->showPopup = [this] (juce::PopupMenu& menu, juce::LookAndFeel& look, const juce::PopupMenu::Options& options,
                                  std::function<void (int)> onResult) { shown.push_back ({ &menu, &look, options, std::move (onResult) }); };
-        bar->openFolderInFileManager = [this] (const juce::File& folder) { openedFolders.add (folder.getFullPathName()); };
+        bar->getPresetMenu().openFolderInFileManager = [this] (const juce::File& folder) { openedFolders.add (folder.getFullPathName()); };
 
         // Without presets the bar asks for the default file at once: let that pass.
         qv_test::drainMessageQueue();

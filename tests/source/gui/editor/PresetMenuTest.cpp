@@ -20,7 +20,7 @@ juce::StringArray namesOf (const juce::PopupMenu& menu)
     return lines;
 }
 
-struct PresetMenu : MenuBarFixture
+struct PresetMenuTest : MenuBarFixture
 {
     juce::File f1 (const juce::String& path) const { return presetFolder (0).getChildFile (path); }
     juce::File f2 (const juce::String& path) const { return presetFolder (1).getChildFile (path); }
@@ -61,7 +61,7 @@ struct PresetMenu : MenuBarFixture
 } // namespace
 
 //==============================================================================
-TEST_F (PresetMenu, listsBothFoldersAsATreeFollowedByTheSaveItems)
+TEST_F (PresetMenuTest, listsBothFoldersAsATreeFollowedByTheSaveItems)
 {
     makeTree();
     makeBar();
@@ -78,8 +78,8 @@ TEST_F (PresetMenu, listsBothFoldersAsATreeFollowedByTheSaveItems)
     EXPECT_EQ (namesOf (subMenuOf (subMenuOf (*popup.menu, "Drums"), "Deep")), juce::StringArray ({ "Sub" }));
 
     // The stepping list also holds the file of the further folder, last.
-    EXPECT_EQ (bar->getPresetFiles().size(), 8);
-    EXPECT_EQ (bar->getPresetFiles().getLast(), presetFolder (2).getChildFile ("Elsewhere.qvrp"));
+    EXPECT_EQ (bar->getPresetMenu().getPresetFiles().size(), 8);
+    EXPECT_EQ (bar->getPresetMenu().getPresetFiles().getLast(), presetFolder (2).getChildFile ("Elsewhere.qvrp"));
 
     // Item ids are unique across the whole tree.
     std::set<int> ids;
@@ -93,7 +93,7 @@ TEST_F (PresetMenu, listsBothFoldersAsATreeFollowedByTheSaveItems)
     EXPECT_EQ ((int) ids.size(), items);
 }
 
-TEST_F (PresetMenu, withNoPresetTheFirstOpeningWritesTheDefaultFileForTheNext)
+TEST_F (PresetMenuTest, withNoPresetTheFirstOpeningWritesTheDefaultFileForTheNext)
 {
     makeBar();
     spyOn (nullptr);
@@ -109,7 +109,7 @@ TEST_F (PresetMenu, withNoPresetTheFirstOpeningWritesTheDefaultFileForTheNext)
     EXPECT_EQ (namesOf (*openPresetMenu().menu)[0], "Default");
 }
 
-TEST_F (PresetMenu, choosingAPresetLoadsItAndSelectsIt)
+TEST_F (PresetMenuTest, choosingAPresetLoadsItAndSelectsIt)
 {
     makeTree();
     makeBar();
@@ -118,9 +118,9 @@ TEST_F (PresetMenu, choosingAPresetLoadsItAndSelectsIt)
     EXPECT_EQ (eq1Gain(), 4.0f);
     EXPECT_EQ (selectedPreset(), f1 ("Drums/Kick.qvrp").getFullPathName());
     EXPECT_EQ (bar->getPresetButton().getText(), "Kick");
-    EXPECT_EQ (bar->getCurrentPresetIndex(), 1);
-    EXPECT_TRUE (bar->isPresetUnchanged()) << "the load's own changes are no edit";
-    EXPECT_FALSE (manager().presetLoading);
+    EXPECT_EQ (bar->getPresetMenu().getCurrentPresetIndex(), 1);
+    EXPECT_TRUE (bar->getPresetMenu().isPresetUnchanged()) << "the load's own changes are no edit";
+    EXPECT_FALSE (manager().isPresetLoading());
 
     // A knob moved after the load marks the preset; the next load clears the mark.
     manager().setParamValue (nullptr, ParamData::idEq3GainR, -2.0f);
@@ -134,7 +134,7 @@ TEST_F (PresetMenu, choosingAPresetLoadsItAndSelectsIt)
     expectGesturesSettled();
 }
 
-TEST_F (PresetMenu, aPresetThatFailsToLoadLeavesThePreviousSelection)
+TEST_F (PresetMenuTest, aPresetThatFailsToLoadLeavesThePreviousSelection)
 {
     makeTree();
     writeJunk (f1 ("Broken.qvrp"));
@@ -142,15 +142,15 @@ TEST_F (PresetMenu, aPresetThatFailsToLoadLeavesThePreviousSelection)
 
     selectAndSettle (*openPresetMenu().menu, "b");
     const auto selected = selectedPreset();
-    const auto index = bar->getCurrentPresetIndex();
+    const auto index = bar->getPresetMenu().getCurrentPresetIndex();
 
     selectAndSettle (*openPresetMenu().menu, "Broken");
     EXPECT_EQ (warnings, juce::StringArray ({ "The preset file could not be opened." }));
     EXPECT_EQ (selectedPreset(), selected);
-    EXPECT_EQ (bar->getCurrentPresetIndex(), index);
+    EXPECT_EQ (bar->getPresetMenu().getCurrentPresetIndex(), index);
     EXPECT_EQ (bar->getPresetButton().getText(), "b");
     EXPECT_EQ (eq1Gain(), 1.0f);
-    EXPECT_FALSE (manager().presetLoading) << "a failed load must not leave the loading flag set";
+    EXPECT_FALSE (manager().isPresetLoading()) << "a failed load must not leave the loading flag set";
 
     // So a later edit still counts as one.
     manager().setParamValue (nullptr, ParamData::idEq2GainL, 3.0f);
@@ -158,24 +158,24 @@ TEST_F (PresetMenu, aPresetThatFailsToLoadLeavesThePreviousSelection)
     expectGesturesSettled();
 }
 
-TEST_F (PresetMenu, previousAndNextStepThroughTheListAndStopAtItsEnds)
+TEST_F (PresetMenuTest, previousAndNextStepThroughTheListAndStopAtItsEnds)
 {
     makeTree();
     makeBar();
-    const auto& list = bar->getPresetFiles();
+    const auto& list = bar->getPresetMenu().getPresetFiles();
     ASSERT_EQ (bar->getPresetButton().getText(), "Default");
-    ASSERT_EQ (bar->getCurrentPresetIndex(), -1);
+    ASSERT_EQ (bar->getPresetMenu().getCurrentPresetIndex(), -1);
 
     // From "Default" both buttons go to the first entry.
     clickWithMouse (bar->getPresetNextButton());
     qv_test::drainMessageQueue();
-    EXPECT_EQ (bar->getCurrentPresetIndex(), 0);
+    EXPECT_EQ (bar->getPresetMenu().getCurrentPresetIndex(), 0);
     EXPECT_EQ (selectedPreset(), list[0].getFullPathName());
 
     manager().setNonAutomatableParamValue (nullptr, ParamData::naSelectedPreset, "Default");
     clickWithMouse (bar->getPresetPreviousButton());
     qv_test::drainMessageQueue();
-    EXPECT_EQ (bar->getCurrentPresetIndex(), 0);
+    EXPECT_EQ (bar->getPresetMenu().getCurrentPresetIndex(), 0);
 
     // At entry 0, previous does nothing.
     manager().setParamValue (nullptr, ParamData::idEq4GainL, 1.0f);
@@ -187,7 +187,7 @@ TEST_F (PresetMenu, previousAndNextStepThroughTheListAndStopAtItsEnds)
     {
         clickWithMouse (bar->getPresetNextButton());
         qv_test::drainMessageQueue();
-        EXPECT_EQ (bar->getCurrentPresetIndex(), i);
+        EXPECT_EQ (bar->getPresetMenu().getCurrentPresetIndex(), i);
         EXPECT_EQ (bar->getPresetButton().getText(), list[i].getFileNameWithoutExtension());
     }
 
@@ -196,12 +196,12 @@ TEST_F (PresetMenu, previousAndNextStepThroughTheListAndStopAtItsEnds)
 
     manager().setParamValue (nullptr, ParamData::idEq4GainL, 2.0f);
     clickWithMouse (bar->getPresetNextButton());
-    EXPECT_EQ (bar->getCurrentPresetIndex(), list.size() - 1);
+    EXPECT_EQ (bar->getPresetMenu().getCurrentPresetIndex(), list.size() - 1);
     EXPECT_EQ (bar->getPresetButton().getText(), "*Elsewhere");
     expectGesturesSettled();
 }
 
-TEST_F (PresetMenu, steppingOntoABrokenFileKeepsTheCurrentPreset)
+TEST_F (PresetMenuTest, steppingOntoABrokenFileKeepsTheCurrentPreset)
 {
     writePreset (f1 ("1.qvrp"), 1.0f);
     writeJunk (f1 ("2.qvrp"));
@@ -214,12 +214,12 @@ TEST_F (PresetMenu, steppingOntoABrokenFileKeepsTheCurrentPreset)
     clickWithMouse (bar->getPresetNextButton());
     qv_test::drainMessageQueue();
     EXPECT_EQ (bar->getPresetButton().getText(), "1");
-    EXPECT_EQ (bar->getCurrentPresetIndex(), 0);
+    EXPECT_EQ (bar->getPresetMenu().getCurrentPresetIndex(), 0);
     EXPECT_EQ (selectedPreset(), f1 ("1.qvrp").getFullPathName());
-    EXPECT_FALSE (manager().presetLoading);
+    EXPECT_FALSE (manager().isPresetLoading());
 }
 
-TEST_F (PresetMenu, theSelectedPresetValueIsShownByNameAndIndex)
+TEST_F (PresetMenuTest, theSelectedPresetValueIsShownByNameAndIndex)
 {
     makeTree();
     makeBar();
@@ -244,8 +244,8 @@ TEST_F (PresetMenu, theSelectedPresetValueIsShownByNameAndIndex)
     {
         manager().setNonAutomatableParamValue (nullptr, ParamData::naSelectedPreset, c.value);
         EXPECT_EQ (bar->getPresetButton().getText(), c.text) << c.value;
-        EXPECT_EQ (bar->getCurrentPresetIndex(), c.index) << c.value;
-        EXPECT_TRUE (bar->isPresetUnchanged());
+        EXPECT_EQ (bar->getPresetMenu().getCurrentPresetIndex(), c.index) << c.value;
+        EXPECT_TRUE (bar->getPresetMenu().isPresetUnchanged());
     }
 
     // A file saved since the last scan is found after one rescan.
@@ -254,7 +254,7 @@ TEST_F (PresetMenu, theSelectedPresetValueIsShownByNameAndIndex)
     EXPECT_EQ (bar->getPresetButton().getText(), "New");
 }
 
-TEST_F (PresetMenu, linkedFoldersAreNotEnteredSoALoopEnds)
+TEST_F (PresetMenuTest, linkedFoldersAreNotEnteredSoALoopEnds)
 {
     writePreset (f1 ("Top.qvrp"));
     writePreset (f1 ("Sub/Inner.qvrp"));
@@ -268,12 +268,12 @@ TEST_F (PresetMenu, linkedFoldersAreNotEnteredSoALoopEnds)
     EXPECT_EQ (namesOf (menu).indexOf ("Top"), 1);
 
     juce::StringArray listed;
-    for (const auto& f : bar->getPresetFiles())
+    for (const auto& f : bar->getPresetMenu().getPresetFiles())
         listed.add (f.getRelativePathFrom (presetFolder (0)));
     EXPECT_EQ (listed, juce::StringArray ({ "Sub/Inner.qvrp", "Top.qvrp" }));
 }
 
-TEST_F (PresetMenu, saveItemsSendTheirCommandsAndTheFolderOpensInTheFileManager)
+TEST_F (PresetMenuTest, saveItemsSendTheirCommandsAndTheFolderOpensInTheFileManager)
 {
     makeBar();
     CommandSpy spy;
@@ -291,7 +291,7 @@ TEST_F (PresetMenu, saveItemsSendTheirCommandsAndTheFolderOpensInTheFileManager)
     EXPECT_TRUE (presetFolder (0).isDirectory());
 }
 
-TEST_F (PresetMenu, actionsOfAMenuLeftOpenAfterTheBarIsGoneDoNothing)
+TEST_F (PresetMenuTest, actionsOfAMenuLeftOpenAfterTheBarIsGoneDoNothing)
 {
     makeTree();
     makeBar();

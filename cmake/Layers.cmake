@@ -7,8 +7,13 @@
 #   qv_gui        modules/qv_gui     widgets, animator, shadows, look-and-feel base
 #   qv_history    source/parameters/history  the undo history, which knows the store
 #                                    only through the owner interface it declares
-#   qv_model      source/parameters, source/processor, source/hardware, source/curves
-#                                    the product code that needs no window
+#   qv_parameters source/parameters  the parameter store, catalogue, snapshots, linkers
+#   qv_curves     source/curves      the analog circuit models behind the response curves
+#   qv_hardware   source/hardware    the frame codecs and the sync bridge with its unit manager
+#                                    (beside the curves: neither sees the other)
+#   qv_processor  source/processor   the plug-in instance, its audio path, state and presets
+#   qv_model      (no sources)       the product code that needs no window: the processor
+#                                    and the curves
 #   qv_gui_theme    source/gui/theme     the product's look, fonts, colours and hint texts
 #   qv_gui_graph    source/gui/graph     the response-curve tree
 #   qv_gui_analyser source/gui/analyser  the spectrum analyser's view and settings window
@@ -102,11 +107,19 @@ qv_add_layer(qv_meters
     FOLDERS modules/qv_meters
     LINKS qv_core qv_gui qv_fftw3f)
 
-qv_add_layer(qv_history FOLDERS source/parameters/history PREFIX parameters LINKS qv_core)
+# The product code that needs no window, one layer per folder. The hardware
+# link reports to its owner through an interface it declares itself, so it
+# never sees the plug-in instance; tests/layers holds the probes that keep
+# each of these layers below the ones it must not see. The undo history is a
+# folder of the parameters and a layer of its own below them.
+qv_add_layer(qv_history    FOLDERS source/parameters/history PREFIX parameters LINKS qv_core)
+qv_add_layer(qv_parameters FOLDERS source/parameters LINKS qv_history qv_core qv_hid)
+qv_add_layer(qv_curves     FOLDERS source/curves     LINKS qv_parameters)
+qv_add_layer(qv_hardware   FOLDERS source/hardware   LINKS qv_parameters qv_hid)
+qv_add_layer(qv_processor  FOLDERS source/processor  LINKS qv_hardware qv_meters)
 
-qv_add_layer(qv_model
-    FOLDERS source/parameters source/processor source/hardware source/curves
-    LINKS qv_history qv_core qv_hid qv_meters)
+add_library(qv_model INTERFACE)
+target_link_libraries(qv_model INTERFACE qv_processor qv_curves)
 
 # The editor, one layer per folder of source/gui. The graph never sees the
 # chart (the chart hands its handles to the graph's part nodes through the

@@ -1,5 +1,4 @@
 #include "parameters/ParameterTools.h"
-#include "parameters/ParamsManager.h"
 #include "qv_core/text/NumericTextEntry.h"
 
 #include <algorithm>
@@ -551,7 +550,7 @@ bool readHostText (int index, const juce::String& text, double& value)
     // Otherwise a number with the parameter's unit and its prefixes ("3 kHz",
     // "-2,5 dB", "Q = 0.7"), in the parameter's own units.
     auto number = trimmed;
-    const auto unit = CalvexaParamsManager::getParamSuffix (index);
+    const auto unit = getParamSuffix (index);
 
     if (unit == "q" && number.startsWithIgnoreCase ("q"))
     {
@@ -567,25 +566,24 @@ bool readHostText (int index, const juce::String& text, double& value)
     value = number.getDoubleValue();
     return std::isfinite (value);
 }
-} // namespace ParameterTools
 
 //==============================================================================
-juce::NormalisableRange<double> CalvexaParamsManager::getRangeForParam (int index, bool interpolate)
+juce::NormalisableRange<double> getRangeForParam (int index, bool interpolate)
 {
-    const auto table = ParameterTools::getTableForParam (index);
+    const auto table = getTableForParam (index);
 
     if (! table.isEmpty())
         return makeDiscreteRange (table, interpolate);
 
-    return ParameterTools::getPlainRange (index);
+    return getPlainRange (index);
 }
 
-std::function<juce::String (float)> CalvexaParamsManager::getValueToTextFunction (int index)
+std::function<juce::String (float)> getValueToTextFunction (int index)
 {
     return [index] (float value) { return valueToText (index, value); };
 }
 
-std::function<juce::String (float, bool)> CalvexaParamsManager::getValueToTextWithInterpolationFunction (int index)
+std::function<juce::String (float, bool)> getValueToTextWithInterpolationFunction (int index)
 {
     switch (index)
     {
@@ -608,20 +606,20 @@ std::function<juce::String (float, bool)> CalvexaParamsManager::getValueToTextWi
     }
 }
 
-std::function<bool (const juce::String&, double&)> CalvexaParamsManager::getTextToValueFunction (int index)
+std::function<bool (const juce::String&, double&)> getTextToValueFunction (int index)
 {
-    return [index] (const juce::String& text, double& value) { return ParameterTools::readHostText (index, text, value); };
+    return [index] (const juce::String& text, double& value) { return readHostText (index, text, value); };
 }
 
-std::function<juce::String (float)> CalvexaParamsManager::getProportionToTextFunction (int index)
+std::function<juce::String (float)> getProportionToTextFunction (int index)
 {
     return [range = getRangeForParam (index, false), index] (float proportion) {
-        const auto value = range.snapToLegalValue (range.convertFrom0to1 (ParameterTools::sanitiseProportion (proportion)));
+        const auto value = range.snapToLegalValue (range.convertFrom0to1 (sanitiseProportion (proportion)));
         return valueToText (index, (float) value);
     };
 }
 
-juce::String CalvexaParamsManager::getParamSuffix (int index)
+juce::String getParamSuffix (int index)
 {
     using namespace ParamData;
 
@@ -677,8 +675,4 @@ juce::String CalvexaParamsManager::getParamSuffix (int index)
         return {};
     }
 }
-
-juce::var CalvexaParamsManager::getInitValueForNonAutomatableParam (int index)
-{
-    return ParamData::getNonAutomatableInitValue (index);
-}
+} // namespace ParameterTools

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 
 /**
     Ranges, legal values, rounding and text parsing of the automatable
@@ -118,6 +119,33 @@ bool isLegalValue (int index, double value) noexcept;
     that is neither.
 */
 bool readHostText (int index, const juce::String& text, double& value);
+
+//==============================================================================
+// The catalogue's ranges and texts, by automatable index. The parameter
+// manager offers them as its own statics.
+
+/** The range of a parameter: over its value table (stepped, or interpolating
+    between the entries), or its plain range when it has no table.
+*/
+juce::NormalisableRange<double> getRangeForParam (int index, bool interpolate);
+
+/** The text of a value in real units, as the host and the read-outs show it. */
+std::function<juce::String (float)> getValueToTextFunction (int index);
+
+/** For the passive section's frequencies, whose interpolating range has values
+    between the legal ones: the text of a value, with one decimal when it lies
+    between two legal values (the flag). Empty for every other parameter.
+*/
+std::function<juce::String (float, bool)> getValueToTextWithInterpolationFunction (int index);
+
+/** The text of the legal value nearest a proportion of the stepped range. */
+std::function<juce::String (float)> getProportionToTextFunction (int index);
+
+/** readHostText for one parameter. */
+std::function<bool (const juce::String&, double&)> getTextToValueFunction (int index);
+
+/** The unit a value of the parameter is typed in: "dB", "%", "Hz", "q" or none. */
+juce::String getParamSuffix (int index);
 } // namespace ParameterTools
 
 //==============================================================================

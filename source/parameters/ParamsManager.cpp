@@ -1,4 +1,5 @@
 #include "parameters/ParamsManager.h"
+#include "parameters/ParameterTools.h"
 #include "qv_core/commands/QvCommand.h"
 #include <optional>
 #include <utility>
@@ -439,4 +440,40 @@ bool CalvexaParamsManager::commandListenerCallback (juce::QvCommand* command)
         return false;
 
     return true;
+}
+
+//==============================================================================
+juce::NormalisableRange<double> CalvexaParamsManager::getRangeForParam (int index, bool interpolate)
+{
+    return ParameterTools::getRangeForParam (index, interpolate);
+}
+
+std::function<juce::String (float)> CalvexaParamsManager::getValueToTextFunction (int index)
+{
+    return ParameterTools::getValueToTextFunction (index);
+}
+
+std::function<juce::String (float, bool)> CalvexaParamsManager::getValueToTextWithInterpolationFunction (int index)
+{
+    return ParameterTools::getValueToTextWithInterpolationFunction (index);
+}
+
+std::function<juce::String (float)> CalvexaParamsManager::getProportionToTextFunction (int index)
+{
+    return ParameterTools::getProportionToTextFunction (index);
+}
+
+std::function<bool (const juce::String&, double&)> CalvexaParamsManager::getTextToValueFunction (int index)
+{
+    return ParameterTools::getTextToValueFunction (index);
+}
+
+juce::String CalvexaParamsManager::getParamSuffix (int index)
+{
+    return ParameterTools::getParamSuffix (index);
+}
+
+juce::var CalvexaParamsManager::getInitValueForNonAutomatableParam (int index)
+{
+    return ParamData::getNonAutomatableInitValue (index);
 }

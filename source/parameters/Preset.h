@@ -14,10 +14,6 @@ using SnapshotRow = std::array<float, ParamData::numAutomatableParams>;
     reading and writing of the saved forms of these settings.
 
     Column "SNAPSHOT" holds the current snapshot index in every row.
-
-    The rows belong to the parameter model; the import of host preset
-    containers (parseVstPreset) is implemented with the other preset readers
-    in the processor's folder.
 */
 class CalvexaPreset
 {

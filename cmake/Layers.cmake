@@ -121,14 +121,16 @@ qv_add_layer(qv_processor  FOLDERS source/processor  LINKS qv_hardware qv_meters
 add_library(qv_model INTERFACE)
 target_link_libraries(qv_model INTERFACE qv_processor qv_curves)
 
-# The editor, one layer per folder of source/gui. The graph never sees the
+# The editor, one layer per folder of source/gui. Only the editor itself sees
+# the processor and the hardware link; the layers below it know the parameters
+# (and the graph and the analyser the curves). The graph never sees the
 # chart (the chart hands its handles to the graph's part nodes through the
 # graph's GraphNodeHandle), and the analyser sees neither the chart nor the
 # editor; tests/layers holds the probes that keep it so.
 #            layer           its folder, included as gui/<name>   the layers it may use
-qv_add_layer(qv_gui_theme    FOLDERS source/gui/theme    PREFIX gui LINKS qv_model qv_gui)
-qv_add_layer(qv_gui_graph    FOLDERS source/gui/graph    PREFIX gui LINKS qv_gui_theme qv_model)
-qv_add_layer(qv_gui_analyser FOLDERS source/gui/analyser PREFIX gui LINKS qv_gui_theme qv_model)
+qv_add_layer(qv_gui_theme    FOLDERS source/gui/theme    PREFIX gui LINKS qv_parameters qv_gui)
+qv_add_layer(qv_gui_graph    FOLDERS source/gui/graph    PREFIX gui LINKS qv_gui_theme qv_curves)
+qv_add_layer(qv_gui_analyser FOLDERS source/gui/analyser PREFIX gui LINKS qv_gui_theme qv_curves qv_meters)
 qv_add_layer(qv_gui_chart    FOLDERS source/gui/chart    PREFIX gui LINKS qv_gui_graph qv_gui_analyser)
 qv_add_layer(qv_gui_params   FOLDERS source/gui/params   PREFIX gui LINKS qv_gui_chart)
 qv_add_layer(qv_editor       FOLDERS source/gui/editor   PREFIX gui LINKS qv_gui_params qv_gui_analyser qv_model)

@@ -101,22 +101,7 @@ float HidAutomatableParameter::getValue() const
 
 bool HidAutomatableParameter::collectPendingFromUnit()
 {
-    int frameValue = HidValueSync::none;
-
-    switch (sync.takeFromUnit (frameValue))
-    {
-    case HidValueSync::FromUnit::apply:
-        applyValueFromUnit (frameValue);
-        return true;
-
-    case HidValueSync::FromUnit::superseded:
-        return true;
-
-    case HidValueSync::FromUnit::nothing:
-        break;
-    }
-
-    return false;
+    return sync.collectFromUnit ([this] (int frameValue) { applyValueFromUnit (frameValue); });
 }
 
 bool HidAutomatableParameter::discardPendingFromUnit()

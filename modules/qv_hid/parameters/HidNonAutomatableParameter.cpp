@@ -60,26 +60,11 @@ void HidNonAutomatableParameter::setPendingFrameValue (int frameValue)
 
 bool HidNonAutomatableParameter::collectPendingFromUnit()
 {
-    int frameValue = HidValueSync::none;
-
-    switch (sync.takeFromUnit (frameValue))
-    {
-    case HidValueSync::FromUnit::apply:
-    {
+    return sync.collectFromUnit ([this] (int frameValue) {
         const auto pluginValue = (double) hidToValue (frameValue);
         setHeld (pluginValue);
         manager->setNonAutomatableParamValue (this, id, pluginValue);
-        return true;
-    }
-
-    case HidValueSync::FromUnit::superseded:
-        return true;
-
-    case HidValueSync::FromUnit::nothing:
-        break;
-    }
-
-    return false;
+    });
 }
 
 bool HidNonAutomatableParameter::discardPendingFromUnit()

@@ -60,6 +60,30 @@ public:
     /** Message thread: takes the value from the unit that waits, if any. */
     FromUnit takeFromUnit (int& frameValue) noexcept;
 
+    /** Message thread: takes the value from the unit that waits and hands it
+        to `applyFrameValue` unless a newer plug-in value superseded it. True
+        if a value waited, applied or dropped. */
+    template <typename ApplyFrameValue>
+    bool collectFromUnit (ApplyFrameValue&& applyFrameValue)
+    {
+        int frameValue = none;
+
+        switch (takeFromUnit (frameValue))
+        {
+        case FromUnit::apply:
+            applyFrameValue (frameValue);
+            return true;
+
+        case FromUnit::superseded:
+            return true;
+
+        case FromUnit::nothing:
+            break;
+        }
+
+        return false;
+    }
+
     /** Message thread: drops the value from the unit that waits; true if one did. */
     bool dropFromUnit() noexcept { return fromUnitWaiting.exchange (false, std::memory_order_acq_rel); }
 

@@ -321,32 +321,31 @@ void CalvexaHidBridge::beginLoadingPreset()
     selectedChannel->shouldUpdate (scratch);
 }
 
-bool CalvexaHidBridge::stopReadingForPreset()
+bool CalvexaHidBridge::switchStateUnlessConnecting (int newWord) noexcept
 {
-    // During the connect sequence the push that ends it carries the preset's
-    // values, so the load leaves the sequence alone: stopping it here would
-    // skip storing the unit's frames, and draining would leave the push
-    // without the values.
     auto word = protocol.load();
 
     do
     {
         if (isConnectSequence (word & stateMask))
             return false;
-    } while (! protocol.compare_exchange_weak (word, makeWord (loadingPreset, recallDone)));
+    } while (! protocol.compare_exchange_weak (word, newWord));
 
     return true;
 }
 
+bool CalvexaHidBridge::stopReadingForPreset()
+{
+    // During the connect sequence the push that ends it carries the preset's
+    // values, so the load leaves the sequence alone: stopping it here would
+    // skip storing the unit's frames, and draining would leave the push
+    // without the values.
+    return switchStateUnlessConnecting (makeWord (loadingPreset, recallDone));
+}
+
 void CalvexaHidBridge::endLoadingPreset()
 {
-    auto word = protocol.load();
-
-    do
-    {
-        if (isConnectSequence (word & stateMask))
-            return;
-    } while (! protocol.compare_exchange_weak (word, makeWord (pushMainAfterPreset, recallDone)));
+    switchStateUnlessConnecting (makeWord (pushMainAfterPreset, recallDone));
 }
 
 bool CalvexaHidBridge::requestHardwareRecall()
@@ -354,15 +353,7 @@ bool CalvexaHidBridge::requestHardwareRecall()
     // Until the connect sequence has stored the unit's frames and the unit has
     // taken the plug-in's state there is nothing to replay: the request is
     // refused rather than sending frames of zero bytes into the unit.
-    auto word = protocol.load();
-
-    do
-    {
-        if (isConnectSequence (word & stateMask))
-            return false;
-    } while (! protocol.compare_exchange_weak (word, makeWord (recallMainFrame, recallRequested)));
-
-    return true;
+    return switchStateUnlessConnecting (makeWord (recallMainFrame, recallRequested));
 }
 
 //==============================================================================

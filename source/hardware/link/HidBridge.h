@@ -172,6 +172,11 @@ private:
     static constexpr int makeWord (int state, int step) noexcept { return state | (step << stepShift); }
     static constexpr int stepOf (int word) noexcept { return (word >> stepShift) & 0xFF; }
 
+    /** Any thread: moves the protocol to `newWord` unless the connect
+        sequence runs, which the preset and recall requests leave alone.
+        True if it moved. */
+    bool switchStateUnlessConnecting (int newWord) noexcept;
+
     /** Every object that takes values from the unit, in the order frames offer them. */
     juce::Array<juce::HidUnitValueReceiver*> receiversInFrameOrder() const;
 

@@ -17,6 +17,26 @@ int nint (float x)
 {
     return (int) std::nearbyint (x);
 }
+
+/** The internal values the bar follows, in the order it joins them, and
+    whether it takes the current value on joining. */
+struct FollowedValue
+{
+    int id;
+    juce::QvParamsManager::ListenerInitState initially;
+};
+
+constexpr FollowedValue followedValues[] = {
+    { ParamData::naIsConnected, juce::QvParamsManager::sendInitialValue },
+    { ParamData::naHardwareAB, juce::QvParamsManager::sendInitialValue },
+    { ParamData::naCanUndo, juce::QvParamsManager::sendInitialValue },
+    { ParamData::naCanRedo, juce::QvParamsManager::sendInitialValue },
+    { ParamData::naCanPaste, juce::QvParamsManager::sendInitialValue },
+    { ParamData::naAuditingOption, juce::QvParamsManager::sendInitialValue },
+    { ParamData::naAnalyserOnOff, juce::QvParamsManager::sendInitialValue },
+    { ParamData::naAnalyserSettingsWindowOpen, juce::QvParamsManager::noInitialValue },
+    { ParamData::naSelectedPreset, juce::QvParamsManager::sendInitialValue },
+};
 } // namespace
 
 //==============================================================================
@@ -86,10 +106,8 @@ MainMenu::~MainMenu()
     for (int id = 0; id < ParamData::numAutomatableParams; ++id)
         manager.removeParamListener (this, id);
 
-    for (int id : { ParamData::naIsConnected, ParamData::naHardwareAB, ParamData::naCanUndo, ParamData::naCanRedo,
-                    ParamData::naCanPaste, ParamData::naAuditingOption, ParamData::naAnalyserOnOff,
-                    ParamData::naAnalyserSettingsWindowOpen, ParamData::naSelectedPreset })
-        manager.removeNonAutomatableParamListener (this, id);
+    for (const auto& followed : followedValues)
+        manager.removeNonAutomatableParamListener (this, followed.id);
 
     for (auto* menu : { &mainPopup, &pastePopup })
         retireMenuPopup (*menu);
@@ -154,12 +172,8 @@ void MainMenu::registerListeners()
     for (int id = 0; id < ParamData::idSnapshot; ++id)
         manager.addParamListener (this, id, QvParamsManager::noInitialValue);
 
-    for (int id : { ParamData::naIsConnected, ParamData::naHardwareAB, ParamData::naCanUndo, ParamData::naCanRedo,
-                    ParamData::naCanPaste, ParamData::naAuditingOption, ParamData::naAnalyserOnOff })
-        manager.addNonAutomatableParamListener (this, id, QvParamsManager::sendInitialValue);
-
-    manager.addNonAutomatableParamListener (this, ParamData::naAnalyserSettingsWindowOpen, QvParamsManager::noInitialValue);
-    manager.addNonAutomatableParamListener (this, ParamData::naSelectedPreset, QvParamsManager::sendInitialValue);
+    for (const auto& followed : followedValues)
+        manager.addNonAutomatableParamListener (this, followed.id, followed.initially);
 }
 
 void MainMenu::sendCommand (const juce::Identifier& name)

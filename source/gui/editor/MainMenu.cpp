@@ -37,6 +37,16 @@ constexpr FollowedValue followedValues[] = {
     { ParamData::naAnalyserSettingsWindowOpen, juce::QvParamsManager::noInitialValue },
     { ParamData::naSelectedPreset, juce::QvParamsManager::sendInitialValue },
 };
+
+/** Takes the actions off a menu's items, sub-menus included. The framework
+    runs a chosen item's action and reports its id too; the main menu is
+    carried out from the reported id (menuClosed), so the menu on screen must
+    not run the choice a second time. */
+void removeItemActions (juce::PopupMenu& menu)
+{
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        it.getItem().action = nullptr;
+}
 } // namespace
 
 //==============================================================================
@@ -334,14 +344,7 @@ void MainMenu::openPastePopup()
     retireMenuPopup (pastePopup);
     pastePopup = std::make_unique<juce::PopupMenu>();
 
-    juce::Component::SafePointer<MainMenu> safeThis (this);
-    juce::PopupMenu::Item pasteToAll ("Paste to all snapshots");
-    pasteToAll.itemID = 1;
-    pasteToAll.action = [safeThis] {
-        if (safeThis != nullptr)
-            safeThis->sendCommand (Cmd::pasteToAll);
-    };
-    pastePopup->addItem (std::move (pasteToAll));
+    pastePopup->addItem (menuItem (1, "Paste to all snapshots", false, [this] { sendCommand (Cmd::pasteToAll); }));
 
     pastePopup->setLookAndFeel (&barLookAndFeel);
     showPopup (*pastePopup, barLookAndFeel, juce::PopupMenu::Options().withTargetComponent (&getButton (pasteButton)), nullptr);
@@ -365,58 +368,102 @@ juce::String MainMenu::getVersionLine()
     return versionLineForBuildDate (__DATE__);
 }
 
-juce::PopupMenu MainMenu::buildMainMenu (bool withFileItems) const
+juce::PopupMenu::Item MainMenu::menuItem (int id, juce::String text, bool ticked, std::function<void()> action)
 {
+    juce::Component::SafePointer<MainMenu> safeThis (this);
+    juce::PopupMenu::Item item (std::move (text));
+    item.itemID = id;
+    item.isTicked = ticked;
+    item.action = [safeThis, action = std::move (action)] {
+        if (safeThis != nullptr)
+            action();
+    };
+    return item;
+}
+
+std::function<void()> MainMenu::writing (int id, juce::var value)
+{
+    return [this, id, value] { writeNonAutomatable (id, value); };
+}
+
+juce::PopupMenu MainMenu::buildMainMenu (bool withFileItems)
+{
+    using namespace ParamData;
     juce::PopupMenu menu;
 
-    const auto hintsVisible = (bool) valueOf (ParamData::naHintsVisible);
-    menu.addItem (hintsItem, juce::String (hintsVisible ? "Hide" : "Show") + " hints", true, hintsVisible);
+    const auto hintsVisible = (bool) valueOf (naHintsVisible);
+    menu.addItem (menuItem (hintsItem, juce::String (hintsVisible ? "Hide" : "Show") + " hints", hintsVisible, [this] {
+        manager.setNonAutomatableParamValue (nullptr, naHintsVisible, ! (bool) valueOf (naHintsVisible));
+    }));
     menu.addSeparator();
-    menu.addItem (recallHardwareItem, "Recall hardware settings");
-    menu.addItem (autoAuditionItem, "Auto audition", true, (bool) valueOf (ParamData::naAuditingOption));
+    menu.addItem (menuItem (recallHardwareItem, "Recall hardware settings", false, [this] { sendCommand (Cmd::revertHardwareSettings); }));
+    menu.addItem (menuItem (autoAuditionItem, "Auto audition", (bool) valueOf (naAuditingOption), [this] {
+        const auto audition = ! (bool) valueOf (naAuditingOption);
+        writeNonAutomatable (naAuditingOption, audition);
+        auditionButton.setToggleState (audition, juce::dontSendNotification);
+    }));
     menu.addSeparator();
 
     menu.addSectionHeader ("LEVEL METER");
 
-    const auto meterType = (double) valueOf (ParamData::naLevelMeterType);
+    const auto meterType = (double) valueOf (naLevelMeterType);
     juce::PopupMenu type;
-    type.addItem (meterPeakItem, "PEAK", true, meterType <= 0.0);
-    type.addItem (meterRmsItem, "RMS", true, meterType > 0.0);
+    type.addItem (menuItem (meterPeakItem, "PEAK", meterType <= 0.0, writing (naLevelMeterType, 0)));
+    type.addItem (menuItem (meterRmsItem, "RMS", meterType > 0.0, writing (naLevelMeterType, 1)));
     menu.addSubMenu ("Type", type);
 
-    const auto peakHold = (double) valueOf (ParamData::naLevelMeterPhTime);
+    const auto peakHold = (double) valueOf (naLevelMeterPhTime);
     juce::PopupMenu hold;
-    hold.addItem (peakHoldFastItem, "FAST", true, peakHold <= 0.0);
-    hold.addItem (peakHoldInfItem, "INF", true, peakHold > 0.0);
+    hold.addItem (menuItem (peakHoldFastItem, "FAST", peakHold <= 0.0, writing (naLevelMeterPhTime, 0)));
+    hold.addItem (menuItem (peakHoldInfItem, "INF", peakHold > 0.0, writing (naLevelMeterPhTime, 1)));
     menu.addSubMenu ("Peak Hold", hold);
 
-    const auto graphScale = (double) valueOf (ParamData::naGraphScale);
+    const auto graphScale = (double) valueOf (naGraphScale);
     const auto plusMinus = juce::String::charToString ((juce::juce_wchar) 0xb1);
     juce::PopupMenu scale;
-    scale.addItem (graphScale6Item, plusMinus + "6dB", true, graphScale > 0.0);
-    scale.addItem (graphScale15Item, plusMinus + "15dB", true, graphScale <= 0.0);
+    scale.addItem (menuItem (graphScale6Item, plusMinus + "6dB", graphScale > 0.0, writing (naGraphScale, 1)));
+    scale.addItem (menuItem (graphScale15Item, plusMinus + "15dB", graphScale <= 0.0, writing (naGraphScale, 0)));
     menu.addSubMenu ("Graph scale", scale);
     menu.addSeparator();
 
-    menu.addItem (analyserOnOffItem, (bool) valueOf (ParamData::naAnalyserOnOff) ? "Analyser Off" : "Analyser On");
-    menu.addItem (analyserSettingsItem, "Analyser settings");
+    // The bar's analyser button follows through its own listener.
+    menu.addItem (menuItem (analyserOnOffItem, (bool) valueOf (naAnalyserOnOff) ? "Analyser Off" : "Analyser On", false, [this] {
+        manager.setNonAutomatableParamValue (nullptr, naAnalyserOnOff, ! (bool) valueOf (naAnalyserOnOff));
+    }));
+    menu.addItem (menuItem (analyserSettingsItem, "Analyser settings", false, [this] {
+        if ((bool) valueOf (naAnalyserSettingsWindowOpen))
+            return;
+
+        writeNonAutomatable (naAnalyserSettingsWindowOpen, true);
+        openFftSettingsWindow (true);
+        analyserSettingsButton.setToggleState (true, juce::dontSendNotification);
+    }));
     menu.addSeparator();
 
     menu.addSectionHeader ("GUI SIZE:");
-    const auto scaleFactor = (float) (double) valueOf (ParamData::naScaleFactor);
-    menu.addItem (size50Item, "50%", true, scaleFactor == 0.85f);
-    menu.addItem (size75Item, "75%", true, scaleFactor == 1.0f);
-    menu.addItem (size100Item, "100%", true, scaleFactor == 1.15f);
+
+    // The sizes are 32-bit values, compared as such and stored as doubles.
+    struct Size
+    {
+        MainMenuItem id;
+        const char* text;
+        float scaleFactor;
+    };
+
+    const auto scaleFactor = (float) (double) valueOf (naScaleFactor);
+
+    for (const auto& size : { Size { size50Item, "50%", 0.85f }, Size { size75Item, "75%", 1.0f }, Size { size100Item, "100%", 1.15f } })
+        menu.addItem (menuItem (size.id, size.text, scaleFactor == size.scaleFactor, writing (naScaleFactor, (double) size.scaleFactor)));
 
     if (withFileItems)
     {
         menu.addSeparator();
-        menu.addItem (savePresetToFileItem, "Save preset to file...");
-        menu.addItem (loadPresetFromFileItem, "Load preset from file...");
+        menu.addItem (menuItem (savePresetToFileItem, "Save preset to file...", false, [this] { sendCommand (Cmd::saveHiddenPreset); }));
+        menu.addItem (menuItem (loadPresetFromFileItem, "Load preset from file...", false, [this] { sendCommand (Cmd::loadHiddenPreset); }));
     }
 
     menu.addSeparator();
-    menu.addItem (versionItem, getVersionLine(), false);
+    menu.addItem (juce::PopupMenu::Item (getVersionLine()).setID (versionItem).setEnabled (false));
     return menu;
 }
 
@@ -428,6 +475,7 @@ void MainMenu::openMenu()
         mainPopup->setLookAndFeel (nullptr);
 
     mainPopup = std::make_unique<juce::PopupMenu> (buildMainMenu (withFileItems));
+    removeItemActions (*mainPopup);
     mainPopup->setLookAndFeel (&barLookAndFeel);
 
     juce::Component::SafePointer<MainMenu> safeThis (this);
@@ -440,61 +488,20 @@ void MainMenu::openMenu()
 
 void MainMenu::menuClosed (int result)
 {
-    using namespace ParamData;
+    if (result == 0)
+        return;
 
-    switch (result)
+    // Every item can be carried out, the ones shown only with Shift too.
+    const auto items = buildMainMenu (true);
+
+    for (juce::PopupMenu::MenuItemIterator it (items, true); it.next();)
     {
-    case hintsItem:
-        manager.setNonAutomatableParamValue (nullptr, naHintsVisible, ! (bool) valueOf (naHintsVisible));
-        break;
-
-    case recallHardwareItem:
-        sendCommand (Cmd::revertHardwareSettings);
-        break;
-
-    case autoAuditionItem:
-    {
-        const auto audition = ! (bool) valueOf (naAuditingOption);
-        writeNonAutomatable (naAuditingOption, audition);
-        auditionButton.setToggleState (audition, juce::dontSendNotification);
-        break;
-    }
-
-    case meterPeakItem: writeNonAutomatable (naLevelMeterType, 0); break;
-    case meterRmsItem: writeNonAutomatable (naLevelMeterType, 1); break;
-    case peakHoldFastItem: writeNonAutomatable (naLevelMeterPhTime, 0); break;
-    case peakHoldInfItem: writeNonAutomatable (naLevelMeterPhTime, 1); break;
-    case graphScale6Item: writeNonAutomatable (naGraphScale, 1); break;
-    case graphScale15Item: writeNonAutomatable (naGraphScale, 0); break;
-
-    case analyserOnOffItem:
-        manager.setNonAutomatableParamValue (nullptr, naAnalyserOnOff, ! (bool) valueOf (naAnalyserOnOff));
-        break;
-
-    case analyserSettingsItem:
-        if (! (bool) valueOf (naAnalyserSettingsWindowOpen))
+        if (it.getItem().itemID == result && it.getItem().action != nullptr)
         {
-            writeNonAutomatable (naAnalyserSettingsWindowOpen, true);
-            openFftSettingsWindow (true);
-            analyserSettingsButton.setToggleState (true, juce::dontSendNotification);
+            const auto action = it.getItem().action;
+            action();
+            return;
         }
-        break;
-
-    // The sizes are the 32-bit values, stored as doubles.
-    case size50Item: writeNonAutomatable (naScaleFactor, (double) 0.85f); break;
-    case size75Item: writeNonAutomatable (naScaleFactor, (double) 1.0f); break;
-    case size100Item: writeNonAutomatable (naScaleFactor, (double) 1.15f); break;
-
-    case savePresetToFileItem:
-        sendCommand (Cmd::saveHiddenPreset);
-        break;
-
-    case loadPresetFromFileItem:
-        sendCommand (Cmd::loadHiddenPreset);
-        break;
-
-    default:
-        break;
     }
 }
 

@@ -67,8 +67,10 @@ public:
     };
 
     /** The main pop-up menu as the current internal values make it; with
-        withFileItems the two preset-file items are added. */
-    juce::PopupMenu buildMainMenu (bool withFileItems) const;
+        withFileItems the two preset-file items are added. Each item carries
+        the action that choosing it runs on this bar (nothing once the bar is
+        gone); the version line has none. */
+    juce::PopupMenu buildMainMenu (bool withFileItems);
 
     /** "Plugin version: <the project's version> build-MM-DD", the date being
         the day this file was compiled. */
@@ -86,7 +88,8 @@ public:
         items) and shows it. */
     void openMenu() override;
 
-    /** Carries out the main menu's item `result`; 0 and unknown ids do nothing. */
+    /** Carries out the main menu's item `result`, shown or not (the preset-file
+        items too); 0 and unknown ids do nothing. */
     void menuClosed (int result) override;
 
     /** The hardware-link button: opens the device selector. */
@@ -136,6 +139,12 @@ private:
     void setMainColoursOn (juce::MenuBarButton& button);
     void writeNonAutomatable (int id, const juce::var& value);
     juce::var valueOf (int id) const;
+
+    /** A pop-up item whose action runs only while this bar exists. */
+    juce::PopupMenu::Item menuItem (int id, juce::String text, bool ticked, std::function<void()> action);
+
+    /** An action that writes `value` to the internal value `id`, with the bar as source. */
+    std::function<void()> writing (int id, juce::var value);
 
     /** Shows through showPopup as it is when the pop-up opens. */
     ShowMenuPopup showThroughBar();

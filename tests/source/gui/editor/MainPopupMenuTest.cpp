@@ -62,6 +62,31 @@ struct ValueSpy : juce::QvParamsManager::NonAutomatableParamListener
 };
 
 const juce::String plusMinus = juce::String::charToString ((juce::juce_wchar) 0xb1);
+
+/** The item with that text in the front pop-up window (the innermost modal
+    component), as a screen reader sees it; null when there is none. */
+juce::AccessibilityHandler* itemOnScreen (const juce::String& text)
+{
+    auto& modal = *juce::ModalComponentManager::getInstance();
+
+    if (modal.getNumModalComponents() == 0)
+        return nullptr;
+
+    std::function<juce::AccessibilityHandler*(juce::Component&)> search = [&] (juce::Component& c) -> juce::AccessibilityHandler* {
+        for (auto* child : c.getChildren())
+        {
+            if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == text)
+                return handler;
+
+            if (auto* found = search (*child))
+                return found;
+        }
+
+        return nullptr;
+    };
+
+    return search (*modal.getModalComponent (0));
+}
 } // namespace
 
 //==============================================================================
@@ -279,5 +304,107 @@ TEST_F (MainPopupMenu, aRealMenuDismissedOrOutlivingTheBarChangesNothing)
     qv_test::drainMessageQueue();
     EXPECT_EQ (valueOf (ParamData::naHintsVisible), hintsBefore);
     EXPECT_TRUE (spy.names.isEmpty());
+    expectGesturesSettled();
+}
+
+/** Each item as the framework shows it: chosen on screen (sub-menus opened on
+    the way) from the same starting values, it shows its tick, makes its one
+    write or sends its one command, and leaves the bar's switches in step. */
+TEST_F (MainPopupMenu, everyItemChosenOnScreenDoesItsWorkOnce)
+{
+    if (! qv_test::prepareForDesktopWindows())
+        GTEST_SKIP() << "no display";
+
+    bar->showPopup = showMenuPopupWithFramework;
+    int windowsMade = 0;
+    bar->getFftSettingsWindowOpener().createWindow = [&] (const FftSettingsWindowOpener::Request&) { ++windowsMade; return new juce::Component(); };
+
+    struct Row
+    {
+        const char* path; // sub-menu texts and the item's text, joined by "/"
+        bool ticked;
+        int writes = -1; // the internal value written, -1 for none
+        juce::var value = {};
+        const char* command = nullptr;
+        bool shift = false;
+    };
+
+    using namespace ParamData;
+    const Row rows[] = {
+        { "Hide hints", true, naHintsVisible, false },
+        { "Recall hardware settings", false, -1, {}, "revertHardwareSettings" },
+        { "Auto audition", false, naAuditingOption, true },
+        { "Type/PEAK", false, naLevelMeterType, 0 },
+        { "Type/RMS", true, naLevelMeterType, 1 },
+        { "Peak Hold/FAST", true, naLevelMeterPhTime, 0 },
+        { "Peak Hold/INF", false, naLevelMeterPhTime, 1 },
+        { "Graph scale/\u00b16dB", false, naGraphScale, 1 },
+        { "Graph scale/\u00b115dB", true, naGraphScale, 0 },
+        { "Analyser On", false, naAnalyserOnOff, true },
+        { "Analyser settings", false, naAnalyserSettingsWindowOpen, true },
+        { "50%", false, naScaleFactor, (double) 0.85f },
+        { "75%", true, naScaleFactor, 1.0 },
+        { "100%", false, naScaleFactor, (double) 1.15f },
+        { "Save preset to file...", false, -1, {}, "Save hidden preset", true },
+        { "Load preset from file...", false, -1, {}, "Load hidden preset", true },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.path);
+        auto& m = manager();
+        m.setNonAutomatableParamValue (nullptr, naHintsVisible, true);
+        m.setNonAutomatableParamValue (nullptr, naAuditingOption, false);
+        m.setNonAutomatableParamValue (nullptr, naLevelMeterType, 1);
+        m.setNonAutomatableParamValue (nullptr, naLevelMeterPhTime, 0);
+        m.setNonAutomatableParamValue (nullptr, naGraphScale, 0);
+        m.setNonAutomatableParamValue (nullptr, naAnalyserOnOff, false);
+        m.setNonAutomatableParamValue (nullptr, naAnalyserSettingsWindowOpen, false);
+        m.setNonAutomatableParamValue (nullptr, naScaleFactor, 1.0);
+        commands.names.clear();
+        windowsMade = 0;
+
+        std::unique_ptr<ValueSpy> spy (row.writes >= 0 ? new ValueSpy (m, row.writes) : nullptr);
+        juce::ModifierKeys::currentModifiers = row.shift ? juce::ModifierKeys (juce::ModifierKeys::shiftModifier) : juce::ModifierKeys();
+        clickWithMouse (bar->getButton (juce::QvMainMenu::menuButton));
+        juce::ModifierKeys::currentModifiers = {};
+
+        const auto path = juce::StringArray::fromTokens (juce::CharPointer_UTF8 (row.path), "/", {});
+        juce::AccessibilityHandler* item = nullptr;
+
+        for (int i = 0; i < path.size(); ++i)
+        {
+            item = itemOnScreen (path[i]);
+            ASSERT_NE (item, nullptr) << path[i];
+
+            if (i < path.size() - 1)
+                item->getActions().invoke (juce::AccessibilityActionType::press); // opens the sub-menu
+        }
+
+        EXPECT_EQ (item->getCurrentState().isChecked(), row.ticked);
+        item->getActions().invoke (juce::AccessibilityActionType::press);
+        ASSERT_TRUE (qv_test::runMessageLoopUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
+        qv_test::drainMessageQueue();
+
+        if (spy != nullptr)
+        {
+            ASSERT_EQ (spy->values.size(), 1);
+            EXPECT_TRUE (spy->values[0].equalsWithSameType (row.value)) << spy->values[0].toString();
+        }
+
+        EXPECT_EQ (commands.names, row.command != nullptr ? juce::StringArray (row.command) : juce::StringArray());
+        EXPECT_EQ (bar->getAuditionButton().getToggleState(), (bool) valueOf (naAuditingOption));
+        EXPECT_EQ (bar->getAnalyserButton().getToggleState(), (bool) valueOf (naAnalyserOnOff));
+        EXPECT_EQ (bar->getAnalyserSettingsButton().getToggleState(), (bool) valueOf (naAnalyserSettingsWindowOpen));
+        EXPECT_EQ (windowsMade, row.writes == naAnalyserSettingsWindowOpen ? 1 : 0);
+    }
+
+    // The version line is shown but cannot be chosen.
+    clickWithMouse (bar->getButton (juce::QvMainMenu::menuButton));
+    auto* version = itemOnScreen (MainMenu::getVersionLine());
+    ASSERT_NE (version, nullptr);
+    EXPECT_FALSE (version->getActions().contains (juce::AccessibilityActionType::press));
+    juce::PopupMenu::dismissAllActiveMenus();
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
     expectGesturesSettled();
 }

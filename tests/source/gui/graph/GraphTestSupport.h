@@ -125,9 +125,6 @@ public:
         CVX_GraphPartNode::paintHandle (g);
     }
 
-    using GraphColouredNode::fillAlphaTarget;
-    using GraphColouredNode::strokeAlphaTarget;
-
     std::vector<std::string>& log;
     CalvexaParamsManager& manager;
     std::vector<std::string> handleLog;

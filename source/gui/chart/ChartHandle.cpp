@@ -10,19 +10,7 @@ using namespace ParamData;
 
 namespace
 {
-constexpr float fadeMilliseconds = 250.0f;
 constexpr int pointerValues[] = { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naMouseOverChart };
-
-float stepAlpha (float alpha, float rate, float target, float ms) noexcept
-{
-    if (rate > 0.0f)
-        return juce::jmax (0.0f, juce::jmin (alpha + rate * ms, target));
-
-    if (rate < 0.0f)
-        return juce::jmin (1.0f, juce::jmax (alpha + rate * ms, target));
-
-    return alpha;
-}
 
 /** Pixel positions round to the nearest integer, halves to the even neighbour. */
 int roundHalfEven (float value) noexcept
@@ -479,12 +467,9 @@ void ChartHandle::updateGraphAlphaColour()
         return;
 
     alphaState = state;
-    ringTarget = alphaTable[state].ring;
-    imageTarget = alphaTable[state].image;
-    outlineTarget = alphaTable[state].outline;
-    ringRate = (ringTarget - ringAlpha) / fadeMilliseconds;
-    imageRate = (imageTarget - imageAlpha) / fadeMilliseconds;
-    outlineRate = (outlineTarget - outlineAlpha) / fadeMilliseconds;
+    ringFade.fadeTo (alphaTable[state].ring);
+    imageFade.fadeTo (alphaTable[state].image);
+    outlineFade.fadeTo (alphaTable[state].outline);
 }
 
 void ChartHandle::setEngaged (bool isOn)
@@ -500,21 +485,23 @@ void ChartHandle::setNodePoint (juce::Point<float>)
 void ChartHandle::performAnimation (double milliseconds)
 {
     const auto ms = static_cast<float> (milliseconds);
-    ringAlpha = stepAlpha (ringAlpha, ringRate, ringTarget, ms);
-    imageAlpha = stepAlpha (imageAlpha, imageRate, imageTarget, ms);
-    outlineAlpha = stepAlpha (outlineAlpha, outlineRate, outlineTarget, ms);
+
+    for (auto* fade : { &ringFade, &imageFade, &outlineFade })
+        fade->step (ms);
 }
 
 void ChartHandle::onAnimationEnd()
 {
-    ringAlpha = juce::jlimit (0.0f, 1.0f, ringTarget);
-    imageAlpha = juce::jlimit (0.0f, 1.0f, imageTarget);
-    outlineAlpha = juce::jlimit (0.0f, 1.0f, outlineTarget);
-    ringRate = imageRate = outlineRate = 0.0f;
+    for (auto* fade : { &ringFade, &imageFade, &outlineFade })
+        fade->finish();
 }
 
 void ChartHandle::paintHandle (juce::Graphics& g)
 {
+    const auto outlineAlpha = outlineFade.getAlpha();
+    const auto imageAlpha = imageFade.getAlpha();
+    const auto ringAlpha = ringFade.getAlpha();
+
     if (! outlinePath.isEmpty() && outlineAlpha > 0.0f)
     {
         g.setColour (Cvx_GUI::backgroundColour.withAlpha (outlineAlpha));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/chart/ChartTextBox.h"
+#include "gui/graph/GraphAlphaFade.h"
 #include "gui/graph/GraphNodeHandle.h"
 #include "parameters/ParamsManager.h"
 #include "qv_gui/animation/QvVBlankComponentAnimator.h"
@@ -455,9 +456,7 @@ private:
     juce::Rectangle<int> readOutArea { 10, 10, 100, 100 };
     juce::Point<float> hoverOffset;
     juce::Colour colour;
-    float ringAlpha = 0.0f, imageAlpha = 0.0f, outlineAlpha = 0.0f;
-    float ringTarget = 0.0f, imageTarget = 0.0f, outlineTarget = 0.0f;
-    float ringRate = 0.0f, imageRate = 0.0f, outlineRate = 0.0f;
+    GraphAlphaFade ringFade, imageFade, outlineFade;
     int alphaState = 0;
     bool nodePressed = false, filterEngaged = false, nodeHovered = false, editorHovered = false;
     juce::QvMouseWheelWaitableEvent* panelWheelGesture = nullptr;

@@ -30,7 +30,7 @@ struct ChartHandle::TestAccess
 
     /** The state of the three alphas and where their fades stand. */
     static int alphaState (const ChartHandle& h) { return h.alphaState; }
-    static ChartHandle::Alphas alphas (const ChartHandle& h) { return { h.ringAlpha, h.imageAlpha, h.outlineAlpha }; }
+    static ChartHandle::Alphas alphas (const ChartHandle& h) { return { h.ringFade.getAlpha(), h.imageFade.getAlpha(), h.outlineFade.getAlpha() }; }
 
     /** The flags the handle's look follows, set at once; the fades start towards them. */
     static void setLook (ChartHandle& h, bool overEditor, bool engaged, bool hovered, bool dragged)

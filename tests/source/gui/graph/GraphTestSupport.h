@@ -68,7 +68,6 @@ struct RecordingHandle : DigitalFilterHandle
     void recallPositionForAllParams (const float&, const float&, const float&) override {}
     void performDragging (const juce::Point<float>&, const juce::MouseEvent&) override {}
     void updateHandlePosition() override { ++placements; }
-    void timerCallback() override {}
 
     std::vector<std::string>& log;
     int frames = 0, placements = 0;

@@ -456,6 +456,9 @@ private:
     GraphAlphaFade ringFade, imageFade, outlineFade;
     int alphaState = 0;
     bool nodePressed = false, filterEngaged = false, nodeHovered = false, editorHovered = false;
+
+    // The handle's parts; the audition and the gesture ledger name the handle as
+    // the source of what they write.
     ChartHandleWheel wheelInput;
     ChartHandleAudition audition;
     ChartHandleGestures gestures;

@@ -25,7 +25,6 @@ struct CentredHandle : DigitalFilterHandle
     void setHandleCurv (const float&) override {}
     void recallPositionForAllParams (const float&, const float&, const float&) override {}
     void performDragging (const juce::Point<float>&, const juce::MouseEvent&) override {}
-    void timerCallback() override {}
 
     void updateHandlePosition() override
     {

@@ -20,7 +20,6 @@ struct PlainHandle : DigitalFilterHandle
     void recallPositionForAllParams (const float&, const float&, const float&) override {}
     void performDragging (const juce::Point<float>&, const juce::MouseEvent&) override {}
     void updateHandlePosition() override {}
-    void timerCallback() override {}
 };
 
 /** An EQ read-out of three rows at its chart size (94 x 72), the engage button

@@ -10,19 +10,7 @@ using namespace ParamData;
 
 namespace
 {
-constexpr float fadeMilliseconds = 250.0f;
 constexpr int pointerValues[] = { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naMouseOverChart };
-
-float stepAlpha (float alpha, float rate, float target, float ms) noexcept
-{
-    if (rate > 0.0f)
-        return juce::jmax (0.0f, juce::jmin (alpha + rate * ms, target));
-
-    if (rate < 0.0f)
-        return juce::jmin (1.0f, juce::jmax (alpha + rate * ms, target));
-
-    return alpha;
-}
 
 /** Pixel positions round to the nearest integer, halves to the even neighbour. */
 int roundHalfEven (float value) noexcept
@@ -38,7 +26,9 @@ ChartHandle::ChartHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaita
     , bypassParamId (getBypassParamForFilter (id))
     , channel (channelIndex)
     , colour (filterColour)
-    , panelWheelGesture (panelWheel)
+    , wheelInput (panelWheel)
+    , audition (manager, channelIndex, *this, [this] { return auditionId(); })
+    , gestures (manager, *this)
 {
     updateGraphAlphaColour();
     paramsManager.addParamListener (this, bypassParamId, juce::QvParamsManager::sendInitialValue);
@@ -50,8 +40,10 @@ ChartHandle::~ChartHandle()
         paramsManager.removeNonAutomatableParamListener (this, id);
 
     paramsManager.removeParamListener (this, bypassParamId);
+
+    // The ledger would close them as it goes; closing them here does it before
+    // the read-out and the handle's other members go.
     endOwnGestures();
-    stopTimer();
 }
 
 //==============================================================================
@@ -293,22 +285,13 @@ void ChartHandle::wheelTurned (const juce::MouseEvent& e, const juce::MouseWheel
     wheelMoved (e, wheel);
     dragStartBounds = nodeBounds;
     dragStartPointer = position;
-    inWheelStep = false;
+    wheelInput.endStep();
 }
 
 void ChartHandle::wheelRunEnded()
 {
     if (! pointerDown)
         endDragGesture();
-}
-
-bool ChartHandle::takeNewWheelTime (juce::int64 time) noexcept
-{
-    if (time == lastWheelTime)
-        return false;
-
-    lastWheelTime = time;
-    return true;
 }
 
 bool ChartHandle::isEngageButton (const juce::Component* component) const
@@ -401,24 +384,6 @@ void ChartHandle::publishHandleDrag (std::initializer_list<double> values)
     paramsManager.setNonAutomatableParamValue (this, naHandleXyqDrag, drag);
 }
 
-void ChartHandle::armAuditionTimer()
-{
-    if (static_cast<bool> (paramsManager.getNonAutomatableParamValue (naAuditingOption)) && ! isTimerRunning())
-        startTimer (auditionDelayMilliseconds);
-}
-
-void ChartHandle::timerCallback()
-{
-    stopTimer();
-    startFilterAudition (auditionId());
-}
-
-void ChartHandle::endAudition()
-{
-    stopTimer();
-    stopFilterAudition();
-}
-
 void ChartHandle::makeWheelGesture()
 {
     makeWheelGesture (
@@ -431,29 +396,13 @@ void ChartHandle::makeWheelGesture()
 
 void ChartHandle::makeWheelGesture (std::function<void()> onStart, std::function<void()> onEnd)
 {
-    wheelGesture = std::make_unique<juce::QvMouseWheelWaitableEvent> (wheelGestureMilliseconds);
-    wheelGesture->onWheelStart = std::move (onStart);
-    wheelGesture->onWheelEnd = std::move (onEnd);
-}
-
-float ChartHandle::wheelDelta (const juce::MouseWheelDetails& wheel) noexcept
-{
-    auto delta = std::abs (wheel.deltaY) < std::abs (wheel.deltaX) ? wheel.deltaX : wheel.deltaY;
-    return wheel.isReversed ? -delta : delta;
+    wheelInput.makeGesture (std::move (onStart), std::move (onEnd));
 }
 
 bool ChartHandle::acceptWheelEvent (const juce::MouseEvent& e)
 {
-    const auto time = e.eventTime.toMilliseconds();
-
-    if (isPointerOverReadOut() || ! takeNewWheelTime (time))
-        return false;
-
-    if (wheelGesture != nullptr)
-        wheelGesture->registerWheelEvent();
-
-    markWheelStep();
-    return true;
+    // Over the read-out the wheel is the read-out's: the event is not even noted.
+    return ! isPointerOverReadOut() && wheelInput.accept (e.eventTime.toMilliseconds());
 }
 
 //==============================================================================
@@ -479,12 +428,9 @@ void ChartHandle::updateGraphAlphaColour()
         return;
 
     alphaState = state;
-    ringTarget = alphaTable[state].ring;
-    imageTarget = alphaTable[state].image;
-    outlineTarget = alphaTable[state].outline;
-    ringRate = (ringTarget - ringAlpha) / fadeMilliseconds;
-    imageRate = (imageTarget - imageAlpha) / fadeMilliseconds;
-    outlineRate = (outlineTarget - outlineAlpha) / fadeMilliseconds;
+    ringFade.fadeTo (alphaTable[state].ring);
+    imageFade.fadeTo (alphaTable[state].image);
+    outlineFade.fadeTo (alphaTable[state].outline);
 }
 
 void ChartHandle::setEngaged (bool isOn)
@@ -500,21 +446,23 @@ void ChartHandle::setNodePoint (juce::Point<float>)
 void ChartHandle::performAnimation (double milliseconds)
 {
     const auto ms = static_cast<float> (milliseconds);
-    ringAlpha = stepAlpha (ringAlpha, ringRate, ringTarget, ms);
-    imageAlpha = stepAlpha (imageAlpha, imageRate, imageTarget, ms);
-    outlineAlpha = stepAlpha (outlineAlpha, outlineRate, outlineTarget, ms);
+
+    for (auto* fade : { &ringFade, &imageFade, &outlineFade })
+        fade->step (ms);
 }
 
 void ChartHandle::onAnimationEnd()
 {
-    ringAlpha = juce::jlimit (0.0f, 1.0f, ringTarget);
-    imageAlpha = juce::jlimit (0.0f, 1.0f, imageTarget);
-    outlineAlpha = juce::jlimit (0.0f, 1.0f, outlineTarget);
-    ringRate = imageRate = outlineRate = 0.0f;
+    for (auto* fade : { &ringFade, &imageFade, &outlineFade })
+        fade->finish();
 }
 
 void ChartHandle::paintHandle (juce::Graphics& g)
 {
+    const auto outlineAlpha = outlineFade.getAlpha();
+    const auto imageAlpha = imageFade.getAlpha();
+    const auto ringAlpha = ringFade.getAlpha();
+
     if (! outlinePath.isEmpty() && outlineAlpha > 0.0f)
     {
         g.setColour (Cvx_GUI::backgroundColour.withAlpha (outlineAlpha));
@@ -545,25 +493,6 @@ void ChartHandle::paintHandle (juce::Graphics& g)
 }
 
 //==============================================================================
-void ChartHandle::startFilterAudition (AuditionFilterId band)
-{
-    if (! static_cast<bool> (paramsManager.getNonAutomatableParamValue (naAuditingOption)))
-        return;
-
-    const auto own = channel == 0 ? naFilterAuditionLeft : naFilterAuditionRight;
-    const auto other = channel == 0 ? naFilterAuditionRight : naFilterAuditionLeft;
-    paramsManager.setNonAutomatableParamValue (this, own, static_cast<int> (band));
-
-    if (static_cast<int> (paramsManager.getParamValue (idEqMode)) == 0)
-        paramsManager.setNonAutomatableParamValue (this, other, static_cast<int> (band));
-}
-
-void ChartHandle::stopFilterAudition()
-{
-    paramsManager.setNonAutomatableParamValue (this, naFilterAuditionLeft, 0);
-    paramsManager.setNonAutomatableParamValue (this, naFilterAuditionRight, 0);
-}
-
 void ChartHandle::useCachedNodePicture (juce::int64 key, juce::Point<float> nodeSize, const juce::Path& backdrop, const juce::Path& shape)
 {
     nodeImage = juce::ImageCache::getFromHashCode (key);
@@ -583,30 +512,6 @@ void ChartHandle::useCachedNodePicture (juce::int64 key, juce::Point<float> node
 
     juce::ImageCache::addImageToCache (picture, key);
     nodeImage = picture;
-}
-
-//==============================================================================
-void ChartHandle::beginOwnGestures (std::initializer_list<int> ids)
-{
-    for (auto id : ids)
-    {
-        if (id < 0)
-            continue;
-
-        paramsManager.beginParamGesture (this, id);
-        openGestures.push_back (id);
-    }
-}
-
-void ChartHandle::endOwnGestures()
-{
-    // Closed in reverse order, each exactly once, so that a drag end that runs
-    // twice (or a box that already closed its own) cannot close another's gesture.
-    auto toClose = std::move (openGestures);
-    openGestures.clear();
-
-    for (auto it = toClose.rbegin(); it != toClose.rend(); ++it)
-        paramsManager.endParamGesture (this, *it);
 }
 
 ChartHandle* chartHandleOf (const CVX_GraphPartNode* node) noexcept

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "gui/chart/ChartHandleAudition.h"
+#include "gui/chart/ChartHandleGestures.h"
+#include "gui/chart/ChartHandleWheel.h"
 #include "gui/chart/ChartTextBox.h"
+#include "gui/graph/GraphAlphaFade.h"
 #include "gui/graph/GraphNodeHandle.h"
 #include "parameters/ParamsManager.h"
 #include "qv_gui/animation/QvVBlankComponentAnimator.h"
-#include "qv_gui/mouse/QvMouseWheelWaitableEvent.h"
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 class CVX_GraphPartNode;
 
@@ -21,14 +23,15 @@ class CVX_GraphPartNode;
     and asks it to paint itself into the chart. The base holds what every kind
     of handle shares: identity and parameter indexes, chart geometry, three
     faded alphas (rings, node image, background disc) driven by hover, drag and
-    engage state, the painting of the node, the gestures it opens and the
-    auto-audition start and stop. Subclasses turn positions into values.
+    engage state, the painting of the node, the read-out beside it and the
+    drag sequence. Its parts keep the rest: the gestures it has open
+    (ChartHandleGestures), the audition delay (ChartHandleAudition) and the
+    wheel (ChartHandleWheel). Subclasses turn positions into values.
 
     Message thread only.
 */
 class ChartHandle : public GraphNodeHandle,
                     public juce::QvParamsManager::NonAutomatableParamListener,
-                    private juce::Timer,
                     public juce::QvParamsManager::AutomatableParamListener,
                     public ChartTextBox::Owner
 {
@@ -214,11 +217,11 @@ public:
     void publishHandleDrag (std::initializer_list<double> values);
 
     /** With "AUDITING OPTION" on, starts the audition delay unless it runs. */
-    void armAuditionTimer();
+    void armAuditionTimer() { audition.arm(); }
 
     /** Stops the audition delay and writes 0 to both audition values: the end of
         every drag, of the node or of one of its read-out's value boxes. */
-    void endAudition();
+    void endAudition() { audition.end(); }
 
     /** Creates the handle's own wheel-gesture detector: its start begins a drag and
         its end ends it, unless the mouse button is down (a press owns the drag). */
@@ -229,8 +232,6 @@ public:
         marks the wheel step and returns true. */
     bool acceptWheelEvent (const juce::MouseEvent& e);
 
-    static constexpr int wheelGestureMilliseconds = 1400;
-    static constexpr int auditionDelayMilliseconds = 200;
     static constexpr int readOutFadeMilliseconds = 250;
 
     //==============================================================================
@@ -239,10 +240,10 @@ public:
 
     /** With "AUDITING OPTION" on, writes the band to this channel's audition value
         (and in stereo mode to the other channel's too), the handle as source. */
-    void startFilterAudition (ParamData::AuditionFilterId band);
+    void startFilterAudition (ParamData::AuditionFilterId band) { audition.start (band); }
 
     /** Writes 0 to both audition values, the handle as source. */
-    void stopFilterAudition();
+    void stopFilterAudition() { audition.stop(); }
 
     /** The state 0-7 of the three alphas for the given flags. */
     static int alphaStateFor (bool overEditor, bool engaged, bool hovered, bool dragged) noexcept;
@@ -258,12 +259,12 @@ public:
 
     //==============================================================================
     /** Opens a gesture on each index (source: this handle) and remembers it. */
-    void beginOwnGestures (std::initializer_list<int> ids);
+    void beginOwnGestures (std::initializer_list<int> ids) { gestures.begin (ids); }
 
     /** Closes exactly the gestures beginOwnGestures opened, once: a second call does nothing. */
-    void endOwnGestures();
+    void endOwnGestures() { gestures.endAll(); }
 
-    bool hasOpenGestures() const noexcept { return ! openGestures.empty(); }
+    bool hasOpenGestures() const noexcept { return gestures.anyOpen(); }
 
     //==============================================================================
     // What the handle shows and stands for, for the chart panel and the tests.
@@ -304,8 +305,8 @@ public:
 
     /** The handle's own wheel-gesture detector (null for none) and the chart
         panel's shared one (null outside a panel). */
-    juce::QvMouseWheelWaitableEvent* getWheelGesture() const noexcept { return wheelGesture.get(); }
-    juce::QvMouseWheelWaitableEvent* getPanelWheelGesture() const noexcept { return panelWheelGesture; }
+    juce::QvMouseWheelWaitableEvent* getWheelGesture() const noexcept { return wheelInput.getGesture(); }
+    juce::QvMouseWheelWaitableEvent* getPanelWheelGesture() const noexcept { return wheelInput.getPanelGesture(); }
 
     /** Lets tests look at the handle's fades and pointer state, set its looks and
         fire the audition delay; defined by the tests only. */
@@ -335,14 +336,14 @@ protected:
     bool isNodeBeingDragged() const noexcept { return nodeBeingDragged; }
 
     /** A wheel event is being handled: the part node's echo of the value it steps is ignored until it ends. */
-    void markWheelStep() noexcept { inWheelStep = true; }
-    bool isInWheelStep() const noexcept { return inWheelStep; }
+    void markWheelStep() noexcept { wheelInput.beginStep(); }
+    bool isInWheelStep() const noexcept { return wheelInput.isInStep(); }
 
     /** Notes a wheel event's time stamp; false (nothing noted) when it repeats the last one. */
-    bool takeNewWheelTime (juce::int64 time) noexcept;
+    bool takeNewWheelTime (juce::int64 time) noexcept { return wheelInput.takeNewTime (time); }
 
     /** Notes a wheel event's time stamp, whatever it is. */
-    void noteWheelTime (juce::int64 time) noexcept { lastWheelTime = time; }
+    void noteWheelTime (juce::int64 time) noexcept { wheelInput.noteTime (time); }
 
     /** A handle that hears its bypass itself keeps the state here. */
     void noteBypassed (bool isOff) noexcept { bypassed = isOff; }
@@ -396,7 +397,7 @@ protected:
     void makeWheelGesture (std::function<void()> onStart, std::function<void()> onEnd);
 
     /** Deletes the handle's own wheel-gesture detector, so that it cannot end a drag any more. */
-    void dropWheelGesture() { wheelGesture.reset(); }
+    void dropWheelGesture() { wheelInput.dropGesture(); }
 
     /** True when both ranges are non-empty and the chart has a size: the node can be placed. */
     bool canPlace() const noexcept;
@@ -408,7 +409,7 @@ protected:
     float currentValue (int id) const;
 
     /** A wheel event's step direction: deltaY, or deltaX when that is larger; negated for a reversed wheel. */
-    static float wheelDelta (const juce::MouseWheelDetails& wheel) noexcept;
+    static float wheelDelta (const juce::MouseWheelDetails& wheel) noexcept { return ChartHandleWheel::deltaOf (wheel); }
 
     /** Sets the node's picture to the one cached under `key`. When there is none, draws it
         at twice the node's size (so that it stays sharp on dense displays) and caches
@@ -422,9 +423,6 @@ private:
 
     /** The read-out's y when it sits above the node. */
     int readOutTopAboveNode() const noexcept;
-
-    /** Message thread: the audition delay has passed: auditions auditionId(). */
-    void timerCallback() override;
 
     void updateReadOutFade();
 
@@ -455,13 +453,15 @@ private:
     juce::Rectangle<int> readOutArea { 10, 10, 100, 100 };
     juce::Point<float> hoverOffset;
     juce::Colour colour;
-    float ringAlpha = 0.0f, imageAlpha = 0.0f, outlineAlpha = 0.0f;
-    float ringTarget = 0.0f, imageTarget = 0.0f, outlineTarget = 0.0f;
-    float ringRate = 0.0f, imageRate = 0.0f, outlineRate = 0.0f;
+    GraphAlphaFade ringFade, imageFade, outlineFade;
     int alphaState = 0;
     bool nodePressed = false, filterEngaged = false, nodeHovered = false, editorHovered = false;
-    juce::QvMouseWheelWaitableEvent* panelWheelGesture = nullptr;
-    std::unique_ptr<juce::QvMouseWheelWaitableEvent> wheelGesture;
+
+    // The handle's parts; the audition and the gesture ledger name the handle as
+    // the source of what they write.
+    ChartHandleWheel wheelInput;
+    ChartHandleAudition audition;
+    ChartHandleGestures gestures;
 
     /** The filter's read-out; its rows set its height in setChartSize. */
     std::unique_ptr<ChartTextBox> readOut;
@@ -471,13 +471,11 @@ private:
     juce::QvVBlankComponentAnimator readOutAnimator;
 
     ChartTextBox::PointerPlace pointerOnReadOut;
-    bool bypassed = true, nodeBeingDragged = false, inWheelStep = false, pointerDown = false;
+    bool bypassed = true, nodeBeingDragged = false, pointerDown = false;
     juce::Component* pointerTarget = nullptr;
     juce::Point<int> pointerPosition;
     juce::Point<float> dragStartPointer;
     juce::Rectangle<float> dragStartBounds;
-    juce::int64 lastWheelTime = 0;
-    std::vector<int> openGestures;
     bool dragGestureRunning = false;
 };
 

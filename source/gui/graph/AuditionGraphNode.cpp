@@ -456,17 +456,12 @@ void AuditionGraphNode::updateGraphAlphaColour()
         return;
 
     shown = engaged;
-    fillAlphaTarget = shown ? shadedFillAlpha : 0.0f;
-    strokeAlphaTarget = shown ? edgeLineAlpha : 0.0f;
-    fillAlphaRate = graph_fades::rateTowards (fillAlpha, fillAlphaTarget);
-    strokeAlphaRate = graph_fades::rateTowards (strokeAlpha, strokeAlphaTarget);
+    fadeTo ({ shown ? shadedFillAlpha : 0.0f, shown ? edgeLineAlpha : 0.0f });
 }
 
 void AuditionGraphNode::onAnimationEnd()
 {
     GraphColouredNode::onAnimationEnd();
-    fillAlphaRate = 0.0f;
-    strokeAlphaRate = 0.0f;
 
     if (! shown)
         setVisible (false);

@@ -101,8 +101,7 @@ ChannelGraphNode::ChannelGraphNode (CalvexaParamsManager& manager, int channelIn
     , channel (channelIndex)
 {
     lineThickness = 1.25f;
-    fillAlpha = 0.0f;
-    strokeAlpha = isOn (manager.getParamValue (idEngageL + channel)) ? 1.0f : 0.7f;
+    strokeFade = GraphAlphaFade (isOn (manager.getParamValue (idEngageL + channel)) ? 1.0f : 0.7f);
     paintOrder.reserve (16);
 }
 
@@ -498,13 +497,13 @@ void ChannelGraphNode::paintGraph (juce::Graphics& g)
         if (auto found = partNodes.find (id); found != partNodes.end())
             found->second->paintGraph (g);
 
-    if (fillAlpha > 0.0f)
+    if (getFillAlpha() > 0.0f)
     {
-        g.setColour (Cvx_GUI::chartMainNodeColour.withAlpha (fillAlpha));
+        g.setColour (Cvx_GUI::chartMainNodeColour.withAlpha (getFillAlpha()));
         g.fillPath (pathC);
     }
 
-    g.setColour (Cvx_GUI::chartMainNodeColour.withAlpha (strokeAlpha));
+    g.setColour (Cvx_GUI::chartMainNodeColour.withAlpha (getStrokeAlpha()));
     g.fillPath (pathA);
 
     for (auto id : paintOrder)
@@ -547,13 +546,11 @@ void ChannelGraphNode::startFade()
     const auto newFillTarget = highlighted ? (engaged ? 0.1f : 0.05f) : 0.0f;
     const auto newStrokeTarget = engaged ? 1.0f : 0.7f;
 
-    if (newFillTarget == fillAlphaTarget && newStrokeTarget == strokeAlphaTarget)
+    if (newFillTarget == fillFade.getTarget() && newStrokeTarget == strokeFade.getTarget())
         return;
 
-    fillAlphaRate = graph_fades::rateTowards (fillAlpha, newFillTarget);
-    strokeAlphaRate = graph_fades::rateTowards (strokeAlpha, newStrokeTarget);
-    fillAlphaTarget = newFillTarget;
-    strokeAlphaTarget = newStrokeTarget;
+    fillFade.fadeTo (newFillTarget);
+    strokeFade.fadeTo (newStrokeTarget);
     notifyParent();
 }
 
@@ -574,18 +571,16 @@ void ChannelGraphNode::performAnimation (double milliseconds)
     GraphMainNode::performAnimation (milliseconds);
 
     const auto dt = static_cast<float> (milliseconds);
-    fillAlpha = graph_fades::step (fillAlpha, fillAlphaRate, fillAlphaTarget, dt);
-    strokeAlpha = graph_fades::step (strokeAlpha, strokeAlphaRate, strokeAlphaTarget, dt);
+    fillFade.step (dt);
+    strokeFade.step (dt);
 }
 
 void ChannelGraphNode::onAnimationEnd()
 {
     GraphMainNode::onAnimationEnd();
 
-    fillAlpha = juce::jlimit (0.0f, 1.0f, fillAlphaTarget);
-    strokeAlpha = juce::jlimit (0.0f, 1.0f, strokeAlphaTarget);
-    fillAlphaRate = 0.0f;
-    strokeAlphaRate = 0.0f;
+    fillFade.finish();
+    strokeFade.finish();
 }
 
 //==============================================================================

@@ -101,7 +101,6 @@ private:
     bool eq1Enabled = false, eq2Enabled = false, eq3Enabled = false, eq4Enabled = false, passiveEnabled = false;
     float loBoost = -1.0f, loCut = -1.0f, loFreq = -1.0f, hiBoost = -1.0f, hiBoostWidth = -1.0f,
           hiBoostFreq = -1.0f, hiCut = -1.0f, hiCutFreq = -1.0f;
-    float fillAlphaRate = 0.0f, strokeAlphaRate = 0.0f, fillAlphaTarget = 0.0f, strokeAlphaTarget = 0.0f;
 };
 
 //==============================================================================

@@ -2,27 +2,6 @@
 
 #include "gui/graph/CurvePaths.h"
 
-namespace graph_fades
-{
-float step (float alpha, float rate, float target, float milliseconds) noexcept
-{
-    if (rate > 0.0f)
-    {
-        alpha += rate * milliseconds;
-        return alpha < 0.0f ? 0.0f : juce::jmin (alpha, target);
-    }
-
-    if (rate < 0.0f)
-    {
-        alpha += rate * milliseconds;
-        return alpha < target ? target : juce::jmin (alpha, 1.0f);
-    }
-
-    return alpha;
-}
-} // namespace graph_fades
-
-//==============================================================================
 GraphColouredNode::GraphColouredNode (juce::Colour curveColour)
     : colour (curveColour)
 {
@@ -47,25 +26,28 @@ void GraphColouredNode::updateGraphAlphaColour()
         return;
 
     alphaState = state;
-    fillAlphaTarget = alphaTable[state].fill;
-    strokeAlphaTarget = alphaTable[state].stroke;
-    fillAlphaRate = graph_fades::rateTowards (fillAlpha, fillAlphaTarget);
-    strokeAlphaRate = graph_fades::rateTowards (strokeAlpha, strokeAlphaTarget);
+    fadeTo (alphaTable[state]);
     notifyParent();
+}
+
+void GraphColouredNode::fadeTo (Alphas targets) noexcept
+{
+    fillFade.fadeTo (targets.fill);
+    strokeFade.fadeTo (targets.stroke);
 }
 
 void GraphColouredNode::performAnimation (double milliseconds)
 {
     const auto dt = static_cast<float> (milliseconds);
-    fillAlpha = graph_fades::step (fillAlpha, fillAlphaRate, fillAlphaTarget, dt);
-    strokeAlpha = graph_fades::step (strokeAlpha, strokeAlphaRate, strokeAlphaTarget, dt);
+    fillFade.step (dt);
+    strokeFade.step (dt);
     GraphNode::performAnimation (milliseconds);
 }
 
 void GraphColouredNode::onAnimationEnd()
 {
-    fillAlpha = juce::jlimit (0.0f, 1.0f, fillAlphaTarget);
-    strokeAlpha = juce::jlimit (0.0f, 1.0f, strokeAlphaTarget);
+    fillFade.finish();
+    strokeFade.finish();
     GraphNode::onAnimationEnd();
 }
 
@@ -92,13 +74,13 @@ void GraphColouredNode::paintGraph (juce::Graphics& g)
 {
     paintChildren (g);
 
-    if (fillAlpha > 0.0f)
+    if (const auto fillAlpha = getFillAlpha(); fillAlpha > 0.0f)
     {
         g.setColour (colour.withAlpha (fillAlpha));
         g.fillPath (pathA);
     }
 
-    if (strokeAlpha > 0.0f)
+    if (const auto strokeAlpha = getStrokeAlpha(); strokeAlpha > 0.0f)
     {
         g.setColour (colour.withAlpha (strokeAlpha));
         g.fillPath (pathB);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/graph/GraphAlphaFade.h"
 #include "gui/graph/GraphNode.h"
 #include "gui/graph/GraphNodeHandle.h"
 #include "parameters/ParamData.h"
@@ -55,8 +56,8 @@ public:
     virtual void recalculateNodeHandle() = 0;
 
     int getAlphaState() const noexcept { return alphaState; }
-    float getFillAlpha() const noexcept { return fillAlpha; }
-    float getStrokeAlpha() const noexcept { return strokeAlpha; }
+    float getFillAlpha() const noexcept { return fillFade.getAlpha(); }
+    float getStrokeAlpha() const noexcept { return strokeFade.getAlpha(); }
     juce::Colour getColour() const noexcept { return colour; }
 
     bool filterEnabled = false; ///< the filter is not bypassed
@@ -71,12 +72,15 @@ protected:
     float* getMagnitudes() noexcept { return static_cast<float*> (magnitudeBlock.getData()); }
     int getNumMagnitudes() const noexcept { return static_cast<int> (magnitudeBlock.getSize() / sizeof (float)); }
 
+    /** Starts the 250 ms fade of the area and the outline towards these alphas. */
+    void fadeTo (Alphas targets) noexcept;
+
     int alphaState = 0;
     juce::MemoryBlock magnitudeBlock;
     juce::Colour colour;
-    float fillAlpha = 0.0f, strokeAlpha = 0.0f;
-    float fillAlphaRate = 0.0f, strokeAlphaRate = 0.0f;
-    float fillAlphaTarget = 0.0f, strokeAlphaTarget = 0.0f;
+
+private:
+    GraphAlphaFade fillFade, strokeFade;
 };
 
 //==============================================================================
@@ -126,8 +130,8 @@ public:
     virtual void setNodeEngaged (bool shouldBeEngaged) { engaged = shouldBeEngaged; }
 
     const juce::Path& getPathC() const noexcept { return pathC; }
-    float getFillAlpha() const noexcept { return fillAlpha; }
-    float getStrokeAlpha() const noexcept { return strokeAlpha; }
+    float getFillAlpha() const noexcept { return fillFade.getAlpha(); }
+    float getStrokeAlpha() const noexcept { return strokeFade.getAlpha(); }
     bool isHighlighted() const noexcept { return highlighted; }
     bool isEngaged() const noexcept { return engaged; }
 
@@ -136,15 +140,5 @@ protected:
     bool mouseOverEditor = false;
     bool highlighted = false;
     bool engaged = false;
-    float fillAlpha = 0.0f, strokeAlpha = 0.0f;
+    GraphAlphaFade fillFade, strokeFade;
 };
-
-//==============================================================================
-namespace graph_fades
-{
-/** Moves an alpha by rate * dt towards its target without passing it, kept within 0..1. */
-float step (float alpha, float rate, float target, float milliseconds) noexcept;
-
-/** The rate that reaches target from alpha in the fade time of 250 ms. */
-inline float rateTowards (float alpha, float target) noexcept { return (target - alpha) / 250.0f; }
-} // namespace graph_fades

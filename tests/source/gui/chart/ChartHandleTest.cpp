@@ -42,7 +42,6 @@ struct RoundHandle : DigitalFilterHandle
         updateHandlePosition();
     }
     void performDragging (const juce::Point<float>&, const juce::MouseEvent&) override {}
-    void timerCallback() override {}
 
     void updateHandlePosition() override
     {

@@ -68,7 +68,6 @@ struct RecordingHandle : DigitalFilterHandle
     void recallPositionForAllParams (const float&, const float&, const float&) override {}
     void performDragging (const juce::Point<float>&, const juce::MouseEvent&) override {}
     void updateHandlePosition() override { ++placements; }
-    void timerCallback() override {}
 
     std::vector<std::string>& log;
     int frames = 0, placements = 0;
@@ -124,9 +123,6 @@ public:
         log.push_back ("handle " + std::to_string (filterId));
         CVX_GraphPartNode::paintHandle (g);
     }
-
-    using GraphColouredNode::fillAlphaTarget;
-    using GraphColouredNode::strokeAlphaTarget;
 
     std::vector<std::string>& log;
     CalvexaParamsManager& manager;

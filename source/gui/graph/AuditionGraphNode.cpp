@@ -16,8 +16,9 @@ constexpr float shadedFillAlpha = 0.65f;
 constexpr float edgeLineAlpha = 1.0f;
 
 /** True when a dragged handle moves the auditioned band's edge: a handle of
-    the band's own setting (lo boost and lo cut share the lo frequency), and
-    for a bell any band's handle, as the audition filters follow any band. */
+    the band's own frequency setting (lo boost and lo cut share the lo
+    frequency), and for a bell any band's handle, as the audition filters
+    follow any band's frequency. */
 bool dragMovesBand (int draggedFilter, const ParamLayout::AuditionBand& band) noexcept
 {
     const auto* dragged = ParamLayout::rolesOfFilter (draggedFilter);

@@ -1,5 +1,7 @@
 #include "parameters/ParamData.h"
 
+#include "parameters/ParamLayout.h"
+
 #include <iterator>
 
 namespace ParamData
@@ -393,13 +395,17 @@ BandParams bandParams (ParametricEqNo band, int channel) noexcept
     if (! juce::isPositiveAndBelow (static_cast<int> (band), 4))
         return { filterNone, numAutomatableParams, numAutomatableParams, numAutomatableParams, numAutomatableParams, -1, -1 };
 
+    using ParamLayout::Role;
     const auto c = channel == 0 ? 0 : 1;
-    const auto first = idEq1BypassL + (idEq2BypassL - idEq1BypassL) * static_cast<int> (band);
-    const std::array<int, 4> autoQ { idEq1AutoQL, idEq2AutoQL, idEq3AutoQL, idEq4AutoQL };
-    const auto shelf = band == parametricEq1 ? idEq1ShelfEnableL : (band == parametricEq4 ? idEq4ShelfEnableL : -1);
-    const auto id = filterEq1L << static_cast<int> (band);
-    return { static_cast<FilterHandleId> (c == 0 ? id : id << secondChannelShift),
-             first + c, first + 2 + c, first + 4 + c, first + 6 + c, autoQ[(size_t) band] + c, shelf < 0 ? -1 : shelf + c };
+    const auto section = ParamLayout::bandSection (band);
+    const auto id = [section, c] (Role role) { return ParamLayout::paramId (section, role, c); };
+    auto filter = filterNone;
+
+    for (const auto& roles : ParamLayout::filterRoles)
+        if (roles.section == section)
+            filter = static_cast<FilterHandleId> (ParamLayout::filterOnChannel (roles.filter, c));
+
+    return { filter, id (Role::bypass), id (Role::frequency), id (Role::gain), id (Role::bandwidth), id (Role::autoQ), id (Role::shelfEnable) };
 }
 
 //==============================================================================

@@ -3,32 +3,33 @@
 #include "parameters/ParamData.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
 using namespace ParamData;
+using ParamLayout::Heard;
+using ParamLayout::Role;
+using ParamLayout::Section;
 using Eq = CVX_DspEq<float>;
 
-static_assert (idHpfFreqL == 7 && idLpfFreqL == 13 && idEq1FreqL == 17 && idEq4BandwidthL == 45
-                   && idPulLoFreqL == 53 && idPulHiCutFreqL == 63 && idHpfSlopeL == 65
-                   && idEq1ShelfEnableL == 72 && idEq4ShelfEnableL == 83,
-               "audition indexes out of step with the catalogue");
-
-/** Every automatable index the controller listens to, in registration order.
-    The shelf switches are heard but change nothing (indexes above 66 are
-    ignored). */
-constexpr int registeredParams[] = {
-    idHpfFreqL, idHpfFreqR, idLpfFreqL, idLpfFreqR,
-    idEq1FreqL, idEq1FreqR, idEq2FreqL, idEq2FreqR, idEq3FreqL, idEq3FreqR, idEq4FreqL, idEq4FreqR,
-    idEq1BandwidthL, idEq1BandwidthR, idEq2BandwidthL, idEq2BandwidthR,
-    idEq3BandwidthL, idEq3BandwidthR, idEq4BandwidthL, idEq4BandwidthR,
-    idPulLoFreqL, idPulLoFreqR, idPulHiBoostBandwidthL, idPulHiBoostBandwidthR,
-    idPulHiBoostFreqL, idPulHiBoostFreqR, idPulHiCutFreqL, idPulHiCutFreqR,
-    idHpfSlopeL, idHpfSlopeR, idEq1ShelfEnableL, idEq1ShelfEnableR, idEq4ShelfEnableL, idEq4ShelfEnableR,
-    idEqMode
+/** The settings the controller listens to, each on both channels, in
+    registration order ("EQ MODE" follows them). The shelf switches are heard
+    but change nothing. */
+constexpr std::pair<Section, Role> registeredSettings[] = {
+    { Section::hpf, Role::frequency }, { Section::lpf, Role::frequency }, { Section::eq1, Role::frequency }, { Section::eq2, Role::frequency }, { Section::eq3, Role::frequency }, { Section::eq4, Role::frequency }, { Section::eq1, Role::bandwidth }, { Section::eq2, Role::bandwidth }, { Section::eq3, Role::bandwidth }, { Section::eq4, Role::bandwidth }, { Section::passive, Role::loFrequency }, { Section::passive, Role::hiBoostBandwidth }, { Section::passive, Role::hiBoostFrequency }, { Section::passive, Role::hiCutFrequency }, { Section::hpf, Role::slope }, { Section::eq1, Role::shelfEnable }, { Section::eq4, Role::shelfEnable }
 };
 
-constexpr int lastAuditionedParam = idHpfSlopeR; // 66
+template <typename Visitor>
+void forEachRegisteredParam (Visitor&& visit)
+{
+    for (const auto& [section, role] : registeredSettings)
+        for (int channel = 0; channel < 2; ++channel)
+            visit (ParamLayout::paramId (section, role, channel));
+
+    visit (idEqMode);
+}
+
 constexpr int stereoMode = 0;
 constexpr int dualMonoMode = 2;
 
@@ -43,22 +44,17 @@ constexpr float passiveLowOffsetHz = 50.0f;
 constexpr float hiCutStartOffsetHz = 200.0f;
 constexpr float hiCutChangeOffsetHz = 2000.0f;
 
-constexpr int frequencyIdOfBell[] = { idEq1FreqL, idEq2FreqL, idEq3FreqL, idEq4FreqL };
-constexpr int bandwidthIdOfBell[] = { idEq1BandwidthL, idEq2BandwidthL, idEq3BandwidthL, idEq4BandwidthL };
-
-bool isBell (int filterId) noexcept
-{
-    return filterId >= auditionEq1Bell && filterId <= auditionEq4Bell;
-}
-
-int bellIndex (int filterId) noexcept
-{
-    return filterId - auditionEq1Bell;
-}
-
 int slopeOfHpfAudition (float hpfSlope) noexcept
 {
     return juce::roundToInt (hpfSlope) != 0 ? Eq::slope24dB : Eq::slope12dB;
+}
+
+/** A change of any parametric band's frequency or bandwidth moves an
+    auditioned parametric band, with the auditioned band's other setting; any
+    other band follows only its own section. */
+bool shapesBand (Section changed, const ParamLayout::AuditionBand& band) noexcept
+{
+    return changed == band.section() || (ParamLayout::isParametricBand (changed) && ParamLayout::isParametricBand (band.section()));
 }
 } // namespace
 
@@ -77,9 +73,7 @@ void CVX_DspEqManager::registerParamListeners()
 {
     using juce::QvParamsManager;
     manager->addNonAutomatableParamListener (this, naAuditingOption, QvParamsManager::sendInitialValue);
-
-    for (auto id : registeredParams)
-        manager->addParamListener (this, id, QvParamsManager::sendInitialValue);
+    forEachRegisteredParam ([this] (int id) { manager->addParamListener (this, id, QvParamsManager::sendInitialValue); });
 }
 
 void CVX_DspEqManager::removeAllParamListeners()
@@ -87,13 +81,12 @@ void CVX_DspEqManager::removeAllParamListeners()
     for (auto id : { naAuditingOption, naFilterAuditionLeft, naFilterAuditionRight })
         manager->removeNonAutomatableParamListener (this, id);
 
-    for (auto id : registeredParams)
-        manager->removeParamListener (this, id);
+    forEachRegisteredParam ([this] (int id) { manager->removeParamListener (this, id); });
 }
 
-float CVX_DspEqManager::param (int id, int channel) const
+float CVX_DspEqManager::param (Section section, Role role, int channel) const
 {
-    return manager->getParamValue (id + channel);
+    return manager->getParamValue (ParamLayout::paramId (section, role, channel));
 }
 
 //==============================================================================
@@ -147,6 +140,55 @@ void CVX_DspEqManager::writeHiBoostWindow (int channel, float frequency, float b
     writeLowPass (channel, window.upper, Eq::slope24dB);
 }
 
+CVX_DspEqManager::EdgeFilter CVX_DspEqManager::edgeFilterFor (int channel, int audition, bool afterChange) const
+{
+    switch (audition)
+    {
+    case auditionHpf:
+        // What the high-pass removes is heard through the slope it removes it with.
+        return { 0.0f, slopeOfHpfAudition (param (Section::hpf, Role::slope, channel)) };
+
+    case auditionEq1LowShelf:
+    case auditionEq4HighShelf:
+        // A shelf starts gentle and is heard steeper once its frequency moves.
+        return { 0.0f, afterChange ? Eq::slope24dB : Eq::slope12dB };
+
+    case auditionLoBoost:
+    case auditionLoCut:
+        return { passiveLowOffsetHz, Eq::slope12dB };
+
+    case auditionHiCut:
+        return { afterChange ? -hiCutChangeOffsetHz : -hiCutStartOffsetHz, Eq::slope12dB };
+
+    default:
+        return { 0.0f, Eq::slope12dB };
+    }
+}
+
+void CVX_DspEqManager::writeBand (int channel, const ParamLayout::AuditionBand& band, float frequency, float width, EdgeFilter edge)
+{
+    switch (band.heard)
+    {
+    case Heard::belowFrequency:
+        filters.requestHighPassSlope (channel, Eq::slopeOff);
+        writeLowPass (channel, frequency + edge.offsetHz, edge.mode);
+        break;
+
+    case Heard::aboveFrequency:
+        filters.requestLowPassSlope (channel, Eq::slopeOff);
+        writeHighPass (channel, frequency + edge.offsetHz, edge.mode);
+        break;
+
+    case Heard::aroundBell:
+        writeBellEdges (channel, frequency, width);
+        break;
+
+    case Heard::hiBoostWindow:
+        writeHiBoostWindow (channel, frequency, width);
+        break;
+    }
+}
+
 //==============================================================================
 void CVX_DspEqManager::nonAutomatableParamValueChanged (int id, juce::var value)
 {
@@ -189,12 +231,8 @@ void CVX_DspEqManager::auditionChanged (int channel, int filterId)
 
     stored = filterId;
 
-    if (filterId < auditionNone || filterId > auditionLpf)
-        return;
-
-    switch (filterId)
+    if (filterId == auditionNone)
     {
-    case auditionNone:
         writeHighPass (channel, parkedHighPassHz, Eq::slopeOff);
         writeLowPass (channel, parkedLowPassHz, Eq::slopeOff);
 
@@ -208,55 +246,17 @@ void CVX_DspEqManager::auditionChanged (int channel, int filterId)
             focus.store (0);
 
         return;
-
-    case auditionHpf:
-        filters.requestHighPassSlope (channel, Eq::slopeOff);
-        writeLowPass (channel, param (idHpfFreqL, channel), slopeOfHpfAudition (param (idHpfSlopeL, channel)));
-        break;
-
-    case auditionEq1LowShelf:
-        filters.requestHighPassSlope (channel, Eq::slopeOff);
-        writeLowPass (channel, param (idEq1FreqL, channel), Eq::slope12dB);
-        break;
-
-    case auditionEq1Bell:
-    case auditionEq2:
-    case auditionEq3:
-    case auditionEq4Bell:
-    {
-        const auto band = (size_t) bellIndex (filterId);
-        writeBellEdges (channel, param (frequencyIdOfBell[band], channel), param (bandwidthIdOfBell[band], channel));
-        break;
     }
 
-    case auditionEq4HighShelf:
-        filters.requestLowPassSlope (channel, Eq::slopeOff);
-        writeHighPass (channel, param (idEq4FreqL, channel), Eq::slope12dB);
-        break;
+    const auto* band = ParamLayout::auditionBand (filterId);
 
-    case auditionLoBoost:
-    case auditionLoCut:
-        filters.requestHighPassSlope (channel, Eq::slopeOff);
-        writeLowPass (channel, param (idPulLoFreqL, channel) + passiveLowOffsetHz, Eq::slope12dB);
-        break;
-
-    case auditionHiBoost:
-        writeHiBoostWindow (channel, param (idPulHiBoostFreqL, channel), param (idPulHiBoostBandwidthL, channel));
-        break;
-
-    case auditionHiCut:
-        filters.requestLowPassSlope (channel, Eq::slopeOff);
-        writeHighPass (channel, param (idPulHiCutFreqL, channel) - hiCutStartOffsetHz, Eq::slope12dB);
-        break;
-
-    case auditionLpf:
-        filters.requestLowPassSlope (channel, Eq::slopeOff);
-        writeHighPass (channel, param (idLpfFreqL, channel), Eq::slope12dB);
-        break;
-
-    default:
+    if (band == nullptr)
         return;
-    }
+
+    const auto widthRole = band->widthRole();
+    writeBand (channel, *band, param (band->section(), band->frequencyRole(), channel),
+               widthRole == Role::none ? 0.0f : param (band->section(), widthRole, channel),
+               edgeFilterFor (channel, filterId, false));
 
     filters.markChannelChanged (channel);
     applyFocusStep (channel);
@@ -297,12 +297,8 @@ void CVX_DspEqManager::paramValueChanged (int id, float value)
         return;
     }
 
-    if (id < 1 || id > lastAuditionedParam)
-        return;
-
-    // Pairs start at odd indexes: the first channel's parameter is odd.
-    const auto channel = (id % 2 == 1) ? 0 : 1;
-    bandParameterChanged (channel, id - channel, value);
+    if (const auto place = ParamLayout::placeOf (id); place && juce::isPositiveAndBelow (place->channel, 2))
+        settingChanged (place->channel, place->section, place->role, value);
 }
 
 void CVX_DspEqManager::eqModeChanged (float value)
@@ -328,105 +324,24 @@ void CVX_DspEqManager::eqModeChanged (float value)
     }
 }
 
-void CVX_DspEqManager::bandParameterChanged (int channel, int baseId, float value)
+void CVX_DspEqManager::settingChanged (int channel, Section section, Role role, float value)
 {
-    const auto auditioned = auditionedFilter[(size_t) channel];
+    const auto* band = ParamLayout::auditionBand (auditionedFilter[(size_t) channel]);
 
-    switch (baseId)
-    {
-    case idHpfFreqL:
-        if (auditioned != auditionHpf)
-            return;
-
-        filters.requestHighPassSlope (channel, Eq::slopeOff);
-        writeLowPass (channel, value, slopeOfHpfAudition (param (idHpfSlopeL, channel)));
-        break;
-
-    case idHpfSlopeL:
-        if (auditioned != auditionHpf)
-            return;
-
-        filters.requestHighPassSlope (channel, Eq::slopeOff);
-        writeLowPass (channel, param (idHpfFreqL, channel), slopeOfHpfAudition (value));
-        break;
-
-    case idLpfFreqL:
-        if (auditioned != auditionLpf)
-            return;
-
-        filters.requestLowPassSlope (channel, Eq::slopeOff);
-        writeHighPass (channel, value, Eq::slope12dB);
-        break;
-
-    case idEq1FreqL:
-    case idEq2FreqL:
-    case idEq3FreqL:
-    case idEq4FreqL:
-        // Any band's frequency combines with the auditioned band's other
-        // parameter, as the chart's audition curve does.
-        if (auditioned == auditionEq1LowShelf)
-        {
-            filters.requestHighPassSlope (channel, Eq::slopeOff);
-            writeLowPass (channel, value, Eq::slope24dB);
-        }
-        else if (isBell (auditioned))
-        {
-            writeBellEdges (channel, value, param (bandwidthIdOfBell[(size_t) bellIndex (auditioned)], channel));
-        }
-        else if (auditioned == auditionEq4HighShelf)
-        {
-            filters.requestLowPassSlope (channel, Eq::slopeOff);
-            writeHighPass (channel, value, Eq::slope24dB);
-        }
-        else
-        {
-            return;
-        }
-        break;
-
-    case idEq1BandwidthL:
-    case idEq2BandwidthL:
-    case idEq3BandwidthL:
-    case idEq4BandwidthL:
-        if (! isBell (auditioned))
-            return;
-
-        writeBellEdges (channel, param (frequencyIdOfBell[(size_t) bellIndex (auditioned)], channel), value);
-        break;
-
-    case idPulLoFreqL:
-        if (auditioned != auditionLoBoost && auditioned != auditionLoCut)
-            return;
-
-        filters.requestHighPassSlope (channel, Eq::slopeOff);
-        writeLowPass (channel, value + passiveLowOffsetHz, Eq::slope12dB);
-        break;
-
-    case idPulHiBoostBandwidthL:
-        if (auditioned != auditionHiBoost)
-            return;
-
-        writeHiBoostWindow (channel, param (idPulHiBoostFreqL, channel), value);
-        break;
-
-    case idPulHiBoostFreqL:
-        if (auditioned != auditionHiBoost)
-            return;
-
-        writeHiBoostWindow (channel, value, param (idPulHiBoostBandwidthL, channel));
-        break;
-
-    case idPulHiCutFreqL:
-        if (auditioned != auditionHiCut)
-            return;
-
-        filters.requestLowPassSlope (channel, Eq::slopeOff);
-        writeHighPass (channel, value - hiCutChangeOffsetHz, Eq::slope12dB);
-        break;
-
-    default:
+    if (band == nullptr || ! shapesBand (section, *band))
         return;
-    }
+
+    const auto widthRole = band->widthRole();
+
+    if (band->audition == auditionHpf && role == Role::slope)
+        writeBand (channel, *band, param (Section::hpf, Role::frequency, channel), 0.0f, { 0.0f, slopeOfHpfAudition (value) });
+    else if (role == band->frequencyRole())
+        writeBand (channel, *band, value, widthRole == Role::none ? 0.0f : param (band->section(), widthRole, channel),
+                   edgeFilterFor (channel, band->audition, true));
+    else if (widthRole != Role::none && role == widthRole)
+        writeBand (channel, *band, param (band->section(), band->frequencyRole(), channel), value, {});
+    else
+        return;
 
     filters.markChannelChanged (channel);
 }

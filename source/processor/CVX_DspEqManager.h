@@ -1,5 +1,6 @@
 #pragma once
 
+#include "parameters/ParamLayout.h"
 #include "processor/CVX_DspEq.h"
 #include "qv_core/params/QvParamsManager.h"
 
@@ -70,12 +71,27 @@ public:
     static BandEdges getHiBoostWindow (float frequency, float bandwidthKnob) noexcept;
 
 private:
+    /** Where the one-sided filter of a band heard below or above its frequency
+        sits (its distance from that frequency) and how steep it is. */
+    struct EdgeFilter
+    {
+        float offsetHz = 0.0f;
+        int mode = 0;
+    };
+
     void auditionChanged (int channel, int filterId);
     void auditingOptionChanged (bool isOn);
     void eqModeChanged (float value);
-    void bandParameterChanged (int channel, int baseId, float value);
+    void settingChanged (int channel, ParamLayout::Section section, ParamLayout::Role role, float value);
     void applyFocusStep (int channel);
     void muteOtherChannel (int channel);
+
+    /** The edge filter of an audition when it starts, or after its band's frequency moved. */
+    EdgeFilter edgeFilterFor (int channel, int audition, bool afterChange) const;
+
+    /** Requests what lets the band through on the channel, from its frequency
+        and width (a bell's bandwidth or the hi boost's knob). */
+    void writeBand (int channel, const ParamLayout::AuditionBand& band, float frequency, float width, EdgeFilter edge);
 
     void writeBellEdges (int channel, float frequency, float bandwidth);
     void writeHiBoostWindow (int channel, float frequency, float bandwidthKnob);
@@ -83,8 +99,8 @@ private:
     void writeHighPass (int channel, double frequency, int mode);
     void writeSlopes (int channel, int highPassMode, int lowPassMode);
 
-    /** The current value of parameter `id` + channel. */
-    float param (int id, int channel) const;
+    /** The current value of a section's setting on the channel. */
+    float param (ParamLayout::Section section, ParamLayout::Role role, int channel) const;
 
     juce::QvParamsManager* manager;
     CVX_DspEq<float> filters;

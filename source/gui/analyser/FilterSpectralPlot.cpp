@@ -1,6 +1,6 @@
 #include "gui/analyser/FilterSpectralPlot.h"
 
-#include "parameters/ParamData.h"
+#include "parameters/ParamLayout.h"
 #include "qv_meters/analyser/QvFftProcessor.h"
 
 #include <cmath>
@@ -8,6 +8,8 @@
 namespace
 {
 using namespace ParamData;
+using ParamLayout::Role;
+using ParamLayout::Section;
 
 /** dB of a magnitude: exactly 0 and results that are not numbers give silentDecibels. */
 float levelOf (float magnitude) noexcept
@@ -259,20 +261,20 @@ CVX_FilterSpectralPlotMirror::~CVX_FilterSpectralPlotMirror()
 
 const std::vector<int>& CVX_FilterSpectralPlotMirror::getWatchedParameters()
 {
+    // "EQ MODE", then every setting of the unit's curve on both channels, in
+    // the layout's order; the locks and auto-Q switches shape no curve.
     static const std::vector<int> ids = [] {
-        std::vector<int> list;
-        const auto addRange = [&list] (int first, int last) {
-            for (int id = first; id <= last; ++id)
-                list.push_back (id);
-        };
+        std::vector<int> list { idEqMode };
 
-        addRange (idEqMode, idHpfResonanceR);
-        addRange (idHpfSlopeL, idHpfResonantEnableR);
-        addRange (idLpfBypassL, idEq1BandwidthR);
-        addRange (idEq1ShelfEnableL, idEq1ShelfEnableR);
-        addRange (idEq2BypassL, idEq4BandwidthR);
-        addRange (idEq4ShelfEnableL, idEq4ShelfEnableR);
-        addRange (idPulBypassL, idPulHiCutFreqR);
+        for (const auto& entry : ParamLayout::entries)
+        {
+            if (entry.role != Role::lock && entry.role != Role::autoQ)
+            {
+                list.push_back (entry.first);
+                list.push_back (entry.second);
+            }
+        }
+
         return list;
     }();
 
@@ -318,88 +320,138 @@ void CVX_FilterSpectralPlotMirror::request()
 
 bool CVX_FilterSpectralPlotMirror::applyParameter (int id, float v)
 {
-    if (id < idEngageL || id > idEq4ShelfEnableR)
+    const auto place = ParamLayout::placeOf (id);
+
+    if (! place || ! juce::isPositiveAndBelow (place->channel, 2))
         return false;
 
-    // Pairs are adjacent: the left (or mid) parameter first.
-    const auto first = [id] (int leftId) { return id == leftId || id == leftId + 1; };
-    const auto channelOf = [id] (int leftId) { return (size_t) (id - leftId); };
+    const auto channel = (size_t) place->channel;
+    auto& s = settings.channels[channel];
 
-    if (first (idEngageL))
-        return assign (settings.channels[channelOf (idEngageL)].engaged, isOn (v));
-    if (first (idOutLevelL))
-        return assign (settings.channels[channelOf (idOutLevelL)].outputLevel, v);
-    if (first (idHpfBypassL))
-        return assign (settings.channels[channelOf (idHpfBypassL)].hpfBypassed, isOn (v));
-
-    if (first (idHpfFreqL))
+    switch (place->section)
     {
-        const auto c = channelOf (idHpfFreqL);
-        settings.channels[c].hpfFrequency = v;
-        return hpfModels[c].setFrequency (v);
-    }
+    case Section::channelStrip:
+        if (place->role == Role::engage)
+            return assign (s.engaged, isOn (v));
 
-    if (first (idHpfResonanceL))
-    {
-        const auto c = channelOf (idHpfResonanceL);
-        settings.channels[c].hpfResonance = v;
-        return hpfModels[c].setResonance (v);
-    }
+        return place->role == Role::outputLevel && assign (s.outputLevel, v);
 
-    if (first (idLpfBypassL))
-        return assign (settings.channels[channelOf (idLpfBypassL)].lpfBypassed, isOn (v));
+    case Section::hpf:
+        return applyHpf (channel, place->role, v);
 
-    if (first (idLpfFreqL))
-    {
-        const auto c = channelOf (idLpfFreqL);
-        settings.channels[c].lpfFrequency = v;
-        return lpfModels[c].setFrequency (v);
-    }
+    case Section::lpf:
+        if (place->role == Role::bypass)
+            return assign (s.lpfBypassed, isOn (v));
 
-    if (first (idHpfSlopeL))
-        return assign (settings.channels[channelOf (idHpfSlopeL)].hpfSteep, isOn (v));
+        if (place->role != Role::frequency)
+            return false;
 
-    if (first (idHpfResonantEnableL))
-    {
-        const auto c = channelOf (idHpfResonantEnableL);
-        settings.channels[c].hpfResonant = isOn (v);
-        return hpfModels[c].setEngageResonant (isOn (v));
-    }
+        s.lpfFrequency = v;
+        return lpfModels[channel].setFrequency (v);
 
-    if (first (idEq1ShelfEnableL))
-        return assign (settings.channels[channelOf (idEq1ShelfEnableL)].eq1Shelf, isOn (v));
-    if (first (idEq4ShelfEnableL))
-        return assign (settings.channels[channelOf (idEq4ShelfEnableL)].eq4Shelf, isOn (v));
+    case Section::eq1:
+    case Section::eq2:
+    case Section::eq3:
+    case Section::eq4:
+        return applyBand (s, place->section, place->role, v);
 
-    // EQ bands: bypass, frequency, gain, bandwidth pairs in blocks of eight.
-    if (id >= idEq1BypassL && id <= idEq4BandwidthR)
-    {
-        const auto band = (size_t) ((id - idEq1BypassL) / 8);
-        const auto field = (id - idEq1BypassL) % 8 / 2;
-        auto& s = settings.channels[(size_t) ((id - idEq1BypassL) % 2)];
-
-        switch (field)
-        {
-        case 0: return assign (s.eqEngaged[band], ! isOn (v));
-        case 1: return assign (s.eqFrequency[band], v);
-        case 2: return assign (s.eqGain[band], v);
-        default: return assign (s.eqBandwidth[band], v);
-        }
-    }
-
-    // The passive section asks for a recalculation whatever the value.
-    if (first (idPulBypassL))
-    {
-        settings.channels[channelOf (idPulBypassL)].passiveEngaged = ! isOn (v);
-        return true;
-    }
-
-    if (id >= idPulLoBoostL && id <= idPulHiCutFreqR)
-    {
-        const auto value = (size_t) ((id - idPulLoBoostL) / 2);
-        settings.channels[(size_t) ((id - idPulLoBoostL) % 2)].passive[value] = v;
-        return true;
+    case Section::passive:
+        return applyPassive (s, place->role, v);
     }
 
     return false;
+}
+
+bool CVX_FilterSpectralPlotMirror::applyHpf (size_t channel, Role role, float v)
+{
+    auto& s = settings.channels[channel];
+    auto& model = hpfModels[channel];
+
+    switch (role)
+    {
+    case Role::bypass:
+        return assign (s.hpfBypassed, isOn (v));
+
+    case Role::frequency:
+        s.hpfFrequency = v;
+        return model.setFrequency (v);
+
+    case Role::resonance:
+        s.hpfResonance = v;
+        return model.setResonance (v);
+
+    case Role::slope:
+        return assign (s.hpfSteep, isOn (v));
+
+    case Role::resonantEnable:
+        s.hpfResonant = isOn (v);
+        return model.setEngageResonant (isOn (v));
+
+    default:
+        return false;
+    }
+}
+
+bool CVX_FilterSpectralPlotMirror::applyBand (CorrectionSettings::Channel& s, Section section, Role role, float v)
+{
+    const auto band = (size_t) ParamLayout::bandIndex (section);
+
+    switch (role)
+    {
+    case Role::bypass:
+        return assign (s.eqEngaged[band], ! isOn (v));
+    case Role::frequency:
+        return assign (s.eqFrequency[band], v);
+    case Role::gain:
+        return assign (s.eqGain[band], v);
+    case Role::bandwidth:
+        return assign (s.eqBandwidth[band], v);
+
+    case Role::shelfEnable:
+        if (section == Section::eq1)
+            return assign (s.eq1Shelf, isOn (v));
+
+        return section == Section::eq4 && assign (s.eq4Shelf, isOn (v));
+
+    default:
+        return false;
+    }
+}
+
+bool CVX_FilterSpectralPlotMirror::applyPassive (CorrectionSettings::Channel& s, Role role, float v)
+{
+    using P = CorrectionSettings;
+
+    // The passive section asks for a recalculation whatever the value.
+    const auto store = [&s, v] (P::PassiveValue value) {
+        s.passive[value] = v;
+        return true;
+    };
+
+    switch (role)
+    {
+    case Role::bypass:
+        s.passiveEngaged = ! isOn (v);
+        return true;
+
+    case Role::loBoost:
+        return store (P::loBoost);
+    case Role::loCut:
+        return store (P::loCut);
+    case Role::loFrequency:
+        return store (P::loFrequency);
+    case Role::hiBoost:
+        return store (P::hiBoost);
+    case Role::hiBoostBandwidth:
+        return store (P::hiBoostBandwidth);
+    case Role::hiBoostFrequency:
+        return store (P::hiBoostFrequency);
+    case Role::hiCut:
+        return store (P::hiCut);
+    case Role::hiCutFrequency:
+        return store (P::hiCutFrequency);
+
+    default:
+        return false;
+    }
 }

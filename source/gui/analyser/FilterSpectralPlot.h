@@ -1,6 +1,7 @@
 #pragma once
 
 #include "curves/CppDrawFunctions.h"
+#include "parameters/ParamLayout.h"
 #include "qv_core/params/QvParamsManager.h"
 #include "qv_meters/analyser/QvFilterSpectralPlot.h"
 
@@ -180,6 +181,9 @@ public:
 
 private:
     bool applyParameter (int id, float value);
+    bool applyHpf (size_t channel, ParamLayout::Role role, float value);
+    bool applyBand (CorrectionSettings::Channel& settings, ParamLayout::Section band, ParamLayout::Role role, float value);
+    bool applyPassive (CorrectionSettings::Channel& settings, ParamLayout::Role role, float value);
     void request();
 
     juce::QvParamsManager& manager;

@@ -8,22 +8,46 @@ using namespace ParamData;
 
 namespace
 {
+using ParamLayout::Heard;
+using ParamLayout::Role;
+using ParamLayout::Section;
+
 constexpr float shadedFillAlpha = 0.65f;
 constexpr float edgeLineAlpha = 1.0f;
 
-bool isParametricId (int id) noexcept
+/** True when a dragged handle moves the auditioned band's edge: a handle of
+    the band's own frequency setting (lo boost and lo cut share the lo
+    frequency), and for a bell any band's handle, as the audition filters
+    follow any band's frequency. */
+bool dragMovesBand (int draggedFilter, const ParamLayout::AuditionBand& band) noexcept
 {
-    for (auto band : { filterEq1L, filterEq2L, filterEq3L, filterEq4L })
-        if (id == band || id == (band << secondChannelShift))
-            return true;
+    const auto* dragged = ParamLayout::rolesOfFilter (draggedFilter);
 
-    return false;
+    if (dragged == nullptr)
+        return false;
+
+    if (band.heard == Heard::aroundBell)
+        return ParamLayout::isParametricBand (dragged->section);
+
+    return dragged->section == band.section() && dragged->frequency == band.frequencyRole();
 }
 
-/** True when id is the first channel's filter or the same filter of the second channel. */
-bool isFilter (int id, int firstChannelId) noexcept
+/** The length of the "HANDLE XYQ DRAG" array a band's handles publish: the
+    filter id, then the values its kind of handle has. */
+int dragArraySize (const ParamLayout::AuditionBand& band) noexcept
 {
-    return id == firstChannelId || id == (firstChannelId << secondChannelShift);
+    switch (band.filter)
+    {
+    case filterLpfL:
+        return 2;
+    case filterHpfL:
+    case filterLoBoostL:
+    case filterLoCutL:
+    case filterHiCutL:
+        return 3;
+    default:
+        return 4;
+    }
 }
 } // namespace
 
@@ -165,7 +189,7 @@ void AuditionGraphNode::recallAllParams()
 //==============================================================================
 void AuditionGraphNode::updateListenersImplementation (bool add)
 {
-    const auto slopeId = idHpfSlopeL + channel;
+    const auto slopeId = ParamLayout::paramId (Section::hpf, Role::slope, channel);
 
     if (add)
     {
@@ -183,10 +207,10 @@ void AuditionGraphNode::updateListenersImplementation (bool add)
 
 void AuditionGraphNode::paramValueChanged (int id, float)
 {
-    if (id != idHpfSlopeL + channel || currentAudition != auditionHpf)
+    if (id != ParamLayout::paramId (Section::hpf, Role::slope, channel) || currentAudition != auditionHpf)
         return;
 
-    setEdges (f1, storeValue (idHpfFreqL + channel), false, true, 0.0f);
+    setEdges (f1, storeValue (ParamLayout::paramId (Section::hpf, Role::frequency, channel)), false, true, 0.0f);
     recalculatePath();
 }
 
@@ -263,6 +287,30 @@ void AuditionGraphNode::setEdges (float lower, float upper, bool below, bool abo
     halfWidth = newHalfWidth;
 }
 
+void AuditionGraphNode::shadeBand (const ParamLayout::AuditionBand& band, float frequency, float width)
+{
+    const auto columns = graphWidth;
+
+    // The passive section's bands keep an eighth of the chart clear beside their frequency.
+    const auto margin = band.section() == Section::passive ? static_cast<float> (columns) / 8.0f : 0.0f;
+
+    switch (band.heard)
+    {
+    case Heard::belowFrequency:
+        setEdges (f1, frequency, false, true, margin);
+        break;
+    case Heard::aboveFrequency:
+        setEdges (frequency, f2, true, false, margin);
+        break;
+    case Heard::aroundBell:
+        setEdges (frequency, frequency, true, true, bellHalfWidth (width, columns));
+        break;
+    case Heard::hiBoostWindow:
+        setEdges (frequency, frequency, true, true, hiBoostHalfWidth (width, columns));
+        break;
+    }
+}
+
 void AuditionGraphNode::applyAudition (int auditionId, int side)
 {
     if (auditionId == currentAudition)
@@ -279,79 +327,25 @@ void AuditionGraphNode::applyAudition (int auditionId, int side)
         return;
     }
 
-    const auto selected = selectedChannel == channel;
-    const auto value = [this, side] (int leftId) { return storeValue (leftId + side); };
-    const auto snapped = [this, side] (int leftId) { return snappedStoreValue (leftId + side); };
-    const auto width = graphWidth;
+    const auto* band = ParamLayout::auditionBand (auditionId);
 
-    const auto bell = [&] (int freqId, int qId) {
-        const auto hz = value (freqId);
-        setEdges (hz, hz, true, true, bellHalfWidth (value (qId), width));
-    };
-
-    switch (auditionId)
-    {
-    case auditionHpf:
-        if (! selected)
-            return;
-        setEdges (f1, value (idHpfFreqL), false, true, 0.0f);
-        break;
-    case auditionEq1LowShelf:
-        if (! selected)
-            return;
-        setEdges (f1, value (idEq1FreqL), false, true, 0.0f);
-        break;
-    case auditionEq1Bell:
-        if (! selected)
-            return;
-        bell (idEq1FreqL, idEq1BandwidthL);
-        break;
-    case auditionEq2:
-        if (! selected)
-            return;
-        bell (idEq2FreqL, idEq2BandwidthL);
-        break;
-    case auditionEq3:
-        if (! selected)
-            return;
-        bell (idEq3FreqL, idEq3BandwidthL);
-        break;
-    case auditionEq4Bell:
-        if (! selected)
-            return;
-        bell (idEq4FreqL, idEq4BandwidthL);
-        break;
-    case auditionEq4HighShelf:
-        if (! selected)
-            return;
-        setEdges (value (idEq4FreqL), f2, true, false, 0.0f);
-        break;
-
-    case auditionLoBoost:
-    case auditionLoCut:
-        setEdges (f1, snapped (idPulLoFreqL), false, true, static_cast<float> (width) / 8.0f);
-        break;
-
-    case auditionHiBoost:
-    {
-        const auto hz = snapped (idPulHiBoostFreqL);
-        setEdges (hz, hz, true, true, hiBoostHalfWidth (value (idPulHiBoostBandwidthL), width));
-        break;
-    }
-
-    case auditionHiCut:
-        setEdges (snapped (idPulHiCutFreqL), f2, true, false, static_cast<float> (width) / 8.0f);
-        break;
-
-    case auditionLpf:
-        if (! selected)
-            return;
-        setEdges (value (idLpfFreqL), f2, true, false, 0.0f);
-        break;
-
-    default:
+    if (band == nullptr)
         return; // outside the table: only the current audition changes
-    }
+
+    // The passive section's bands show on either channel's overlay, the
+    // digital filters' only on the selected channel's; the passive
+    // frequencies are read as the unit's legal steps.
+    const auto passive = band->section() == Section::passive;
+
+    if (! passive && selectedChannel != channel)
+        return;
+
+    const auto id = [band, side] (Role role) { return ParamLayout::paramId (band->section(), role, side); };
+    const auto frequencyId = id (band->frequencyRole());
+    const auto widthRole = band->widthRole();
+
+    shadeBand (*band, passive ? snappedStoreValue (frequencyId) : storeValue (frequencyId),
+               widthRole == Role::none ? 0.0f : storeValue (id (widthRole)));
 
     engaged = true;
     updateGraphAlphaColour();
@@ -361,19 +355,16 @@ void AuditionGraphNode::applyAudition (int auditionId, int side)
 
 void AuditionGraphNode::applyDrag (const juce::var& value)
 {
-    const auto audition = currentAudition.load();
+    const auto* band = ParamLayout::auditionBand (currentAudition.load());
     const auto* elements = value.getArray();
 
-    if (audition == auditionNone || elements == nullptr || elements->isEmpty())
+    if (band == nullptr || elements == nullptr || elements->isEmpty())
         return;
 
     const auto& first = elements->getReference (0);
 
     if (! (first.isInt() || first.isInt64()))
         return;
-
-    const auto id = static_cast<int> (first);
-    const auto size = elements->size();
 
     const auto number = [elements] (int index, float& out) {
         const auto& element = elements->getReference (index);
@@ -385,67 +376,14 @@ void AuditionGraphNode::applyDrag (const juce::var& value)
         return std::isfinite (out);
     };
 
-    float hz = 0.0f, third = 0.0f;
-    const auto width = graphWidth;
+    float frequency = 0.0f, width = 0.0f;
 
-    switch (audition)
-    {
-    case auditionHpf:
-        if (! isFilter (id, filterHpfL) || size != 3 || ! number (1, hz))
-            return;
-        setEdges (f1, hz, false, true, 0.0f);
-        break;
-
-    case auditionEq1LowShelf:
-        if (! isFilter (id, filterEq1L) || size != 4 || ! number (1, hz))
-            return;
-        setEdges (f1, hz, false, true, 0.0f);
-        break;
-
-    case auditionEq1Bell:
-    case auditionEq2:
-    case auditionEq3:
-    case auditionEq4Bell:
-        if (! isParametricId (id) || size != 4 || ! number (1, hz) || ! number (3, third))
-            return;
-        setEdges (hz, hz, true, true, bellHalfWidth (third, width));
-        break;
-
-    case auditionEq4HighShelf:
-        if (! isFilter (id, filterEq4L) || size != 4 || ! number (1, hz))
-            return;
-        setEdges (hz, f2, true, false, 0.0f);
-        break;
-
-    case auditionLoBoost:
-    case auditionLoCut:
-        if (! (isFilter (id, filterLoBoostL) || isFilter (id, filterLoCutL)) || size != 3 || ! number (1, hz))
-            return;
-        setEdges (f1, hz, false, true, static_cast<float> (width) / 8.0f);
-        break;
-
-    case auditionHiBoost:
-        if (! isFilter (id, filterHiBoostL) || size != 4 || ! number (1, hz) || ! number (3, third))
-            return;
-        setEdges (hz, hz, true, true, hiBoostHalfWidth (third, width));
-        break;
-
-    case auditionHiCut:
-        if (! isFilter (id, filterHiCutL) || size != 3 || ! number (1, hz))
-            return;
-        setEdges (hz, f2, true, false, static_cast<float> (width) / 8.0f);
-        break;
-
-    case auditionLpf:
-        if (! isFilter (id, filterLpfL) || size != 2 || ! number (1, hz))
-            return;
-        setEdges (hz, f2, true, false, 0.0f);
-        break;
-
-    default:
+    // The dragged values are taken as they come (not snapped); the width is the handle's Q.
+    if (! dragMovesBand (static_cast<int> (first), *band) || elements->size() != dragArraySize (*band)
+        || ! number (1, frequency) || (band->widthRole() != Role::none && ! number (3, width)))
         return;
-    }
 
+    shadeBand (*band, frequency, width);
     recalculatePath();
 }
 

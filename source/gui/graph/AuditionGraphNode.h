@@ -2,6 +2,7 @@
 
 #include "gui/graph/GraphAnimation.h"
 #include "gui/graph/GraphPaintNodes.h"
+#include "parameters/ParamLayout.h"
 #include "parameters/ParamsManager.h"
 
 #include <atomic>
@@ -89,6 +90,10 @@ public:
 private:
     void applyAudition (int auditionId, int side);
     void applyDrag (const juce::var& value);
+
+    /** Shades the chart outside a band at a frequency, as wide as its width
+        (a bell's bandwidth or the hi boost's knob; unused by one-sided bands). */
+    void shadeBand (const ParamLayout::AuditionBand& band, float frequency, float width);
     void setEdges (float lower, float upper, bool below, bool above, float newHalfWidth);
     void setAuditingOption (bool on);
     float storeValue (int id) const;

@@ -9,6 +9,9 @@ using namespace ParamData;
 
 namespace
 {
+using ParamLayout::Role;
+using ParamLayout::Section;
+
 constexpr int firstChannelMask = 0x3ff;
 
 bool setBellFrequency (ParametricEqStructCPP& band, float hz) noexcept
@@ -83,25 +86,56 @@ bool setFlag (bool& flag, bool newValue) noexcept
     flag = newValue;
     return true;
 }
-} // namespace
 
-const std::array<int, 35> ChannelGraphNode::watchedParams {
-    idEngageL, idHpfBypassL, idHpfFreqL, idHpfResonanceL, idHpfResonantEnableL, idHpfSlopeL,
-    idLpfBypassL, idLpfFreqL,
-    idEq1BypassL, idEq1FreqL, idEq1GainL, idEq1BandwidthL, idEq1ShelfEnableL,
-    idEq2BypassL, idEq2FreqL, idEq2GainL, idEq2BandwidthL,
-    idEq3BypassL, idEq3FreqL, idEq3GainL, idEq3BandwidthL,
-    idEq4BypassL, idEq4FreqL, idEq4GainL, idEq4BandwidthL, idEq4ShelfEnableL,
-    idPulBypassL, idPulLoCutL, idPulLoBoostL, idPulLoFreqL, idPulHiCutL, idPulHiCutFreqL,
-    idPulHiBoostL, idPulHiBoostBandwidthL, idPulHiBoostFreqL
+/** The channel's settings the node follows, in the order it registers for them. */
+constexpr std::pair<Section, Role> followedSettings[] = {
+    { Section::channelStrip, Role::engage },
+    { Section::hpf, Role::bypass },
+    { Section::hpf, Role::frequency },
+    { Section::hpf, Role::resonance },
+    { Section::hpf, Role::resonantEnable },
+    { Section::hpf, Role::slope },
+    { Section::lpf, Role::bypass },
+    { Section::lpf, Role::frequency },
+    { Section::eq1, Role::bypass },
+    { Section::eq1, Role::frequency },
+    { Section::eq1, Role::gain },
+    { Section::eq1, Role::bandwidth },
+    { Section::eq1, Role::shelfEnable },
+    { Section::eq2, Role::bypass },
+    { Section::eq2, Role::frequency },
+    { Section::eq2, Role::gain },
+    { Section::eq2, Role::bandwidth },
+    { Section::eq3, Role::bypass },
+    { Section::eq3, Role::frequency },
+    { Section::eq3, Role::gain },
+    { Section::eq3, Role::bandwidth },
+    { Section::eq4, Role::bypass },
+    { Section::eq4, Role::frequency },
+    { Section::eq4, Role::gain },
+    { Section::eq4, Role::bandwidth },
+    { Section::eq4, Role::shelfEnable },
+    { Section::passive, Role::bypass },
+    { Section::passive, Role::loCut },
+    { Section::passive, Role::loBoost },
+    { Section::passive, Role::loFrequency },
+    { Section::passive, Role::hiCut },
+    { Section::passive, Role::hiCutFrequency },
+    { Section::passive, Role::hiBoost },
+    { Section::passive, Role::hiBoostBandwidth },
+    { Section::passive, Role::hiBoostFrequency }
 };
+
+// The bands with a shelf form: EQ1 as a low shelf, EQ4 as a high shelf.
+constexpr size_t eq1Band = 0, eq4Band = 3;
+} // namespace
 
 ChannelGraphNode::ChannelGraphNode (CalvexaParamsManager& manager, int channelIndex)
     : paramsManager (&manager)
     , channel (channelIndex)
 {
     lineThickness = 1.25f;
-    strokeFade = GraphAlphaFade (isOn (manager.getParamValue (idEngageL + channel)) ? 1.0f : 0.7f);
+    strokeFade = GraphAlphaFade (isOn (settingValue (Section::channelStrip, Role::engage)) ? 1.0f : 0.7f);
     paintOrder.reserve (16);
 }
 
@@ -113,6 +147,11 @@ ChannelGraphNode::~ChannelGraphNode()
 bool ChannelGraphNode::isOn (float value) const noexcept
 {
     return std::nearbyint (value) != 0.0f;
+}
+
+float ChannelGraphNode::settingValue (Section section, Role role) const
+{
+    return paramsManager->getParamValue (ParamLayout::paramId (section, role, channel));
 }
 
 void ChannelGraphNode::addNode (std::unique_ptr<GraphNode> child)
@@ -180,27 +219,9 @@ void ChannelGraphNode::recalculatePath()
         if (lpfEnabled)
             lpf.applyToGraph (&graphData);
 
-        if (eq1Enabled)
-        {
-            if (eq1IsShelf)
-                eq1Shelf.applyToGraph (&graphData);
-            else
-                eq1Bell.applyToGraph (&graphData);
-        }
-
-        if (eq2Enabled)
-            eq2Bell.applyToGraph (&graphData);
-
-        if (eq3Enabled)
-            eq3Bell.applyToGraph (&graphData);
-
-        if (eq4Enabled)
-        {
-            if (eq4IsShelf)
-                eq4Shelf.applyToGraph (&graphData);
-            else
-                eq4Bell.applyToGraph (&graphData);
-        }
+        for (size_t band = 0; band < bells.size(); ++band)
+            if (bandEnabled[band])
+                applyBandToGraph (band);
 
         if (passiveEnabled)
             passive.applyToGraph (&graphData);
@@ -214,61 +235,70 @@ void ChannelGraphNode::recalculatePath()
     notifyParent();
 }
 
+void ChannelGraphNode::applyBandToGraph (size_t band)
+{
+    if (band == eq1Band && eq1IsShelf)
+        eq1Shelf.applyToGraph (&graphData);
+    else if (band == eq4Band && eq4IsShelf)
+        eq4Shelf.applyToGraph (&graphData);
+    else
+        bells[band].applyToGraph (&graphData);
+}
+
 void ChannelGraphNode::recallAllParams()
 {
     for (auto* child : children)
         child->recallAllParams();
 
-    const auto value = [this] (int leftId) { return paramsManager->getParamValue (leftId + channel); };
-    const auto on = [this, &value] (int leftId) { return isOn (value (leftId)); };
+    const auto value = [this] (Section section, Role role) { return settingValue (section, role); };
+    const auto on = [this, &value] (Section section, Role role) { return isOn (value (section, role)); };
 
-    channelEngaged = on (idEngageL);
-    hpfBypassed = on (idHpfBypassL);
-    lpfEnabled = ! on (idLpfBypassL);
-    eq1Enabled = ! on (idEq1BypassL);
-    eq1IsShelf = on (idEq1ShelfEnableL);
-    eq2Enabled = ! on (idEq2BypassL);
-    eq3Enabled = ! on (idEq3BypassL);
-    eq4Enabled = ! on (idEq4BypassL);
-    eq4IsShelf = on (idEq4ShelfEnableL);
-    passiveEnabled = ! on (idPulBypassL);
+    channelEngaged = on (Section::channelStrip, Role::engage);
+    hpfBypassed = on (Section::hpf, Role::bypass);
+    lpfEnabled = ! on (Section::lpf, Role::bypass);
+    eq1IsShelf = on (Section::eq1, Role::shelfEnable);
+    eq4IsShelf = on (Section::eq4, Role::shelfEnable);
+    passiveEnabled = ! on (Section::passive, Role::bypass);
 
-    hpf.setFrequency (value (idHpfFreqL));
-    hpf.setResonance (value (idHpfResonanceL));
-    hpf.setEngageResonant (value (idHpfResonantEnableL) != 0.0f);
-    hpf.slopeMode = on (idHpfSlopeL) ? 1 : 0;
+    hpf.setFrequency (value (Section::hpf, Role::frequency));
+    hpf.setResonance (value (Section::hpf, Role::resonance));
+    hpf.setEngageResonant (value (Section::hpf, Role::resonantEnable) != 0.0f);
+    hpf.slopeMode = on (Section::hpf, Role::slope) ? 1 : 0;
 
-    lpf.setFrequency (value (idLpfFreqL));
+    lpf.setFrequency (value (Section::lpf, Role::frequency));
 
-    setBellFrequency (eq1Bell, value (idEq1FreqL));
-    setBellGain (eq1Bell, value (idEq1GainL));
-    setBellQ (eq1Bell, value (idEq1BandwidthL));
-    setLoShelfFrequency (eq1Shelf, value (idEq1FreqL));
-    setLoShelfGain (eq1Shelf, value (idEq1GainL));
+    for (size_t band = 0; band < bells.size(); ++band)
+    {
+        const auto section = ParamLayout::bandSection ((int) band);
+        const auto hz = value (section, Role::frequency);
+        const auto db = value (section, Role::gain);
 
-    setBellFrequency (eq2Bell, value (idEq2FreqL));
-    setBellGain (eq2Bell, value (idEq2GainL));
-    setBellQ (eq2Bell, value (idEq2BandwidthL));
+        bandEnabled[band] = ! on (section, Role::bypass);
+        setBellFrequency (bells[band], hz);
+        setBellGain (bells[band], db);
+        setBellQ (bells[band], value (section, Role::bandwidth));
 
-    setBellFrequency (eq3Bell, value (idEq3FreqL));
-    setBellGain (eq3Bell, value (idEq3GainL));
-    setBellQ (eq3Bell, value (idEq3BandwidthL));
+        if (band == eq1Band)
+        {
+            setLoShelfFrequency (eq1Shelf, hz);
+            setLoShelfGain (eq1Shelf, db);
+        }
+        else if (band == eq4Band)
+        {
+            setHiShelfFrequency (eq4Shelf, hz);
+            setHiShelfGain (eq4Shelf, db);
+        }
+    }
 
-    setBellFrequency (eq4Bell, value (idEq4FreqL));
-    setBellGain (eq4Bell, value (idEq4GainL));
-    setBellQ (eq4Bell, value (idEq4BandwidthL));
-    setHiShelfFrequency (eq4Shelf, value (idEq4FreqL));
-    setHiShelfGain (eq4Shelf, value (idEq4GainL));
-
-    const auto knob = [&value] (int leftId) { return juce::jlimit (0.0f, 10.0f, value (leftId)); };
-    loBoost = knob (idPulLoBoostL);
-    loCut = knob (idPulLoCutL);
-    hiBoost = knob (idPulHiBoostL);
-    hiBoostWidth = knob (idPulHiBoostBandwidthL);
-    hiCut = knob (idPulHiCutL);
-    loFreq = value (idPulLoFreqL);
-    hiBoostFreq = value (idPulHiBoostFreqL);
-    hiCutFreq = value (idPulHiCutFreqL);
+    const auto knob = [&value] (Role role) { return juce::jlimit (0.0f, 10.0f, value (Section::passive, role)); };
+    loBoost = knob (Role::loBoost);
+    loCut = knob (Role::loCut);
+    hiBoost = knob (Role::hiBoost);
+    hiBoostWidth = knob (Role::hiBoostBandwidth);
+    hiCut = knob (Role::hiCut);
+    loFreq = value (Section::passive, Role::loFrequency);
+    hiBoostFreq = value (Section::passive, Role::hiBoostFrequency);
+    hiCutFreq = value (Section::passive, Role::hiCutFrequency);
 
     passive.setLoCutGain (loCut);
     passive.setLoBoostGain (loBoost);
@@ -307,144 +337,146 @@ bool ChannelGraphNode::applyPassiveFrequency (float& stored, float value, void (
 
 void ChannelGraphNode::paramValueChanged (int id, float value)
 {
-    const auto on = isOn (value);
-    bool changed = false;
+    const auto place = ParamLayout::placeOf (id);
 
-    switch (id - channel)
+    if (place && place->channel == channel && applySetting (place->section, place->role, value))
+        recalculatePath();
+}
+
+bool ChannelGraphNode::applySetting (Section section, Role role, float value)
+{
+    switch (section)
     {
-    case idEngageL:
-        changed = setFlag (channelEngaged, on);
-        if (changed)
-            setNodeEngaged (on);
-        break;
+    case Section::channelStrip:
+        if (role != Role::engage || ! setFlag (channelEngaged, isOn (value)))
+            return false;
 
-    case idHpfBypassL:
-        changed = setFlag (hpfBypassed, on);
-        break;
-    case idHpfFreqL:
-        changed = hpf.setFrequency (value);
-        break;
-    case idHpfResonanceL:
-        changed = hpf.setResonance (value);
-        break;
-    case idHpfResonantEnableL:
-        changed = hpf.setEngageResonant (on);
-        break;
+        setNodeEngaged (channelEngaged);
+        return true;
 
-    case idHpfSlopeL:
-        if (hpf.slopeMode != (on ? 1 : 0))
-        {
-            hpf.slopeMode = on ? 1 : 0;
-            changed = true;
-        }
-        break;
+    case Section::hpf:
+        return applyHpfSetting (role, value);
 
-    case idLpfBypassL:
-        changed = setFlag (lpfEnabled, ! on);
-        break;
-    case idLpfFreqL:
-        changed = lpf.setFrequency (value);
-        break;
+    case Section::lpf:
+        if (role == Role::bypass)
+            return setFlag (lpfEnabled, ! isOn (value));
 
-    case idEq1BypassL:
-        changed = setFlag (eq1Enabled, ! on);
-        break;
-    case idEq2BypassL:
-        changed = setFlag (eq2Enabled, ! on);
-        break;
-    case idEq3BypassL:
-        changed = setFlag (eq3Enabled, ! on);
-        break;
-    case idEq4BypassL:
-        changed = setFlag (eq4Enabled, ! on);
-        break;
+        return role == Role::frequency && lpf.setFrequency (value);
 
-    case idEq1FreqL:
-        changed = setBellFrequency (eq1Bell, value);
-        changed = setLoShelfFrequency (eq1Shelf, value) || changed;
-        break;
+    case Section::eq1:
+    case Section::eq2:
+    case Section::eq3:
+    case Section::eq4:
+        return applyBandSetting (section, role, value);
 
-    case idEq1GainL:
-        changed = setBellGain (eq1Bell, value);
-        changed = setLoShelfGain (eq1Shelf, value) || changed;
-        break;
-
-    case idEq1BandwidthL:
-        changed = setBellQ (eq1Bell, value);
-        break;
-    case idEq2FreqL:
-        changed = setBellFrequency (eq2Bell, value);
-        break;
-    case idEq2GainL:
-        changed = setBellGain (eq2Bell, value);
-        break;
-    case idEq2BandwidthL:
-        changed = setBellQ (eq2Bell, value);
-        break;
-    case idEq3FreqL:
-        changed = setBellFrequency (eq3Bell, value);
-        break;
-    case idEq3GainL:
-        changed = setBellGain (eq3Bell, value);
-        break;
-    case idEq3BandwidthL:
-        changed = setBellQ (eq3Bell, value);
-        break;
-
-    case idEq4FreqL:
-        changed = setBellFrequency (eq4Bell, value);
-        changed = setHiShelfFrequency (eq4Shelf, value) || changed;
-        break;
-
-    case idEq4GainL:
-        changed = setBellGain (eq4Bell, value);
-        changed = setHiShelfGain (eq4Shelf, value) || changed;
-        break;
-
-    case idEq4BandwidthL:
-        changed = setBellQ (eq4Bell, value);
-        break;
-    case idEq1ShelfEnableL:
-        changed = setFlag (eq1IsShelf, on);
-        break;
-    case idEq4ShelfEnableL:
-        changed = setFlag (eq4IsShelf, on);
-        break;
-    case idPulBypassL:
-        changed = setFlag (passiveEnabled, ! on);
-        break;
-
-    case idPulLoBoostL:
-        changed = applyPassiveKnob (loBoost, value, &PultecStructCPP::setLoBoostGain);
-        break;
-    case idPulLoCutL:
-        changed = applyPassiveKnob (loCut, value, &PultecStructCPP::setLoCutGain);
-        break;
-    case idPulHiBoostL:
-        changed = applyPassiveKnob (hiBoost, value, &PultecStructCPP::setHiBoostGain);
-        break;
-    case idPulHiBoostBandwidthL:
-        changed = applyPassiveKnob (hiBoostWidth, value, &PultecStructCPP::setHiBoostQFac);
-        break;
-    case idPulHiCutL:
-        changed = applyPassiveKnob (hiCut, value, &PultecStructCPP::setHiCutGain);
-        break;
-    case idPulLoFreqL:
-        changed = applyPassiveFrequency (loFreq, value, &PultecStructCPP::setLoFreq);
-        break;
-    case idPulHiBoostFreqL:
-        changed = applyPassiveFrequency (hiBoostFreq, value, &PultecStructCPP::setHiBoostFreq);
-        break;
-    case idPulHiCutFreqL:
-        changed = applyPassiveFrequency (hiCutFreq, value, &PultecStructCPP::setHiCutFreq);
-        break;
-
-    default:
-        break;
+    case Section::passive:
+        return applyPassiveSetting (role, value);
     }
 
-    if (changed)
-        recalculatePath();
+    return false;
+}
+
+bool ChannelGraphNode::applyHpfSetting (Role role, float value)
+{
+    const auto on = isOn (value);
+
+    switch (role)
+    {
+    case Role::bypass:
+        return setFlag (hpfBypassed, on);
+    case Role::frequency:
+        return hpf.setFrequency (value);
+    case Role::resonance:
+        return hpf.setResonance (value);
+    case Role::resonantEnable:
+        return hpf.setEngageResonant (on);
+
+    case Role::slope:
+        if (hpf.slopeMode == (on ? 1 : 0))
+            return false;
+
+        hpf.slopeMode = on ? 1 : 0;
+        return true;
+
+    default:
+        return false;
+    }
+}
+
+bool ChannelGraphNode::applyBandSetting (Section section, Role role, float value)
+{
+    const auto band = (size_t) ParamLayout::bandIndex (section);
+    auto& bell = bells[band];
+
+    // EQ1's low shelf and EQ4's high shelf follow the band's frequency and gain whichever form is on.
+    switch (role)
+    {
+    case Role::bypass:
+        return setFlag (bandEnabled[band], ! isOn (value));
+
+    case Role::frequency:
+    {
+        auto changed = setBellFrequency (bell, value);
+
+        if (band == eq1Band)
+            changed = setLoShelfFrequency (eq1Shelf, value) || changed;
+        else if (band == eq4Band)
+            changed = setHiShelfFrequency (eq4Shelf, value) || changed;
+
+        return changed;
+    }
+
+    case Role::gain:
+    {
+        auto changed = setBellGain (bell, value);
+
+        if (band == eq1Band)
+            changed = setLoShelfGain (eq1Shelf, value) || changed;
+        else if (band == eq4Band)
+            changed = setHiShelfGain (eq4Shelf, value) || changed;
+
+        return changed;
+    }
+
+    case Role::bandwidth:
+        return setBellQ (bell, value);
+
+    case Role::shelfEnable:
+        if (band == eq1Band)
+            return setFlag (eq1IsShelf, isOn (value));
+
+        return band == eq4Band && setFlag (eq4IsShelf, isOn (value));
+
+    default:
+        return false;
+    }
+}
+
+bool ChannelGraphNode::applyPassiveSetting (Role role, float value)
+{
+    switch (role)
+    {
+    case Role::bypass:
+        return setFlag (passiveEnabled, ! isOn (value));
+    case Role::loBoost:
+        return applyPassiveKnob (loBoost, value, &PultecStructCPP::setLoBoostGain);
+    case Role::loCut:
+        return applyPassiveKnob (loCut, value, &PultecStructCPP::setLoCutGain);
+    case Role::hiBoost:
+        return applyPassiveKnob (hiBoost, value, &PultecStructCPP::setHiBoostGain);
+    case Role::hiBoostBandwidth:
+        return applyPassiveKnob (hiBoostWidth, value, &PultecStructCPP::setHiBoostQFac);
+    case Role::hiCut:
+        return applyPassiveKnob (hiCut, value, &PultecStructCPP::setHiCutGain);
+    case Role::loFrequency:
+        return applyPassiveFrequency (loFreq, value, &PultecStructCPP::setLoFreq);
+    case Role::hiBoostFrequency:
+        return applyPassiveFrequency (hiBoostFreq, value, &PultecStructCPP::setHiBoostFreq);
+    case Role::hiCutFrequency:
+        return applyPassiveFrequency (hiCutFreq, value, &PultecStructCPP::setHiCutFreq);
+    default:
+        return false;
+    }
 }
 
 void ChannelGraphNode::nonAutomatableParamValueChanged (int id, juce::var value)
@@ -513,8 +545,8 @@ void ChannelGraphNode::paintGraph (juce::Graphics& g)
 
 void ChannelGraphNode::registerAll()
 {
-    for (auto id : watchedParams)
-        paramsManager->addParamListener (this, id + channel, juce::QvParamsManager::sendInitialValue);
+    for (const auto& [section, role] : followedSettings)
+        paramsManager->addParamListener (this, ParamLayout::paramId (section, role, channel), juce::QvParamsManager::sendInitialValue);
 
     for (auto id : { naSelectedChannel, naMouseOverEditor, naMouseOverFilter })
         paramsManager->addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue);
@@ -522,9 +554,9 @@ void ChannelGraphNode::registerAll()
 
 void ChannelGraphNode::unregisterAll()
 {
-    for (auto id : watchedParams)
+    for (const auto& [section, role] : followedSettings)
         for (int c = 0; c < 2; ++c)
-            paramsManager->removeParamListener (this, id + c);
+            paramsManager->removeParamListener (this, ParamLayout::paramId (section, role, c));
 
     for (auto id : { naSelectedChannel, naMouseOverEditor, naMouseOverFilter })
         paramsManager->removeNonAutomatableParamListener (this, id);

@@ -2,8 +2,10 @@
 
 #include "curves/CppDrawFunctions.h"
 #include "gui/graph/GraphPaintNodes.h"
+#include "parameters/ParamLayout.h"
 #include "parameters/ParamsManager.h"
 
+#include <array>
 #include <map>
 #include <vector>
 
@@ -67,11 +69,19 @@ public:
     const float* getDecibels() const noexcept { return static_cast<const float*> (magnitudeBlock.getData()); }
     int getNumSamples() const noexcept { return static_cast<int> (magnitudeBlock.getSize() / sizeof (float)); }
 
-    /** The channel's parameter indexes, in the order they are registered (first channel's ids). */
-    static const std::array<int, 35> watchedParams;
-
 private:
+    using Section = ParamLayout::Section;
+    using Role = ParamLayout::Role;
+
     bool isOn (float value) const noexcept;
+    float settingValue (Section section, Role role) const;
+
+    /** Hands a changed setting of the channel to its model; true when the curve changed. */
+    bool applySetting (Section section, Role role, float value);
+    bool applyHpfSetting (Role role, float value);
+    bool applyBandSetting (Section band, Role role, float value);
+    bool applyPassiveSetting (Role role, float value);
+    void applyBandToGraph (size_t band);
     void reorderPaintOrder (int filterUnderPointer);
     void startFade();
     void rebuildFrequencyGrid();
@@ -88,7 +98,7 @@ private:
     HpfStructCPP hpf;
     LpfStructCPP lpf;
     LoShelfStructCPP eq1Shelf;
-    ParametricEqStructCPP eq1Bell, eq2Bell, eq3Bell, eq4Bell;
+    std::array<ParametricEqStructCPP, 4> bells; // EQ1 ... EQ4
     HiShelfStructCPP eq4Shelf;
     PultecStructCPP passive;
     FilterGraphData graphData;
@@ -98,7 +108,8 @@ private:
     bool channelEngaged = false;
     bool hpfBypassed = true;
     bool lpfEnabled = false, eq1IsShelf = false, eq4IsShelf = false;
-    bool eq1Enabled = false, eq2Enabled = false, eq3Enabled = false, eq4Enabled = false, passiveEnabled = false;
+    std::array<bool, 4> bandEnabled {}; // EQ1 ... EQ4
+    bool passiveEnabled = false;
     float loBoost = -1.0f, loCut = -1.0f, loFreq = -1.0f, hiBoost = -1.0f, hiBoostWidth = -1.0f,
           hiBoostFreq = -1.0f, hiCut = -1.0f, hiCutFreq = -1.0f;
 };

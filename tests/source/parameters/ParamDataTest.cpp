@@ -307,6 +307,38 @@ TEST (ParamDataFilters, bypassLookUp)
         EXPECT_EQ (getBypassParamForFilter (id), expected) << "id 0x" << std::hex << id;
 }
 
+TEST (ParamDataFilters, bandParametersOfEachBandAndChannel)
+{
+    struct Case
+    {
+        int band, channel;
+        int filter, bypass, freq, gain, bandwidth, autoQ, shelf;
+    };
+
+    const Case cases[] = {
+        { parametricEq1, 0, 0x4, 15, 17, 19, 21, 70, 72 },
+        { parametricEq1, 1, 0x1000, 16, 18, 20, 22, 71, 73 },
+        { parametricEq2, 0, 0x8, 23, 25, 27, 29, 75, -1 },
+        { parametricEq2, 1, 0x2000, 24, 26, 28, 30, 76, -1 },
+        { parametricEq3, 0, 0x10, 31, 33, 35, 37, 78, -1 },
+        { parametricEq3, 1, 0x4000, 32, 34, 36, 38, 79, -1 },
+        { parametricEq4, 0, 0x20, 39, 41, 43, 45, 81, 83 },
+        { parametricEq4, 1, 0x8000, 40, 42, 44, 46, 82, 84 },
+        { 4, 0, filterNone, 86, 86, 86, 86, -1, -1 },
+        { -1, 1, filterNone, 86, 86, 86, 86, -1, -1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto p = bandParams (static_cast<ParametricEqNo> (c.band), c.channel);
+        const auto what = "band " + std::to_string (c.band) + " channel " + std::to_string (c.channel);
+        EXPECT_EQ ((int) p.filter, c.filter) << what;
+        EXPECT_EQ (std::vector<int> ({ p.bypass, p.freq, p.gain, p.bandwidth, p.autoQ, p.shelf }),
+                   std::vector<int> ({ c.bypass, c.freq, c.gain, c.bandwidth, c.autoQ, c.shelf }))
+            << what;
+    }
+}
+
 TEST (ParamDataFilters, identifierValues)
 {
     EXPECT_EQ (filterHpfL << secondChannelShift, filterHpfR);

@@ -270,3 +270,118 @@ TEST (CorrectionMirror, FollowsTheManagerAndLetsGoOfItWhenDestroyed)
     manager.setNonAutomatableParamValue (nullptr, naAnalyserResolution, 9);
     SUCCEED();
 }
+
+TEST (CorrectionMirror, EveryParameterReachesItsOwnSettingOfItsOwnChannel)
+{
+    using Channel = CorrectionSettings::Channel;
+    using P = CorrectionSettings;
+
+    // The first channel's parameter, a value away from its default, and the
+    // setting it lands in (switches as 0 or 1) with what it reads then: a band
+    // or passive bypass of 0 means engaged.
+    struct Case
+    {
+        int firstChannelId;
+        float value, settingValue;
+        float (*setting) (const Channel&);
+    };
+
+    const Case cases[] = {
+        { idEngageL, 0.0f, 0.0f, [] (const Channel& s) { return (float) s.engaged; } },
+        { idOutLevelL, -3.0f, -3.0f, [] (const Channel& s) { return s.outputLevel; } },
+        { idHpfBypassL, 0.0f, 0.0f, [] (const Channel& s) { return (float) s.hpfBypassed; } },
+        { idHpfFreqL, 120.0f, 120.0f, [] (const Channel& s) { return s.hpfFrequency; } },
+        { idHpfResonanceL, 40.0f, 40.0f, [] (const Channel& s) { return s.hpfResonance; } },
+        { idHpfResonantEnableL, 1.0f, 1.0f, [] (const Channel& s) { return (float) s.hpfResonant; } },
+        { idHpfSlopeL, 0.0f, 0.0f, [] (const Channel& s) { return (float) s.hpfSteep; } },
+        { idLpfBypassL, 0.0f, 0.0f, [] (const Channel& s) { return (float) s.lpfBypassed; } },
+        { idLpfFreqL, 9000.0f, 9000.0f, [] (const Channel& s) { return s.lpfFrequency; } },
+        { idEq1BypassL, 0.0f, 1.0f, [] (const Channel& s) { return (float) s.eqEngaged[0]; } },
+        { idEq1FreqL, 200.0f, 200.0f, [] (const Channel& s) { return s.eqFrequency[0]; } },
+        { idEq1GainL, 3.0f, 3.0f, [] (const Channel& s) { return s.eqGain[0]; } },
+        { idEq1BandwidthL, 2.5f, 2.5f, [] (const Channel& s) { return s.eqBandwidth[0]; } },
+        { idEq1ShelfEnableL, 1.0f, 1.0f, [] (const Channel& s) { return (float) s.eq1Shelf; } },
+        { idEq2BypassL, 0.0f, 1.0f, [] (const Channel& s) { return (float) s.eqEngaged[1]; } },
+        { idEq2FreqL, 801.0f, 801.0f, [] (const Channel& s) { return s.eqFrequency[1]; } },
+        { idEq2GainL, -2.0f, -2.0f, [] (const Channel& s) { return s.eqGain[1]; } },
+        { idEq2BandwidthL, 0.5f, 0.5f, [] (const Channel& s) { return s.eqBandwidth[1]; } },
+        { idEq3BypassL, 0.0f, 1.0f, [] (const Channel& s) { return (float) s.eqEngaged[2]; } },
+        { idEq3FreqL, 3011.0f, 3011.0f, [] (const Channel& s) { return s.eqFrequency[2]; } },
+        { idEq3GainL, 5.0f, 5.0f, [] (const Channel& s) { return s.eqGain[2]; } },
+        { idEq3BandwidthL, 7.0f, 7.0f, [] (const Channel& s) { return s.eqBandwidth[2]; } },
+        { idEq4BypassL, 0.0f, 1.0f, [] (const Channel& s) { return (float) s.eqEngaged[3]; } },
+        { idEq4FreqL, 4998.0f, 4998.0f, [] (const Channel& s) { return s.eqFrequency[3]; } },
+        { idEq4GainL, -6.0f, -6.0f, [] (const Channel& s) { return s.eqGain[3]; } },
+        { idEq4BandwidthL, 2.8f, 2.8f, [] (const Channel& s) { return s.eqBandwidth[3]; } },
+        { idEq4ShelfEnableL, 1.0f, 1.0f, [] (const Channel& s) { return (float) s.eq4Shelf; } },
+        { idPulBypassL, 0.0f, 1.0f, [] (const Channel& s) { return (float) s.passiveEngaged; } },
+        { idPulLoBoostL, 4.0f, 4.0f, [] (const Channel& s) { return s.passive[P::loBoost]; } },
+        { idPulLoCutL, 6.0f, 6.0f, [] (const Channel& s) { return s.passive[P::loCut]; } },
+        { idPulLoFreqL, 100.0f, 100.0f, [] (const Channel& s) { return s.passive[P::loFrequency]; } },
+        { idPulHiBoostL, 3.0f, 3.0f, [] (const Channel& s) { return s.passive[P::hiBoost]; } },
+        { idPulHiBoostBandwidthL, 7.0f, 7.0f, [] (const Channel& s) { return s.passive[P::hiBoostBandwidth]; } },
+        { idPulHiBoostFreqL, 12000.0f, 12000.0f, [] (const Channel& s) { return s.passive[P::hiBoostFrequency]; } },
+        { idPulHiCutL, 5.0f, 5.0f, [] (const Channel& s) { return s.passive[P::hiCut]; } },
+        { idPulHiCutFreqL, 10000.0f, 10000.0f, [] (const Channel& s) { return s.passive[P::hiCutFrequency]; } },
+    };
+
+    const auto settingsOf = [&cases] (const Channel& s) {
+        std::vector<float> values;
+        for (const auto& c : cases)
+            values.push_back (c.setting (s));
+        return values;
+    };
+
+    qv_test::TestPluginInstance instance;
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        for (size_t row = 0; row < std::size (cases); ++row)
+        {
+            const auto id = cases[row].firstChannelId + channel;
+            SCOPED_TRACE (paramName[id]);
+            CVX_FilterSpectralPlotMirror mirror (instance.manager());
+            const auto before = mirror.getSettings();
+
+            mirror.paramValueChanged (id, cases[row].value);
+            const auto& after = mirror.getSettings();
+            auto expected = settingsOf (before.channels[(size_t) channel]);
+            expected[row] = cases[row].settingValue;
+
+            EXPECT_EQ (settingsOf (after.channels[(size_t) channel]), expected);
+            EXPECT_EQ (settingsOf (after.channels[(size_t) (1 - channel)]), settingsOf (before.channels[(size_t) (1 - channel)]));
+        }
+    }
+
+    // The locks, the auto-Q switches, "EQ MODE" and "SNAPSHOT" leave every setting alone.
+    CVX_FilterSpectralPlotMirror mirror (instance.manager());
+    const auto before = mirror.getSettings();
+
+    for (auto id : { idEqMode, idEq1Lock, idEq1AutoQL, idEq2AutoQR, idEq3Lock, idEq4AutoQL, idEq4Lock, idSnapshot })
+        mirror.paramValueChanged (id, 1.0f);
+
+    for (int channel = 0; channel < 2; ++channel)
+        EXPECT_EQ (settingsOf (mirror.getSettings().channels[(size_t) channel]), settingsOf (before.channels[(size_t) channel]));
+}
+
+TEST (CorrectionMirror, ListensToTheCurvesParametersInTheUnitsOrder)
+{
+    std::vector<int> expected { idEqMode, idEngageL, idEngageR, idOutLevelL, idOutLevelR, idHpfBypassL, idHpfBypassR,
+                                idHpfFreqL, idHpfFreqR, idHpfResonanceL, idHpfResonanceR,
+                                idHpfSlopeL, idHpfSlopeR, idHpfResonantEnableL, idHpfResonantEnableR };
+
+    for (int id = idLpfBypassL; id <= idEq1BandwidthR; ++id)
+        expected.push_back (id);
+
+    expected.insert (expected.end(), { idEq1ShelfEnableL, idEq1ShelfEnableR });
+
+    for (int id = idEq2BypassL; id <= idEq4BandwidthR; ++id)
+        expected.push_back (id);
+
+    expected.insert (expected.end(), { idEq4ShelfEnableL, idEq4ShelfEnableR });
+
+    for (int id = idPulBypassL; id <= idPulHiCutFreqR; ++id)
+        expected.push_back (id);
+
+    EXPECT_EQ (CVX_FilterSpectralPlotMirror::getWatchedParameters(), expected);
+}

@@ -142,6 +142,129 @@ TEST_F (AuditionOverlay, FollowsADraggedHandleAndIgnoresArraysThatDoNotFit)
     EXPECT_FLOAT_EQ (node->getLowerEdge(), 990.0f);
 }
 
+TEST_F (AuditionOverlay, ADragMovesTheShadingOnlyForTheHandlesThatMoveTheBand)
+{
+    setNa (naAuditingOption, true);
+
+    // The first channel's bits of the handles whose drag fits each audition
+    // (either channel's handle fits), and the length of their drag arrays.
+    constexpr int anyBand = filterEq1L | filterEq2L | filterEq3L | filterEq4L;
+    constexpr int loHandles = filterLoBoostL | filterLoCutL;
+
+    struct Case
+    {
+        int audition, length, handles;
+    };
+
+    const Case cases[] = {
+        { auditionHpf, 3, filterHpfL },
+        { auditionEq1LowShelf, 4, filterEq1L },
+        { auditionEq1Bell, 4, anyBand },
+        { auditionEq2, 4, anyBand },
+        { auditionEq3, 4, anyBand },
+        { auditionEq4Bell, 4, anyBand },
+        { auditionEq4HighShelf, 4, filterEq4L },
+        { auditionLoBoost, 3, loHandles },
+        { auditionLoCut, 3, loHandles },
+        { auditionHiBoost, 4, filterHiBoostL },
+        { auditionHiCut, 3, filterHiCutL },
+        { auditionLpf, 2, filterLpfL },
+    };
+
+    auto draggedHz = 400.0f;
+
+    const auto drag = [&] (int handle, int length) {
+        juce::Array<juce::var> values { juce::var (handle) };
+        values.add (++draggedHz);
+
+        while (values.size() < length)
+            values.add (1.0);
+
+        node->recallAllParams(); // back to the stored band
+        setNa (naHandleXyqDrag, values);
+        return node->getLowerEdge() == draggedHz || node->getUpperEdge() == draggedHz;
+    };
+
+    for (const auto& c : cases)
+    {
+        setNa (naFilterAuditionLeft, c.audition);
+
+        for (int bit = 0; bit < secondChannelShift; ++bit)
+        {
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                const auto handle = (1 << bit) << (secondChannelShift * channel);
+                EXPECT_EQ (drag (handle, c.length), (c.handles & (1 << bit)) != 0)
+                    << "audition " << c.audition << ", handle 0x" << std::hex << handle;
+            }
+        }
+
+        const auto fitting = c.handles & -c.handles; // its lowest bit
+        EXPECT_FALSE (drag (fitting, c.length + 1)) << "audition " << c.audition << ": one element too many";
+        setNa (naFilterAuditionLeft, 0);
+    }
+}
+
+TEST_F (AuditionOverlay, TheRightAuditionValueReadsTheSecondChannelsBand)
+{
+    const std::pair<int, float> settings[] = {
+        { idHpfFreqR, 150.0f }, { idEq1FreqR, 200.0f }, { idEq1BandwidthR, 3.6f }, { idEq2BandwidthR, 7.0f }, { idEq3FreqR, 3011.0f }, { idEq3BandwidthR, 0.5f }, { idEq4FreqR, 4998.0f }, { idEq4BandwidthR, 2.8f }, { idPulLoFreqR, 100.0f }, { idPulHiBoostFreqR, 12000.0f }, { idPulHiBoostBandwidthR, 7.0f }, { idPulHiCutFreqR, 5000.0f }, { idLpfFreqR, 9000.0f }
+    };
+
+    for (auto [id, value] : settings)
+    {
+        set (id, value);
+        ASSERT_EQ (manager.getParamValue (id), value) << "not a legal value of " << id;
+    }
+
+    setNa (naAuditingOption, true);
+
+    constexpr float none = -1.0f; // that edge keeps whatever it had
+    const auto bell = [] (float q) { return AuditionGraphNode::bellHalfWidth (q, width); };
+
+    struct Case
+    {
+        int audition;
+        float lower, upper, halfWidth;
+    };
+
+    const Case cases[] = {
+        { auditionHpf, none, 150.0f, 0.0f },
+        { auditionEq1LowShelf, none, 200.0f, 0.0f },
+        { auditionEq1Bell, 200.0f, 200.0f, bell (3.6f) },
+        { auditionEq2, 990.0f, 990.0f, bell (7.0f) },
+        { auditionEq3, 3011.0f, 3011.0f, bell (0.5f) },
+        { auditionEq4Bell, 4998.0f, 4998.0f, bell (2.8f) },
+        { auditionEq4HighShelf, 4998.0f, none, 0.0f },
+        { auditionLoBoost, none, 100.0f, width / 8.0f },
+        { auditionLoCut, none, 100.0f, width / 8.0f },
+        { auditionHiBoost, 12000.0f, 12000.0f, AuditionGraphNode::hiBoostHalfWidth (7.0f, width) },
+        { auditionHiCut, 5000.0f, none, width / 8.0f },
+        { auditionLpf, 9000.0f, none, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.audition);
+        setNa (naFilterAuditionRight, c.audition);
+        EXPECT_EQ (node->isShadeBelow(), c.lower != none);
+        EXPECT_EQ (node->isShadeAbove(), c.upper != none);
+
+        if (c.lower != none)
+        {
+            EXPECT_FLOAT_EQ (node->getLowerEdge(), c.lower);
+        }
+
+        if (c.upper != none)
+        {
+            EXPECT_FLOAT_EQ (node->getUpperEdge(), c.upper);
+        }
+
+        EXPECT_FLOAT_EQ (node->getHalfWidth(), c.halfWidth);
+        setNa (naFilterAuditionRight, 0);
+    }
+}
+
 TEST_F (AuditionOverlay, TheSameBandOnBothSidesTakesEffectOnce)
 {
     setNa (naAuditingOption, true);

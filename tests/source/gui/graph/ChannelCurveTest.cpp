@@ -125,6 +125,98 @@ TEST_F (ChannelCurve, PassiveKnobsAreLimitedTo0To10)
     EXPECT_GT (atTen[100], atZero[100] + 3.0f);
 }
 
+TEST_F (ChannelCurve, EveryParameterFollowedLiveDrawsWhatARecallDraws)
+{
+    buildTree();
+
+    // Each of the channel's parameters, from a setting where every section is in
+    // and away from neutral to one that shows: engage first (it starts off), the
+    // bypasses last, as each takes a section out.
+    struct Change
+    {
+        int firstChannelId;
+        float from, to;
+    };
+
+    const Change changes[] = {
+        { idEngageL, 0.0f, 1.0f },
+        { idHpfFreqL, 60.0f, 120.0f },
+        { idHpfResonanceL, 30.0f, 70.0f },
+        { idHpfResonantEnableL, 1.0f, 0.0f },
+        { idHpfSlopeL, 1.0f, 0.0f },
+        { idLpfFreqL, 12000.0f, 8000.0f },
+        { idEq1FreqL, 100.0f, 200.0f },
+        { idEq1GainL, 6.0f, -4.0f },
+        { idEq1BandwidthL, 1.6f, 3.6f },
+        { idEq1ShelfEnableL, 0.0f, 1.0f },
+        { idEq2FreqL, 537.0f, 801.0f },
+        { idEq2GainL, -5.0f, 5.0f },
+        { idEq2BandwidthL, 2.0f, 0.5f },
+        { idEq3FreqL, 2018.0f, 3011.0f },
+        { idEq3GainL, 4.0f, -3.0f },
+        { idEq3BandwidthL, 1.0f, 7.0f },
+        { idEq4FreqL, 7026.0f, 4998.0f },
+        { idEq4GainL, -6.0f, 7.0f },
+        { idEq4BandwidthL, 1.6f, 2.8f },
+        { idEq4ShelfEnableL, 0.0f, 1.0f },
+        { idPulLoBoostL, 4.0f, 8.0f },
+        { idPulLoCutL, 2.0f, 6.0f },
+        { idPulLoFreqL, 60.0f, 100.0f },
+        { idPulHiBoostL, 3.0f, 7.0f },
+        { idPulHiBoostBandwidthL, 5.0f, 2.0f },
+        { idPulHiBoostFreqL, 8000.0f, 12000.0f },
+        { idPulHiCutL, 4.0f, 8.0f },
+        { idPulHiCutFreqL, 10000.0f, 5000.0f },
+        { idHpfBypassL, 0.0f, 1.0f },
+        { idLpfBypassL, 0.0f, 1.0f },
+        { idEq1BypassL, 0.0f, 1.0f },
+        { idEq2BypassL, 0.0f, 1.0f },
+        { idEq3BypassL, 0.0f, 1.0f },
+        { idEq4BypassL, 0.0f, 1.0f },
+        { idPulBypassL, 0.0f, 1.0f },
+    };
+
+    const auto curve = [this] (int c) { return std::vector<float> (channels[c]->getDecibels(), channels[c]->getDecibels() + width); };
+
+    const auto largestDifference = [] (const std::vector<float>& a, const std::vector<float>& b) {
+        auto largest = 0.0f;
+        for (size_t i = 0; i < a.size(); ++i)
+            largest = juce::jmax (largest, std::abs (a[i] - b[i]));
+        return largest;
+    };
+
+    for (int c = 0; c < 2; ++c)
+    {
+        setNa (naSelectedChannel, c);
+
+        for (const auto& change : changes)
+        {
+            set (change.firstChannelId + c, change.from);
+            ASSERT_EQ (manager.getParamValue (change.firstChannelId + c), change.from) << "not a legal value of " << change.firstChannelId;
+        }
+
+        channels[c]->recallAllParams();
+
+        for (const auto& change : changes)
+        {
+            const auto id = change.firstChannelId + c;
+            SCOPED_TRACE (paramName[id]);
+            const auto before = curve (c);
+
+            // The same parameter of the other channel leaves this channel's curve alone.
+            channels[c]->paramValueChanged (change.firstChannelId + 1 - c, change.to);
+            EXPECT_EQ (curve (c), before);
+
+            set (id, change.to);
+            const auto live = curve (c);
+            EXPECT_GT (largestDifference (before, live), 0.01f) << "the change shows";
+
+            channels[c]->recallAllParams();
+            EXPECT_LT (largestDifference (live, curve (c)), 1.0e-4f) << "a recall draws the same";
+        }
+    }
+}
+
 //==============================================================================
 TEST_F (ChannelCurve, OnlyTheSelectedChannelListensAndASwitchReReadsTheOther)
 {

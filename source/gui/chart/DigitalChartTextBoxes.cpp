@@ -3,6 +3,7 @@
 #include "gui/chart/ChartPopUpFilterSettingsButton.h"
 #include "gui/chart/DigitalFilterHandles.h"
 #include "gui/chart/FilterSettingsPanel.h"
+#include "gui/chart/GainLock.h"
 #include "gui/theme/Cvx_GUI.h"
 #include "qv_core/text/NumericTextEntry.h"
 #include "qv_gui/drawing/FigmaShadow.h"
@@ -161,8 +162,8 @@ bool DigitalChartTextBox::applyTypedText (HandleValueTextBox& box, const TypedEn
     {
         auto v = static_cast<float> (legal->snapToLegalValue (static_cast<double> (static_cast<float> (typed.getDoubleValue()))));
 
-        if (const auto allowed = box.getAllowedRange(); entry.limitToBox)
-            v = v < allowed.getStart() ? allowed.getStart() : juce::jmin (v, allowed.getEnd());
+        if (entry.limitToBox)
+            v = static_cast<float> (gain_lock::limitMove (box.getAllowedRange(), currentValue (paramId), v));
 
         if (entry.wholeNumber)
             v = std::nearbyint (v);
@@ -272,7 +273,7 @@ juce::Component* DigitalChartTextBox::mouseEntered (const juce::Point<int>& poin
         if (optionPanel != nullptr)
         {
             if (hidePanelWithReadOut)
-                optionPanel->setVisible (false);
+                optionPanel->hideAtOnce();
             else if (optionPanel->isVisible())
                 optionPanel->fadeOut();
         }

@@ -69,8 +69,8 @@ juce::String oneDecimal (float value);  ///< one decimal, no unit
 
     Typed entry: the text is read as a number in the box's unit; an accepted
     number is snapped to the parameter's legal values (and, for a gain, kept
-    within the gain lock's limits), shown and written inside one gesture with
-    the read-out as source. Anything else restores the text of the current
+    within the gain lock's limits by gain_lock::limitMove from the current
+    gain), shown and written inside one gesture with the read-out as source. Anything else restores the text of the current
     value and writes nothing.
 
     Message thread only.

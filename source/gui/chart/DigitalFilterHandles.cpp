@@ -379,7 +379,8 @@ void ParametricFilterHandle::recallPositionForAllParams (const float& freq, cons
 void ParametricFilterHandle::readCurrentValues()
 {
     storeFreq (currentValue (getFreqParamId()));
-    storeGain (currentValue (getGainParamId()));
+    gainAtDragStart = currentValue (getGainParamId());
+    storeGain (gainAtDragStart);
     storeCurv (currentValue (getCurvParamId()));
 }
 
@@ -454,7 +455,7 @@ void ParametricFilterHandle::performDragging (const juce::Point<float>& centre, 
         storeFreq (frequencyAtX (centre.x));
 
     if (! isGainLocked())
-        storeGain (gainLockLimits.clipValue (gainAtY (centre.y)));
+        storeGain (static_cast<float> (gain_lock::limitMove (gainLockLimits, gainAtDragStart, gainAtY (centre.y))));
 
     publish();
     updateHandlePosition();

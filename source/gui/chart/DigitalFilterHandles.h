@@ -201,7 +201,8 @@ public:
     /** The gain range the gain lock allows: gain drags, and gains typed or dragged in the read-out's gain box, stay inside it. */
     void setAllowedGainRange (juce::Range<float> allowed) override;
 
-    /** The gains a drag may reach, as the gain lock last allowed them. */
+    /** The gains a drag may reach, as the gain lock last allowed them; a gain
+        that lies outside them when the drag starts may move back, never further out. */
     juce::Range<float> getGainLockLimits() const noexcept { return gainLockLimits; }
 
 protected:
@@ -227,6 +228,7 @@ private:
     bool shelfEnabled = false;
     float wheelBandwidth = 0.0f;
     juce::Range<float> gainLockLimits;
+    float gainAtDragStart = 0.0f; ///< the gain lock measures a drag from here
 };
 
 //==============================================================================

@@ -10,6 +10,8 @@
 #include "gui/chart/ChartPopUpFilterSettingsButton.h"
 #include "gui/chart/DigitalChartTextBoxes.h"
 
+#include <qv_test/MessageLoop.h>
+
 namespace
 {
 using namespace digital_handle_test;
@@ -325,6 +327,11 @@ TEST_F (ReadOuts, BandTypedEntry)
     static_cast<ParametricFilterHandle&> (*roundHandleOf (bandNode (parametricEq3))).setAllowedGainRange ({ -3.0f, 15.0f });
     checkTypedEntry (*this, eq3, { { idEq3GainL, "-8", true, -3.0f, "-3.0" } });
 
+    // A gain put below the limit from outside may move back, never further out
+    // and never over to the limit: the rule of the band's gain slider.
+    set (idEq3GainL, -6.0f);
+    checkTypedEntry (*this, eq3, { { idEq3GainL, "-8", true, -6.0f, "-6.0" }, { idEq3GainL, "-4", true, -4.0f, "-4.0" } });
+
     // EQ1 and EQ2 show whole hertz.
     auto& eq1 = readOutOf<ParametricChartTextBox> (bandNode (parametricEq1));
     checkTypedEntry (*this, eq1, { { idEq1FreqL, "100", true, 100.0f, "100 Hz" } });
@@ -575,6 +582,39 @@ TEST_F (ReadOuts, TheOptionButtonOpensItsPanelThroughTheHandle)
     r.mouseEntered (button);
     EXPECT_FALSE (ReadOutAccess::optionPanel (r)->isVisible());
 }
+/** The read-outs with their option panels faded by the test's clock. */
+struct ReadOutsOnTestClock : ReadOuts
+{
+    qv_test::ScopedDefaultFrameClock defaultClock { clock };
+};
+
+TEST_F (ReadOutsOnTestClock, TheHpfPanelHiddenWithItsReadOutMidFadeStaysHidden)
+{
+    auto& node = hpfNode();
+    auto& r = readOutOf<HpfChartTextBox> (node);
+    auto& panel = *ReadOutAccess::optionPanel (r);
+    showAt (r, { 200, 100 });
+    const auto button = centreOf (r, *ReadOutAccess::optionButton (r));
+
+    clickThroughHandle (*roundHandleOf (node), button, button);
+    clock.step (100); // half-way through the 200 ms fade-in
+    ASSERT_TRUE (panel.isVisible());
+    ASSERT_NEAR (panel.getAlpha(), 0.5f, 0.01f);
+
+    // The handle has faded its read-out out: the next hit test hides the panel.
+    r.setVisible (false);
+    r.mouseEntered (button);
+    EXPECT_FALSE (panel.isVisible());
+
+    // No frame of the fade that was running carries on under the hidden panel.
+    clock.stepFrames (3, 100);
+    qv_test::runMessageLoopFor (250);
+    EXPECT_FALSE (panel.isVisible());
+    EXPECT_FLOAT_EQ (panel.getAlpha(), 0.0f);
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
+    qv_test::expectAllGestureDepthsZero (manager);
+}
+
 TEST_F (ReadOuts, ReadOutButtonsClickedWithTheChartPanelsMouse)
 {
     set (idEq2BypassL, 0.0f);

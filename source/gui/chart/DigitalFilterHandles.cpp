@@ -1,7 +1,6 @@
 #include "gui/chart/DigitalFilterHandles.h"
 
 #include "gui/chart/DigitalChartTextBoxes.h"
-#include "gui/chart/FilterColours.h"
 
 #include <cmath>
 
@@ -29,11 +28,6 @@ float snapped (const juce::NormalisableRange<double>& range, float v)
 
 namespace digital_handle_ids
 {
-juce::Colour bandColour (ParametricEqNo band) noexcept
-{
-    return filterColourFor (filterEq1L << juce::jlimit (0, 3, static_cast<int> (band)));
-}
-
 float nextWheelBandwidth (float q, float delta) noexcept
 {
     q = juce::jlimit (0.1f, 10.0f, q);

@@ -234,9 +234,6 @@ private:
 //==============================================================================
 namespace digital_handle_ids
 {
-/** The theme colour of a band. */
-juce::Colour bandColour (ParamData::ParametricEqNo band) noexcept;
-
 /** The bandwidth step of one wheel event from q (the rule of ParametricFilterHandle::wheelMoved). */
 float nextWheelBandwidth (float q, float delta) noexcept;
 } // namespace digital_handle_ids

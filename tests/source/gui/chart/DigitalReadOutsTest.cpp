@@ -342,12 +342,12 @@ TEST_F (ReadOuts, HpfOptionIconFollowsSlopeAndResonantMode)
     auto& r = readOutOf<HpfChartTextBox> (hpfNode());
     set (idHpfSlopeL, 1.0f);
     set (idHpfResonantEnableL, 0.0f);
-    EXPECT_EQ (ReadOutAccess::optionButton (r)->iconType, FilterIconType::highPassSteep);
+    EXPECT_EQ (ReadOutAccess::optionButton (r)->getIconType(), FilterIconType::highPassSteep);
     set (idHpfResonantEnableL, 1.0f);
-    EXPECT_EQ (ReadOutAccess::optionButton (r)->iconType, FilterIconType::highPassSteepResonantAlt);
+    EXPECT_EQ (ReadOutAccess::optionButton (r)->getIconType(), FilterIconType::highPassSteepResonantAlt);
     EXPECT_TRUE (r.getResonanceBox()->isResonantModeOn());
     set (idHpfSlopeL, 0.0f);
-    EXPECT_EQ (ReadOutAccess::optionButton (r)->iconType, FilterIconType::highPassGentleResonant);
+    EXPECT_EQ (ReadOutAccess::optionButton (r)->getIconType(), FilterIconType::highPassGentleResonant);
 }
 
 TEST_F (ReadOuts, BypassShownFromAnySourceWithoutWritingBack)
@@ -358,13 +358,13 @@ TEST_F (ReadOuts, BypassShownFromAnySourceWithoutWritingBack)
     set (idEq2BypassL, 0.4f);
     EXPECT_FALSE (r.showsBypassedBackground());
     EXPECT_TRUE (ReadOutAccess::engageButton (r).getToggleState());
-    EXPECT_TRUE (r.getAutoQToggle().useFilterColour);
+    EXPECT_TRUE (r.getAutoQToggle().usesFilterColour());
     EXPECT_FALSE (r.getValueBoxes()[0]->isGreyed());
 
     set (idEq2BypassL, 0.6f);
     EXPECT_TRUE (r.showsBypassedBackground());
     EXPECT_FALSE (ReadOutAccess::engageButton (r).getToggleState());
-    EXPECT_FALSE (r.getAutoQToggle().useFilterColour);
+    EXPECT_FALSE (r.getAutoQToggle().usesFilterColour());
     EXPECT_TRUE (r.getValueBoxes()[0]->isGreyed());
 
     for (auto& w : writes.writes)
@@ -426,14 +426,14 @@ TEST_F (ReadOuts, ShelfModeHidesTheBandwidthAndAutoQ)
 {
     auto& eq1 = readOutOf<ParametricChartTextBox> (bandNode (parametricEq1));
     auto& eq4 = readOutOf<ParametricChartTextBox> (bandNode (parametricEq4));
-    EXPECT_EQ (ReadOutAccess::optionButton (eq1)->iconType, FilterIconType::bell);
+    EXPECT_EQ (ReadOutAccess::optionButton (eq1)->getIconType(), FilterIconType::bell);
 
     set (idEq1ShelfEnableL, 1.0f);
     set (idEq4ShelfEnableL, 1.0f);
     EXPECT_FALSE (eq1.getBandwidthBox()->isVisible());
     EXPECT_FALSE (eq1.getAutoQToggle().isVisible());
-    EXPECT_EQ (ReadOutAccess::optionButton (eq1)->iconType, FilterIconType::lowShelf);
-    EXPECT_EQ (ReadOutAccess::optionButton (eq4)->iconType, FilterIconType::highShelf);
+    EXPECT_EQ (ReadOutAccess::optionButton (eq1)->getIconType(), FilterIconType::lowShelf);
+    EXPECT_EQ (ReadOutAccess::optionButton (eq4)->getIconType(), FilterIconType::highShelf);
 
     // A hidden toggle and box take no hover.
     showAt (eq1, { 300, 100 });
@@ -443,7 +443,7 @@ TEST_F (ReadOuts, ShelfModeHidesTheBandwidthAndAutoQ)
     set (idEq1ShelfEnableL, 0.0f);
     EXPECT_TRUE (eq1.getBandwidthBox()->isVisible());
     EXPECT_TRUE (eq1.getAutoQToggle().isVisible());
-    EXPECT_EQ (ReadOutAccess::optionButton (eq1)->iconType, FilterIconType::bell);
+    EXPECT_EQ (ReadOutAccess::optionButton (eq1)->getIconType(), FilterIconType::bell);
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
 
@@ -492,11 +492,11 @@ TEST_F (ReadOuts, FromTheAutoQToggleOntoTheGainBox)
     showAt (r, { 300, 100 });
 
     EXPECT_EQ (r.mouseEntered (centreOf (r, r.getAutoQToggle())), &r.getAutoQToggle());
-    EXPECT_FLOAT_EQ (r.getAutoQToggle().hoverAlpha, 1.0f);
+    EXPECT_FLOAT_EQ (r.getAutoQToggle().getHoverAlpha(), 1.0f);
     EXPECT_EQ ((int) manager.getNonAutomatableParamValue (naAutomatableParamId), idEq3AutoQL);
 
     EXPECT_EQ (r.mouseEntered (centreOf (r, *r.getValueBoxes()[1]) + juce::Point<int> (10, 0)), nullptr);
-    EXPECT_FLOAT_EQ (r.getAutoQToggle().hoverAlpha, 0.7f);
+    EXPECT_FLOAT_EQ (r.getAutoQToggle().getHoverAlpha(), 0.7f);
     EXPECT_EQ ((int) manager.getNonAutomatableParamValue (naAutomatableParamId), idEq3GainL);
     EXPECT_TRUE (HandleAccess::pointerPlace (h).lockFrequency);
     EXPECT_TRUE (HandleAccess::pointerPlace (h).overReadOut);
@@ -592,25 +592,25 @@ TEST_F (ReadOutsOnTestClock, TheHpfPanelHiddenWithItsReadOutMidFadeStaysHidden)
 {
     auto& node = hpfNode();
     auto& r = readOutOf<HpfChartTextBox> (node);
-    auto& panel = *ReadOutAccess::optionPanel (r);
+    auto& optionPanel = *ReadOutAccess::optionPanel (r);
     showAt (r, { 200, 100 });
     const auto button = centreOf (r, *ReadOutAccess::optionButton (r));
 
     clickThroughHandle (*roundHandleOf (node), button, button);
     clock.step (100); // half-way through the 200 ms fade-in
-    ASSERT_TRUE (panel.isVisible());
-    ASSERT_NEAR (panel.getAlpha(), 0.5f, 0.01f);
+    ASSERT_TRUE (optionPanel.isVisible());
+    ASSERT_NEAR (optionPanel.getAlpha(), 0.5f, 0.01f);
 
     // The handle has faded its read-out out: the next hit test hides the panel.
     r.setVisible (false);
     r.mouseEntered (button);
-    EXPECT_FALSE (panel.isVisible());
+    EXPECT_FALSE (optionPanel.isVisible());
 
     // No frame of the fade that was running carries on under the hidden panel.
     clock.stepFrames (3, 100);
     qv_test::runMessageLoopFor (250);
-    EXPECT_FALSE (panel.isVisible());
-    EXPECT_FLOAT_EQ (panel.getAlpha(), 0.0f);
+    EXPECT_FALSE (optionPanel.isVisible());
+    EXPECT_FLOAT_EQ (optionPanel.getAlpha(), 0.0f);
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
     qv_test::expectAllGestureDepthsZero (manager);
 }

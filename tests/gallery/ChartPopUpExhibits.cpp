@@ -9,6 +9,13 @@ using namespace ParamData;
 
 namespace
 {
+/** A read-out that holds no option button: the buttons are drawn on their own. */
+struct NoReadOut : ChartPopUpFilterSettingsButton::Owner
+{
+    juce::Point<int> getPanelAnchor() const override { return {}; }
+    bool opensOptionPopUpAbove() const override { return false; }
+};
+
 /** A panel shown at its chart size (121 px wide, 32 px per row). */
 void showPanel (FilterSettingsPanel& panel)
 {
@@ -39,10 +46,10 @@ QV_GALLERY_EXHIBIT (chart_option_popup)
     sheet.add ("EQ1: bell", eq1);
     sheet.add ("EQ4: shelf", eq4);
 
-    hpf.items[1]->setState (juce::Button::buttonOver);
+    hpf.getRow (1)->setState (juce::Button::buttonOver);
     sheet.add ("HPF, 24 dB/oct hovered", hpf);
-    hpf.items[1]->setState (juce::Button::buttonNormal);
-    eq1.items[1]->setState (juce::Button::buttonDown);
+    hpf.getRow (1)->setState (juce::Button::buttonNormal);
+    eq1.getRow (1)->setState (juce::Button::buttonDown);
     sheet.add ("EQ1, shelf pressed", eq1);
 }
 
@@ -54,7 +61,8 @@ QV_GALLERY_EXHIBIT (chart_option_buttons)
     FilterSettingsPanel hpfPanel (manager, filterHpfL, Cvx_GUI::filterHpfColour);
     FilterSettingsPanel eq1Panel (manager, filterEq1L, Cvx_GUI::filterEq1Colour);
     FilterSettingsPanel eq4Panel (manager, filterEq4L, Cvx_GUI::filterEq4Colour);
-    ChartPopUpFilterSettingsButton hpf (hpfPanel), eq1 (eq1Panel), eq4 (eq4Panel);
+    NoReadOut owner;
+    ChartPopUpFilterSettingsButton hpf (hpfPanel, owner), eq1 (eq1Panel, owner), eq4 (eq4Panel, owner);
 
     for (auto id : { idHpfBypassL, idEq1BypassL, idEq4BypassL })
         manager.setParamValue (nullptr, id, 0.0f);
@@ -94,8 +102,7 @@ QV_GALLERY_EXHIBIT (chart_option_buttons)
     tile ("bypassed", hpf);
     sheet.newRow();
 
-    PopUpFilterSettingsButton band (eq1Panel);
-    band.colour = Cvx_GUI::filterEq1Colour;
+    PopUpFilterSettingsButton band (eq1Panel, Cvx_GUI::filterEq1Colour);
     band.setSize (30, 20);
     tile ("band: idle", band);
     band.setState (juce::Button::buttonOver);

@@ -127,9 +127,20 @@ QV_GALLERY_EXHIBIT (digital_handles)
 // The AUTO-Q toggle on the chart and in the band boxes, and the LOCK toggle.
 QV_GALLERY_EXHIBIT (band_toggles)
 {
-    ChartAutoQToggle chartToggle (Cvx_GUI::filterEq2Colour);
-    AutoQToggle boxToggle (Cvx_GUI::filterEq3Colour);
-    EqLockToggle lock (Cvx_GUI::filterEq4Colour);
+    // Toggles drawn on their own, with an owner that does nothing.
+    struct IdleOwner : ChartAutoQToggle::Owner,
+                       EqLockToggle::Owner
+    {
+        void autoQPressed() override {}
+        void autoQEntered() override {}
+        void autoQReleased() override {}
+        void autoQClicked (bool) override {}
+        void lockClicked (bool) override {}
+    } owner;
+
+    ChartAutoQToggle chartToggle (owner, Cvx_GUI::filterEq2Colour);
+    AutoQToggle boxToggle (owner, Cvx_GUI::filterEq3Colour);
+    EqLockToggle lock (owner, Cvx_GUI::filterEq4Colour);
     chartToggle.setBounds (0, 0, 25, 18);
     boxToggle.setBounds (0, 0, 38, 24);
     lock.setBounds (0, 0, 38, 24);
@@ -138,7 +149,9 @@ QV_GALLERY_EXHIBIT (band_toggles)
     {
         for (bool engaged : { true, false })
         {
-            chartToggle.useFilterColour = boxToggle.useFilterColour = lock.useFilterColour = engaged;
+            chartToggle.setUsesFilterColour (engaged);
+            boxToggle.setUsesFilterColour (engaged);
+            lock.setUsesFilterColour (engaged);
 
             for (bool on : { true, false })
             {

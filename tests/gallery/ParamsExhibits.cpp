@@ -20,6 +20,17 @@ std::function<void (juce::Graphics&)> onBackground (juce::Component& c)
     };
 }
 
+/** A band box that does nothing with its strip: the strips are drawn on their own. */
+struct IdleBox : FilterOnOffButton::Owner
+{
+    void onOffPressed() override {}
+    void onOffEntered() override {}
+    void onOffReleased() override {}
+    void onOffClicked (bool) override {}
+};
+
+IdleBox idleBox;
+
 void addStrip (gallery::Sheet& sheet, const juce::String& caption, FilterOnOffButton& button)
 {
     sheet.add (caption, button.getWidth(), button.getHeight(), onBackground (button), Cvx_GUI::backgroundColour);
@@ -46,7 +57,7 @@ QV_GALLERY_EXHIBIT (band_on_off_strip)
 
         for (const auto& s : strips)
         {
-            FilterOnOffButton button (manager, s.filterId, s.colour);
+            FilterOnOffButton button (idleBox, manager, s.filterId, s.colour);
             button.setSize (s.filterId == filterLoBoostL ? 415 : 138, 41);
             addStrip (sheet, juce::String (s.name) + (bypassed ? ", bypassed" : ", engaged"), button);
         }
@@ -58,7 +69,7 @@ QV_GALLERY_EXHIBIT (band_on_off_strip)
     for (const auto& s : strips)
         manager.setParamValue (nullptr, getBypassParamForFilter (s.filterId), 0.0f);
 
-    FilterOnOffButton hpf (manager, filterHpfL, Cvx_GUI::filterHpfColour);
+    FilterOnOffButton hpf (idleBox, manager, filterHpfL, Cvx_GUI::filterHpfColour);
     hpf.setSize (138, 41);
 
     for (const auto& [slope, resonant, caption] : { std::tuple { 0.0f, 0.0f, "HPF 12 dB/oct" }, std::tuple { 1.0f, 0.0f, "HPF 24 dB/oct" },
@@ -71,7 +82,7 @@ QV_GALLERY_EXHIBIT (band_on_off_strip)
 
     manager.setParamValue (nullptr, idEq1ShelfEnableL, 1.0f);
     manager.setParamValue (nullptr, idEq4ShelfEnableL, 1.0f);
-    FilterOnOffButton eq1 (manager, filterEq1L, Cvx_GUI::filterEq1Colour), eq4 (manager, filterEq4L, Cvx_GUI::filterEq4Colour);
+    FilterOnOffButton eq1 (idleBox, manager, filterEq1L, Cvx_GUI::filterEq1Colour), eq4 (idleBox, manager, filterEq4L, Cvx_GUI::filterEq4Colour);
     eq1.setSize (138, 41);
     eq4.setSize (138, 41);
     addStrip (sheet, "EQ1 low shelf", eq1);
@@ -79,7 +90,7 @@ QV_GALLERY_EXHIBIT (band_on_off_strip)
     sheet.newRow();
 
     // Pointer states.
-    FilterOnOffButton eq2 (manager, filterEq2L, Cvx_GUI::filterEq2Colour);
+    FilterOnOffButton eq2 (idleBox, manager, filterEq2L, Cvx_GUI::filterEq2Colour);
     eq2.setSize (138, 41);
     eq2.setVisible (true);
     eq2.mouseEnter (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,

@@ -80,8 +80,9 @@ void fitAndTurn (juce::Path& path, juce::Rectangle<float> square, float radians)
 } // namespace
 
 //==============================================================================
-ChartAutoQToggle::ChartAutoQToggle (juce::Colour colour, Style placement)
-    : style (placement)
+ChartAutoQToggle::ChartAutoQToggle (Owner& owningControl, juce::Colour colour, Style placement)
+    : owner (owningControl)
+    , style (placement)
     , filterColour (colour)
 {
     setButtonText ("AUTO-Q");
@@ -89,6 +90,26 @@ ChartAutoQToggle::ChartAutoQToggle (juce::Colour colour, Style placement)
 }
 
 ChartAutoQToggle::~ChartAutoQToggle() = default;
+
+void ChartAutoQToggle::clicked()
+{
+    owner.autoQClicked (getToggleState());
+}
+
+void ChartAutoQToggle::setPointerOver (bool over)
+{
+    hoverAlpha = over ? 1.0f : 0.7f;
+    setState (over ? buttonOver : buttonNormal);
+
+    if (std::exchange (hintShown, over) != over && hintFunction)
+        hintFunction (over);
+}
+
+void ChartAutoQToggle::setUsesFilterColour (bool shouldUse)
+{
+    useFilterColour = shouldUse;
+    repaint();
+}
 
 juce::Button::ButtonState ChartAutoQToggle::allowedState (juce::Button::ButtonState wanted) const
 {
@@ -104,7 +125,7 @@ void ChartAutoQToggle::mouseEnter (const juce::MouseEvent& e)
 {
     if (style == Style::bandBox)
     {
-        onMouseEnterFunc();
+        owner.autoQEntered();
         hoverAlpha = 1.0f;
     }
 
@@ -121,7 +142,7 @@ void ChartAutoQToggle::mouseExit (const juce::MouseEvent& e)
 
 void ChartAutoQToggle::mouseDown (const juce::MouseEvent& e)
 {
-    onMouseDownFunc();
+    owner.autoQPressed();
 
     if (style == Style::bandBox)
         juce::ToggleButton::mouseDown (e);
@@ -143,7 +164,7 @@ void ChartAutoQToggle::mouseDrag (const juce::MouseEvent& e)
 void ChartAutoQToggle::mouseUp (const juce::MouseEvent& e)
 {
     // The press's gesture is closed before the click writes its value.
-    onMouseUpFunc();
+    owner.autoQReleased();
 
     if (style == Style::bandBox)
     {
@@ -158,9 +179,7 @@ void ChartAutoQToggle::mouseUp (const juce::MouseEvent& e)
     if (wasDown && inside)
     {
         setToggleState (! getToggleState(), juce::dontSendNotification);
-
-        if (onClick)
-            onClick();
+        owner.autoQClicked (getToggleState());
     }
 }
 
@@ -225,14 +244,26 @@ void ChartAutoQToggle::paintButton (juce::Graphics& g, bool isHighlighted, bool 
 }
 
 //==============================================================================
-EqLockToggle::EqLockToggle (juce::Colour colour)
-    : filterColour (colour)
+EqLockToggle::EqLockToggle (Owner& owningBox, juce::Colour colour)
+    : owner (owningBox)
+    , filterColour (colour)
 {
     setButtonText ("LOCK");
     setClickingTogglesState (true);
 }
 
 EqLockToggle::~EqLockToggle() = default;
+
+void EqLockToggle::clicked()
+{
+    owner.lockClicked (getToggleState());
+}
+
+void EqLockToggle::setUsesFilterColour (bool shouldUse)
+{
+    useFilterColour = shouldUse;
+    repaint();
+}
 
 void EqLockToggle::mouseEnter (const juce::MouseEvent& e)
 {

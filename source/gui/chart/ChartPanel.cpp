@@ -32,7 +32,9 @@ ChartPanel::ChartPanel (CalvexaParamsManager& paramsManager, PartNodeFactory mak
     , graphRoot (frameClock)
 {
     if (! makePartNode)
-        makePartNode = makeChartPartNode;
+        makePartNode = [] (ChartPanel& panel, int channel, FilterHandleId id) {
+            return makeChartPartNode (panel.getParamsManager(), &panel.getWheelEvent(), channel, id);
+        };
 
     // The root passes clicks through to the panel, but its children (the read-outs) may take them.
     graphRoot.setInterceptsMouseClicks (false, true);

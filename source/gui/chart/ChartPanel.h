@@ -25,8 +25,9 @@
     four bands between the channels' gain handles.
 
     The part nodes (one per filter and channel, each owning its handle) are
-    made by a PartNodeFactory given at construction; makeChartPartNode is the
-    product's. Message thread only.
+    made by a PartNodeFactory given at construction; without one the panel
+    uses the product's, makeChartPartNode, with its manager and wheel-gesture
+    detector. Message thread only.
 */
 class ChartPanel : public juce::Component,
                    public juce::QvParamsManager::AutomatableParamListener

@@ -1,6 +1,5 @@
 #include "gui/chart/ChartPartFactory.h"
 
-#include "gui/chart/ChartPanel.h"
 #include "gui/chart/DigitalFilterHandles.h"
 #include "gui/chart/PassiveFilterHandles.h"
 #include "gui/graph/DigitalPartGraphNodes.h"
@@ -54,10 +53,10 @@ FilterPartGraphNode::HandleMaker makeChartHandleMaker (CalvexaParamsManager& man
     };
 }
 
-std::unique_ptr<CVX_GraphPartNode> makeChartPartNode (ChartPanel& panel, int channel, FilterHandleId id)
+std::unique_ptr<CVX_GraphPartNode> makeChartPartNode (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel,
+                                                      int channel, FilterHandleId id)
 {
-    auto& manager = panel.getParamsManager();
-    auto handles = makeChartHandleMaker (manager, &panel.getWheelEvent());
+    auto handles = makeChartHandleMaker (manager, panelWheel);
 
     // One case per filter: each kind's own node.
     switch (firstChannelIdOf (id, channel))

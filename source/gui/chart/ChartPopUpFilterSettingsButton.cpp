@@ -1,6 +1,5 @@
 #include "gui/chart/ChartPopUpFilterSettingsButton.h"
 
-#include "gui/chart/ChartTextBox.h"
 #include "gui/chart/FilterColours.h"
 #include "gui/theme/Cvx_GUI.h"
 #include "qv_gui/drawing/QvPathHelpers.h"
@@ -9,12 +8,13 @@
 
 using namespace ParamData;
 
-ChartPopUpFilterSettingsButton::ChartPopUpFilterSettingsButton (FilterSettingsPanel& panelToOpen)
+ChartPopUpFilterSettingsButton::ChartPopUpFilterSettingsButton (FilterSettingsPanel& panelToOpen, Owner& owningReadOut)
     : juce::Button ({})
     , panel (panelToOpen)
-    , manager (panelToOpen.manager)
-    , bypassParam (getBypassParamForFilter (panelToOpen.filterType))
-    , filterColour (filterColourFor (panelToOpen.filterType))
+    , owner (owningReadOut)
+    , manager (panelToOpen.getParamsManager())
+    , bypassParam (getBypassParamForFilter (panelToOpen.getFilterType()))
+    , filterColour (filterColourFor (panelToOpen.getFilterType()))
 {
     panel.setAlpha (0.0f);
     setInterceptsMouseClicks (false, false);
@@ -45,15 +45,11 @@ void ChartPopUpFilterSettingsButton::togglePanel()
         return;
     }
 
-    // Only a read-out knows where its panel goes.
-    auto* readOut = dynamic_cast<ChartTextBox*> (getParentComponent());
-
-    if (readOut == nullptr)
-        return;
-
-    const auto x = readOut->getX();
-    auto y = getY() + readOut->getY();
-    y = readOut->opensOptionPopUpAbove() ? y - panel.getHeight() - 2 : y + getHeight() + 2;
+    // The panel lives beside the read-out, in the read-out's parent.
+    const auto anchor = owner.getPanelAnchor();
+    const auto x = anchor.x;
+    auto y = getY() + anchor.y;
+    y = owner.opensOptionPopUpAbove() ? y - panel.getHeight() - 2 : y + getHeight() + 2;
     panel.setBounds (x, y, panel.getWidth(), panel.getHeight());
     panel.fadeIn();
 }

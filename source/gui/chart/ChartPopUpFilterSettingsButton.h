@@ -11,9 +11,9 @@
     It takes no mouse events from the window system: the handle forwards the
     chart panel's press, drag and release to it, and the read-out sets its over
     and normal states from its hit test. A click on a hidden panel opens it
-    beside the read-out, 2 px below the button, or with its bottom 2 px above
-    the button while the read-out opens its option pop-up above; a click on a
-    showing panel fades it out.
+    beside the read-out (its Owner), 2 px below the button, or with its bottom
+    2 px above the button while the read-out opens its option pop-up above; a
+    click on a showing panel fades it out.
 
     Message thread only.
 */
@@ -22,7 +22,22 @@ class ChartPopUpFilterSettingsButton : public juce::Button,
                                        public juce::QvParamsManager::AutomatableParamListener
 {
 public:
-    explicit ChartPopUpFilterSettingsButton (FilterSettingsPanel& panelToOpen);
+    /** What the button asks the read-out it sits in about where the panel
+        opens. Message thread. */
+    struct Owner
+    {
+        virtual ~Owner() = default;
+
+        /** The owner's top left in the coordinates of the panel's parent (the
+            chart): the panel opens at the owner's left edge, beside the button. */
+        virtual juce::Point<int> getPanelAnchor() const = 0;
+
+        /** The panel opens above the button rather than below it. */
+        virtual bool opensOptionPopUpAbove() const = 0;
+    };
+
+    /** The button of the panel, inside `owningReadOut`; both must outlive it. */
+    ChartPopUpFilterSettingsButton (FilterSettingsPanel& panelToOpen, Owner& owningReadOut);
     ~ChartPopUpFilterSettingsButton() override;
 
     void mouseDown (const juce::MouseEvent& e) override;
@@ -43,7 +58,23 @@ public:
     /** Over or normal, as the read-out's hit test finds the pointer. */
     void showOverState (bool over);
 
+    FilterIconType getIconType() const noexcept { return iconType; }
+
+    /** The icon as drawn: fitted, stroked, with its slope label ("12", "24" or none). */
+    const juce::Path& getDrawnIconPath() const noexcept { return drawnIconPath; }
+    const juce::String& getIconLabel() const noexcept { return iconLabel; }
+
+    /** The colour the icon is painted in: the filter's while it is engaged, grey while bypassed. */
+    juce::Colour getIconColour() const noexcept { return currentColour; }
+
+private:
+    /** Opens the panel beside the owner, or fades a showing one out. */
+    void togglePanel();
+
+    bool isInside (const juce::MouseEvent& e);
+
     FilterSettingsPanel& panel;
+    Owner& owner;
     CalvexaParamsManager& manager;
     const int bypassParam;
     const juce::Colour filterColour;
@@ -52,12 +83,6 @@ public:
     juce::Path drawnIconPath;
     juce::String iconLabel;
     juce::Colour currentColour { 0 };
-
-private:
-    /** Opens the panel beside the read-out, or fades a showing one out. */
-    void togglePanel();
-
-    bool isInside (const juce::MouseEvent& e);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChartPopUpFilterSettingsButton)
 };

@@ -1,6 +1,5 @@
 #include "gui/chart/ChartTextBox.h"
 
-#include "gui/chart/ChartPopUpFilterSettingsButton.h"
 #include "gui/chart/FilterSettingsPanel.h"
 #include "gui/theme/Cvx_GUI.h"
 
@@ -16,6 +15,7 @@ ChartTextBox::ChartTextBox (CalvexaParamsManager& manager, int channelIndex, Own
     , gainParamId (ids.gain)
     , curvParamId (ids.curv)
     , owner (owningHandle)
+    , engageButton (*this)
 {
     setOpaque (false);
     setInterceptsMouseClicks (false, false);
@@ -56,7 +56,7 @@ const juce::NormalisableRange<double>* ChartTextBox::getLegalRange (const Handle
 void ChartTextBox::addOptionButton (std::unique_ptr<FilterSettingsPanel> panel)
 {
     settingsPanel = std::move (panel);
-    popUpButton = std::make_unique<ChartPopUpFilterSettingsButton> (*settingsPanel);
+    popUpButton = std::make_unique<ChartPopUpFilterSettingsButton> (*settingsPanel, *this);
     popUpButton->setInterceptsMouseClicks (false, false);
     addAndMakeVisible (*popUpButton);
     popUpButton->setAlwaysOnTop (true);
@@ -70,7 +70,7 @@ void ChartTextBox::setBackgrounds (const juce::Image& engaged, const juce::Image
 
 void ChartTextBox::showEngageButton (juce::Colour filterColour)
 {
-    engageButton.colour = filterColour;
+    engageButton.setIconColour (filterColour);
     engageButton.setHintParamId (paramsManager, naAutomatableParamId, bypassParamId);
     addAndMakeVisible (engageButton);
     engageButton.setAlwaysOnTop (true);
@@ -90,19 +90,6 @@ void ChartTextBox::dimAllBut (const HandleValueTextBox* hovered)
 {
     for (auto* box : valueBoxes)
         box->setDimmed (hovered != nullptr && box != hovered);
-}
-
-void ChartTextBox::setEngageButtonHovered (bool hovered)
-{
-    engageButton.showOverState (hovered);
-
-    if (hovered == engageButton.hintShown)
-        return;
-
-    engageButton.hintShown = hovered;
-
-    if (engageButton.hintFunction)
-        engageButton.hintFunction (hovered);
 }
 
 void ChartTextBox::clearHover()
@@ -129,7 +116,7 @@ bool ChartTextBox::locatePointer (juce::Point<int> point)
 {
     isOverReadOut = getBounds().contains (point);
     isOverEngageButton = engageButton.isVisible() && boundsInParent (engageButton).contains (point);
-    setEngageButtonHovered (isOverEngageButton);
+    engageButton.setPointerOver (isOverEngageButton);
     return isOverEngageButton;
 }
 

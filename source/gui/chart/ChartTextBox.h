@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/chart/ChartPopUpFilterSettingsButton.h"
 #include "gui/chart/FilterEngageButton.h"
 #include "gui/chart/HandleValueTextBox.h"
 #include "parameters/ParamsManager.h"
@@ -7,9 +8,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-class ChartPopUpFilterSettingsButton;
-class FilterSettingsPanel;
 
 /**
     The floating read-out of a chart handle: the filter's value boxes, its
@@ -32,7 +30,9 @@ class FilterSettingsPanel;
 */
 class ChartTextBox : public juce::Component,
                      public juce::QvParamsManager::AutomatableParamListener,
-                     public HandleValueTextBox::Owner
+                     public HandleValueTextBox::Owner,
+                     public FilterEngageButton::Owner,
+                     public ChartPopUpFilterSettingsButton::Owner
 {
 public:
     /** Where the pointer is over the read-out, as the handle's drags and wheel need it. */
@@ -99,7 +99,10 @@ public:
 
     /** The option pop-up opens above its button (the node is in the chart's lower half) or below it. */
     void setOptionPopUpAbove (bool above) noexcept { optionPopUpAbove = above; }
-    bool opensOptionPopUpAbove() const noexcept { return optionPopUpAbove; }
+    bool opensOptionPopUpAbove() const noexcept override { return optionPopUpAbove; }
+
+    /** The option pop-up opens at the read-out's left edge, in the read-out's parent. */
+    juce::Point<int> getPanelAnchor() const override { return getPosition(); }
 
     /** Message thread: a watched parameter changed. Nothing in the base. */
     void paramValueChanged (int id, float value) override { juce::ignoreUnused (id, value); }
@@ -132,9 +135,6 @@ public:
     /** Sets every box's dimming and recomputes its colour: with a hovered
         box, the others are dimmed; else none is. */
     void dimAllBut (const HandleValueTextBox* hovered);
-
-    /** The engage button's hover, with the hint called when it changes. */
-    void setEngageButtonHovered (bool hovered);
 
     //==============================================================================
     // Answers to the chart panel's questions about the read-out, for the
@@ -176,8 +176,14 @@ protected:
     const int bypassParamId, freqParamId, gainParamId, curvParamId;
     static constexpr float uiScale = 1.25f;
 
-    /** The engage button, for the concrete read-out's layout and actions. */
+    /** The engage button, for the concrete read-out's layout and state. */
     FilterEngageButton& getEngageButton() noexcept { return engageButton; }
+
+    // What the engage button tells the read-out: the concrete read-outs write
+    // the bypass (nothing in the base).
+    void engagePressed() override {}
+    void engageClicked (bool engaged) override { juce::ignoreUnused (engaged); }
+    void engageReleased() override {}
 
     /** The option button and its panel (null for a filter without variants). */
     ChartPopUpFilterSettingsButton* getOptionButton() const noexcept { return popUpButton.get(); }

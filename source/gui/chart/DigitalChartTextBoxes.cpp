@@ -1,8 +1,9 @@
 #include "gui/chart/DigitalChartTextBoxes.h"
 
 #include "gui/chart/ChartPopUpFilterSettingsButton.h"
-#include "gui/chart/DigitalFilterHandles.h"
+#include "gui/chart/FilterColours.h"
 #include "gui/chart/FilterSettingsPanel.h"
+#include "gui/chart/GainLock.h"
 #include "gui/theme/Cvx_GUI.h"
 #include "qv_core/text/NumericTextEntry.h"
 #include "qv_gui/drawing/FigmaShadow.h"
@@ -118,17 +119,22 @@ float DigitalChartTextBox::currentValue (int id) const
     return juce::isPositiveAndBelow (id, paramsManager.getNumAutomatableParams()) ? paramsManager.getParamValue (id) : 0.0f;
 }
 
-void DigitalChartTextBox::installEngageActions()
+void DigitalChartTextBox::engagePressed()
 {
-    auto& engage = getEngageButton();
-    engage.onMouseDown = [this] { paramsManager.beginParamGesture (this, bypassParamId); };
-    engage.onClick = [this] {
-        const auto bypassed = ! getEngageButton().getToggleState();
-        paramsManager.setParamValue (this, bypassParamId, bypassed ? 1.0f : 0.0f);
-        showBypass (bypassed);
-        bypassChangedByClick (bypassed);
-    };
-    engage.onMouseUp = [this] { paramsManager.endParamGesture (this, bypassParamId); };
+    paramsManager.beginParamGesture (this, bypassParamId);
+}
+
+void DigitalChartTextBox::engageClicked (bool engaged)
+{
+    const auto bypassed = ! engaged;
+    paramsManager.setParamValue (this, bypassParamId, bypassed ? 1.0f : 0.0f);
+    showBypass (bypassed);
+    bypassChangedByClick (bypassed);
+}
+
+void DigitalChartTextBox::engageReleased()
+{
+    paramsManager.endParamGesture (this, bypassParamId);
 }
 
 void DigitalChartTextBox::showBypass (bool bypassed)
@@ -161,8 +167,8 @@ bool DigitalChartTextBox::applyTypedText (HandleValueTextBox& box, const TypedEn
     {
         auto v = static_cast<float> (legal->snapToLegalValue (static_cast<double> (static_cast<float> (typed.getDoubleValue()))));
 
-        if (const auto allowed = box.getAllowedRange(); entry.limitToBox)
-            v = v < allowed.getStart() ? allowed.getStart() : juce::jmin (v, allowed.getEnd());
+        if (entry.limitToBox)
+            v = static_cast<float> (gain_lock::limitMove (box.getAllowedRange(), currentValue (paramId), v));
 
         if (entry.wholeNumber)
             v = std::nearbyint (v);
@@ -246,13 +252,7 @@ void DigitalChartTextBox::unhoverButtons (juce::Component* except)
         optionButton->showOverState (false);
 
     if (autoQToggle != nullptr && autoQToggle != except)
-    {
-        autoQToggle->hoverAlpha = 0.7f;
-        autoQToggle->setState (juce::Button::buttonNormal);
-
-        if (std::exchange (autoQHintShown, false) && autoQToggle->hintFunction)
-            autoQToggle->hintFunction (false);
-    }
+        autoQToggle->setPointerOver (false);
 }
 
 void DigitalChartTextBox::takeButton (juce::Component& button)
@@ -272,7 +272,7 @@ juce::Component* DigitalChartTextBox::mouseEntered (const juce::Point<int>& poin
         if (optionPanel != nullptr)
         {
             if (hidePanelWithReadOut)
-                optionPanel->setVisible (false);
+                optionPanel->hideAtOnce();
             else if (optionPanel->isVisible())
                 optionPanel->fadeOut();
         }
@@ -301,12 +301,7 @@ juce::Component* DigitalChartTextBox::mouseEntered (const juce::Point<int>& poin
     if (autoQToggle != nullptr && autoQToggle->isVisible() && boundsInParent (*autoQToggle).contains (point))
     {
         takeButton (*autoQToggle);
-        autoQToggle->hoverAlpha = 1.0f;
-        autoQToggle->setState (juce::Button::buttonOver);
-
-        if (! std::exchange (autoQHintShown, true) && autoQToggle->hintFunction)
-            autoQToggle->hintFunction (true);
-
+        autoQToggle->setPointerOver (true);
         return autoQToggle;
     }
 
@@ -323,7 +318,6 @@ HpfChartTextBox::HpfChartTextBox (CalvexaParamsManager& manager, int channelInde
     const auto filter = static_cast<FilterHandleId> (channelIndex == 0 ? filterHpfL : filterHpfR);
 
     showEngageButton (Cvx_GUI::filterHpfColour);
-    installEngageActions();
 
     auto& frequency = addValueBox (std::make_unique<HandleValueTextBox> (manager, freqParamId, *this, freqParamId, -1, curvParamId, filter),
                                    juce::Justification::centred);
@@ -383,7 +377,6 @@ LpfChartTextBox::LpfChartTextBox (CalvexaParamsManager& manager, int channelInde
     const auto filter = static_cast<FilterHandleId> (channelIndex == 0 ? filterLpfL : filterLpfR);
 
     showEngageButton (Cvx_GUI::filterLpfColour);
-    installEngageActions();
 
     auto& frequency = addValueBox (std::make_unique<HandleValueTextBox> (manager, freqParamId, *this, freqParamId, -1, -1, filter),
                                    juce::Justification::centred);
@@ -412,13 +405,13 @@ void LpfChartTextBox::paramValueChanged (int id, float value)
 
 //==============================================================================
 ParametricChartTextBox::ParametricChartTextBox (CalvexaParamsManager& manager, int channelIndex, ParametricEqNo band,
-                                                Owner& owningHandle)
-    : DigitalChartTextBox (manager, channelIndex, owningHandle, bandIds (band, channelIndex), digital_handle_ids::bandColour (band),
+                                                ChartTextBox::Owner& owningHandle)
+    : DigitalChartTextBox (manager, channelIndex, owningHandle, bandIds (band, channelIndex), filterColourFor (bandParams (band, channelIndex).filter),
                            39 + static_cast<int> (band), 49 + static_cast<int> (band))
     , eqNo (band)
     , autoQParamId (bandParams (band, channelIndex).autoQ)
     , shelfParamId (bandParams (band, channelIndex).shelf)
-    , autoQ (digital_handle_ids::bandColour (band), ChartAutoQToggle::Style::chart)
+    , autoQ (*this, filterColourFor (bandParams (band, channelIndex).filter), ChartAutoQToggle::Style::chart)
 {
     const auto ids = bandParams (band, channelIndex);
     fadeOptionPanelWhenHidden();
@@ -427,15 +420,11 @@ ParametricChartTextBox::ParametricChartTextBox (CalvexaParamsManager& manager, i
     useAutoQToggle (autoQ);
     autoQ.setInterceptsMouseClicks (false, false);
     autoQ.setHintParamId (manager, naAutomatableParamId, autoQParamId);
-    autoQ.onClick = [this] { autoQClicked(); };
-    autoQ.onMouseDownFunc = [this] { paramsManager.beginParamGesture (this, autoQParamId); };
-    autoQ.onMouseUpFunc = [this] { paramsManager.endParamGesture (this, autoQParamId); };
 
     if (shelfParamId >= 0)
         addOptionButton (std::make_unique<FilterSettingsPanel> (manager, ids.filter, accent));
 
     showEngageButton (accent);
-    installEngageActions();
 
     auto& frequency = addValueBox (std::make_unique<HandleValueTextBox> (manager, freqParamId, *this, freqParamId, gainParamId, curvParamId, ids.filter),
                                    juce::Justification::centredBottom);
@@ -478,14 +467,21 @@ void ParametricChartTextBox::resized()
 
 void ParametricChartTextBox::bypassChangedByClick (bool bypassed)
 {
-    autoQ.useFilterColour = ! bypassed;
-    autoQ.repaint();
+    autoQ.setUsesFilterColour (! bypassed);
 }
 
-void ParametricChartTextBox::autoQClicked()
+void ParametricChartTextBox::autoQPressed()
 {
-    const auto on = autoQ.getToggleState();
+    paramsManager.beginParamGesture (this, autoQParamId);
+}
 
+void ParametricChartTextBox::autoQReleased()
+{
+    paramsManager.endParamGesture (this, autoQParamId);
+}
+
+void ParametricChartTextBox::autoQClicked (bool on)
+{
     if (on != (currentValue (autoQParamId) != 0.0f))
         paramsManager.setParamValue (this, autoQParamId, on ? 1.0f : 0.0f);
 

@@ -69,8 +69,8 @@ juce::String oneDecimal (float value);  ///< one decimal, no unit
 
     Typed entry: the text is read as a number in the box's unit; an accepted
     number is snapped to the parameter's legal values (and, for a gain, kept
-    within the gain lock's limits), shown and written inside one gesture with
-    the read-out as source. Anything else restores the text of the current
+    within the gain lock's limits by gain_lock::limitMove from the current
+    gain), shown and written inside one gesture with the read-out as source. Anything else restores the text of the current
     value and writes nothing.
 
     Message thread only.
@@ -119,8 +119,11 @@ protected:
     /** Looks up both background pictures in the image cache, rendering them when either is missing. */
     void renderBackgrounds();
 
-    /** Engage button: press opens a bypass gesture, the click writes, release closes it. */
-    void installEngageActions();
+    // The engage button: a press opens a bypass gesture, the click writes and
+    // shows the bypass, the release closes the gesture.
+    void engagePressed() override;
+    void engageClicked (bool engaged) override;
+    void engageReleased() override;
 
     /** Called when a click changes the bypass (the band read-out's AUTO-Q toggle follows it). */
     virtual void bypassChangedByClick (bool bypassed) { juce::ignoreUnused (bypassed); }
@@ -134,7 +137,6 @@ private:
 
     ChartAutoQToggle* autoQToggle = nullptr;
     bool hidePanelWithReadOut = true;
-    bool autoQHintShown = false;
 };
 
 //==============================================================================
@@ -178,11 +180,12 @@ public:
     hides the bandwidth box and the AUTO-Q toggle; auto-Q on disables the
     bandwidth box.
 */
-class ParametricChartTextBox : public DigitalChartTextBox
+class ParametricChartTextBox : public DigitalChartTextBox,
+                               private ChartAutoQToggle::Owner
 {
 public:
     ParametricChartTextBox (CalvexaParamsManager& manager, int channelIndex, ParamData::ParametricEqNo band,
-                            Owner& owningHandle);
+                            ChartTextBox::Owner& owningHandle);
     ~ParametricChartTextBox() override;
 
     void resized() override;
@@ -196,7 +199,13 @@ protected:
     void bypassChangedByClick (bool bypassed) override;
 
 private:
-    void autoQClicked();
+    // The AUTO-Q toggle: press and release bracket the click with a gesture;
+    // the click writes auto-Q when it differs from the stored value and
+    // disables the bandwidth box while it is on.
+    void autoQPressed() override;
+    void autoQEntered() override {}
+    void autoQReleased() override;
+    void autoQClicked (bool on) override;
 
     const ParamData::ParametricEqNo eqNo;
     const int autoQParamId, shelfParamId;

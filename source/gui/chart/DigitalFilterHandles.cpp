@@ -1,7 +1,6 @@
 #include "gui/chart/DigitalFilterHandles.h"
 
 #include "gui/chart/DigitalChartTextBoxes.h"
-#include "gui/chart/FilterColours.h"
 
 #include <cmath>
 
@@ -29,11 +28,6 @@ float snapped (const juce::NormalisableRange<double>& range, float v)
 
 namespace digital_handle_ids
 {
-juce::Colour bandColour (ParametricEqNo band) noexcept
-{
-    return filterColourFor (filterEq1L << juce::jlimit (0, 3, static_cast<int> (band)));
-}
-
 float nextWheelBandwidth (float q, float delta) noexcept
 {
     q = juce::jlimit (0.1f, 10.0f, q);
@@ -379,7 +373,8 @@ void ParametricFilterHandle::recallPositionForAllParams (const float& freq, cons
 void ParametricFilterHandle::readCurrentValues()
 {
     storeFreq (currentValue (getFreqParamId()));
-    storeGain (currentValue (getGainParamId()));
+    gainAtDragStart = currentValue (getGainParamId());
+    storeGain (gainAtDragStart);
     storeCurv (currentValue (getCurvParamId()));
 }
 
@@ -454,7 +449,7 @@ void ParametricFilterHandle::performDragging (const juce::Point<float>& centre, 
         storeFreq (frequencyAtX (centre.x));
 
     if (! isGainLocked())
-        storeGain (gainLockLimits.clipValue (gainAtY (centre.y)));
+        storeGain (static_cast<float> (gain_lock::limitMove (gainLockLimits, gainAtDragStart, gainAtY (centre.y))));
 
     publish();
     updateHandlePosition();

@@ -201,7 +201,8 @@ public:
     /** The gain range the gain lock allows: gain drags, and gains typed or dragged in the read-out's gain box, stay inside it. */
     void setAllowedGainRange (juce::Range<float> allowed) override;
 
-    /** The gains a drag may reach, as the gain lock last allowed them. */
+    /** The gains a drag may reach, as the gain lock last allowed them; a gain
+        that lies outside them when the drag starts may move back, never further out. */
     juce::Range<float> getGainLockLimits() const noexcept { return gainLockLimits; }
 
 protected:
@@ -227,14 +228,12 @@ private:
     bool shelfEnabled = false;
     float wheelBandwidth = 0.0f;
     juce::Range<float> gainLockLimits;
+    float gainAtDragStart = 0.0f; ///< the gain lock measures a drag from here
 };
 
 //==============================================================================
 namespace digital_handle_ids
 {
-/** The theme colour of a band. */
-juce::Colour bandColour (ParamData::ParametricEqNo band) noexcept;
-
 /** The bandwidth step of one wheel event from q (the rule of ParametricFilterHandle::wheelMoved). */
 float nextWheelBandwidth (float q, float delta) noexcept;
 } // namespace digital_handle_ids

@@ -2,9 +2,29 @@
 
 #include "gui/theme/Cvx_GUI.h"
 
-FilterEngageButton::FilterEngageButton()
+FilterEngageButton::FilterEngageButton (Owner& owningReadOut)
+    : owner (owningReadOut)
 {
     setInterceptsMouseClicks (false, false);
+}
+
+void FilterEngageButton::setIconColour (juce::Colour engagedColour)
+{
+    colour = engagedColour;
+    repaint();
+}
+
+void FilterEngageButton::setPointerOver (bool over)
+{
+    showOverState (over);
+
+    if (std::exchange (hintShown, over) != over && hintFunction)
+        hintFunction (over);
+}
+
+void FilterEngageButton::clicked()
+{
+    owner.engageClicked (getToggleState());
 }
 
 bool FilterEngageButton::containsPointer (const juce::MouseEvent& e)
@@ -19,7 +39,7 @@ void FilterEngageButton::showOverState (bool over)
 
 void FilterEngageButton::mouseDown (const juce::MouseEvent&)
 {
-    onMouseDown();
+    owner.engagePressed();
 
     if (! isCurrentlyBlockedByAnotherModalComponent())
         setState (buttonDown);
@@ -41,7 +61,7 @@ void FilterEngageButton::mouseUp (const juce::MouseEvent& e)
 
     if (wasDown && inside)
     {
-        // The framework's click: the toggle flips and onClick runs, at once.
+        // The framework's click: the toggle flips and clicked() tells the owner, at once.
         juce::Component::SafePointer<FilterEngageButton> safeThis (this);
         internalClickCallback (e.mods);
 
@@ -51,7 +71,7 @@ void FilterEngageButton::mouseUp (const juce::MouseEvent& e)
         showOverState (inside);
     }
 
-    onMouseUp();
+    owner.engageReleased();
 }
 
 void FilterEngageButton::resized()

@@ -20,9 +20,13 @@ bool isOn (float value) noexcept
 } // namespace
 
 //==============================================================================
-FilterSettingsPanel::ItemButton::ItemButton (const juce::String& label, FilterIconType icon, juce::Colour filterColour)
-    : iconType (icon)
+FilterSettingsPanel::ItemButton::ItemButton (Owner& owningPanel, const juce::String& label, FilterIconType icon,
+                                             juce::Colour filterColour, int param, float value)
+    : owner (owningPanel)
+    , iconType (icon)
     , colour (filterColour)
+    , switchParam (param)
+    , switchValue (value)
 {
     setButtonText (label);
 }
@@ -30,7 +34,7 @@ FilterSettingsPanel::ItemButton::ItemButton (const juce::String& label, FilterIc
 void FilterSettingsPanel::ItemButton::mouseDown (const juce::MouseEvent& e)
 {
     juce::ToggleButton::mouseDown (e);
-    onMouseDown();
+    owner.rowPressed (*this);
 }
 
 void FilterSettingsPanel::ItemButton::mouseUp (const juce::MouseEvent& e)
@@ -39,7 +43,12 @@ void FilterSettingsPanel::ItemButton::mouseUp (const juce::MouseEvent& e)
     juce::ToggleButton::mouseUp (e);
 
     if (safeThis != nullptr)
-        onMouseUp();
+        owner.rowReleased (*this);
+}
+
+void FilterSettingsPanel::ItemButton::clicked()
+{
+    owner.rowClicked (*this);
 }
 
 void FilterSettingsPanel::ItemButton::resized()
@@ -162,35 +171,35 @@ void FilterSettingsPanel::prepareMenuButtons()
 
 void FilterSettingsPanel::addRow (const Row& row)
 {
-    auto* item = items.add (new ItemButton (row.text, row.icon, colour));
+    auto* item = items.add (new ItemButton (rowActions, row.text, row.icon, colour, row.param, row.value));
     item->setHintParamId (manager, naAutomatableParamId, row.param);
     item->setRadioGroupId (row.radioGroup);
     item->setClickingTogglesState (true);
+}
 
-    const auto param = row.param;
-    const auto value = row.value;
+void FilterSettingsPanel::RowActions::rowPressed (ItemButton& row)
+{
+    if (panel.openGestureParam >= 0)
+        return;
 
-    item->onMouseDown = [this, param] {
-        if (openGestureParam >= 0)
-            return;
+    panel.openGestureParam = row.getSwitchParam();
+    panel.manager.beginParamGesture (&panel, row.getSwitchParam());
+}
 
-        openGestureParam = param;
-        manager.beginParamGesture (this, param);
-    };
-
-    item->onMouseUp = [this] {
-        if (openGestureParam >= 0)
-            manager.endParamGesture (this, std::exchange (openGestureParam, -1));
-    };
-
+void FilterSettingsPanel::RowActions::rowClicked (ItemButton& row)
+{
     // The row that the radio group switches off hears the click too, and does nothing.
-    item->onClick = [this, item, param, value] {
-        if (! item->getToggleState())
-            return;
+    if (! row.getToggleState())
+        return;
 
-        manager.setParamValue (this, param, value);
-        fadeOut();
-    };
+    panel.manager.setParamValue (&panel, row.getSwitchParam(), row.getSwitchValue());
+    panel.fadeOut();
+}
+
+void FilterSettingsPanel::RowActions::rowReleased (ItemButton&)
+{
+    if (panel.openGestureParam >= 0)
+        panel.manager.endParamGesture (&panel, std::exchange (panel.openGestureParam, -1));
 }
 
 //==============================================================================

@@ -27,29 +27,52 @@ class FilterSettingsPanel : public juce::Component,
                             public juce::QvParamsManager::AutomatableParamListener
 {
 public:
-    /** One row: a radio toggle with the filter's icon and a label. */
+    /** One row: a radio toggle with the filter's icon and a label, bound to
+        one value of one switch parameter. */
     class ItemButton : public juce::Qv_ComponentWithHint<juce::ToggleButton>
     {
     public:
-        ItemButton (const juce::String& label, FilterIconType icon, juce::Colour filterColour);
+        /** What a row tells the panel it sits in. Message thread. */
+        struct Owner
+        {
+            virtual ~Owner() = default;
 
-        /** Called after the button's own press handling. */
-        std::function<void()> onMouseDown = [] {};
+            /** A press on the row, after the button's own press handling. */
+            virtual void rowPressed (ItemButton& row) = 0;
 
-        /** Called after the button's own release handling (which runs the click). */
-        std::function<void()> onMouseUp = [] {};
+            /** The row was clicked on, or switched off by its radio group. */
+            virtual void rowClicked (ItemButton& row) = 0;
+
+            /** A release, after the button's own release handling (which runs the click). */
+            virtual void rowReleased (ItemButton& row) = 0;
+        };
+
+        ItemButton (Owner& owningPanel, const juce::String& label, FilterIconType icon, juce::Colour filterColour,
+                    int switchParam, float switchValue);
 
         void mouseDown (const juce::MouseEvent& e) override;
         void mouseUp (const juce::MouseEvent& e) override;
         void resized() override;
         void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
 
+        /** The switch parameter the row writes, and the value it writes when chosen. */
+        int getSwitchParam() const noexcept { return switchParam; }
+        float getSwitchValue() const noexcept { return switchValue; }
+
+        /** The icon as laid out in the row (with its slope number where it has one). */
+        const juce::Path& getIconPath() const noexcept { return iconPath; }
+
+    private:
+        void clicked() override;
+
+        Owner& owner;
         const FilterIconType iconType;
         const juce::Colour colour;
+        const int switchParam;
+        const float switchValue;
         juce::Path textPath;
         juce::Path iconPath;
 
-    private:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ItemButton)
     };
 
@@ -70,6 +93,9 @@ public:
 
     int getNumRows() const noexcept { return items.size(); }
 
+    /** A row by index, in the order they are shown (nullptr past the last). */
+    ItemButton* getRow (int index) const noexcept { return items[index]; }
+
     /** Fades the panel out over 200 ms (a showing panel only). */
     void fadeOut();
 
@@ -79,18 +105,18 @@ public:
     /** Hides the panel now, without a fade, also while a fade runs. */
     void hideAtOnce();
 
+    /** The store the rows write to, and the filter the panel belongs to. */
+    CalvexaParamsManager& getParamsManager() const noexcept { return manager; }
+    int getFilterType() const noexcept { return filterType; }
+
+    /** The background as laid out: the gradient and the bar between the
+        high-pass panel's two pairs of rows (empty for the others). */
+    const juce::ColourGradient& getBackgroundGradient() const noexcept { return backgroundGradient; }
+    const juce::Path& getSeparatorPath() const noexcept { return separatorPath; }
+
     static constexpr int fadeMs = 200;
     static constexpr int rowHeight = 32;
     static constexpr int chartPanelWidth = 121;
-
-    CalvexaParamsManager& manager;
-    const int filterType;
-    const juce::Colour colour;
-    juce::ColourGradient backgroundGradient;
-    juce::Path separatorPath;
-    bool hasSeparator = false;
-    juce::OwnedArray<ItemButton> items;
-    juce::QvVBlankComponentAnimator animator;
 
 private:
     struct Row
@@ -102,8 +128,31 @@ private:
         int radioGroup;
     };
 
+    /** The rows' actions: a press opens a gesture on the row's parameter, the
+        click that switches a row on writes its value and fades the panel out,
+        the release closes the gesture. */
+    struct RowActions : ItemButton::Owner
+    {
+        explicit RowActions (FilterSettingsPanel& p)
+            : panel (p) {}
+        void rowPressed (ItemButton& row) override;
+        void rowClicked (ItemButton& row) override;
+        void rowReleased (ItemButton& row) override;
+        FilterSettingsPanel& panel;
+    };
+
     void prepareMenuButtons();
     void addRow (const Row& row);
+
+    CalvexaParamsManager& manager;
+    const int filterType;
+    const juce::Colour colour;
+    juce::ColourGradient backgroundGradient;
+    juce::Path separatorPath;
+    bool hasSeparator = false;
+    RowActions rowActions { *this };
+    juce::OwnedArray<ItemButton> items;
+    juce::QvVBlankComponentAnimator animator;
 
     /** The one gesture a row's press opened, -1 for none; closed once. */
     int openGestureParam = -1;

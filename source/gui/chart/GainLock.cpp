@@ -68,6 +68,13 @@ Limits limitsFor (const Control& a, const Control& b, bool locked) noexcept
     return aIsLower ? Limits { lowerLimits, upperLimits } : Limits { upperLimits, lowerLimits };
 }
 
+double limitMove (juce::Range<float> allowed, double from, double to) noexcept
+{
+    const auto start = static_cast<double> (allowed.getStart());
+    const auto end = static_cast<double> (allowed.getEnd());
+    return juce::jlimit (std::min (start, from), std::max (end, from), to);
+}
+
 void apply (Target* a, Target* b, bool locked)
 {
     if (a == nullptr || b == nullptr)

@@ -46,6 +46,14 @@ juce::Range<float> fullRangeOf (const Control& control) noexcept;
     fall to step k, so that both can always move by the same number of steps. */
 Limits limitsFor (const Control& a, const Control& b, bool locked) noexcept;
 
+/** Where a control of a locked gain stops when it is moved from `from` to `to`:
+    inside `allowed`, where the value it moves from counts as inside. A gain
+    that something else (undo, a snapshot, a preset, the host) put outside the
+    limits may thus move back towards them, but never further out, and it
+    never jumps to a limit. The chart's gain handle and read-out and the band
+    controls' gain slider all move by this rule, so they agree. */
+double limitMove (juce::Range<float> allowed, double from, double to) noexcept;
+
 /** A gain control that takes part in the lock: a band's gain handle on the
     chart, or its gain slider in the band controls. */
 class Target

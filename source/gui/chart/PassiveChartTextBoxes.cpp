@@ -42,21 +42,6 @@ PassiveChartTextBox::PassiveChartTextBox (CalvexaParamsManager& manager, int cha
 {
     setMovingFrequencyText (CalvexaParamsManager::getValueToTextWithInterpolationFunction (freqParamId));
 
-    // The toggle brackets its click with one gesture on the section's bypass.
-    auto& engage = getEngageButton();
-    engage.onMouseDown = [this] {
-        if (! std::exchange (bypassGestureOpen, true))
-            paramsManager.beginParamGesture (this, bypassParamId);
-    };
-    engage.onClick = [this] {
-        showBypassed (! getEngageButton().getToggleState());
-        paramsManager.setParamValue (this, bypassParamId, bypassed ? 1.0f : 0.0f);
-    };
-    engage.onMouseUp = [this] {
-        if (std::exchange (bypassGestureOpen, false))
-            paramsManager.endParamGesture (this, bypassParamId);
-    };
-
     const auto hasBandwidth = curvParamId >= 0;
     addRow (freqParamId, juce::Justification::centredBottom);
     addRow (gainParamId, hasBandwidth ? juce::Justification::centred : juce::Justification::centredTop);
@@ -70,6 +55,24 @@ PassiveChartTextBox::PassiveChartTextBox (CalvexaParamsManager& manager, int cha
         listenTo ({ bypassParamId, freqParamId, gainParamId, curvParamId });
     else
         listenTo ({ bypassParamId, freqParamId, gainParamId });
+}
+
+void PassiveChartTextBox::engagePressed()
+{
+    if (! std::exchange (bypassGestureOpen, true))
+        paramsManager.beginParamGesture (this, bypassParamId);
+}
+
+void PassiveChartTextBox::engageClicked (bool engaged)
+{
+    showBypassed (! engaged);
+    paramsManager.setParamValue (this, bypassParamId, bypassed ? 1.0f : 0.0f);
+}
+
+void PassiveChartTextBox::engageReleased()
+{
+    if (std::exchange (bypassGestureOpen, false))
+        paramsManager.endParamGesture (this, bypassParamId);
 }
 
 PassiveChartTextBox::~PassiveChartTextBox()

@@ -49,6 +49,11 @@ public:
 protected:
     PassiveChartTextBox (CalvexaParamsManager& manager, int channel, Owner& handle, const Row& row);
 
+    // The engage button brackets its click with one gesture on the section's bypass.
+    void engagePressed() override;
+    void engageClicked (bool engaged) override;
+    void engageReleased() override;
+
 private:
     void addRow (int paramId, juce::Justification justification);
     void applyTypedText (HandleValueTextBox& box, int paramId, const juce::NormalisableRange<double>& range);

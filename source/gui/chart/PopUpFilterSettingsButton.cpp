@@ -6,11 +6,12 @@
 
 using namespace ParamData;
 
-PopUpFilterSettingsButton::PopUpFilterSettingsButton (FilterSettingsPanel& panelToOpen)
+PopUpFilterSettingsButton::PopUpFilterSettingsButton (FilterSettingsPanel& panelToOpen, juce::Colour filterColour)
     : juce::Button ({})
     , panel (panelToOpen)
-    , manager (panelToOpen.manager)
-    , bypassParam (getBypassParamForFilter (panelToOpen.filterType))
+    , manager (panelToOpen.getParamsManager())
+    , bypassParam (getBypassParamForFilter (panelToOpen.getFilterType()))
+    , colour (filterColour)
 {
     manager.addNonAutomatableParamListener (this, naMouseOverEditor, juce::QvParamsManager::sendInitialValue);
     onClick = [this] { panel.fadeIn(); };

@@ -14,7 +14,8 @@ class PopUpFilterSettingsButton : public juce::Button,
                                   public juce::QvParamsManager::NonAutomatableParamListener
 {
 public:
-    explicit PopUpFilterSettingsButton (FilterSettingsPanel& panelToOpen);
+    /** The button of `panelToOpen` (which must outlive it), drawn in the filter's colour. */
+    PopUpFilterSettingsButton (FilterSettingsPanel& panelToOpen, juce::Colour filterColour);
     ~PopUpFilterSettingsButton() override;
 
     void resized() override;
@@ -23,12 +24,12 @@ public:
     /** Message thread: "MOUSE OVER EDITOR" repaints. */
     void nonAutomatableParamValueChanged (int id, juce::var value) override;
 
+private:
     FilterSettingsPanel& panel;
     CalvexaParamsManager& manager;
     const int bypassParam;
-    juce::Colour colour; ///< the filter's colour; set by the owner
+    const juce::Colour colour;
     juce::Path trianglePath;
 
-private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PopUpFilterSettingsButton)
 };

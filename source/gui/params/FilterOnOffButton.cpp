@@ -22,8 +22,9 @@ juce::uint8 alphaByte (float alpha)
 }
 } // namespace
 
-FilterOnOffButton::FilterOnOffButton (CalvexaParamsManager& m, int filterId, juce::Colour colour)
+FilterOnOffButton::FilterOnOffButton (Owner& owningBox, CalvexaParamsManager& m, int filterId, juce::Colour colour)
     : Qv_ComponentWithHint<juce::Button> (juce::String())
+    , owner (owningBox)
     , manager (m)
     , filterColour (colour)
     , bypassParam (getBypassParamForFilter (filterId))
@@ -75,7 +76,7 @@ FilterOnOffButton::~FilterOnOffButton()
 //==============================================================================
 void FilterOnOffButton::mouseEnter (const juce::MouseEvent& e)
 {
-    onMouseEnterFunc();
+    owner.onOffEntered();
     hoverAlpha = 1.0f;
     Qv_ComponentWithHint<juce::Button>::mouseEnter (e); // over state, then the hint
 }
@@ -88,15 +89,20 @@ void FilterOnOffButton::mouseExit (const juce::MouseEvent& e)
 
 void FilterOnOffButton::mouseDown (const juce::MouseEvent& e)
 {
-    onMouseDownFunc();
+    owner.onOffPressed();
     Button::mouseDown (e);
 }
 
 void FilterOnOffButton::mouseUp (const juce::MouseEvent& e)
 {
     // The gesture closes before the release flips the state and the click writes it.
-    onMouseUpFunc();
+    owner.onOffReleased();
     Button::mouseUp (e);
+}
+
+void FilterOnOffButton::clicked()
+{
+    owner.onOffClicked (getToggleState());
 }
 
 //==============================================================================

@@ -4,7 +4,6 @@
 #include "parameters/ParamsManager.h"
 #include "qv_gui/hints/Qv_ComponentWithHint.h"
 
-#include <functional>
 #include <vector>
 
 /**
@@ -15,8 +14,9 @@
     a click flips it before the click action (installed by the owner) writes
     it. The icon follows the filter's variant: high-pass slope and resonance,
     bell or shelf. Icon and tint are in the filter's colour while engaged and
-    in the theme's label grey while bypassed. Hover, press and release run the
-    owner's hooks, so the box can publish which filter the pointer is on.
+    in the theme's label grey while bypassed. Hover, press, release and click
+    go to its Owner, so the box can write the bypass and publish which filter
+    the pointer is on.
 
     Message thread only.
 */
@@ -24,16 +24,30 @@ class FilterOnOffButton : public juce::Qv_ComponentWithHint<juce::Button>,
                           public juce::QvParamsManager::AutomatableParamListener
 {
 public:
+    /** What the strip tells the band box it sits in, each before the button's
+        own handling. Message thread. */
+    struct Owner
+    {
+        virtual ~Owner() = default;
+
+        /** A press on the strip begins. */
+        virtual void onOffPressed() = 0;
+
+        /** The pointer entered the strip. */
+        virtual void onOffEntered() = 0;
+
+        /** A press ends; the click it makes (if any) comes after this. */
+        virtual void onOffReleased() = 0;
+
+        /** A click flipped the strip: engaged is its new state. */
+        virtual void onOffClicked (bool engaged) = 0;
+    };
+
     /** Listens to the filter's bypass and variant parameters with immediate
         delivery. `filterId` is a filter of one channel; a passive box passes
         its lo boost id. */
-    FilterOnOffButton (CalvexaParamsManager& manager, int filterId, juce::Colour filterColour);
+    FilterOnOffButton (Owner& owner, CalvexaParamsManager& manager, int filterId, juce::Colour filterColour);
     ~FilterOnOffButton() override;
-
-    /** Hooks run on the message thread before the button's own handling. */
-    std::function<void()> onMouseDownFunc = [] {};
-    std::function<void()> onMouseEnterFunc = [] {};
-    std::function<void()> onMouseUpFunc = [] {};
 
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
@@ -62,9 +76,11 @@ public:
     juce::Colour getIconColour() const;
 
 private:
+    void clicked() override;
     void updateHighPassIcon (int slopeId, int resonantId);
     void updateShelfIcon (float value, FilterIconType shelf);
 
+    Owner& owner;
     CalvexaParamsManager& manager;
     FilterIconType iconType = bell;
     juce::Colour filterColour;

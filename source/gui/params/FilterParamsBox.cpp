@@ -88,10 +88,9 @@ FilterParamsBox::FilterParamsBox (CalvexaParamsManager& m, int id, int channelIn
     if (hasOptionPopUp (filterId, channel))
         optionPopUp = std::make_unique<FilterSettingsPanel> (manager, filterId, colour);
 
-    onOffButton = std::make_unique<FilterOnOffButton> (manager, filterId, colour);
+    onOffButton = std::make_unique<FilterOnOffButton> (static_cast<FilterOnOffButton::Owner&> (*this), manager, filterId, colour);
     addAndMakeVisible (*onOffButton);
     onOffButton->addMouseListener (this, true);
-    installOnOffActions();
 
     for (auto* slider : sliders)
     {
@@ -132,8 +131,7 @@ FilterParamsBox::~FilterParamsBox()
 
 void FilterParamsBox::buildPopUpButton()
 {
-    popUpButton = std::make_unique<PopUpFilterSettingsButton> (*optionPopUp);
-    popUpButton->colour = colour;
+    popUpButton = std::make_unique<PopUpFilterSettingsButton> (*optionPopUp, colour);
     addAndMakeVisible (*popUpButton);
     popUpButton->addMouseListener (this, false);
     optionPopUp->addMouseListener (this, false);
@@ -141,46 +139,54 @@ void FilterParamsBox::buildPopUpButton()
 
 void FilterParamsBox::buildAutoQToggle()
 {
-    autoQToggle = std::make_unique<AutoQToggle> (colour);
-    auto& toggle = *autoQToggle;
-    toggle.setHintParamId (manager, naAutomatableParamId, autoQIndex);
-    toggle.addMouseListener (this, true);
-    addAndMakeVisible (toggle);
+    autoQToggle = std::make_unique<AutoQToggle> (static_cast<ChartAutoQToggle::Owner&> (*this), colour);
+    autoQToggle->setHintParamId (manager, naAutomatableParamId, autoQIndex);
+    autoQToggle->addMouseListener (this, true);
+    addAndMakeVisible (*autoQToggle);
+}
 
-    // The gesture opens on press and closes on release, before the click writes.
-    toggle.onClick = [this, &toggle] {
-        if (toggle.getToggleState() != isSwitchedOn (manager.getParamValue (autoQIndex)))
-            manager.setParamValue (asSource(), autoQIndex, toggle.getToggleState() ? 1.0f : 0.0f);
+void FilterParamsBox::autoQPressed()
+{
+    manager.beginParamGesture (asSource(), autoQIndex);
+    manager.setNonAutomatableParamValue (nullptr, naMouseDragFilter, filterId);
+}
 
-        toggle.repaint();
-    };
-    toggle.onMouseDownFunc = [this] {
-        manager.beginParamGesture (asSource(), autoQIndex);
-        manager.setNonAutomatableParamValue (nullptr, naMouseDragFilter, filterId);
-    };
-    toggle.onMouseEnterFunc = [this] { manager.setNonAutomatableParamValue (nullptr, naMouseOverFilter, filterId); };
-    toggle.onMouseUpFunc = [this] { manager.endParamGesture (asSource(), autoQIndex); };
+void FilterParamsBox::autoQEntered()
+{
+    manager.setNonAutomatableParamValue (nullptr, naMouseOverFilter, filterId);
+}
+
+void FilterParamsBox::autoQReleased()
+{
+    manager.endParamGesture (asSource(), autoQIndex);
+}
+
+void FilterParamsBox::autoQClicked (bool on)
+{
+    if (on != isSwitchedOn (manager.getParamValue (autoQIndex)))
+        manager.setParamValue (asSource(), autoQIndex, on ? 1.0f : 0.0f);
+
+    autoQToggle->repaint();
 }
 
 void FilterParamsBox::buildLockToggle()
 {
     // A child only while the channels are independent (see showLockToggle).
-    lockToggle = std::make_unique<EqLockToggle> (colour);
-    auto& toggle = *lockToggle;
-    toggle.setHintParamId (manager, naAutomatableParamId, lockIndex);
-    toggle.addMouseListener (this, true);
+    lockToggle = std::make_unique<EqLockToggle> (static_cast<EqLockToggle::Owner&> (*this), colour);
+    lockToggle->setHintParamId (manager, naAutomatableParamId, lockIndex);
+    lockToggle->addMouseListener (this, true);
+}
 
-    // One click, one gesture around its single write.
-    toggle.onClick = [this, &toggle] {
-        if (toggle.getToggleState() != isSwitchedOn (manager.getParamValue (lockIndex)))
-        {
-            manager.beginParamGesture (asSource(), lockIndex);
-            manager.setParamValue (asSource(), lockIndex, toggle.getToggleState() ? 1.0f : 0.0f);
-            manager.endParamGesture (asSource(), lockIndex);
-        }
+void FilterParamsBox::lockClicked (bool on)
+{
+    if (on != isSwitchedOn (manager.getParamValue (lockIndex)))
+    {
+        manager.beginParamGesture (asSource(), lockIndex);
+        manager.setParamValue (asSource(), lockIndex, on ? 1.0f : 0.0f);
+        manager.endParamGesture (asSource(), lockIndex);
+    }
 
-        toggle.repaint();
-    };
+    lockToggle->repaint();
 }
 
 void FilterParamsBox::showLockToggle (bool shouldBeShown)
@@ -205,18 +211,26 @@ void FilterParamsBox::hideOptionPopUp()
     optionPopUp->hideAtOnce();
 }
 
-void FilterParamsBox::installOnOffActions()
+// The strip writes with itself as source: it flips its own state on click.
+void FilterParamsBox::onOffPressed()
 {
-    auto& button = *onOffButton;
+    manager.beginParamGesture (onOffButton.get(), bypassIndex);
+    manager.setNonAutomatableParamValue (nullptr, naMouseDragFilter, pressId());
+}
 
-    // The strip writes with itself as source: it flips its own state on click.
-    button.onClick = [this, &button] { manager.setParamValue (&button, bypassIndex, button.getToggleState() ? 0.0f : 1.0f); };
-    button.onMouseDownFunc = [this, &button] {
-        manager.beginParamGesture (&button, bypassIndex);
-        manager.setNonAutomatableParamValue (nullptr, naMouseDragFilter, pressId());
-    };
-    button.onMouseEnterFunc = [this] { manager.setNonAutomatableParamValue (nullptr, naMouseOverFilter, hoverId()); };
-    button.onMouseUpFunc = [this, &button] { manager.endParamGesture (&button, bypassIndex); };
+void FilterParamsBox::onOffEntered()
+{
+    manager.setNonAutomatableParamValue (nullptr, naMouseOverFilter, hoverId());
+}
+
+void FilterParamsBox::onOffReleased()
+{
+    manager.endParamGesture (onOffButton.get(), bypassIndex);
+}
+
+void FilterParamsBox::onOffClicked (bool engaged)
+{
+    manager.setParamValue (onOffButton.get(), bypassIndex, engaged ? 0.0f : 1.0f);
 }
 
 void FilterParamsBox::registerListeners()
@@ -399,16 +413,10 @@ void FilterParamsBox::paramValueChanged (int id, float value)
         bypassed = on;
 
         if (autoQToggle != nullptr)
-        {
-            autoQToggle->useFilterColour = ! bypassed;
-            autoQToggle->repaint();
-        }
+            autoQToggle->setUsesFilterColour (! bypassed);
 
         if (lockToggle != nullptr)
-        {
-            lockToggle->useFilterColour = ! bypassed;
-            lockToggle->repaint();
-        }
+            lockToggle->setUsesFilterColour (! bypassed);
 
         repaint();
         return;

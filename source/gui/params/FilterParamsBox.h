@@ -26,7 +26,10 @@
 */
 class FilterParamsBox : public juce::Component,
                         public juce::QvParamsManager::AutomatableParamListener,
-                        public juce::QvParamsManager::NonAutomatableParamListener
+                        public juce::QvParamsManager::NonAutomatableParamListener,
+                        private FilterOnOffButton::Owner,
+                        private ChartAutoQToggle::Owner,
+                        private EqLockToggle::Owner
 {
 public:
     /** filterId: the filter of the channel (the passive section by its lo
@@ -68,7 +71,22 @@ private:
     bool isPassiveFilterOfChannel (int id) const noexcept;
     int pressId() const noexcept;
     int hoverId() const noexcept;
-    void installOnOffActions();
+    // The strip: its press opens a gesture on the bypass and publishes the
+    // pressed filter, its release closes the gesture, its click writes.
+    void onOffPressed() override;
+    void onOffEntered() override;
+    void onOffReleased() override;
+    void onOffClicked (bool engaged) override;
+
+    // The AUTO-Q toggle: the gesture opens on press and closes on release, before the click writes.
+    void autoQPressed() override;
+    void autoQEntered() override;
+    void autoQReleased() override;
+    void autoQClicked (bool on) override;
+
+    // The LOCK toggle: one click, one gesture around its single write.
+    void lockClicked (bool on) override;
+
     void buildAutoQToggle();
     void buildLockToggle();
     void buildPopUpButton();

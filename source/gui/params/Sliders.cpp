@@ -1,5 +1,6 @@
 #include "gui/params/Sliders.h"
 
+#include "gui/chart/GainLock.h"
 #include "gui/theme/Cvx_GUI.h"
 #include "parameters/ParameterTools.h"
 #include "qv_core/text/NumericTextEntry.h"
@@ -618,13 +619,9 @@ double ParamSlider::limitedByLock (double value, double from) const
     if (! lockLimitsSet)
         return value;
 
-    // Something other than this slider (undo, a snapshot, a preset, the host)
-    // may have put the gain outside its limits, which are only worked out
-    // again when the lock or the mode changes. Such a gain may move back
-    // towards its limits, but no press, drag, wheel step or entry of this
-    // slider takes it further out, and none pulls it over to a limit.
-    const auto start = (double) lockLimits.getStart(), end = (double) lockLimits.getEnd();
-    return juce::jlimit (juce::jmin (start, from), juce::jmax (end, from), value);
+    // The limits are only worked out again when the lock or the mode changes,
+    // so the gain may lie outside them: the chart's handle follows the same rule.
+    return gain_lock::limitMove (lockLimits, from, value);
 }
 
 void ParamSlider::snapToDiscreteValue()

@@ -1,7 +1,7 @@
 // The AUTO-Q and LOCK toggles: presses, releases and clicks in both
-// placements of the AUTO-Q toggle with the owner's actions installed as a
-// band read-out or a band box installs them, the gears' shift and alpha, and
-// the colours they draw in.
+// placements of the AUTO-Q toggle, told to an owner that acts as a band
+// read-out or a band box does, the gears' shift and alpha, and the colours
+// they draw in.
 
 #include "gui/chart/BandToggles.h"
 #include "gui/theme/Cvx_GUI.h"
@@ -20,21 +20,67 @@ using namespace ParamData;
 using toolkit2_test::leftButton;
 using toolkit2_test::mouseEvent;
 
-struct Toggles : ::testing::Test
+/** Does what a band read-out or band box does for its toggles (itself as source):
+    a press opens a gesture, the release closes it, the click writes the new
+    state when it differs from the stored one; the lock's click writes inside
+    a gesture of its own. Logs the release and the click. */
+struct ToggleOwner : juce::QvParamsManager::AutomatableParamListener,
+                     ChartAutoQToggle::Owner,
+                     EqLockToggle::Owner
 {
-    /** The actions a band read-out or band box installs on an AUTO-Q toggle (itself as source). */
-    void installAutoQ (ChartAutoQToggle& t, int id)
+    ToggleOwner (CalvexaParamsManager& m, int autoQParam)
+        : manager (m)
+        , autoQId (autoQParam)
     {
-        t.onMouseDownFunc = [this, id] { manager.beginParamGesture (&owner, id); };
-        t.onMouseUpFunc = [this, id] { manager.endParamGesture (&owner, id); };
-        t.onClick = [this, &t, id] {
-            log.push_back ("click");
-
-            if (t.getToggleState() != (manager.getParamValue (id) != 0.0f))
-                manager.setParamValue (&owner, id, t.getToggleState() ? 1.0f : 0.0f);
-        };
     }
 
+    void autoQPressed() override { manager.beginParamGesture (this, autoQId); }
+    void autoQEntered() override { ++entered; }
+
+    void autoQReleased() override
+    {
+        log.push_back ("up, depth " + std::to_string (manager.getGestureDepth (autoQId)));
+        manager.endParamGesture (this, autoQId);
+    }
+
+    void autoQClicked (bool on) override
+    {
+        log.push_back ("click");
+
+        if (on != (manager.getParamValue (autoQId) != 0.0f))
+            manager.setParamValue (this, autoQId, on ? 1.0f : 0.0f);
+    }
+
+    void lockClicked (bool on) override
+    {
+        if (on != (manager.getParamValue (idEq2Lock) != 0.0f))
+        {
+            manager.beginParamGesture (this, idEq2Lock);
+            manager.setParamValue (this, idEq2Lock, on ? 1.0f : 0.0f);
+            manager.endParamGesture (this, idEq2Lock);
+        }
+    }
+
+    /** The clicks only (the releases left out). */
+    std::vector<std::string> clicks() const
+    {
+        std::vector<std::string> found;
+
+        for (const auto& entry : log)
+            if (entry == "click")
+                found.push_back (entry);
+
+        return found;
+    }
+
+    CalvexaParamsManager& manager;
+    const int autoQId;
+    std::vector<std::string> log;
+    int entered = 0;
+};
+
+struct Toggles : ::testing::Test
+{
     void press (juce::Component& c, juce::Point<float> at) { c.mouseDown (mouseEvent (c, at, leftButton, at)); }
     void dragTo (juce::Component& c, juce::Point<float> at) { c.mouseDrag (mouseEvent (c, at, leftButton, { 12.0f, 9.0f })); }
     void release (juce::Component& c, juce::Point<float> at) { c.mouseUp (mouseEvent (c, at, {}, { 12.0f, 9.0f })); }
@@ -48,16 +94,14 @@ struct Toggles : ::testing::Test
     qv_test::TestPluginInstance instance;
     CalvexaParamsManager& manager = instance.manager();
     qv_test::GestureSpy spy { manager };
-    juce::QvParamsManager::AutomatableParamListener owner;
-    std::vector<std::string> log;
 };
 
 TEST_F (Toggles, ChartToggleClickWritesTheNewStateOnceInsideOneGesture)
 {
-    ChartAutoQToggle toggle (Cvx_GUI::filterEq2Colour);
+    ToggleOwner owner (manager, idEq2AutoQL);
+    ChartAutoQToggle toggle (owner, Cvx_GUI::filterEq2Colour);
     toggle.setBounds (0, 0, 25, 18);
     toggle.setInterceptsMouseClicks (false, false); // the chart forwards the events
-    installAutoQ (toggle, idEq2AutoQL);
 
     click (toggle);
     EXPECT_TRUE (toggle.getToggleState());
@@ -75,9 +119,9 @@ TEST_F (Toggles, AClickThatLeavesTheStoredStateWritesNothing)
 {
     // Auto-Q was switched on elsewhere while the toggle still shows off.
     manager.setParamValue (nullptr, idEq3AutoQL, 1.0f);
-    ChartAutoQToggle toggle (Cvx_GUI::filterEq3Colour);
+    ToggleOwner owner (manager, idEq3AutoQL);
+    ChartAutoQToggle toggle (owner, Cvx_GUI::filterEq3Colour);
     toggle.setBounds (0, 0, 25, 18);
-    installAutoQ (toggle, idEq3AutoQL);
 
     struct Recorder : juce::QvParamsManager::AutomatableParamListener
     {
@@ -88,16 +132,16 @@ TEST_F (Toggles, AClickThatLeavesTheStoredStateWritesNothing)
     manager.addParamListener (&recorder, idEq3AutoQL, juce::QvParamsManager::noInitialValue);
     click (toggle);
     EXPECT_EQ (recorder.writes, 0);
-    EXPECT_EQ (log.size(), 1u);
+    EXPECT_EQ (owner.clicks().size(), 1u);
     manager.removeParamListener (&recorder, idEq3AutoQL);
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
 
 TEST_F (Toggles, ChartToggleReleasedOutsideDoesNotSwitch)
 {
-    ChartAutoQToggle toggle (Cvx_GUI::filterEq1Colour);
+    ToggleOwner owner (manager, idEq1AutoQR);
+    ChartAutoQToggle toggle (owner, Cvx_GUI::filterEq1Colour);
     toggle.setBounds (0, 0, 25, 18);
-    installAutoQ (toggle, idEq1AutoQR);
 
     press (toggle, { 12.0f, 9.0f });
     EXPECT_EQ (toggle.getState(), juce::Button::buttonDown);
@@ -106,31 +150,25 @@ TEST_F (Toggles, ChartToggleReleasedOutsideDoesNotSwitch)
     EXPECT_EQ (toggle.getState(), juce::Button::buttonNormal);
     release (toggle, { 40.0f, 9.0f });
     EXPECT_FALSE (toggle.getToggleState());
-    EXPECT_TRUE (log.empty());
+    EXPECT_TRUE (owner.clicks().empty());
     EXPECT_FLOAT_EQ (manager.getParamValue (idEq1AutoQR), 0.0f);
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
 
 TEST_F (Toggles, BandBoxToggleClosesItsGestureBeforeTheClickWrites)
 {
-    AutoQToggle toggle (Cvx_GUI::filterEq4Colour);
+    ToggleOwner owner (manager, idEq4AutoQL);
+    AutoQToggle toggle (owner, Cvx_GUI::filterEq4Colour);
     toggle.setBounds (0, 0, 25, 18);
     toggle.setVisible (true);
-    installAutoQ (toggle, idEq4AutoQL);
-    toggle.onMouseUpFunc = [this] {
-        log.push_back ("up, depth " + std::to_string (manager.getGestureDepth (idEq4AutoQL)));
-        manager.endParamGesture (&owner, idEq4AutoQL);
-    };
 
-    int entered = 0;
-    toggle.onMouseEnterFunc = [&entered] { ++entered; };
     toggle.mouseEnter (mouseEvent (toggle, { 12.0f, 9.0f }));
-    EXPECT_EQ (entered, 1);
-    EXPECT_EQ (toggle.hoverAlpha, 1.0f);
+    EXPECT_EQ (owner.entered, 1);
+    EXPECT_EQ (toggle.getHoverAlpha(), 1.0f);
     EXPECT_FLOAT_EQ (toggle.gearAlpha (true, false), 0.5f);
 
     click (toggle);
-    EXPECT_EQ (log, (std::vector<std::string> { "up, depth 1", "click" }));
+    EXPECT_EQ (owner.log, (std::vector<std::string> { "up, depth 1", "click" }));
     EXPECT_TRUE (toggle.getToggleState());
     EXPECT_FLOAT_EQ (manager.getParamValue (idEq4AutoQL), 1.0f);
     EXPECT_EQ (toggle.gearShift(), 0.0f);
@@ -142,19 +180,10 @@ TEST_F (Toggles, BandBoxToggleClosesItsGestureBeforeTheClickWrites)
 
 TEST_F (Toggles, LockToggleWritesWithinItsOwnGesture)
 {
-    EqLockToggle lock (Cvx_GUI::filterEq2Colour);
+    ToggleOwner owner (manager, idEq2AutoQL);
+    EqLockToggle lock (owner, Cvx_GUI::filterEq2Colour);
     lock.setBounds (0, 0, 38, 18);
     lock.setVisible (true);
-    lock.onClick = [this, &lock] {
-        const auto on = lock.getToggleState();
-
-        if (on != (manager.getParamValue (idEq2Lock) != 0.0f))
-        {
-            manager.beginParamGesture (&owner, idEq2Lock);
-            manager.setParamValue (&owner, idEq2Lock, on ? 1.0f : 0.0f);
-            manager.endParamGesture (&owner, idEq2Lock);
-        }
-    };
 
     click (lock);
     EXPECT_FLOAT_EQ (manager.getParamValue (idEq2Lock), 1.0f);
@@ -168,8 +197,9 @@ TEST_F (Toggles, LockToggleWritesWithinItsOwnGesture)
 
 TEST_F (Toggles, TheyDrawInTheFilterColourOnlyWhileTheBandIsEngaged)
 {
-    ChartAutoQToggle gears (Cvx_GUI::filterEq3Colour);
-    EqLockToggle lock (Cvx_GUI::filterEq3Colour);
+    ToggleOwner owner (manager, idEq3AutoQL);
+    ChartAutoQToggle gears (owner, Cvx_GUI::filterEq3Colour);
+    EqLockToggle lock (owner, Cvx_GUI::filterEq3Colour);
     gears.setBounds (0, 0, 50, 36);
     lock.setBounds (0, 0, 76, 36);
     gears.setToggleState (true, juce::dontSendNotification);
@@ -179,7 +209,8 @@ TEST_F (Toggles, TheyDrawInTheFilterColourOnlyWhileTheBandIsEngaged)
     {
         for (bool engaged : { false, true })
         {
-            gears.useFilterColour = lock.useFilterColour = engaged;
+            gears.setUsesFilterColour (engaged);
+            lock.setUsesFilterColour (engaged);
             juce::Image image (juce::Image::ARGB, c->getWidth(), c->getHeight(), true);
             juce::Graphics g (image);
             c->paintEntireComponent (g, false);

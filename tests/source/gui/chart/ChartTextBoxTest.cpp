@@ -189,9 +189,9 @@ TEST_F (Eq2ReadOut, TheEngageButtonClicksOnlyWhenReleasedOnIt)
     std::vector<std::string> order;
     auto& engage = ReadOutAccess::engageButton (readOut);
     engage.setClickingTogglesState (true);
-    engage.onMouseDown = [&] { order.push_back ("down"); manager.beginParamGesture (nullptr, idEq2BypassL); };
-    engage.onClick = [&] { order.push_back ("click"); manager.setParamValue (nullptr, idEq2BypassL, engage.getToggleState() ? 0.0f : 1.0f); };
-    engage.onMouseUp = [&] { order.push_back ("up"); manager.endParamGesture (nullptr, idEq2BypassL); };
+    readOut.whenEngagePressed = [&] { order.push_back ("down"); manager.beginParamGesture (nullptr, idEq2BypassL); };
+    readOut.whenEngageClicked = [&] (bool engaged) { order.push_back ("click"); manager.setParamValue (nullptr, idEq2BypassL, engaged ? 0.0f : 1.0f); };
+    readOut.whenEngageReleased = [&] { order.push_back ("up"); manager.endParamGesture (nullptr, idEq2BypassL); };
 
     const juce::Point<float> on (210.0f, 110.0f), off (400.0f, 300.0f);
     engage.mouseDown (chartEvent (chart, on, on));

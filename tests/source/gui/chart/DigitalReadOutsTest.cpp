@@ -10,6 +10,8 @@
 #include "gui/chart/ChartPopUpFilterSettingsButton.h"
 #include "gui/chart/DigitalChartTextBoxes.h"
 
+#include <qv_test/MessageLoop.h>
+
 namespace
 {
 using namespace digital_handle_test;
@@ -325,6 +327,11 @@ TEST_F (ReadOuts, BandTypedEntry)
     static_cast<ParametricFilterHandle&> (*roundHandleOf (bandNode (parametricEq3))).setAllowedGainRange ({ -3.0f, 15.0f });
     checkTypedEntry (*this, eq3, { { idEq3GainL, "-8", true, -3.0f, "-3.0" } });
 
+    // A gain put below the limit from outside may move back, never further out
+    // and never over to the limit: the rule of the band's gain slider.
+    set (idEq3GainL, -6.0f);
+    checkTypedEntry (*this, eq3, { { idEq3GainL, "-8", true, -6.0f, "-6.0" }, { idEq3GainL, "-4", true, -4.0f, "-4.0" } });
+
     // EQ1 and EQ2 show whole hertz.
     auto& eq1 = readOutOf<ParametricChartTextBox> (bandNode (parametricEq1));
     checkTypedEntry (*this, eq1, { { idEq1FreqL, "100", true, 100.0f, "100 Hz" } });
@@ -335,12 +342,12 @@ TEST_F (ReadOuts, HpfOptionIconFollowsSlopeAndResonantMode)
     auto& r = readOutOf<HpfChartTextBox> (hpfNode());
     set (idHpfSlopeL, 1.0f);
     set (idHpfResonantEnableL, 0.0f);
-    EXPECT_EQ (ReadOutAccess::optionButton (r)->iconType, FilterIconType::highPassSteep);
+    EXPECT_EQ (ReadOutAccess::optionButton (r)->getIconType(), FilterIconType::highPassSteep);
     set (idHpfResonantEnableL, 1.0f);
-    EXPECT_EQ (ReadOutAccess::optionButton (r)->iconType, FilterIconType::highPassSteepResonantAlt);
+    EXPECT_EQ (ReadOutAccess::optionButton (r)->getIconType(), FilterIconType::highPassSteepResonantAlt);
     EXPECT_TRUE (r.getResonanceBox()->isResonantModeOn());
     set (idHpfSlopeL, 0.0f);
-    EXPECT_EQ (ReadOutAccess::optionButton (r)->iconType, FilterIconType::highPassGentleResonant);
+    EXPECT_EQ (ReadOutAccess::optionButton (r)->getIconType(), FilterIconType::highPassGentleResonant);
 }
 
 TEST_F (ReadOuts, BypassShownFromAnySourceWithoutWritingBack)
@@ -351,13 +358,13 @@ TEST_F (ReadOuts, BypassShownFromAnySourceWithoutWritingBack)
     set (idEq2BypassL, 0.4f);
     EXPECT_FALSE (r.showsBypassedBackground());
     EXPECT_TRUE (ReadOutAccess::engageButton (r).getToggleState());
-    EXPECT_TRUE (r.getAutoQToggle().useFilterColour);
+    EXPECT_TRUE (r.getAutoQToggle().usesFilterColour());
     EXPECT_FALSE (r.getValueBoxes()[0]->isGreyed());
 
     set (idEq2BypassL, 0.6f);
     EXPECT_TRUE (r.showsBypassedBackground());
     EXPECT_FALSE (ReadOutAccess::engageButton (r).getToggleState());
-    EXPECT_FALSE (r.getAutoQToggle().useFilterColour);
+    EXPECT_FALSE (r.getAutoQToggle().usesFilterColour());
     EXPECT_TRUE (r.getValueBoxes()[0]->isGreyed());
 
     for (auto& w : writes.writes)
@@ -419,14 +426,14 @@ TEST_F (ReadOuts, ShelfModeHidesTheBandwidthAndAutoQ)
 {
     auto& eq1 = readOutOf<ParametricChartTextBox> (bandNode (parametricEq1));
     auto& eq4 = readOutOf<ParametricChartTextBox> (bandNode (parametricEq4));
-    EXPECT_EQ (ReadOutAccess::optionButton (eq1)->iconType, FilterIconType::bell);
+    EXPECT_EQ (ReadOutAccess::optionButton (eq1)->getIconType(), FilterIconType::bell);
 
     set (idEq1ShelfEnableL, 1.0f);
     set (idEq4ShelfEnableL, 1.0f);
     EXPECT_FALSE (eq1.getBandwidthBox()->isVisible());
     EXPECT_FALSE (eq1.getAutoQToggle().isVisible());
-    EXPECT_EQ (ReadOutAccess::optionButton (eq1)->iconType, FilterIconType::lowShelf);
-    EXPECT_EQ (ReadOutAccess::optionButton (eq4)->iconType, FilterIconType::highShelf);
+    EXPECT_EQ (ReadOutAccess::optionButton (eq1)->getIconType(), FilterIconType::lowShelf);
+    EXPECT_EQ (ReadOutAccess::optionButton (eq4)->getIconType(), FilterIconType::highShelf);
 
     // A hidden toggle and box take no hover.
     showAt (eq1, { 300, 100 });
@@ -436,7 +443,7 @@ TEST_F (ReadOuts, ShelfModeHidesTheBandwidthAndAutoQ)
     set (idEq1ShelfEnableL, 0.0f);
     EXPECT_TRUE (eq1.getBandwidthBox()->isVisible());
     EXPECT_TRUE (eq1.getAutoQToggle().isVisible());
-    EXPECT_EQ (ReadOutAccess::optionButton (eq1)->iconType, FilterIconType::bell);
+    EXPECT_EQ (ReadOutAccess::optionButton (eq1)->getIconType(), FilterIconType::bell);
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
 
@@ -485,11 +492,11 @@ TEST_F (ReadOuts, FromTheAutoQToggleOntoTheGainBox)
     showAt (r, { 300, 100 });
 
     EXPECT_EQ (r.mouseEntered (centreOf (r, r.getAutoQToggle())), &r.getAutoQToggle());
-    EXPECT_FLOAT_EQ (r.getAutoQToggle().hoverAlpha, 1.0f);
+    EXPECT_FLOAT_EQ (r.getAutoQToggle().getHoverAlpha(), 1.0f);
     EXPECT_EQ ((int) manager.getNonAutomatableParamValue (naAutomatableParamId), idEq3AutoQL);
 
     EXPECT_EQ (r.mouseEntered (centreOf (r, *r.getValueBoxes()[1]) + juce::Point<int> (10, 0)), nullptr);
-    EXPECT_FLOAT_EQ (r.getAutoQToggle().hoverAlpha, 0.7f);
+    EXPECT_FLOAT_EQ (r.getAutoQToggle().getHoverAlpha(), 0.7f);
     EXPECT_EQ ((int) manager.getNonAutomatableParamValue (naAutomatableParamId), idEq3GainL);
     EXPECT_TRUE (HandleAccess::pointerPlace (h).lockFrequency);
     EXPECT_TRUE (HandleAccess::pointerPlace (h).overReadOut);
@@ -575,6 +582,39 @@ TEST_F (ReadOuts, TheOptionButtonOpensItsPanelThroughTheHandle)
     r.mouseEntered (button);
     EXPECT_FALSE (ReadOutAccess::optionPanel (r)->isVisible());
 }
+/** The read-outs with their option panels faded by the test's clock. */
+struct ReadOutsOnTestClock : ReadOuts
+{
+    qv_test::ScopedDefaultFrameClock defaultClock { clock };
+};
+
+TEST_F (ReadOutsOnTestClock, TheHpfPanelHiddenWithItsReadOutMidFadeStaysHidden)
+{
+    auto& node = hpfNode();
+    auto& r = readOutOf<HpfChartTextBox> (node);
+    auto& optionPanel = *ReadOutAccess::optionPanel (r);
+    showAt (r, { 200, 100 });
+    const auto button = centreOf (r, *ReadOutAccess::optionButton (r));
+
+    clickThroughHandle (*roundHandleOf (node), button, button);
+    clock.step (100); // half-way through the 200 ms fade-in
+    ASSERT_TRUE (optionPanel.isVisible());
+    ASSERT_NEAR (optionPanel.getAlpha(), 0.5f, 0.01f);
+
+    // The handle has faded its read-out out: the next hit test hides the panel.
+    r.setVisible (false);
+    r.mouseEntered (button);
+    EXPECT_FALSE (optionPanel.isVisible());
+
+    // No frame of the fade that was running carries on under the hidden panel.
+    clock.stepFrames (3, 100);
+    qv_test::runMessageLoopFor (250);
+    EXPECT_FALSE (optionPanel.isVisible());
+    EXPECT_FLOAT_EQ (optionPanel.getAlpha(), 0.0f);
+    EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
+    qv_test::expectAllGestureDepthsZero (manager);
+}
+
 TEST_F (ReadOuts, ReadOutButtonsClickedWithTheChartPanelsMouse)
 {
     set (idEq2BypassL, 0.0f);

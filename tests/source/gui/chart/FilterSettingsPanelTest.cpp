@@ -137,19 +137,19 @@ TEST_F (PanelRig, ChoosingARowWritesOnceInOneGestureAndFadesOut)
     manager.setParamValue (nullptr, idHpfSlopeL, 0.0f);
     manager.setParamValue (nullptr, idHpfResonantEnableL, 1.0f);
     open();
-    EXPECT_TRUE (p.items[0]->getToggleState()) << "slope 0: 12 dB/oct";
-    EXPECT_TRUE (p.items[3]->getToggleState()) << "resonant";
+    EXPECT_TRUE (p.getRow (0)->getToggleState()) << "slope 0: 12 dB/oct";
+    EXPECT_TRUE (p.getRow (3)->getToggleState()) << "resonant";
 
     SourceLog log (manager);
-    click (*p.items[1]);
+    click (*p.getRow (1));
 
     EXPECT_EQ (log.entries, (std::vector<std::string> { "begin 65", "set 65 = 1", "end 65" }));
     for (auto* source : log.sources)
         EXPECT_EQ (source, &p);
-    EXPECT_FALSE (p.items[0]->getToggleState());
-    EXPECT_TRUE (p.items[1]->getToggleState());
-    EXPECT_TRUE (p.items[3]->getToggleState()) << "the other pair is left alone";
-    EXPECT_FALSE (p.items[2]->getToggleState());
+    EXPECT_FALSE (p.getRow (0)->getToggleState());
+    EXPECT_TRUE (p.getRow (1)->getToggleState());
+    EXPECT_TRUE (p.getRow (3)->getToggleState()) << "the other pair is left alone";
+    EXPECT_FALSE (p.getRow (2)->getToggleState());
     EXPECT_TRUE (fadesOutIn200Ms());
 }
 
@@ -161,14 +161,14 @@ TEST_F (PanelRig, ReChoosingTheActiveRowWritesItAgainAndCloses)
     auto& p = make (filterEq4R, Cvx_GUI::filterEq4Colour);
     manager.setParamValue (nullptr, idEq4ShelfEnableR, 1.0f);
     open();
-    ASSERT_TRUE (p.items[1]->getToggleState());
+    ASSERT_TRUE (p.getRow (1)->getToggleState());
 
     SourceLog log (manager);
-    click (*p.items[1]);
+    click (*p.getRow (1));
 
     // The store drops an unchanged value, so only the gesture around it is seen.
     EXPECT_EQ (log.entries, (std::vector<std::string> { "begin 84", "end 84" }));
-    EXPECT_TRUE (p.items[1]->getToggleState());
+    EXPECT_TRUE (p.getRow (1)->getToggleState());
     EXPECT_TRUE (fadesOutIn200Ms());
 }
 
@@ -184,10 +184,10 @@ TEST_F (PanelRig, AnOutsideChangeWhileOpenMovesTheRowsAndNothingElse)
     manager.setParamValue (nullptr, idHpfResonantEnableL, 1.0f); // the unit
     clock.stepFrames (3, 100);
 
-    EXPECT_FALSE (p.items[0]->getToggleState());
-    EXPECT_TRUE (p.items[1]->getToggleState());
-    EXPECT_FALSE (p.items[2]->getToggleState());
-    EXPECT_TRUE (p.items[3]->getToggleState());
+    EXPECT_FALSE (p.getRow (0)->getToggleState());
+    EXPECT_TRUE (p.getRow (1)->getToggleState());
+    EXPECT_FALSE (p.getRow (2)->getToggleState());
+    EXPECT_TRUE (p.getRow (3)->getToggleState());
     EXPECT_EQ (log.entries, (std::vector<std::string> { "set 65 = 1", "set 67 = 1" })) << "the panel writes nothing back";
     EXPECT_TRUE (p.isVisible());
     EXPECT_FLOAT_EQ (p.getAlpha(), 1.0f);
@@ -216,14 +216,14 @@ TEST_F (PanelRig, EachPanelBindsItsRowsToItsOwnChannel)
         for (size_t i = 0; i < c.rowParams.size(); i += 2)
         {
             manager.setParamValue (nullptr, c.rowParams[i], 1.0f);
-            EXPECT_TRUE (p.items[(int) i + 1]->getToggleState());
+            EXPECT_TRUE (p.getRow ((int) i + 1)->getToggleState());
             manager.setParamValue (nullptr, c.rowParams[i], 0.0f);
-            EXPECT_TRUE (p.items[(int) i]->getToggleState());
+            EXPECT_TRUE (p.getRow ((int) i)->getToggleState());
 
             // The hint of a hovered row names its parameter.
-            p.items[(int) i]->hintFunction (true);
+            p.getRow ((int) i)->hintFunction (true);
             EXPECT_EQ ((int) manager.getNonAutomatableParamValue (naAutomatableParamId), c.rowParams[i]);
-            p.items[(int) i]->hintFunction (false);
+            p.getRow ((int) i)->hintFunction (false);
         }
     }
 }
@@ -238,12 +238,12 @@ TEST_F (PanelRig, LeavingThePanelClosesItMovingBetweenRowsDoesNot)
                                        &from, &from, juce::Time::getCurrentTime(), local, juce::Time::getCurrentTime(), 0, false));
     };
 
-    exitAt (*p.items[0], { 60.0f, 40.0f }); // onto row 1
-    exitAt (*p.items[3], { 0.0f, 127.0f }); // onto the panel's own bottom-left pixel
+    exitAt (*p.getRow (0), { 60.0f, 40.0f }); // onto row 1
+    exitAt (*p.getRow (3), { 0.0f, 127.0f }); // onto the panel's own bottom-left pixel
     clock.stepFrames (3, 100);
     EXPECT_FLOAT_EQ (p.getAlpha(), 1.0f);
 
-    exitAt (*p.items[3], { 60.0f, 128.0f }); // below the panel
+    exitAt (*p.getRow (3), { 60.0f, 128.0f }); // below the panel
     EXPECT_TRUE (fadesOutIn200Ms());
 }
 
@@ -283,10 +283,10 @@ TEST_F (PanelRig, TheBackgroundShowsTheMiddleOfAFiveRowGradient)
 {
     auto& hpf = make (filterHpfL);
     EXPECT_EQ (hpf.getHeight(), 128);
-    EXPECT_FLOAT_EQ (hpf.backgroundGradient.point1.y, -0.2f * 128.0f);
-    EXPECT_FLOAT_EQ (hpf.backgroundGradient.point2.y, 1.2f * 128.0f);
-    EXPECT_EQ (hpf.separatorPath.getBounds(), juce::Rectangle<float> (12.0f, 62.75f, 97.0f, 2.5f)) << "centred on the border of rows 1 and 2";
-    EXPECT_EQ (hpf.items[2]->getBounds(), juce::Rectangle<int> (0, 64, 121, 32));
+    EXPECT_FLOAT_EQ (hpf.getBackgroundGradient().point1.y, -0.2f * 128.0f);
+    EXPECT_FLOAT_EQ (hpf.getBackgroundGradient().point2.y, 1.2f * 128.0f);
+    EXPECT_EQ (hpf.getSeparatorPath().getBounds(), juce::Rectangle<float> (12.0f, 62.75f, 97.0f, 2.5f)) << "centred on the border of rows 1 and 2";
+    EXPECT_EQ (hpf.getRow (2)->getBounds(), juce::Rectangle<int> (0, 64, 121, 32));
 
     // Rendered: the half-pixel frame and the black bar over the rows.
     juce::Image image (juce::Image::ARGB, hpf.getWidth(), hpf.getHeight(), true);
@@ -299,9 +299,9 @@ TEST_F (PanelRig, TheBackgroundShowsTheMiddleOfAFiveRowGradient)
     EXPECT_GT (image.getPixelAt (0, 100).getBrightness(), image.getPixelAt (2, 100).getBrightness() + 0.05f) << "the grey frame";
 
     auto& eq = make (filterEq1L, Cvx_GUI::filterEq1Colour);
-    EXPECT_FLOAT_EQ (eq.backgroundGradient.point1.y, -0.6f * 64.0f);
-    EXPECT_FLOAT_EQ (eq.backgroundGradient.point2.y, 1.6f * 64.0f);
-    EXPECT_TRUE (eq.separatorPath.isEmpty());
+    EXPECT_FLOAT_EQ (eq.getBackgroundGradient().point1.y, -0.6f * 64.0f);
+    EXPECT_FLOAT_EQ (eq.getBackgroundGradient().point2.y, 1.6f * 64.0f);
+    EXPECT_TRUE (eq.getSeparatorPath().isEmpty());
 }
 
 //==============================================================================
@@ -316,7 +316,7 @@ struct ButtonRig : PanelRig
         chart.addChildComponent (readOut); // hides itself and takes no panel (it has none)
         readOut.setVisible (true);
         auto& p = make (filterHpfL);
-        button = std::make_unique<ChartPopUpFilterSettingsButton> (p);
+        button = std::make_unique<ChartPopUpFilterSettingsButton> (p, readOut);
         readOut.addAndMakeVisible (*button);
         button->setBounds (5, 25, 25, 18);
     }
@@ -378,8 +378,7 @@ TEST_F (ButtonRig, OnlyAReleaseOnTheButtonClicks)
 
 TEST_F (ButtonRig, BypassTurnsBothButtonsGrey)
 {
-    PopUpFilterSettingsButton band (*panel);
-    band.colour = Cvx_GUI::filterHpfColour;
+    PopUpFilterSettingsButton band (*panel, Cvx_GUI::filterHpfColour);
     band.setSize (30, 20);
     const auto triangleColour = [&band] {
         juce::Image image (juce::Image::ARGB, 30, 20, true);
@@ -393,11 +392,11 @@ TEST_F (ButtonRig, BypassTurnsBothButtonsGrey)
     };
 
     manager.setParamValue (nullptr, idHpfBypassL, 1.0f);
-    EXPECT_EQ (button->currentColour, Cvx_GUI::labelColour);
+    EXPECT_EQ (button->getIconColour(), Cvx_GUI::labelColour);
     EXPECT_TRUE (near (triangleColour(), Cvx_GUI::labelColour));
 
     manager.setParamValue (nullptr, idHpfBypassL, 0.0f);
-    EXPECT_EQ (button->currentColour, Cvx_GUI::filterHpfColour);
+    EXPECT_EQ (button->getIconColour(), Cvx_GUI::filterHpfColour);
     EXPECT_TRUE (near (triangleColour(), Cvx_GUI::filterHpfColour));
 }
 
@@ -408,9 +407,9 @@ TEST_F (ButtonRig, OnlyTheHighPassIconCarriesASlopeNumber)
     for (const auto& [type, label] : icons)
     {
         button->setFilterIcon (type);
-        EXPECT_EQ (button->iconLabel, juce::String (label));
-        EXPECT_FALSE (button->drawnIconPath.isEmpty());
-        EXPECT_TRUE (juce::Rectangle<float> (0.0f, 0.0f, 25.0f, 18.0f).contains (button->drawnIconPath.getBounds().reduced (1.5f)));
+        EXPECT_EQ (button->getIconLabel(), juce::String (label));
+        EXPECT_FALSE (button->getDrawnIconPath().isEmpty());
+        EXPECT_TRUE (juce::Rectangle<float> (0.0f, 0.0f, 25.0f, 18.0f).contains (button->getDrawnIconPath().getBounds().reduced (1.5f)));
     }
 }
 
@@ -419,8 +418,7 @@ TEST_F (ButtonRig, TheBandButtonOpensThePanelAndLooksPressedWhileAMenuIsOpen)
     if (! showWindow())
         GTEST_SKIP() << "no display";
 
-    PopUpFilterSettingsButton band (*panel);
-    band.colour = Cvx_GUI::filterHpfColour;
+    PopUpFilterSettingsButton band (*panel, Cvx_GUI::filterHpfColour);
     chart.addAndMakeVisible (band);
     band.setBounds (20, 250, 30, 20);
     manager.setParamValue (nullptr, idHpfBypassL, 0.0f);
@@ -450,7 +448,10 @@ TEST_F (PanelRig, EveryRowIconLiesInsideItsRow)
     {
         auto& p = make (type);
 
-        for (auto* row : p.items)
-            EXPECT_TRUE (row->getLocalBounds().toFloat().contains (row->iconPath.getBounds())) << row->getButtonText() << " of " << type;
+        for (int i = 0; i < p.getNumRows(); ++i)
+        {
+            const auto* row = p.getRow (i);
+            EXPECT_TRUE (row->getLocalBounds().toFloat().contains (row->getIconPath().getBounds())) << row->getButtonText() << " of " << type;
+        }
     }
 }

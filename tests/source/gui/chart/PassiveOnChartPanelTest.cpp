@@ -35,7 +35,7 @@ struct PassiveOnPanel : ::testing::Test
         set (idPulHiBoostBandwidthL, 0.0f);
         set (idPulLoCutL, 4.0f);
         set (idPulLoFreqL, 60.0f);
-        panel = std::make_unique<ChartPanel> (manager, makeChartPartNode, clock);
+        panel = std::make_unique<ChartPanel> (manager, ChartPanel::PartNodeFactory {}, clock); // the product's part nodes
         panel->getGraphRoot().setChartFrequencyRange_Impl ({ 6.0f, 50000.0f }, true);
         panel->setVisible (true);
         panel->setBounds (0, 0, width, height);

@@ -9,6 +9,7 @@
 #include <qv_test/GestureChecks.h>
 #include <qv_test/TestPluginInstance.h>
 
+#include <functional>
 #include <vector>
 
 /*
@@ -62,6 +63,15 @@ struct TestReadOut : ChartTextBox
         for (int i = 0; i < getValueBoxes().size(); ++i)
             getValueBoxes()[i]->setBounds (24, i * 24, 70, 24);
     }
+
+    /** What the engage button tells the read-out, as a test wants it handled. */
+    std::function<void()> whenEngagePressed = [] {};
+    std::function<void (bool)> whenEngageClicked = [] (bool) {};
+    std::function<void()> whenEngageReleased = [] {};
+
+    void engagePressed() override { whenEngagePressed(); }
+    void engageClicked (bool engaged) override { whenEngageClicked (engaged); }
+    void engageReleased() override { whenEngageReleased(); }
 
     // What a concrete read-out sets up for itself, open to the tests.
     using ChartTextBox::addOptionButton;

@@ -88,4 +88,102 @@ TEST_F (ChartAndPanel, hoveringABandOnTheChartLightsItsBox)
     EXPECT_FALSE (eq3.isHighlighted());
 }
 
+//==============================================================================
+/** EQ1 locked in mid/side with the mid gain at -12.0 and the side gain at
+    +3.0 dB, so the mid gain may rise to -1.5 dB; then the mid gain is set to
+    0.0 dB from outside (the host, undo, a snapshot), which leaves the limits
+    as they were. The mid gain has two controls, its handle on the chart and
+    its slider in the band controls. */
+struct LockedGainHeldOutside : ChartAndPanel
+{
+    static constexpr float heldDb = 0.0f;
+
+    LockedGainHeldOutside()
+    {
+        set (idEqMode, 1.0f);
+        set (idEq1BypassL, 0.0f);
+        set (idEq1GainL, -12.0f);
+        set (idEq1GainR, 3.0f);
+        set (idEq1Lock, 1.0f);
+        set (idEq1GainL, heldDb);
+    }
+
+    ParamSlider& gainSlider() { return *panel.getBox (0, 1)->getGainSlider(); }
+
+    juce::MouseEvent onChart (juce::Point<float> p, juce::ModifierKeys mods = {}, juce::Point<float> down = {})
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &chart,
+                                 &chart, juce::Time::getCurrentTime(), down, juce::Time::getCurrentTime(), 1, p != down);
+    }
+
+    /** Drags the mid gain's node down by the given pixels on the chart; the gain
+        written after the first pixel goes to `firstPixel`. */
+    void dragHandle (float pixelsDown, float& firstPixel)
+    {
+        const auto centre = chartHandleOf (chart.findPartNode (filterEq1L))->getNodeBounds().getCentre();
+        chart.mouseEnter (onChart (centre));
+        chart.mouseMove (onChart (centre));
+        ASSERT_EQ ((int) naValue (naMouseOverFilter), (int) filterEq1L);
+        chart.mouseDown (onChart (centre, leftButton, centre));
+        chart.mouseDrag (onChart (centre.translated (0.0f, pixelsDown < 0.0f ? -1.0f : 1.0f), leftButton, centre));
+        firstPixel = value (idEq1GainL);
+        chart.mouseDrag (onChart (centre.translated (0.0f, pixelsDown), leftButton, centre));
+        chart.mouseUp (onChart (centre.translated (0.0f, pixelsDown), {}, centre));
+        chart.mouseExit (onChart ({ -50.0f, -50.0f }));
+    }
+
+    /** Drags the mid gain's slider down by the given pixels, as dragHandle does. */
+    void dragSlider (float pixelsDown, float& firstPixel)
+    {
+        auto& s = gainSlider();
+        const juce::Point<float> centre (69.0f, 20.0f);
+        s.mouseDown (mouseEvent (s, centre, leftButton, centre));
+        s.mouseDrag (mouseEvent (s, centre.translated (0.0f, pixelsDown < 0.0f ? -1.0f : 1.0f), leftButton, centre));
+        firstPixel = value (idEq1GainL);
+        s.mouseDrag (mouseEvent (s, centre.translated (0.0f, pixelsDown), leftButton, centre));
+        s.mouseUp (mouseEvent (s, centre.translated (0.0f, pixelsDown), {}, centre));
+    }
+};
+
+struct HeldGainDrag
+{
+    const char* name;
+    float handlePixelsDown; ///< 379 px span the chart's 30 dB
+    float sliderPixelsDown; ///< the slider moves 0.1 dB a pixel
+    float endDb;
+};
+
+void PrintTo (const HeldGainDrag& c, std::ostream* os) { *os << c.name; }
+
+class LockedGainDraggedFromOutside : public LockedGainHeldOutside,
+                                     public ::testing::WithParamInterface<HeldGainDrag>
+{
+};
+
+TEST_P (LockedGainDraggedFromOutside, handleAndSliderAgreeWithoutAJump)
+{
+    const auto& c = GetParam();
+    ASSERT_EQ (gainSlider().getLockLimits(), juce::Range<float> (-15.0f, -1.5f));
+
+    float handleFirst = 0.0f, sliderFirst = 0.0f;
+    dragHandle (c.handlePixelsDown, handleFirst);
+    const auto byHandle = value (idEq1GainL);
+
+    set (idEq1GainL, heldDb);
+    dragSlider (c.sliderPixelsDown, sliderFirst);
+    const auto bySlider = value (idEq1GainL);
+
+    // One pixel moves the gain by less than a fifth of a dB, never to the -1.5 dB limit.
+    EXPECT_NEAR (handleFirst, heldDb, 0.2f);
+    EXPECT_NEAR (sliderFirst, heldDb, 0.2f);
+    EXPECT_FLOAT_EQ (byHandle, c.endDb);
+    EXPECT_FLOAT_EQ (bySlider, c.endDb);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    UpAndDown, LockedGainDraggedFromOutside,
+    ::testing::Values (HeldGainDrag { "further_out_is_held", -38.0f, -25.0f, LockedGainHeldOutside::heldDb }, // 3 dB up
+                       HeldGainDrag { "back_in_a_little", 13.0f, 10.0f, -1.0f },                              // about 1 dB down
+                       HeldGainDrag { "back_in_past_the_range", 400.0f, 300.0f, -15.0f }));
+
 } // namespace

@@ -12,25 +12,44 @@ namespace
 {
 using namespace params_test;
 
+/** Does with a strip what its band box does, the strip as source. */
+struct StripOwner : FilterOnOffButton::Owner
+{
+    StripOwner (ParamsFixture& f, int filter)
+        : fixture (f)
+        , filterId (filter)
+    {
+    }
+
+    void onOffPressed() override
+    {
+        fixture.manager.beginParamGesture (button, button->getBypassParam());
+        fixture.setNa (naMouseDragFilter, filterId);
+    }
+
+    void onOffEntered() override { fixture.setNa (naMouseOverFilter, filterId); }
+    void onOffReleased() override { fixture.manager.endParamGesture (button, button->getBypassParam()); }
+    void onOffClicked (bool engaged) override { fixture.manager.setParamValue (button, button->getBypassParam(), engaged ? 0.0f : 1.0f); }
+
+    ParamsFixture& fixture;
+    const int filterId;
+    FilterOnOffButton* button = nullptr;
+};
+
 struct OnOffButton : ParamsFixture
 {
-    /** A button with the hooks its band box installs. */
+    /** A button whose owner acts as its band box does. */
     std::unique_ptr<FilterOnOffButton> make (int filterId, juce::Colour colour = Cvx_GUI::filterEq2Colour)
     {
-        auto button = std::make_unique<FilterOnOffButton> (manager, filterId, colour);
-        auto* b = button.get();
-        const auto bypass = b->getBypassParam();
-        b->onClick = [this, b, bypass] { manager.setParamValue (b, bypass, b->getToggleState() ? 0.0f : 1.0f); };
-        b->onMouseDownFunc = [this, b, bypass, filterId] {
-            manager.beginParamGesture (b, bypass);
-            setNa (naMouseDragFilter, filterId);
-        };
-        b->onMouseEnterFunc = [this, filterId] { setNa (naMouseOverFilter, filterId); };
-        b->onMouseUpFunc = [this, b, bypass] { manager.endParamGesture (b, bypass); };
-        b->setBounds (0, 0, 138, 41);
-        b->setVisible (true); // a hidden button takes no clicks
+        auto& owner = *owners.emplace_back (std::make_unique<StripOwner> (*this, filterId));
+        auto button = std::make_unique<FilterOnOffButton> (owner, manager, filterId, colour);
+        owner.button = button.get();
+        button->setBounds (0, 0, 138, 41);
+        button->setVisible (true); // a hidden button takes no clicks
         return button;
     }
+
+    std::vector<std::unique_ptr<StripOwner>> owners;
 };
 
 TEST_F (OnOffButton, clickClosesTheGestureBeforeWritingTheFlippedState)

@@ -266,7 +266,7 @@ TEST_F (Box, autoQClickWritesAfterTheGestureCloses)
     set (idEq4BypassL, 0.0f);
     auto box = make (filterEq4L, 0);
     auto& toggle = *box->getAutoQToggle();
-    EXPECT_TRUE (toggle.useFilterColour);
+    EXPECT_TRUE (toggle.usesFilterColour());
     EventLog log (manager, { naMouseDragFilter });
 
     click (toggle);
@@ -278,7 +278,7 @@ TEST_F (Box, autoQClickWritesAfterTheGestureCloses)
     EXPECT_FALSE (toggle.getToggleState());
 
     set (idEq4BypassL, 1.0f);
-    EXPECT_FALSE (toggle.useFilterColour);
+    EXPECT_FALSE (toggle.usesFilterColour());
 
     set (idEq4ShelfEnableL, 1.0f); // a shelf: no bandwidth, no auto-Q
     EXPECT_FALSE (toggle.isVisible());

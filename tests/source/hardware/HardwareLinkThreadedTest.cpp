@@ -60,6 +60,45 @@ protected:
         }
     }
 };
+
+/** Another process that drives a unit: a device manager with a backend of
+    its own, which opens the first unit it finds exclusively and answers
+    nothing. */
+struct OtherProcess
+{
+    ~OtherProcess()
+    {
+        if (record != nullptr)
+            record->removeListener (&listener);
+
+        manager.reset();
+    }
+
+    /** Waits until it holds the first unit it finds. */
+    bool drive()
+    {
+        record = manager->waitForDevice();
+
+        if (record == nullptr)
+            return false;
+
+        record->addListener (&listener);
+        record->requestOpen();
+        return qv_test::runMessageLoopUntil ([this] { return listener.connects.load() == 1; });
+    }
+
+    void letGo() { record->requestClose(); }
+
+    hid_test::RecordingListener listener; // outlives the manager
+    std::unique_ptr<hid_test::TestHidManager> manager = std::make_unique<hid_test::TestHidManager> (
+        UnitUsbIds::productId, std::make_unique<qvhid::SimulatedHidBackend>(), UnitUsbIds::vendorId);
+    juce::HidDevice::Ptr record;
+};
+
+juce::var rememberedSerialOf (CalvexaPluginInstance& instance)
+{
+    return instance.getCalvexaParamsManager().getNonAutomatableParamValue (pd::naConnectedDevSn);
+}
 } // namespace
 
 //==============================================================================
@@ -634,15 +673,9 @@ TEST_F (HardwareLinkThreaded, aUnitDrivenByAnotherProcessShowsInUseAndIsNeverWri
     ASSERT_TRUE (waitForProbedUnits (1));
     juce::HidManager::TestAccess::setOpenRetryDelays (deviceManager(), 20, 100);
 
-    // Another process drives the unit: a manager with a backend of its own.
-    hid_test::RecordingListener otherProcess;
-    auto other = std::make_unique<hid_test::TestHidManager> (UnitUsbIds::productId, std::make_unique<qvhid::SimulatedHidBackend>(),
-                                                             UnitUsbIds::vendorId);
-    auto otherRecord = other->waitForDevice();
-    ASSERT_NE (otherRecord, nullptr);
-    otherRecord->addListener (&otherProcess);
-    otherRecord->requestOpen();
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return otherProcess.connects.load() == 1; }));
+    // Another process drives the unit, taken after this one probed it.
+    OtherProcess other;
+    ASSERT_TRUE (other.drive());
 
     instance.tryToConnectNow();
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return connectionList()[0].openFailure == qvhid::OpenResult::inUseElsewhere; }));
@@ -655,12 +688,89 @@ TEST_F (HardwareLinkThreaded, aUnitDrivenByAnotherProcessShowsInUseAndIsNeverWri
 
     // The other process lets go: the waiting claim gets the unit and pushes
     // the plug-in's state.
-    otherRecord->requestClose();
+    other.letGo();
     ASSERT_TRUE (waitForState (instance, CalvexaHidBridge::running));
     EXPECT_TRUE (isConnected (instance));
     EXPECT_EQ (connectionList()[0].openFailure, qvhid::OpenResult::opened);
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return unit->getSettingsFrame (0)[5] == 0x7F; }));
-
-    otherRecord->removeListener (&otherProcess);
-    other.reset();
 }
+
+//==============================================================================
+// A unit that another process drives before this one has probed it.
+
+struct DrivenElsewhereCase
+{
+    const char* name;
+    bool withAFreeUnit; // a second unit nobody drives
+};
+
+std::ostream& operator<< (std::ostream& os, const DrivenElsewhereCase& c) { return os << c.name; }
+
+class UnitDrivenElsewhere : public LinkFixture,
+                            public ::testing::WithParamInterface<DrivenElsewhereCase>
+{
+};
+
+TEST_P (UnitDrivenElsewhere, isListedInUseByTheProbeAndNeitherClaimedNorRememberedUntilLetGo)
+{
+    const auto withAFreeUnit = GetParam().withAFreeUnit;
+    auto driven = plugUnit (1017);
+    OtherProcess other;
+    ASSERT_TRUE (other.drive());
+    auto freeUnit = withAFreeUnit ? plugUnit (2222) : nullptr;
+
+    auto& instance = addInstance();
+    juce::HidManager::TestAccess::setOpenRetryDelays (deviceManager(), 20, 100);
+    CommandRecorder commands;
+    instance.addCommandListener (&commands);
+
+    auto drivenRow = [] { return rowWhere ([] (const Status& r) { return r.openFailure == qvhid::OpenResult::inUseElsewhere; }); };
+    auto rowOf = [] (int serial) { return rowWhere ([serial] (const Status& r) { return r.serialNumber == serial; }); };
+
+    // The probe alone finds it in use: nothing of this process claimed it.
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return drivenRow().unit != 0; }));
+    EXPECT_FALSE (drivenRow().serialNumber.has_value()) << "not read: the probe leaves it alone";
+    EXPECT_EQ (drivenRow().connectedBridge, nullptr);
+    EXPECT_FALSE (drivenRow().isClaimable());
+
+    if (withAFreeUnit)
+        ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return rowOf (2222).isClaimable(); }));
+
+    for (int tick = 0; tick < 3; ++tick)
+    {
+        instance.tryToConnectNow();
+        qv_test::runMessageLoopFor (100);
+    }
+
+    EXPECT_EQ (drivenRow().connectedBridge, nullptr) << "never claimed";
+    EXPECT_EQ (commands.count ("showDeviceSelector"), 0) << "a unit in use is nothing to choose";
+    EXPECT_TRUE (driven->takeOutputReports().empty()) << "nothing written to it";
+
+    if (withAFreeUnit)
+    {
+        ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isConnected (instance) && rememberedSerialOf (instance) == juce::var (2222); }))
+            << "the free unit is the only one to be had";
+        EXPECT_TRUE (instance.holdsUnit (rowOf (2222)));
+    }
+    else
+    {
+        EXPECT_FALSE (isConnected (instance));
+        EXPECT_EQ (rememberedSerialOf (instance), juce::var (0));
+    }
+
+    // The other process lets go: the unit is probed again and can be had.
+    other.letGo();
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return rowOf (1017).isClaimable(); }, 5000));
+    EXPECT_EQ (rowOf (1017).openFailure, qvhid::OpenResult::opened);
+
+    auto& taker = withAFreeUnit ? addInstance() : instance;
+    ASSERT_TRUE (connect (taker));
+    EXPECT_TRUE (taker.holdsUnit (rowOf (1017)));
+    EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return rememberedSerialOf (taker) == juce::var (1017); }));
+    instance.removeCommandListener (&commands);
+}
+
+INSTANTIATE_TEST_SUITE_P (HardwareLinkThreaded, UnitDrivenElsewhere,
+                          ::testing::Values (DrivenElsewhereCase { "alone", false },
+                                             DrivenElsewhereCase { "besideAFreeUnit", true }),
+                          [] (const auto& info) { return std::string (info.param.name); });

@@ -346,8 +346,10 @@ TEST_F (HardwareLinkThreaded, anInstanceConnectsToTheRowItIsGivenAndTellsItsOwnR
 
     // Moving to the other unit frees the one held.
     ASSERT_TRUE (first.connectToUnit (rowOf (1017)));
+    ASSERT_TRUE (waitForState (first, CalvexaHidBridge::running));
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isConnected (first) && first.holdsUnit (rowOf (1017)); }));
-    EXPECT_EQ (first.getCalvexaParamsManager().getNonAutomatableParamValue (pd::naConnectedDevSn), juce::var (1017));
+    EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return first.getCalvexaParamsManager().getNonAutomatableParamValue (pd::naConnectedDevSn) == juce::var (1017); }))
+        << "remembered once connected";
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return rowOf (2024).isClaimable(); }));
 
     // Disconnected, it gives the unit up and does not take it back on its ticks.
@@ -597,33 +599,16 @@ TEST_F (HardwareLinkThreaded, aUnitLostRightAfterItWasClaimedStartsAutoConnectAg
     auto& instance = addInstance();
     ASSERT_TRUE (waitForProbedUnits (1));
 
-    // The instance remembers the claimed unit's serial number once it holds
-    // the claim. The unit is unplugged right then, and the HID thread tells
-    // the new bridge while the instance has not finished its step.
-    struct UnplugWhenRemembered : juce::QvParamsManager::NonAutomatableParamListener
-    {
-        void nonAutomatableParamValueChanged (int, juce::var value) override
-        {
-            if ((int) value != 1017 || unplugged)
-                return;
-
-            unplugged = true;
-            qvhid::SimulatedHidBus::getInstance().unplug (unit);
-
-            for (int i = 0; i < 3000 && deviceManager().getNumDevices() > 0; ++i)
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-
-        std::shared_ptr<qvhid::SimulatedUnit> unit;
-        bool unplugged = false;
-    } unplugger;
-
-    unplugger.unit = unit;
-    auto& params = instance.getCalvexaParamsManager();
-    params.addNonAutomatableParamListener (&unplugger, pd::naConnectedDevSn, juce::QvParamsManager::noInitialValue);
+    // The unit is unplugged right after the claim, before the message thread
+    // has run anything else: the HID thread tells the new bridge while the
+    // instance has just finished its step.
     instance.tryToConnectNow();
-    params.removeNonAutomatableParamListener (&unplugger, pd::naConnectedDevSn);
-    ASSERT_TRUE (unplugger.unplugged);
+    ASSERT_NE (instance.getBridge(), nullptr);
+    qvhid::SimulatedHidBus::getInstance().unplug (unit);
+
+    for (int i = 0; i < 3000 && deviceManager().getNumDevices() > 0; ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
     ASSERT_EQ (deviceManager().getNumDevices(), 0);
 
     qv_test::drainMessageQueue();
@@ -773,4 +758,81 @@ TEST_P (UnitDrivenElsewhere, isListedInUseByTheProbeAndNeitherClaimedNorRemember
 INSTANTIATE_TEST_SUITE_P (HardwareLinkThreaded, UnitDrivenElsewhere,
                           ::testing::Values (DrivenElsewhereCase { "alone", false },
                                              DrivenElsewhereCase { "besideAFreeUnit", true }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+// The serial number of a unit is remembered once the unit opened for the
+// instance, never for a claim that waits or a choice not yet connected.
+
+struct RememberCase
+{
+    const char* name;
+    bool chosenInTheSelector;   // else claimed as the only free unit
+    bool heldByAnotherInstance; // else its opens fail
+};
+
+std::ostream& operator<< (std::ostream& os, const RememberCase& c) { return os << c.name; }
+
+class RememberedSerial : public LinkFixture,
+                         public ::testing::WithParamInterface<RememberCase>
+{
+};
+
+TEST_P (RememberedSerial, isWrittenOnlyOnceTheWantedUnitOpens)
+{
+    const auto& c = GetParam();
+    auto wanted = plugUnit (1017);
+    auto distraction = c.chosenInTheSelector ? plugUnit (2222) : nullptr;
+    auto& instance = addInstance();
+    auto* holder = c.heldByAnotherInstance ? &addInstance() : nullptr;
+    ASSERT_TRUE (waitForProbedUnits (c.chosenInTheSelector ? 2 : 1));
+    juce::HidManager::TestAccess::setOpenRetryDelays (deviceManager(), 20, 100);
+
+    auto rowOf = [] (int serial) { return rowWhere ([serial] (const Status& r) { return r.serialNumber == serial; }); };
+
+    if (holder != nullptr)
+    {
+        ASSERT_TRUE (holder->connectToUnit (rowOf (1017)));
+        ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isConnected (*holder); }));
+    }
+    else
+    {
+        wanted->setFailingOpens (-1);
+    }
+
+    if (c.chosenInTheSelector)
+        ASSERT_TRUE (instance.connectToUnit (rowOf (1017)));
+    else
+        instance.tryToConnectNow();
+
+    // The unit cannot be had for a while; the instance's own timer runs.
+    if (holder == nullptr)
+    {
+        ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return rowOf (1017).openFailure == qvhid::OpenResult::failed; }));
+        EXPECT_TRUE (instance.holdsUnit (rowOf (1017))) << "claimed, waiting for its open";
+    }
+
+    qv_test::runMessageLoopFor (400);
+    EXPECT_FALSE (isConnected (instance));
+    EXPECT_EQ (rememberedSerialOf (instance), juce::var (0)) << "never connected";
+    EXPECT_EQ (instance.getWantedSerialNumber(), c.chosenInTheSelector ? 1017 : 0) << "the choice stands";
+
+    if (distraction != nullptr)
+        EXPECT_TRUE (rowOf (2222).isClaimable()) << "no other unit taken instead";
+
+    // The unit becomes available: the instance connects to it and remembers it.
+    if (holder != nullptr)
+        holder->disconnectUnit();
+    else
+        wanted->setFailingOpens (0);
+
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isConnected (instance) && instance.holdsUnit (rowOf (1017)); }, 5000));
+    EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return rememberedSerialOf (instance) == juce::var (1017); }));
+    EXPECT_EQ (instance.getWantedSerialNumber(), 1017);
+}
+
+INSTANTIATE_TEST_SUITE_P (HardwareLinkThreaded, RememberedSerial,
+                          ::testing::Values (RememberCase { "onlyFreeUnitWhoseOpensFail", false, false },
+                                             RememberCase { "chosenUnitWhoseOpensFail", true, false },
+                                             RememberCase { "chosenUnitHeldByAnotherInstance", true, true }),
                           [] (const auto& info) { return std::string (info.param.name); });

@@ -758,7 +758,7 @@ TEST_P (UnitDrivenElsewhere, isListedInUseByTheProbeAndNeitherClaimedNorRemember
 INSTANTIATE_TEST_SUITE_P (HardwareLinkThreaded, UnitDrivenElsewhere,
                           ::testing::Values (DrivenElsewhereCase { "alone", false },
                                              DrivenElsewhereCase { "besideAFreeUnit", true }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 //==============================================================================
 // The serial number of a unit is remembered once the unit opened for the
@@ -835,4 +835,4 @@ INSTANTIATE_TEST_SUITE_P (HardwareLinkThreaded, RememberedSerial,
                           ::testing::Values (RememberCase { "onlyFreeUnitWhoseOpensFail", false, false },
                                              RememberCase { "chosenUnitWhoseOpensFail", true, false },
                                              RememberCase { "chosenUnitHeldByAnotherInstance", true, true }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });

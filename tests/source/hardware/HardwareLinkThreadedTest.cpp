@@ -719,7 +719,9 @@ TEST_P (UnitDrivenElsewhere, isListedInUseByTheProbeAndNeitherClaimedNorRemember
     EXPECT_FALSE (drivenRow().isClaimable());
 
     if (withAFreeUnit)
+    {
         ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return rowOf (2222).isClaimable(); }));
+    }
 
     for (int tick = 0; tick < 3; ++tick)
     {
@@ -801,9 +803,13 @@ TEST_P (RememberedSerial, isWrittenOnlyOnceTheWantedUnitOpens)
     }
 
     if (c.chosenInTheSelector)
+    {
         ASSERT_TRUE (instance.connectToUnit (rowOf (1017)));
+    }
     else
+    {
         instance.tryToConnectNow();
+    }
 
     // The unit cannot be had for a while; the instance's own timer runs.
     if (holder == nullptr)
@@ -818,7 +824,9 @@ TEST_P (RememberedSerial, isWrittenOnlyOnceTheWantedUnitOpens)
     EXPECT_EQ (instance.getWantedSerialNumber(), c.chosenInTheSelector ? 1017 : 0) << "the choice stands";
 
     if (distraction != nullptr)
+    {
         EXPECT_TRUE (rowOf (2222).isClaimable()) << "no other unit taken instead";
+    }
 
     // The unit becomes available: the instance connects to it and remembers it.
     if (holder != nullptr)

@@ -38,11 +38,15 @@ using InputReportCallback = void (*) (void* context, DeviceRef device, const std
     exclusively: the device is then locked for that process, and an exclusive
     open by any other process fails with inUseElsewhere until it is closed.
     A shared open (to read a report, writing nothing) neither takes nor
-    respects the lock. */
+    respects the lock. A shared open if unlocked takes no lock either, but
+    fails with inUseElsewhere while another process holds the device
+    exclusively: it tells whether the device is free without keeping anyone
+    from taking it. */
 enum class Access
 {
     shared,
-    exclusive
+    exclusive,
+    sharedIfUnlocked
 };
 
 /** What an attempt to open a device came to. */

@@ -438,6 +438,14 @@ OpenResult HidrawBackend::openDevice (DeviceRef ref, Access mode)
         device->locked = lock == HidrawNodeAccess::LockResult::locked;
     }
 
+    // Only tested, not taken: the device is read, and whoever drives it
+    // locks it meanwhile. A lock this backend holds is its own.
+    if (mode == Access::sharedIfUnlocked && ! device->locked && access->isNodeLockedElsewhere (device->fd))
+    {
+        closeFd (*device);
+        return OpenResult::inUseElsewhere;
+    }
+
     return OpenResult::opened;
 }
 

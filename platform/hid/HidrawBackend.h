@@ -28,6 +28,7 @@ namespace qvhid
       unusable then is refused from then on without opening its node again).
     - An exclusive open locks the node with flock(2), so that one process at a
       time drives a unit; a node that cannot be locked at all is used unlocked.
+      A shared open if unlocked only tests the lock and keeps none.
     - runLoopSlice() waits in one poll() over every open device's descriptor,
       the monitor's descriptor and a wake-up descriptor, and handles every
       descriptor that is ready, starting one further along each time so that

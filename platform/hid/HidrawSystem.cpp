@@ -181,6 +181,21 @@ HidrawNodeAccess::LockResult HidrawNodeAccess::lockNode (int fd)
     }
 }
 
+bool HidrawNodeAccess::isNodeLockedElsewhere (int fd)
+{
+    for (;;)
+    {
+        if (::flock (fd, LOCK_SH | LOCK_NB) == 0)
+        {
+            ::flock (fd, LOCK_UN);
+            return false;
+        }
+
+        if (errno != EINTR)
+            return errno == EWOULDBLOCK;
+    }
+}
+
 std::optional<std::vector<std::uint8_t>> HidrawNodeAccess::readReportDescriptor (int fd)
 {
     int size = 0;

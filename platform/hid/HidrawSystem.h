@@ -118,6 +118,15 @@ public:
         in this process or another, and ends when the descriptor is closed. */
     virtual LockResult lockNode (int fd);
 
+    /** Whether another open of the node holds its lock, keeping no lock
+        through this descriptor: flock(2) with LOCK_SH | LOCK_NB, released at
+        once. A shared lock conflicts only with an exclusive one, so two
+        processes testing the node at the same moment do not see each other
+        as its driver. False also when the lock cannot be used on the node.
+        The descriptor must not hold the node's lock itself (a shared lock
+        would replace it). */
+    virtual bool isNodeLockedElsewhere (int fd);
+
     /** The report descriptor, through the HIDIOCGRDESCSIZE and HIDIOCGRDESC
         ioctls; empty when they fail. */
     virtual std::optional<std::vector<std::uint8_t>> readReportDescriptor (int fd);

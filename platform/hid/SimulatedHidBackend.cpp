@@ -256,16 +256,14 @@ OpenResult SimulatedHidBackend::openDevice (DeviceRef ref, Access access)
         return device.failingOpenResult;
     }
 
-    if (access == Access::exclusive)
+    if (access != Access::shared && device.lockHolder != nullptr && device.lockHolder != this)
     {
-        if (device.lockHolder != nullptr && device.lockHolder != this)
-        {
-            releaseLocked (*k);
-            return OpenResult::inUseElsewhere;
-        }
-
-        device.lockHolder = this;
+        releaseLocked (*k);
+        return OpenResult::inUseElsewhere;
     }
+
+    if (access == Access::exclusive)
+        device.lockHolder = this;
 
     if (! k->open)
     {

@@ -22,9 +22,10 @@ class SimulatedHidBackend;
     wrong lengths can be tried), read back the output reports the host sent,
     make opens fail and declare any report sizes. Each SimulatedHidBackend
     stands for one process: a device opened exclusively through one backend
-    is locked for it, and an exclusive open through any other backend fails
-    with OpenResult::inUseElsewhere until the first one closes it. All public functions may be
-    called from any thread; the device's state is guarded by the bus's lock.
+    is locked for it, and an exclusive open or a shared open if unlocked
+    through any other backend fails with OpenResult::inUseElsewhere until the
+    first one closes it. All public functions may be called from any thread;
+    the device's state is guarded by the bus's lock.
 */
 class SimulatedHidDevice
 {

@@ -50,6 +50,7 @@ CalvexaPluginInstance::~CalvexaPluginInstance()
 
     stopTimer();
     timerRestart.cancelPendingUpdate();
+    connectionNotice.cancelPendingUpdate();
     CalvexaHidManager::release (deviceManager);
     deviceManager = nullptr;
     removeCommandListener (manager);
@@ -411,7 +412,7 @@ void CalvexaPluginInstance::tryToConnectNow (qvhid::DeviceRef chosenUnit)
     }
 
     auto candidate = makeBridge();
-    const auto remembered = (juce::int64) manager->getNonAutomatableParamValue (ParamData::naConnectedDevSn);
+    const auto wanted = getWantedSerialNumber();
 
     // A previous bridge that still waits for its unit gives it up first.
     if (bridge != nullptr)
@@ -423,19 +424,18 @@ void CalvexaPluginInstance::tryToConnectNow (qvhid::DeviceRef chosenUnit)
     stopTimer();
     timerRestart.cancelPendingUpdate();
 
-    const auto result = deviceManager->claimUnit (*candidate, remembered, chosenUnit);
+    const auto result = deviceManager->claimUnit (*candidate, wanted, chosenUnit);
 
     if (result.claimed)
     {
-        bridge = std::move (candidate); // the timer is restarted by the bridge when its unit is lost or released
-
-        if (remembered != result.claimedSerialNumber)
-            manager->setNonAutomatableParamValue (nullptr, ParamData::naConnectedDevSn, result.claimedSerialNumber);
-
+        // The timer is restarted by the bridge when its unit is lost or
+        // released; the serial number is remembered when the unit opens.
+        bridge = std::move (candidate);
+        serialNumberOfClaim = result.claimedSerialNumber;
         return;
     }
 
-    if (result.shouldShowDeviceSelector && remembered == 0 && chosenUnit == 0)
+    if (result.shouldShowDeviceSelector && wanted == 0 && chosenUnit == 0)
         sendCommand (std::make_unique<juce::QvCommand> (Ids::qvCalvexa::showDeviceSelector));
 
     startAutoConnectTimer();
@@ -453,8 +453,10 @@ bool CalvexaPluginInstance::connectToUnit (const CalvexaHidManager::ConnectionSt
     if (! row.serialNumber.has_value())
         return false;
 
+    // The choice is kept here, not remembered: a unit that never opens for
+    // this instance must not be the one a saved session names.
     manager->setNonAutomatableParamValue (nullptr, ParamData::naShouldBeConnected, true);
-    manager->setNonAutomatableParamValue (nullptr, ParamData::naConnectedDevSn, (juce::int64) *row.serialNumber);
+    chosenSerialNumber = *row.serialNumber;
 
     // Leaving the unit this instance holds lets the chosen one be claimed.
     if (manager->getNonAutomatableParamValue (ParamData::naIsConnected) == juce::var (true))
@@ -470,12 +472,37 @@ bool CalvexaPluginInstance::connectToUnit (const CalvexaHidManager::ConnectionSt
 void CalvexaPluginInstance::disconnectUnit()
 {
     manager->setNonAutomatableParamValue (nullptr, ParamData::naShouldBeConnected, false);
+    chosenSerialNumber.reset();
     releaseBridge();
     startAutoConnectTimer();
 }
 
+juce::int64 CalvexaPluginInstance::getWantedSerialNumber() const
+{
+    if (chosenSerialNumber.has_value())
+        return *chosenSerialNumber;
+
+    return (juce::int64) manager->getNonAutomatableParamValue (ParamData::naConnectedDevSn);
+}
+
+void CalvexaPluginInstance::rememberConnectedUnit()
+{
+    if (bridge == nullptr || ! bridge->hasBeenConnected() || ! serialNumberOfClaim.has_value())
+        return;
+
+    chosenSerialNumber.reset();
+
+    if ((juce::int64) manager->getNonAutomatableParamValue (ParamData::naConnectedDevSn) != *serialNumberOfClaim)
+        manager->setNonAutomatableParamValue (nullptr, ParamData::naConnectedDevSn, *serialNumberOfClaim);
+}
+
 void CalvexaPluginInstance::unitConnectionChanged (bool connected)
 {
+    // Posted first, so that the serial number is remembered on the message
+    // thread before "IS CONNECTED" turns true there.
+    if (connected)
+        connectionNotice.triggerAsyncUpdate();
+
     connectionHandOff.setValue (connected);
 
     if (connected)
@@ -500,6 +527,7 @@ void CalvexaPluginInstance::releaseBridge()
         deviceManager->disconnect (bridge.get());
 
     bridge.reset();
+    serialNumberOfClaim.reset();
 }
 
 void CalvexaPluginInstance::bridgeBeginLoadingPreset()

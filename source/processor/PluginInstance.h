@@ -9,6 +9,7 @@
 #include "qv_core/commands/CommandManager.h"
 #include "qv_core/plugin/QvPluginInstance.h"
 #include <functional>
+#include <optional>
 
 class CalvexaAudioProcessorEditor;
 
@@ -183,15 +184,23 @@ public:
 
     /** Message thread: connects this instance to the unit of a row of the
         connection list (the device selector's CONNECT). From now on the
-        instance wants a connection and remembers the unit's serial number; it
-        gives up the unit it holds and claims the chosen one at once, or when
-        that unit is free. A row whose serial number is not known yet is
-        refused: false, and nothing changes. */
+        instance wants a connection to that unit's serial number; it gives up
+        the unit it holds and claims the chosen one at once, or when that unit
+        is free. The serial number is remembered ("CONNECTED DEV SN") once the
+        unit has been opened for this instance, not before. A row whose
+        serial number is not known yet is refused: false, and nothing
+        changes. */
     bool connectToUnit (const CalvexaHidManager::ConnectionStatus& row);
 
     /** Message thread: gives up the unit this instance holds and stops
-        reconnecting (the device selector's DISCONNECT). */
+        reconnecting (the device selector's DISCONNECT). A unit chosen and not
+        connected yet is no longer wanted. */
     void disconnectUnit();
+
+    /** Message thread: the serial number auto-connect looks for: the one
+        chosen with connectToUnit until the instance has connected, else the
+        remembered one; 0 for none. */
+    juce::int64 getWantedSerialNumber() const;
 
     /** Message thread: whether this instance holds the unit of that row. */
     bool holdsUnit (const CalvexaHidManager::ConnectionStatus& row) const noexcept { return bridge != nullptr && row.isHeldBy (*bridge); }
@@ -209,10 +218,13 @@ public:
 
     /** Message thread: the auto-connect step, at once. The auto-connect timer
         runs it every 1000 ms; connectToUnit runs it with the unit the user
-        chose. Does nothing while "SHOULD BE CONNECTED" is false;
-        otherwise tries to claim the chosen unit, or else the remembered one,
-        for a new bridge, and remembers the claimed unit's serial number. The
-        timer stops once a unit is claimed. */
+        chose. Does nothing while "SHOULD BE CONNECTED" is false; otherwise
+        tries to claim the chosen unit, or else the wanted one
+        (getWantedSerialNumber), for a new bridge. The timer stops once a unit
+        is claimed. The claimed unit's serial number is remembered when the
+        unit has been opened for the bridge: a claim that waits for a unit
+        (another program drives it, or it cannot be opened) remembers
+        nothing. */
     void tryToConnectNow (qvhid::DeviceRef chosenUnit = 0);
 
     /** Message thread: (re)starts the 1000 ms auto-connect timer. */
@@ -237,6 +249,21 @@ private:
 
     /** A "showDeviceSelector" that arrived while no editor existed. */
     std::unique_ptr<juce::QvCommand> parkedCommand;
+
+    /** Message thread: remembers the serial number of the unit the current
+        bridge has connected to, if it has. */
+    void rememberConnectedUnit();
+
+    /** Brings the news that a bridge's unit was opened to the message thread,
+        where the unit's serial number is remembered. */
+    struct ConnectionNotice : juce::AsyncUpdater
+    {
+        explicit ConnectionNotice (CalvexaPluginInstance& o)
+            : owner (o) {}
+        ~ConnectionNotice() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override { owner.rememberConnectedUnit(); } // message thread
+        CalvexaPluginInstance& owner;
+    };
 
     /** Restarts the auto-connect timer on the message thread when the unit is
         lost on the HID thread. */
@@ -280,10 +307,13 @@ private:
     juce::Array<juce::AudioProcessorEditor*> editors;
     CalvexaHidManager* deviceManager = nullptr;
     std::unique_ptr<CalvexaHidBridge> bridge;
+    std::optional<int> serialNumberOfClaim;        // of the unit the current bridge claimed; message thread
+    std::optional<juce::int64> chosenSerialNumber; // chosen with connectToUnit, until connected; message thread
     juce::ThreadBarierNonAutomatableParameter connectionHandOff;
     juce::ThreadBarierNonAutomatableParameter readinessHandOff;
     CalvexaAudioPath audioPath { *manager };
     TimerRestart timerRestart { *this };
+    ConnectionNotice connectionNotice { *this };
     HostStateCalls hostState { *manager, [this] (const SavedSettings& settings) { restoreHostState (settings); } };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CalvexaPluginInstance)

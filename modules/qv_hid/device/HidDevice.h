@@ -68,12 +68,17 @@ public:
 
     /** Requests an open or a close; returns the previous state (any thread).
         A device that drives the unit is opened exclusively (locked for this
-        process); one that only reads a report may be opened shared. */
+        process); one that only reads a report may be opened shared, or
+        shared if unlocked to leave a device that another process drives
+        alone. */
     int requestOpen (qvhid::Access access = qvhid::Access::exclusive) noexcept
     {
-        exclusiveAccess.store (access == qvhid::Access::exclusive);
+        requestedAccess.store (access);
         return state.exchange (openRequested);
     }
+
+    /** How the requested open opens the device (any thread). */
+    qvhid::Access getRequestedAccess() const noexcept { return requestedAccess.load(); }
 
     int requestClose() noexcept { return state.exchange (closeRequested); }
 
@@ -137,7 +142,7 @@ private:
     const qvhid::DeviceRef deviceRef;
     HidDevStruct io; // HID thread only
     std::atomic<int> state { idle };
-    std::atomic<bool> exclusiveAccess { true };
+    std::atomic<qvhid::Access> requestedAccess { qvhid::Access::exclusive };
     Array<Listener*> listeners; // guarded by lock
     static constexpr int64 noSerialNumber = std::numeric_limits<int64>::min();
     std::atomic<int64> serialNumber { noSerialNumber };

@@ -209,8 +209,7 @@ void HidManager::openDevice (HidDevice& device)
     if (! device.isOpenAttemptDue (Time::getMillisecondCounter()))
         return;
 
-    const auto access = device.exclusiveAccess.load() ? qvhid::Access::exclusive : qvhid::Access::shared;
-    const auto result = backend.openDevice (ref, access);
+    const auto result = backend.openDevice (ref, device.getRequestedAccess());
 
     if (result != qvhid::OpenResult::opened)
     {

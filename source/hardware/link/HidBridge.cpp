@@ -282,6 +282,10 @@ void CalvexaHidBridge::hidConnectionCallback (bool connected)
     // A newly opened unit always starts with the connect sequence, whatever a
     // preset load or recall left in the word while no unit was there.
     protocol.store (makeWord (waitMainFrame, recallDone));
+
+    if (connected)
+        beenConnected.store (true);
+
     owner.unitConnectionChanged (connected);
 }
 

@@ -134,6 +134,11 @@ public:
         is on its way. Returns how many. */
     int collectPendingFromUnit() { return unitValueCollector->collectNow(); }
 
+    /** Any thread: true once a unit has been opened for this bridge, also
+        when it was lost again since. A bridge serves one claim, so this tells
+        whether that claim ever came to a connection. */
+    bool hasBeenConnected() const noexcept { return beenConnected.load(); }
+
     /** Any thread. */
     int getState() const noexcept { return protocol.load() & stateMask; }
     int getRecallStep() const noexcept { return stepOf (protocol.load()); }
@@ -209,6 +214,7 @@ private:
     // step: the HID thread moves on only with a compare-and-exchange from the
     // word it acted on, so a request made meanwhile is never overwritten.
     std::atomic<int> protocol { makeWord (waitMainFrame, recallDone) };
+    std::atomic<bool> beenConnected { false };
 
     // HID thread only.
     std::array<char, HidFrame::size> connectMainFrame {};

@@ -218,11 +218,13 @@ void CalvexaHidManager::checkSerialNumbers()
             continue;
 
         // Listening before the open is requested, so no frame is missed. The
-        // probe only reads, so it opens the unit shared: a unit another process
-        // drives still tells its serial number.
+        // probe only reads, so it takes no lock, but it tests it: a unit that
+        // another process drives is refused as in use elsewhere, stays held by
+        // the probe (so no instance claims it) and is tried again, with the
+        // back-off of a failing open, until that process lets it go.
         device.addListener (entry->probe.get());
         entry->probing = true;
-        device.requestOpen (qvhid::Access::shared);
+        device.requestOpen (qvhid::Access::sharedIfUnlocked);
     }
 }
 

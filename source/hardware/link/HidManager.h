@@ -18,7 +18,10 @@ class CalvexaHidBridge;
     attached unit, with the bridge that holds it), reads each new unit's serial
     number by opening it once and taking bytes 1-2 of its first main frame,
     tells connection-list listeners when the list changes, and lets instances
-    claim and release units.
+    claim and release units. The serial probe tests the unit's lock without
+    taking it: a unit that another process drives is listed as in use
+    elsewhere, with its serial number unknown, and is claimed by nobody until
+    that process lets it go and a later try reads it.
 
     The hardware link is one stack, each layer using only those below it:
     platform/hid (the backends: hidraw and the simulated unit),
@@ -109,7 +112,8 @@ public:
 
     /** Any thread: starts the serial probe of every idle unit whose serial
         number is unknown. Each probe runs on its own, so a unit that cannot
-        be opened does not hold up the others. */
+        be opened, or that another process drives, does not hold up the
+        others; it is tried again with the back-off of a failing open. */
     void checkSerialNumbers();
 
     /** What one auto-connect attempt did. */

@@ -308,7 +308,7 @@ TEST_F (HidManagerThreaded, theReasonAnOpenFailsIsKeptWhileItIsRetriedAndCleared
 TEST_F (HidManagerThreaded, aDeviceDrivenByAnotherProcessIsNeverOpenedOrWrittenUntilItIsFreed)
 {
     // Two managers, each with its own backend, stand for two processes.
-    RecordingListener otherListener, reader; // outlive the other manager
+    RecordingListener otherListener, reader, prober; // outlive the other manager
     auto other = std::make_unique<TestHidManager> (productId);
     juce::HidManager::TestAccess::setOpenRetryDelays (*manager, 5, 20);
     SimulatedHidBus::getInstance().plug (device);
@@ -346,14 +346,32 @@ TEST_F (HidManagerThreaded, aDeviceDrivenByAnotherProcessIsNeverOpenedOrWrittenU
     ASSERT_TRUE (waitFor ([&] { return listener.connects.load() == 1; }));
     EXPECT_EQ (record->getOpenFailure(), qvhid::OpenResult::opened);
 
-    // A reader that writes nothing (a serial probe) opens it shared all the same.
+    // A reader that writes nothing opens it shared all the same.
     otherRecord->removeListener (&otherListener);
     otherRecord->addListener (&reader);
     otherRecord->requestOpen (qvhid::Access::shared);
     ASSERT_TRUE (waitFor ([&] { return reader.connects.load() == 1; }));
     EXPECT_EQ (otherRecord->getOpenFailure(), qvhid::OpenResult::opened);
 
+    otherRecord->requestClose();
+    ASSERT_TRUE (waitFor ([&] { return otherRecord->getState() == HidDevice::idle; }));
     otherRecord->removeListener (&reader);
+
+    // A reader that leaves a driven device alone (a serial probe) waits like a
+    // driver, and opens it once the driver let go, without locking it.
+    juce::HidManager::TestAccess::setOpenRetryDelays (*other, 5, 20);
+    otherRecord->addListener (&prober);
+    otherRecord->requestOpen (qvhid::Access::sharedIfUnlocked);
+    ASSERT_TRUE (waitFor ([&] { return otherRecord->getOpenFailure() == qvhid::OpenResult::inUseElsewhere; }));
+    EXPECT_EQ (prober.connects.load(), 0);
+
+    record->requestClose();
+    ASSERT_TRUE (waitFor ([&] { return prober.connects.load() == 1; }));
+    EXPECT_FALSE (device->isLocked());
+    record->requestOpen();
+    ASSERT_TRUE (waitFor ([&] { return listener.connects.load() == 2; })) << "the prober holds no lock";
+
+    otherRecord->removeListener (&prober);
     other.reset();
     record->removeListener (&listener);
 }

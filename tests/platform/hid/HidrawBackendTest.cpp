@@ -7,6 +7,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -451,11 +452,23 @@ TEST_F (HidrawBackendTest, anExclusiveOpenLocksTheNodeAgainstAnotherProcessUntil
     EXPECT_EQ (other.openDevice (otherRef, qvhid::Access::exclusive), qvhid::OpenResult::inUseElsewhere);
     std::uint8_t answer[64] = {};
     EXPECT_FALSE (other.setOutputReport (otherRef, 0, answer, 64)) << "refused an exclusive open, it is closed";
+    EXPECT_EQ (other.openDevice (otherRef, qvhid::Access::sharedIfUnlocked), qvhid::OpenResult::inUseElsewhere)
+        << "a lock test sees the driver before anything is read";
 
     backend->closeDevice (ref);
     EXPECT_EQ (other.openDevice (otherRef, qvhid::Access::exclusive), qvhid::OpenResult::opened);
     EXPECT_EQ (backend->openDevice (ref, qvhid::Access::exclusive), qvhid::OpenResult::inUseElsewhere);
     EXPECT_EQ (backend->openDevice (ref, qvhid::Access::shared), qvhid::OpenResult::opened);
+
+    // The driver's own lock test leaves its lock in place.
+    EXPECT_EQ (other.openDevice (otherRef, qvhid::Access::sharedIfUnlocked), qvhid::OpenResult::opened) << "its own lock";
+    EXPECT_EQ (backend->openDevice (ref, qvhid::Access::sharedIfUnlocked), qvhid::OpenResult::inUseElsewhere);
+    EXPECT_EQ (backend->openDevice (ref, qvhid::Access::exclusive), qvhid::OpenResult::inUseElsewhere) << "still held";
+
+    // Let go, the device passes the lock test, which keeps no lock.
+    other.closeDevice (otherRef);
+    EXPECT_EQ (backend->openDevice (ref, qvhid::Access::sharedIfUnlocked), qvhid::OpenResult::opened);
+    EXPECT_EQ (other.openDevice (otherRef, qvhid::Access::exclusive), qvhid::OpenResult::opened) << "the test took no lock";
 }
 
 TEST (HidrawNodeAccess, theNodeLockHoldsAgainstEveryOtherOpenAlsoInAnotherProcess)
@@ -474,6 +487,7 @@ TEST (HidrawNodeAccess, theNodeLockHoldsAgainstEveryOtherOpenAlsoInAnotherProces
     EXPECT_EQ (access.lockNode (first), Lock::locked);
     EXPECT_EQ (access.lockNode (first), Lock::locked) << "taken again through the same open";
     EXPECT_EQ (access.lockNode (second), Lock::heldElsewhere);
+    EXPECT_TRUE (access.isNodeLockedElsewhere (second));
 
     // A child process tries it through its own open (only system calls run
     // between fork and _exit).
@@ -493,6 +507,18 @@ TEST (HidrawNodeAccess, theNodeLockHoldsAgainstEveryOtherOpenAlsoInAnotherProces
     EXPECT_EQ (WEXITSTATUS (status), (int) Lock::heldElsewhere);
 
     access.closeNode (first);
+    EXPECT_FALSE (access.isNodeLockedElsewhere (second)) << "let go";
+
+    // Another lock test holds a shared lock for a moment: that is no driver.
+    const auto tester = access.openNode (path);
+    ASSERT_EQ (::flock (tester, LOCK_SH | LOCK_NB), 0);
+    EXPECT_FALSE (access.isNodeLockedElsewhere (second));
+    access.closeNode (tester);
+
+    const auto driver = access.openNode (path);
+    EXPECT_EQ (access.lockNode (driver), Lock::locked) << "the tests kept no lock";
+    access.closeNode (driver);
+
     EXPECT_EQ (access.lockNode (second), Lock::locked) << "closing released it";
     access.closeNode (second);
     fs::remove (path);

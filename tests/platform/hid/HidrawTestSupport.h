@@ -76,19 +76,11 @@ public:
 
     LockResult lockNode (int fd) override
     {
-        std::string devNode;
+        const auto name = lockFileOf (fd);
 
-        {
-            std::lock_guard<std::mutex> lock (mutex);
-            auto node = nodeOfFd.find (fd);
+        if (name.empty())
+            return LockResult::unavailable;
 
-            if (node == nodeOfFd.end())
-                return LockResult::unavailable;
-
-            devNode = node->second;
-        }
-
-        const auto name = lockFolder->path + "/" + devNode.substr (devNode.find_last_of ('/') + 1);
         const auto lockFd = ::open (name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
 
         if (lockFd < 0)
@@ -105,6 +97,23 @@ public:
         std::lock_guard<std::mutex> lock (mutex);
         lockFds[fd] = lockFd;
         return result;
+    }
+
+    bool isNodeLockedElsewhere (int fd) override
+    {
+        const auto name = lockFileOf (fd);
+
+        if (name.empty())
+            return false;
+
+        const auto lockFd = ::open (name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+
+        if (lockFd < 0)
+            return false;
+
+        const auto held = HidrawNodeAccess::isNodeLockedElsewhere (lockFd);
+        ::close (lockFd);
+        return held;
     }
 
     void addNode (const std::string& devNode, std::vector<std::uint8_t> descriptor)
@@ -245,6 +254,18 @@ public:
     std::atomic<int> reads { 0 }, opens { 0 }, refusedOpens { 0 };
 
 private:
+    /** The lock file standing for the node opened as `fd`, or empty. */
+    std::string lockFileOf (int fd)
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        auto node = nodeOfFd.find (fd);
+
+        if (node == nodeOfFd.end())
+            return {};
+
+        return lockFolder->path + "/" + node->second.substr (node->second.find_last_of ('/') + 1);
+    }
+
     struct LockFolder
     {
         LockFolder()

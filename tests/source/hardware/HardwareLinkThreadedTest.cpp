@@ -60,6 +60,45 @@ protected:
         }
     }
 };
+
+/** Another process that drives a unit: a device manager with a backend of
+    its own, which opens the first unit it finds exclusively and answers
+    nothing. */
+struct OtherProcess
+{
+    ~OtherProcess()
+    {
+        if (record != nullptr)
+            record->removeListener (&listener);
+
+        manager.reset();
+    }
+
+    /** Waits until it holds the first unit it finds. */
+    bool drive()
+    {
+        record = manager->waitForDevice();
+
+        if (record == nullptr)
+            return false;
+
+        record->addListener (&listener);
+        record->requestOpen();
+        return qv_test::runMessageLoopUntil ([this] { return listener.connects.load() == 1; });
+    }
+
+    void letGo() { record->requestClose(); }
+
+    hid_test::RecordingListener listener; // outlives the manager
+    std::unique_ptr<hid_test::TestHidManager> manager = std::make_unique<hid_test::TestHidManager> (
+        UnitUsbIds::productId, std::make_unique<qvhid::SimulatedHidBackend>(), UnitUsbIds::vendorId);
+    juce::HidDevice::Ptr record;
+};
+
+juce::var rememberedSerialOf (CalvexaPluginInstance& instance)
+{
+    return instance.getCalvexaParamsManager().getNonAutomatableParamValue (pd::naConnectedDevSn);
+}
 } // namespace
 
 //==============================================================================
@@ -307,8 +346,10 @@ TEST_F (HardwareLinkThreaded, anInstanceConnectsToTheRowItIsGivenAndTellsItsOwnR
 
     // Moving to the other unit frees the one held.
     ASSERT_TRUE (first.connectToUnit (rowOf (1017)));
+    ASSERT_TRUE (waitForState (first, CalvexaHidBridge::running));
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isConnected (first) && first.holdsUnit (rowOf (1017)); }));
-    EXPECT_EQ (first.getCalvexaParamsManager().getNonAutomatableParamValue (pd::naConnectedDevSn), juce::var (1017));
+    EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return first.getCalvexaParamsManager().getNonAutomatableParamValue (pd::naConnectedDevSn) == juce::var (1017); }))
+        << "remembered once connected";
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return rowOf (2024).isClaimable(); }));
 
     // Disconnected, it gives the unit up and does not take it back on its ticks.
@@ -558,33 +599,16 @@ TEST_F (HardwareLinkThreaded, aUnitLostRightAfterItWasClaimedStartsAutoConnectAg
     auto& instance = addInstance();
     ASSERT_TRUE (waitForProbedUnits (1));
 
-    // The instance remembers the claimed unit's serial number once it holds
-    // the claim. The unit is unplugged right then, and the HID thread tells
-    // the new bridge while the instance has not finished its step.
-    struct UnplugWhenRemembered : juce::QvParamsManager::NonAutomatableParamListener
-    {
-        void nonAutomatableParamValueChanged (int, juce::var value) override
-        {
-            if ((int) value != 1017 || unplugged)
-                return;
-
-            unplugged = true;
-            qvhid::SimulatedHidBus::getInstance().unplug (unit);
-
-            for (int i = 0; i < 3000 && deviceManager().getNumDevices() > 0; ++i)
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-
-        std::shared_ptr<qvhid::SimulatedUnit> unit;
-        bool unplugged = false;
-    } unplugger;
-
-    unplugger.unit = unit;
-    auto& params = instance.getCalvexaParamsManager();
-    params.addNonAutomatableParamListener (&unplugger, pd::naConnectedDevSn, juce::QvParamsManager::noInitialValue);
+    // The unit is unplugged right after the claim, before the message thread
+    // has run anything else: the HID thread tells the new bridge while the
+    // instance has just finished its step.
     instance.tryToConnectNow();
-    params.removeNonAutomatableParamListener (&unplugger, pd::naConnectedDevSn);
-    ASSERT_TRUE (unplugger.unplugged);
+    ASSERT_NE (instance.getBridge(), nullptr);
+    qvhid::SimulatedHidBus::getInstance().unplug (unit);
+
+    for (int i = 0; i < 3000 && deviceManager().getNumDevices() > 0; ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
     ASSERT_EQ (deviceManager().getNumDevices(), 0);
 
     qv_test::drainMessageQueue();
@@ -634,15 +658,9 @@ TEST_F (HardwareLinkThreaded, aUnitDrivenByAnotherProcessShowsInUseAndIsNeverWri
     ASSERT_TRUE (waitForProbedUnits (1));
     juce::HidManager::TestAccess::setOpenRetryDelays (deviceManager(), 20, 100);
 
-    // Another process drives the unit: a manager with a backend of its own.
-    hid_test::RecordingListener otherProcess;
-    auto other = std::make_unique<hid_test::TestHidManager> (UnitUsbIds::productId, std::make_unique<qvhid::SimulatedHidBackend>(),
-                                                             UnitUsbIds::vendorId);
-    auto otherRecord = other->waitForDevice();
-    ASSERT_NE (otherRecord, nullptr);
-    otherRecord->addListener (&otherProcess);
-    otherRecord->requestOpen();
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return otherProcess.connects.load() == 1; }));
+    // Another process drives the unit, taken after this one probed it.
+    OtherProcess other;
+    ASSERT_TRUE (other.drive());
 
     instance.tryToConnectNow();
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return connectionList()[0].openFailure == qvhid::OpenResult::inUseElsewhere; }));
@@ -655,12 +673,174 @@ TEST_F (HardwareLinkThreaded, aUnitDrivenByAnotherProcessShowsInUseAndIsNeverWri
 
     // The other process lets go: the waiting claim gets the unit and pushes
     // the plug-in's state.
-    otherRecord->requestClose();
+    other.letGo();
     ASSERT_TRUE (waitForState (instance, CalvexaHidBridge::running));
     EXPECT_TRUE (isConnected (instance));
     EXPECT_EQ (connectionList()[0].openFailure, qvhid::OpenResult::opened);
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return unit->getSettingsFrame (0)[5] == 0x7F; }));
-
-    otherRecord->removeListener (&otherProcess);
-    other.reset();
 }
+
+//==============================================================================
+// A unit that another process drives before this one has probed it.
+
+struct DrivenElsewhereCase
+{
+    const char* name;
+    bool withAFreeUnit; // a second unit nobody drives
+};
+
+std::ostream& operator<< (std::ostream& os, const DrivenElsewhereCase& c) { return os << c.name; }
+
+class UnitDrivenElsewhere : public LinkFixture,
+                            public ::testing::WithParamInterface<DrivenElsewhereCase>
+{
+};
+
+TEST_P (UnitDrivenElsewhere, isListedInUseByTheProbeAndNeitherClaimedNorRememberedUntilLetGo)
+{
+    const auto withAFreeUnit = GetParam().withAFreeUnit;
+    auto driven = plugUnit (1017);
+    OtherProcess other;
+    ASSERT_TRUE (other.drive());
+    auto freeUnit = withAFreeUnit ? plugUnit (2222) : nullptr;
+
+    auto& instance = addInstance();
+    juce::HidManager::TestAccess::setOpenRetryDelays (deviceManager(), 20, 100);
+    CommandRecorder commands;
+    instance.addCommandListener (&commands);
+
+    auto drivenRow = [] { return rowWhere ([] (const Status& r) { return r.openFailure == qvhid::OpenResult::inUseElsewhere; }); };
+    auto rowOf = [] (int serial) { return rowWhere ([serial] (const Status& r) { return r.serialNumber == serial; }); };
+
+    // The probe alone finds it in use: nothing of this process claimed it.
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return drivenRow().unit != 0; }));
+    EXPECT_FALSE (drivenRow().serialNumber.has_value()) << "not read: the probe leaves it alone";
+    EXPECT_EQ (drivenRow().connectedBridge, nullptr);
+    EXPECT_FALSE (drivenRow().isClaimable());
+
+    if (withAFreeUnit)
+    {
+        ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return rowOf (2222).isClaimable(); }));
+    }
+
+    for (int tick = 0; tick < 3; ++tick)
+    {
+        instance.tryToConnectNow();
+        qv_test::runMessageLoopFor (100);
+    }
+
+    EXPECT_EQ (drivenRow().connectedBridge, nullptr) << "never claimed";
+    EXPECT_EQ (commands.count ("showDeviceSelector"), 0) << "a unit in use is nothing to choose";
+    EXPECT_TRUE (driven->takeOutputReports().empty()) << "nothing written to it";
+
+    if (withAFreeUnit)
+    {
+        ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isConnected (instance) && rememberedSerialOf (instance) == juce::var (2222); }))
+            << "the free unit is the only one to be had";
+        EXPECT_TRUE (instance.holdsUnit (rowOf (2222)));
+    }
+    else
+    {
+        EXPECT_FALSE (isConnected (instance));
+        EXPECT_EQ (rememberedSerialOf (instance), juce::var (0));
+    }
+
+    // The other process lets go: the unit is probed again and can be had.
+    other.letGo();
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return rowOf (1017).isClaimable(); }, 5000));
+    EXPECT_EQ (rowOf (1017).openFailure, qvhid::OpenResult::opened);
+
+    auto& taker = withAFreeUnit ? addInstance() : instance;
+    ASSERT_TRUE (connect (taker));
+    EXPECT_TRUE (taker.holdsUnit (rowOf (1017)));
+    EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return rememberedSerialOf (taker) == juce::var (1017); }));
+    instance.removeCommandListener (&commands);
+}
+
+INSTANTIATE_TEST_SUITE_P (HardwareLinkThreaded, UnitDrivenElsewhere,
+                          ::testing::Values (DrivenElsewhereCase { "alone", false },
+                                             DrivenElsewhereCase { "besideAFreeUnit", true }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+//==============================================================================
+// The serial number of a unit is remembered once the unit opened for the
+// instance, never for a claim that waits or a choice not yet connected.
+
+struct RememberCase
+{
+    const char* name;
+    bool chosenInTheSelector;   // else claimed as the only free unit
+    bool heldByAnotherInstance; // else its opens fail
+};
+
+std::ostream& operator<< (std::ostream& os, const RememberCase& c) { return os << c.name; }
+
+class RememberedSerial : public LinkFixture,
+                         public ::testing::WithParamInterface<RememberCase>
+{
+};
+
+TEST_P (RememberedSerial, isWrittenOnlyOnceTheWantedUnitOpens)
+{
+    const auto& c = GetParam();
+    auto wanted = plugUnit (1017);
+    auto distraction = c.chosenInTheSelector ? plugUnit (2222) : nullptr;
+    auto& instance = addInstance();
+    auto* holder = c.heldByAnotherInstance ? &addInstance() : nullptr;
+    ASSERT_TRUE (waitForProbedUnits (c.chosenInTheSelector ? 2 : 1));
+    juce::HidManager::TestAccess::setOpenRetryDelays (deviceManager(), 20, 100);
+
+    auto rowOf = [] (int serial) { return rowWhere ([serial] (const Status& r) { return r.serialNumber == serial; }); };
+
+    if (holder != nullptr)
+    {
+        ASSERT_TRUE (holder->connectToUnit (rowOf (1017)));
+        ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isConnected (*holder); }));
+    }
+    else
+    {
+        wanted->setFailingOpens (-1);
+    }
+
+    if (c.chosenInTheSelector)
+    {
+        ASSERT_TRUE (instance.connectToUnit (rowOf (1017)));
+    }
+    else
+    {
+        instance.tryToConnectNow();
+    }
+
+    // The unit cannot be had for a while; the instance's own timer runs.
+    if (holder == nullptr)
+    {
+        ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return rowOf (1017).openFailure == qvhid::OpenResult::failed; }));
+        EXPECT_TRUE (instance.holdsUnit (rowOf (1017))) << "claimed, waiting for its open";
+    }
+
+    qv_test::runMessageLoopFor (400);
+    EXPECT_FALSE (isConnected (instance));
+    EXPECT_EQ (rememberedSerialOf (instance), juce::var (0)) << "never connected";
+    EXPECT_EQ (instance.getWantedSerialNumber(), c.chosenInTheSelector ? 1017 : 0) << "the choice stands";
+
+    if (distraction != nullptr)
+    {
+        EXPECT_TRUE (rowOf (2222).isClaimable()) << "no other unit taken instead";
+    }
+
+    // The unit becomes available: the instance connects to it and remembers it.
+    if (holder != nullptr)
+        holder->disconnectUnit();
+    else
+        wanted->setFailingOpens (0);
+
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isConnected (instance) && instance.holdsUnit (rowOf (1017)); }, 5000));
+    EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return rememberedSerialOf (instance) == juce::var (1017); }));
+    EXPECT_EQ (instance.getWantedSerialNumber(), 1017);
+}
+
+INSTANTIATE_TEST_SUITE_P (HardwareLinkThreaded, RememberedSerial,
+                          ::testing::Values (RememberCase { "onlyFreeUnitWhoseOpensFail", false, false },
+                                             RememberCase { "chosenUnitWhoseOpensFail", true, false },
+                                             RememberCase { "chosenUnitHeldByAnotherInstance", true, true }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });

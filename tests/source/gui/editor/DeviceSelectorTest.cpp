@@ -305,7 +305,8 @@ TEST_F (DeviceSelectorTest, connectWhileConnectedReleasesTheCurrentUnitAndClaims
     clickWithMouse (*rows[1].button);
 
     EXPECT_EQ (valueOf (ParamData::naShouldBeConnected), juce::var (true));
-    EXPECT_TRUE (valueOf (ParamData::naConnectedDevSn).equalsWithSameType (juce::var ((juce::int64) 77)));
+    EXPECT_EQ (instance->getWantedSerialNumber(), 77);
+    EXPECT_EQ ((int) valueOf (ParamData::naConnectedDevSn), 0) << "remembered only once the unit opens";
     EXPECT_EQ (instance->getBridge(), nullptr);
     EXPECT_TRUE (instance->isAutoConnectTimerRunning());
     EXPECT_EQ (bar->getDeviceSelector().getPopupMenu()->getNumItems(), 0);
@@ -574,7 +575,7 @@ TEST_F (DeviceSelectorWithSimulatedUnit, connectingToAnotherUnitGivesUpTheOneHel
 
     clickRowOf (9, "CONNECT");
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isConnected() && instance->holdsUnit (rowWithSerial (9)); }, 5000));
-    EXPECT_EQ ((int) valueOf (ParamData::naConnectedDevSn), 9);
+    EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return (int) valueOf (ParamData::naConnectedDevSn) == 9; }, 3000)) << "remembered once connected";
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return rowWithSerial (5).isClaimable(); }, 3000)) << "the unit held before is free again";
     EXPECT_FALSE (instance->holdsUnit (rowWithSerial (5)));
     expectGesturesSettled();

@@ -11,26 +11,133 @@ juce::String make (Command cmd, int id, float value)
     return juce::String ((int) cmd) + "|" + juce::String (id) + "|" + valueText;
 }
 
-void apply (const juce::String& message, juce::QvParamsManager& manager,
-            juce::QvParamsManager::AutomatableParamListener* source)
+std::optional<Fields> read (const juce::String& message)
 {
     const auto fields = juce::StringArray::fromTokens (message, "|", "\"");
 
     if (fields.size() < 3)
+        return std::nullopt;
+
+    return Fields { fields[0].getIntValue(), fields[1].getIntValue(), fields[2].getFloatValue() };
+}
+
+void apply (const juce::String& message, juce::QvParamsManager& manager,
+            juce::QvParamsManager::AutomatableParamListener* source)
+{
+    const auto fields = read (message);
+
+    if (! fields)
         return;
 
-    const auto cmd = fields[0].getIntValue();
-    const auto id = fields[1].getIntValue();
-    const auto value = fields[2].getFloatValue();
-
-    switch (cmd)
+    switch (fields->cmd)
     {
-    case set: manager.setParamValue (source, id, value); break;
-    case beginGesture: manager.beginParamGesture (source, id); break;
-    case endGesture: manager.endParamGesture (source, id); break;
+    case set: manager.setParamValue (source, fields->id, fields->value); break;
+    case beginGesture: manager.beginParamGesture (source, fields->id); break;
+    case endGesture: manager.endParamGesture (source, fields->id); break;
     default: break;
     }
 }
+}
+
+//==============================================================================
+LinkRelay::LinkRelay (juce::ActionBroadcaster& b, juce::QvParamsManager& m,
+                      juce::QvParamsManager::AutomatableParamListener& w)
+    : broadcaster (b)
+    , manager (m)
+    , writer (w)
+{
+}
+
+void LinkRelay::send (LinkMessage::Command cmd, int target, float value)
+{
+    broadcaster.sendActionMessage (LinkMessage::make (cmd, target, value));
+}
+
+void LinkRelay::sendValue (int target, float value)
+{
+    if (! stopped)
+        send (LinkMessage::set, target, value);
+}
+
+void LinkRelay::sendBegin (int target)
+{
+    if (stopped)
+        return;
+
+    ++counts[target].sent;
+    send (LinkMessage::beginGesture, target, 0.0f);
+}
+
+void LinkRelay::sendEndIfBegun (int target)
+{
+    if (stopped)
+        return;
+
+    const auto found = counts.find (target);
+
+    if (found == counts.end() || found->second.sent <= 0)
+        return;
+
+    --found->second.sent;
+    send (LinkMessage::endGesture, target, 0.0f);
+}
+
+bool LinkRelay::hasBegun (int target) const
+{
+    const auto found = counts.find (target);
+    return found != counts.end() && found->second.sent > 0;
+}
+
+void LinkRelay::deliver (const juce::String& message, bool enabled)
+{
+    const auto fields = LinkMessage::read (message);
+
+    if (stopped || ! fields)
+        return;
+
+    switch (fields->cmd)
+    {
+    case LinkMessage::set:
+        // A message sent before the owner was switched off is dropped too.
+        if (enabled)
+            manager.setParamValue (&writer, fields->id, fields->value);
+
+        break;
+
+    case LinkMessage::beginGesture:
+        if (enabled)
+        {
+            ++counts[fields->id].delivered;
+            manager.beginParamGesture (&writer, fields->id);
+        }
+
+        break;
+
+    case LinkMessage::endGesture:
+        // Ends what its begin opened, switched off or not; the end of a
+        // dropped begin is dropped with it.
+        if (auto found = counts.find (fields->id); found != counts.end() && found->second.delivered > 0)
+        {
+            --found->second.delivered;
+            manager.endParamGesture (&writer, fields->id);
+        }
+
+        break;
+
+    default:
+        break;
+    }
+}
+
+void LinkRelay::endDeliveredGestures()
+{
+    for (auto& [target, count] : counts)
+    {
+        for (; count.delivered > 0; --count.delivered)
+            manager.endParamGesture (&writer, target);
+
+        count.sent = 0;
+    }
 }
 
 bool isHostOrHardwareSource (const juce::QvParamsManager::AutomatableParamListener* source)
@@ -64,19 +171,23 @@ StereoParameterLinker::~StereoParameterLinker()
     manager.removeParamListener (this, ParamData::idEqMode);
 }
 
-void StereoParameterLinker::sendToTwin (LinkMessage::Command cmd, int id, float value)
+int StereoParameterLinker::twinOf (int id) const noexcept
 {
     if (id == leftId)
-        sendActionMessage (LinkMessage::make (cmd, rightId, value));
-    else if (id == rightId)
-        sendActionMessage (LinkMessage::make (cmd, leftId, value));
+        return rightId;
+
+    return id == rightId ? leftId : -1;
+}
+
+void StereoParameterLinker::sendValueToTwin (int id, float value)
+{
+    if (const auto twin = twinOf (id); twin >= 0)
+        relay.sendValue (twin, value);
 }
 
 void StereoParameterLinker::actionListenerCallback (const juce::String& message)
 {
-    // A message sent before the linker was switched off is dropped too.
-    if (enabled)
-        LinkMessage::apply (message, manager, this);
+    relay.deliver (message, enabled);
 }
 
 void StereoParameterLinker::paramValueChanged (AutomatableParamListener* source, int id, float value)
@@ -91,15 +202,32 @@ void StereoParameterLinker::paramValueChanged (AutomatableParamListener* source,
         || dynamic_cast<AutoQSetter*> (source) != nullptr)
         return;
 
-    sendToTwin (LinkMessage::set, id, value);
+    sendValueToTwin (id, value);
 }
 
 void StereoParameterLinker::paramGestureChanged (AutomatableParamListener* source, int id, bool starting)
 {
+    const auto twin = twinOf (id);
+
+    if (twin < 0)
+        return;
+
+    // Every mirrored begin gets its end, from whichever source the gesture
+    // ends and whatever the mode or the switch did meanwhile.
+    if (! starting)
+    {
+        relay.sendEndIfBegun (twin);
+        return;
+    }
+
     if (! enabled || ! linked || source == this || dynamic_cast<AutoQSetter*> (source) != nullptr)
         return;
 
-    sendToTwin (starting ? LinkMessage::beginGesture : LinkMessage::endGesture, id, 0.0f);
+    // A gesture on a channel that already has one mirrored from its twin (or
+    // on its way) belongs to that one: mirrored back, each channel would hold
+    // the other's gesture open for good.
+    if (! relay.hasBegun (id))
+        relay.sendBegin (twin);
 }
 
 //==============================================================================
@@ -126,7 +254,7 @@ void EngageParameterLinker::paramValueChanged (AutomatableParamListener* source,
     if (! enabled || ! linked || source == this || dynamic_cast<juce::QvDawParameter*> (source) != nullptr)
         return;
 
-    sendToTwin (LinkMessage::set, id, value);
+    sendValueToTwin (id, value);
 }
 
 void EngageParameterLinker::nonAutomatableParamValueChanged (int id, juce::var value)
@@ -178,8 +306,7 @@ float AutoQSetter::bandwidthForGain (float gainDb)
 
 void AutoQSetter::actionListenerCallback (const juce::String& message)
 {
-    if (enabled)
-        LinkMessage::apply (message, manager, this);
+    relay.deliver (message, enabled);
 }
 
 void AutoQSetter::paramValueChanged (AutomatableParamListener* source, int id, float value)
@@ -203,11 +330,18 @@ void AutoQSetter::paramValueChanged (AutomatableParamListener* source, int id, f
     }
 
     if (enabled && autoQOn && id == gainId && ! isHostOrHardwareSource (source))
-        sendActionMessage (LinkMessage::make (LinkMessage::set, bandwidthId, bandwidthForGain (value)));
+        relay.sendValue (bandwidthId, bandwidthForGain (value));
 }
 
 void AutoQSetter::paramGestureChanged (AutomatableParamListener*, int id, bool starting)
 {
-    if (enabled && autoQOn && id == gainId)
-        sendActionMessage (LinkMessage::make (starting ? LinkMessage::beginGesture : LinkMessage::endGesture, bandwidthId, 0.0f));
+    if (id != gainId)
+        return;
+
+    // A bandwidth gesture begun for a gain gesture ends with it, also when
+    // auto-Q or the setter was switched off meanwhile.
+    if (! starting)
+        relay.sendEndIfBegun (bandwidthId);
+    else if (enabled && autoQOn)
+        relay.sendBegin (bandwidthId);
 }

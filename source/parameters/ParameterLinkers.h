@@ -2,6 +2,8 @@
 
 #include "qv_core/params/QvParamsManager.h"
 #include <atomic>
+#include <map>
+#include <optional>
 
 /**
     The link message that linkers and auto-Q setters send to themselves, so
@@ -20,11 +22,79 @@ enum Command
 
 juce::String make (Command cmd, int id, float value);
 
+/** The three fields of a message. */
+struct Fields
+{
+    int cmd;
+    int id;
+    float value;
+};
+
+/** The fields of a message; nothing for a malformed one (fewer than three
+    fields). Unreadable numbers read as 0. */
+std::optional<Fields> read (const juce::String& message);
+
 /** Carries a received message out on `manager` with `source` as the
         writer. Malformed messages are ignored; unreadable numbers read as 0. */
 void apply (const juce::String& message, juce::QvParamsManager& manager,
             juce::QvParamsManager::AutomatableParamListener* source);
 }
+
+//==============================================================================
+/**
+    Sends the link messages of a linker or an auto-Q setter to itself and
+    carries them out when they arrive, keeping count of the gestures it passes
+    on, per target, so that every gesture it begins on a target is ended there
+    exactly once:
+
+    - an end is sent only for a begin that was sent, whatever the link or the
+      owner's switch did in between;
+    - a value or a begin that arrives while the owner is switched off is
+      dropped, and so is the end of a dropped begin; an end whose begin was
+      carried out is carried out even while the owner is switched off.
+
+    Message thread only (or the thread that tears the instance down, once the
+    relay has stopped).
+*/
+class LinkRelay
+{
+public:
+    LinkRelay (juce::ActionBroadcaster& broadcaster, juce::QvParamsManager& manager,
+               juce::QvParamsManager::AutomatableParamListener& writer);
+
+    void sendValue (int target, float value);
+    void sendBegin (int target);
+
+    /** Sends an end to `target` when a begin sent there has none yet. */
+    void sendEndIfBegun (int target);
+
+    /** Whether begins sent to `target` still wait for their ends. */
+    bool hasBegun (int target) const;
+
+    /** Carries out an arriving message; `enabled` is the owner's switch. */
+    void deliver (const juce::String& message, bool enabled);
+
+    /** From now on nothing is sent and nothing that arrives is carried out. */
+    void stop() noexcept { stopped = true; }
+
+    /** Ends, on their targets, the gestures carried out and not ended yet. */
+    void endDeliveredGestures();
+
+private:
+    struct Counts
+    {
+        int sent = 0;      // begins sent whose ends are not sent yet
+        int delivered = 0; // begins carried out whose ends are not carried out yet
+    };
+
+    void send (LinkMessage::Command cmd, int target, float value);
+
+    juce::ActionBroadcaster& broadcaster;
+    juce::QvParamsManager& manager;
+    juce::QvParamsManager::AutomatableParamListener& writer;
+    std::map<int, Counts> counts;
+    bool stopped = false;
+};
 
 /** True for writes from the host or the unit, which linkers and auto-Q do not
     turn into further writes. */
@@ -35,7 +105,8 @@ bool isHostOrHardwareSource (const juce::QvParamsManager::AutomatableParamListen
     Keeps a left/right (or mid/side) pair equal while the channel mode is
     STEREO: a change on one channel is written to the other one message-loop
     turn later, with the linker as source. Values from the host, from the unit
-    and from auto-Q setters are not mirrored; gestures are (the unit's too).
+    and from auto-Q setters are not mirrored; gestures are (the unit's too),
+    and every mirrored gesture is ended on the twin once (see LinkRelay).
 
     Message thread only.
 */
@@ -54,15 +125,28 @@ public:
     void paramValueChanged (AutomatableParamListener* source, int id, float value) override;
     void paramGestureChanged (AutomatableParamListener* source, int id, bool starting) override;
 
+    /** While the instance goes: nothing is mirrored or carried out any more. */
+    void stopRelaying() noexcept { relay.stop(); }
+
+    /** While the instance goes: ends on the twins the gestures this linker
+        began there. */
+    void endMirroredGestures() { relay.endDeliveredGestures(); }
+
     std::atomic<bool> enabled { true };
     std::atomic<bool> linked { false };
 
 protected:
-    /** Sends the write or gesture on to the twin of `id`. */
-    void sendToTwin (LinkMessage::Command cmd, int id, float value);
+    /** Sends the write on to the twin of `id`. */
+    void sendValueToTwin (int id, float value);
+
+    /** The other index of the pair; -1 when `id` is not in the pair. */
+    int twinOf (int id) const noexcept;
 
     juce::QvParamsManager& manager;
     const int leftId, rightId;
+
+private:
+    LinkRelay relay { *this, manager, *this };
 };
 
 //==============================================================================
@@ -87,7 +171,7 @@ public:
     Makes a band's bandwidth follow its gain while the band's auto-Q switch is
     on, one message-loop turn later, with the setter as source. Gains from the
     host or the unit leave the bandwidth alone, but their gestures are passed
-    on as bandwidth gestures.
+    on as bandwidth gestures, each ended once (see LinkRelay).
 
     Message thread only.
 */
@@ -110,10 +194,17 @@ public:
     /** The bandwidth the unit's auto-Q gives a gain in dB. */
     static float bandwidthForGain (float gainDb);
 
+    /** While the instance goes: nothing is passed on or carried out any more. */
+    void stopRelaying() noexcept { relay.stop(); }
+
+    /** While the instance goes: ends the bandwidth gestures this setter began. */
+    void endBandwidthGestures() { relay.endDeliveredGestures(); }
+
     std::atomic<bool> enabled { true };
     std::atomic<bool> autoQOn { false };
 
 private:
     juce::QvParamsManager& manager;
     const int gainId, bandwidthId, autoQId;
+    LinkRelay relay { *this, manager, *this };
 };

@@ -123,6 +123,10 @@ CalvexaParamsManager::~CalvexaParamsManager()
     for (int id = 0; id < getNumAutomatableParams(); ++id)
         removeParamListener (&undoManager, id);
 
+    // A manager that goes on its own (not with an instance) leaves no gesture
+    // open on the host parameters either.
+    CalvexaParamsManager::endOpenGestures();
+
     autoQSetters.clear();
     linkers.clear();
     barriers.clear();
@@ -349,6 +353,30 @@ void CalvexaParamsManager::setLinkersEnabled (bool shouldBeEnabled)
 
     for (auto* setter : autoQSetters)
         setter->enabled = shouldBeEnabled;
+}
+
+void CalvexaParamsManager::stopLinking()
+{
+    for (auto* linker : linkers)
+        linker->stopRelaying();
+
+    for (auto* setter : autoQSetters)
+        setter->stopRelaying();
+}
+
+void CalvexaParamsManager::endOpenGestures()
+{
+    // All stopped first: an end that one of them delivers now reaches the
+    // others (a gain end reaches its auto-Q setter) and must not be passed on.
+    stopLinking();
+
+    for (auto* setter : autoQSetters)
+        setter->endBandwidthGestures();
+
+    for (auto* linker : linkers)
+        linker->endMirroredGestures();
+
+    QvParamsManager::endOpenGestures();
 }
 
 void CalvexaParamsManager::applyWithLinkersSilenced (const std::function<void()>& apply)

@@ -54,6 +54,17 @@ public:
         rows are applied). */
     void setLinkersEnabled (bool shouldBeEnabled);
 
+    /** While the instance goes, before its other parts close their gestures:
+        the linkers and auto-Q setters pass nothing on any more, so that those
+        ends start nothing new. For good. */
+    void stopLinking();
+
+    /** While the instance goes, before its host parameters do: ends every
+        gesture still open, those the linkers and auto-Q setters began by them
+        and the rest (an editor's, say) with no source, so that the host hears
+        one end for every begin. Stops linking first. */
+    void endOpenGestures() override;
+
     /** Applies the current snapshot row now; normally queued by every change
         of "SNAPSHOT". */
     void recallCurrentSnapshot();

@@ -40,12 +40,17 @@ CalvexaPluginInstance::CalvexaPluginInstance (EditorFactory editorFactory)
 
 CalvexaPluginInstance::~CalvexaPluginInstance()
 {
+    // The gestures closed while the instance goes (the unit's knobs below, for
+    // one) must not be mirrored or passed on: those messages would never be
+    // carried out.
+    manager->stopLinking();
+
     if (bridge != nullptr)
     {
         if (deviceManager != nullptr)
             deviceManager->disconnect (bridge.get());
 
-        bridge.reset();
+        bridge.reset(); // its hardware parameter objects end their knob gestures
     }
 
     stopTimer();
@@ -54,6 +59,12 @@ CalvexaPluginInstance::~CalvexaPluginInstance()
     CalvexaHidManager::release (deviceManager);
     deviceManager = nullptr;
     removeCommandListener (manager);
+
+    // Whatever is still open (an editor's gesture, or one a linker or an
+    // auto-Q setter began) ends now, while every listener is still here: the
+    // host hears one end for every begin, and no host parameter is destroyed
+    // inside a gesture.
+    manager->endOpenGestures();
 }
 
 juce::StringArray CalvexaPluginInstance::getAlternateDisplayNames() const

@@ -105,11 +105,20 @@ void QvParamsManager::endParamGesture (AutomatableParamListener* source, int id)
 
     auto& record = *automatableParams.getUnchecked (id);
 
-    if (record.gestureDepth-- != 1)
+    // An end with no gesture open is ignored: counted, it would swallow the
+    // next begin, and the host would never hear that gesture.
+    if (record.gestureDepth <= 0 || --record.gestureDepth != 0)
         return;
 
     for (int i = 0; i < record.listeners.size(); ++i)
         record.listeners.getUnchecked (i)->paramGestureChanged (source, id, false);
+}
+
+void QvParamsManager::endOpenGestures()
+{
+    for (auto* record : automatableParams)
+        while (record->gestureDepth > 0)
+            endParamGesture (nullptr, record->id);
 }
 
 void QvParamsManager::setNonAutomatableParamValue (NonAutomatableParamListener* source, int id, var value)

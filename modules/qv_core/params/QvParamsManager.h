@@ -104,7 +104,14 @@ public:
         default slot drops the echo). */
     virtual void setParamValue (AutomatableParamListener* source, int id, float value);
     virtual void beginParamGesture (AutomatableParamListener* source, int id);
+
+    /** Ends one gesture; an end with no gesture open is ignored. */
     virtual void endParamGesture (AutomatableParamListener* source, int id);
+
+    /** Before the host parameters go: ends every gesture still open, with no
+        source, so that the listeners (the host among them) hear one end for
+        every begin. */
+    virtual void endOpenGestures();
 
     /** Stores a copy of `value` and tells every listener of `id` except `source`.
         An equal value is stored and announced again. */

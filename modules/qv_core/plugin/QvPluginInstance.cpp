@@ -33,8 +33,10 @@ QvPluginInstance::QvPluginInstance (const BusesProperties& layout, std::unique_p
 QvPluginInstance::~QvPluginInstance()
 {
     // The store goes before the framework destroys the host parameters it
-    // points to.
+    // points to, and ends every gesture still open first: a host parameter is
+    // never destroyed inside a gesture.
     hostWriteCollector.reset();
+    paramsManager->endOpenGestures();
     paramsManager.reset();
 }
 

@@ -92,16 +92,52 @@ TEST_F (StoreFixture, nestedGesturesAreHeardOnceWithTheOutermostSource)
     EXPECT_EQ (watcher.gestures[1], std::make_pair ((void*) (QvParamsManager::AutomatableParamListener*) &editor, false));
 }
 
-TEST_F (StoreFixture, unmatchedEndSwallowsTheNextGesture)
+TEST_F (StoreFixture, unmatchedEndIsIgnoredAndTheNextGestureIsHeard)
 {
     store.addParamListener (&a, 0, QvParamsManager::noInitialValue);
 
     store.endParamGesture (nullptr, 0);
+    EXPECT_EQ (store.getGestureDepth (0), 0);
+
     store.beginParamGesture (nullptr, 0);
     store.endParamGesture (nullptr, 0);
+    store.endParamGesture (nullptr, 0);
 
-    EXPECT_TRUE (a.events.empty());
-    EXPECT_EQ (store.getGestureDepth (0), -1);
+    ASSERT_EQ (a.events.size(), 2u);
+    EXPECT_EQ (a.events[0].kind, "begin");
+    EXPECT_EQ (a.events[1].kind, "end");
+    EXPECT_EQ (store.getGestureDepth (0), 0);
+}
+
+TEST_F (StoreFixture, endingOpenGesturesEndsEachOnceAndLeavesTheRestAlone)
+{
+    SourceRecordingListener watcher;
+
+    for (int id = 0; id < 3; ++id)
+        store.addParamListener (&watcher, id, QvParamsManager::noInitialValue);
+
+    store.beginParamGesture (&a, 0);
+    store.beginParamGesture (&b, 0); // nested
+    store.beginParamGesture (&a, 2);
+    store.beginParamGesture (&a, 1);
+    store.endParamGesture (&a, 1);
+    watcher.gestures.clear();
+
+    store.endOpenGestures();
+
+    const std::vector<std::pair<void*, bool>> expected { { nullptr, false }, { nullptr, false } };
+    EXPECT_EQ (watcher.gestures, expected) << "one end each for 0 and 2, none for 1";
+
+    for (int id = 0; id < 3; ++id)
+        EXPECT_EQ (store.getGestureDepth (id), 0);
+
+    // The owners' own ends arriving later change nothing.
+    store.endParamGesture (&a, 0);
+    store.endParamGesture (&a, 2);
+    EXPECT_EQ (watcher.gestures.size(), 2u);
+
+    for (int id = 0; id < 3; ++id)
+        store.removeParamListener (&watcher, id);
 }
 
 TEST_F (StoreFixture, nonAutomatableWritesAnnounceEqualValuesAndSkipTheSource)

@@ -22,7 +22,7 @@ float levelAtColumn (int column, const std::function<void (PultecStructCPP&)>& s
     float omega = twoPiFloat * std::pow (10.0f, logStart + (float) column * (logEnd - logStart) / (float) width);
     float magnitude = 1.0f;
     FilterGraphData data { 6, 50000, 1, &magnitude, &omega };
-    applyPultecToGraphData (&data, model.elements);
+    applyPultecToGraphData (&data, model.getElements());
     return 20.0f * std::log10 (magnitude);
 }
 
@@ -132,23 +132,23 @@ TEST_F (PassiveNodes, valuesFromElsewhereAreDrawnWithinTheKnobsTravel)
         PassivePartGraphNode* node;
         int id;
         float value, drawn;
-        float PultecStructCPP::*knob;
+        float (PultecStructCPP::*knob)() const;
     };
 
     const Case cases[] = {
-        { "lo cut below 0", loCut, idPulLoCutL, -2.0f, 0.0f, &PultecStructCPP::loCutGain },
-        { "lo cut above 10", loCut, idPulLoCutL, 12.5f, 10.0f, &PultecStructCPP::loCutGain },
-        { "hi boost above 10", hiBoost, idPulHiBoostL, 11.0f, 10.0f, &PultecStructCPP::hiBoostGain },
-        { "bandwidth below 0", hiBoost, idPulHiBoostBandwidthL, -0.5f, 0.0f, &PultecStructCPP::hiBoostQFac },
-        { "hi cut above 10", hiCut, idPulHiCutL, 10.4f, 10.0f, &PultecStructCPP::hiCutGain },
-        { "lo boost off its steps", loBoost, idPulLoBoostL, 7.04f, 7.0f, &PultecStructCPP::loBoostGain },
+        { "lo cut below 0", loCut, idPulLoCutL, -2.0f, 0.0f, &PultecStructCPP::getLoCutGain },
+        { "lo cut above 10", loCut, idPulLoCutL, 12.5f, 10.0f, &PultecStructCPP::getLoCutGain },
+        { "hi boost above 10", hiBoost, idPulHiBoostL, 11.0f, 10.0f, &PultecStructCPP::getHiBoostGain },
+        { "bandwidth below 0", hiBoost, idPulHiBoostBandwidthL, -0.5f, 0.0f, &PultecStructCPP::getHiBoostQFac },
+        { "hi cut above 10", hiCut, idPulHiCutL, 10.4f, 10.0f, &PultecStructCPP::getHiCutGain },
+        { "lo boost off its steps", loBoost, idPulLoBoostL, 7.04f, 7.0f, &PultecStructCPP::getLoBoostGain },
     };
 
     for (const auto& c : cases)
     {
         c.node->paramValueChanged (c.id, c.value);
         // The model keeps knob positions times ten.
-        EXPECT_NEAR (c.node->getModel().*c.knob, c.drawn * 10.0f, 1.0e-4f) << c.what;
+        EXPECT_NEAR ((c.node->getModel().*c.knob)(), c.drawn * 10.0f, 1.0e-4f) << c.what;
     }
 }
 

@@ -61,8 +61,8 @@ TEST_F (PassiveNodes, eachHandleSitsOnItsOwnCurveAtItsFrequency)
     {
         const auto column = columnOf (c.hz);
         const auto expectedRow = yOf (levelAtColumn (column, c.group));
-        EXPECT_FLOAT_EQ (c.node->handlePoint.x, (float) column) << c.what;
-        EXPECT_NEAR (c.node->handlePoint.y, expectedRow, 0.02f) << c.what;
+        EXPECT_FLOAT_EQ (c.node->getHandlePoint().x, (float) column) << c.what;
+        EXPECT_NEAR (c.node->getHandlePoint().y, expectedRow, 0.02f) << c.what;
 
         // The handle is drawn centred on that point.
         EXPECT_NEAR (handleOf (c.node).getNodeBounds().getCentreX(), (float) column, 1.0e-3f) << c.what;
@@ -70,10 +70,10 @@ TEST_F (PassiveNodes, eachHandleSitsOnItsOwnCurveAtItsFrequency)
     }
 
     // The boosts sit above 0 dB, the cuts below it.
-    EXPECT_LT (loBoost->handlePoint.y, yOf (0.0f));
-    EXPECT_LT (hiBoost->handlePoint.y, yOf (0.0f));
-    EXPECT_GT (loCut->handlePoint.y, yOf (0.0f));
-    EXPECT_GT (hiCut->handlePoint.y, yOf (0.0f));
+    EXPECT_LT (loBoost->getHandlePoint().y, yOf (0.0f));
+    EXPECT_LT (hiBoost->getHandlePoint().y, yOf (0.0f));
+    EXPECT_GT (loCut->getHandlePoint().y, yOf (0.0f));
+    EXPECT_GT (hiCut->getHandlePoint().y, yOf (0.0f));
 }
 
 TEST_F (PassiveNodes, aLiveDragWritesEveryValueAndTheOtherLoNodeFollowsWithoutWriting)
@@ -84,21 +84,21 @@ TEST_F (PassiveNodes, aLiveDragWritesEveryValueAndTheOtherLoNodeFollowsWithoutWr
     // The store snaps what the node writes unsnapped.
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoFreqL), 60.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoBoostL), 7.0f);
-    EXPECT_FLOAT_EQ (loBoost->frequency, 45.2f);
-    EXPECT_FLOAT_EQ (loBoost->gain, 7.04f);
+    EXPECT_FLOAT_EQ (loBoost->getFrequency(), 45.2f);
+    EXPECT_FLOAT_EQ (loBoost->getGain(), 7.04f);
 
     // The lo cut takes the snapped frequency and keeps its own level.
-    EXPECT_FLOAT_EQ (loCut->frequency, 60.0f);
+    EXPECT_FLOAT_EQ (loCut->getFrequency(), 60.0f);
     EXPECT_FLOAT_EQ (handleOf (loCut).getHandleFreq(), 60.0f);
     EXPECT_FLOAT_EQ (handleOf (loCut).getHandleGain(), 3.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoCutL), 3.0f);
-    EXPECT_FLOAT_EQ (loCut->handlePoint.x, (float) columnOf (60.0f));
+    EXPECT_FLOAT_EQ (loCut->getHandlePoint().x, (float) columnOf (60.0f));
 
     // And the other way round.
     drag ({ filterLoCutL, 24.0, 3.5 });
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoFreqL), 20.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoCutL), 3.5f);
-    EXPECT_FLOAT_EQ (loBoost->frequency, 20.0f);
+    EXPECT_FLOAT_EQ (loBoost->getFrequency(), 20.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoBoostL), 7.0f);
 
     drag ({ filterHiBoostL, 11800.0, 4.26, 2.04 });
@@ -121,7 +121,7 @@ TEST_F (PassiveNodes, dragValuesOfTheWrongShapeOrForOtherFiltersAreIgnored)
         manager.setNonAutomatableParamValue (nullptr, naHandleXyqDrag, value);
 
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiBoostL), before);
-    EXPECT_FLOAT_EQ (hiBoost->gain, before);
+    EXPECT_FLOAT_EQ (hiBoost->getGain(), before);
 }
 
 TEST_F (PassiveNodes, valuesFromElsewhereAreDrawnWithinTheKnobsTravel)
@@ -156,10 +156,10 @@ TEST_F (PassiveNodes, theSectionShowsEngagedOnlyWhileTheChannelIsEngagedAndTheSe
 {
     const auto engaged = [this] {
         for (auto& n : nodes)
-            if (n->filterEnabled != handleOf (n.get()).isEngaged())
+            if (n->isFilterEnabled() != handleOf (n.get()).isEngaged())
                 ADD_FAILURE() << "node and handle disagree";
 
-        return hiCut->filterEnabled;
+        return hiCut->isFilterEnabled();
     };
 
     EXPECT_TRUE (engaged());
@@ -175,7 +175,7 @@ TEST_F (PassiveNodes, theSectionShowsEngagedOnlyWhileTheChannelIsEngagedAndTheSe
     set (idPulBypassL, 1.0f);
     auto fresh = std::make_unique<HiCutPartGraphNode> (manager, 0, makeChartHandleMaker (manager, nullptr));
     fresh->updateListeners (true);
-    EXPECT_FALSE (fresh->filterEnabled);
+    EXPECT_FALSE (fresh->isFilterEnabled());
     EXPECT_FALSE (handleOf (fresh.get()).isEngaged());
     fresh->updateListeners (false);
 }
@@ -185,11 +185,11 @@ TEST_F (PassiveNodes, onlyTheSelectedChannelsNodesFollowTheStore)
     auto right = std::make_unique<HiBoostPartGraphNode> (manager, 1, makeChartHandleMaker (manager, nullptr));
     right->updateListeners (true); // channel 0 is selected: nothing registered
     set (idPulHiBoostR, 6.0f);
-    EXPECT_FLOAT_EQ (right->gain, -1.0f);
+    EXPECT_FLOAT_EQ (right->getGain(), -1.0f);
 
     manager.setNonAutomatableParamValue (nullptr, naSelectedChannel, 1);
     right->updateListeners (true);
-    EXPECT_FLOAT_EQ (right->gain, 6.0f);
+    EXPECT_FLOAT_EQ (right->getGain(), 6.0f);
     EXPECT_EQ (right->getFilterId(), filterHiBoostR);
     right->updateListeners (false);
     manager.setNonAutomatableParamValue (nullptr, naSelectedChannel, 0);

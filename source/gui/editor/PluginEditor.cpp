@@ -20,7 +20,7 @@ CalvexaAudioProcessorEditor::CalvexaAudioProcessorEditor (CalvexaPluginInstance&
     , hintBar (m)
     , resizeCorner (this, m)
 {
-    menuBar.getFftSettingsWindowOpener().createWindow = makeFftSettingsWindow;
+    menuBar.getFftSettingsWindowOpener().setWindowFactory (makeFftSettingsWindow);
 
     snapshotStrip.slideMs = stripSlideMs;
     snapshotStrip.delayMs = stripDelayMs;

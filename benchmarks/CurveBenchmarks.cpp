@@ -30,7 +30,7 @@ struct ChannelModels
         hpf.setFrequency (80.0f + offset);
         hpf.setEngageResonant (true);
         hpf.setResonance (60.0f);
-        hpf.slopeMode = 1;
+        hpf.setSlopeMode (1);
         lpf.setFrequency (16000.0f + 100.0f * offset);
         setLoShelfValues (&eq1Shelf, 120.0f + offset, 4.5f);
         setParametricEqValues (&eq2Bell, 700.0f + offset, -6.0f, 1.4f);

@@ -60,8 +60,9 @@ struct FilterStructCpp
     The high-pass section: a second-order filter with two 1 uF capacitors whose two
     resistors follow the frequency switch and, in resonant mode, the resonance pot.
 */
-struct HpfStructCPP : public FilterStructCpp
+class HpfStructCPP : public FilterStructCpp
 {
+public:
     HpfStructCPP() noexcept;
 
     /** Stores hz and snaps it to a switch position; true (and new coefficients) when the position changed. */
@@ -73,8 +74,30 @@ struct HpfStructCPP : public FilterStructCpp
     /** Stores the resonance (0..100); true (and new coefficients) when the pot's resistor steps changed. */
     bool setResonance (float newResonance) noexcept;
 
+    /** 0: the section once, 12 dB/octave; 1: the section twice, 24 dB/octave. */
+    void setSlopeMode (int newSlopeMode) noexcept { slopeMode = newSlopeMode; }
+
     /** Multiplies in the section's magnitude, once for slopeMode 0 and twice for slopeMode 1. */
     void applyToGraph (FilterGraphData* data) const noexcept override;
+
+    float getFrequency() const noexcept { return frequency; }
+    float getResonance() const noexcept { return resonance; }
+    bool isResonantEngaged() const noexcept { return resonantEngaged; }
+    int getSlopeMode() const noexcept { return slopeMode; }
+
+    /** The switch position, index into the frequency and pot tables. */
+    int getStepIndex() const noexcept { return stepIndex; }
+
+    /** What the resistor law made of the settings: the resonance pot's steps, 512 minus
+        the pot code of the switch position, and the denominator's coefficients. */
+    int getResonanceSteps() const noexcept { return resonanceSteps; }
+    float getPotComplement() const noexcept { return potComplement; }
+    float getA1() const noexcept { return a1; }
+    float getA0() const noexcept { return a0; }
+
+private:
+    void updateResonanceSteps() noexcept;
+    void updateCoefficients() noexcept;
 
     float a1 = 0.0f;           // 2 / (R1 C), the s^1 coefficient of the denominator
     float a0 = 0.0f;           // 1 / (R1 R2 C^2), the s^0 coefficient
@@ -86,16 +109,13 @@ struct HpfStructCPP : public FilterStructCpp
     bool resonantEngaged = false;
     float resonance = 0; // last requested resonance (0..100), unrounded
     int slopeMode = 0;   // 0: 12 dB/octave, 1: the section twice, 24 dB/octave
-
-private:
-    void updateResonanceSteps() noexcept;
-    void updateCoefficients() noexcept;
 };
 
 //==============================================================================
 /** The low-pass section: two coinciding real poles set by a resistor ladder and 3.9 nF capacitors. */
-struct LpfStructCPP : public FilterStructCpp
+class LpfStructCPP : public FilterStructCpp
 {
+public:
     LpfStructCPP() noexcept;
 
     /** Stores hz and snaps it to a switch position; true (and new coefficients) when the position changed. */
@@ -103,13 +123,21 @@ struct LpfStructCPP : public FilterStructCpp
 
     void applyToGraph (FilterGraphData* data) const noexcept override;
 
+    /** The last requested frequency in Hz, unsnapped, and its switch position (18 is 20 kHz). */
+    float getFrequency() const noexcept { return frequency; }
+    int getStepIndex() const noexcept { return stepIndex; }
+
+    /** The denominator's coefficients the switch position gives. */
+    float getA1() const noexcept { return a1; }
+    float getA0() const noexcept { return a0; }
+
+private:
+    void updateCoefficients() noexcept;
+
     float a1 = 0.0f;         // 2 / (R C)
     float a0 = 0.0f;         // 1 / (R^2 C^2)
     float frequency = 20000; // last requested frequency in Hz, unsnapped
     int stepIndex = 18;      // switch position (18 is 20 kHz)
-
-private:
-    void updateCoefficients() noexcept;
 };
 
 //==============================================================================
@@ -117,11 +145,23 @@ private:
     A bell band. It has no setter of its own: whoever changes frequency, gain or q
     recomputes the coefficients with setParametricEqValues.
 */
-struct ParametricEqStructCPP : public FilterStructCpp
+class ParametricEqStructCPP : public FilterStructCpp
 {
+public:
     ParametricEqStructCPP() noexcept;
 
     void applyToGraph (FilterGraphData* data) const noexcept override;
+
+    float getGain() const noexcept { return gain; }
+    float getAmplitude() const noexcept { return amplitude; }
+    float getFrequency() const noexcept { return frequency; }
+    float getQ() const noexcept { return q; }
+    float getB1() const noexcept { return b1; }
+    float getA1() const noexcept { return a1; }
+    float getW0Squared() const noexcept { return w0Squared; }
+
+private:
+    friend void setParametricEqValues (ParametricEqStructCPP*, float, float, float) noexcept;
 
     float gain = 0;         // dB
     float amplitude = 1;    // 10^(gain / 40)
@@ -132,12 +172,25 @@ struct ParametricEqStructCPP : public FilterStructCpp
     float w0Squared = 0; // w0^2, w0 = 2 pi frequency
 };
 
-/** A low shelf of fixed q 0.707: gain A^2 at DC, 1 at high frequencies. */
-struct LoShelfStructCPP : public FilterStructCpp
+/** A low shelf of fixed q 0.707: gain A^2 at DC, 1 at high frequencies. Set with setLoShelfValues. */
+class LoShelfStructCPP : public FilterStructCpp
 {
+public:
     LoShelfStructCPP() noexcept;
 
     void applyToGraph (FilterGraphData* data) const noexcept override;
+
+    float getGain() const noexcept { return gain; }
+    float getAmplitude() const noexcept { return amplitude; }
+    float getFrequency() const noexcept { return frequency; }
+    float getQ() const noexcept { return q; }
+    float getB1() const noexcept { return b1; }
+    float getB0() const noexcept { return b0; }
+    float getA1() const noexcept { return a1; }
+    float getA0() const noexcept { return a0; }
+
+private:
+    friend void setLoShelfValues (LoShelfStructCPP*, float, float) noexcept;
 
     float gain = 0;
     float amplitude = 1;
@@ -149,12 +202,24 @@ struct LoShelfStructCPP : public FilterStructCpp
     float a0 = 0; // w0^2 / A
 };
 
-/** A high shelf of fixed q 0.707: 1 at DC, A^2 at high frequencies. */
-struct HiShelfStructCPP : public FilterStructCpp
+/** A high shelf of fixed q 0.707: 1 at DC, A^2 at high frequencies. Set with setHiShelfValues. */
+class HiShelfStructCPP : public FilterStructCpp
 {
+public:
     HiShelfStructCPP() noexcept;
 
     void applyToGraph (FilterGraphData* data) const noexcept override;
+
+    float getGain() const noexcept { return gain; }
+    float getAmplitude() const noexcept { return amplitude; }
+    float getFrequency() const noexcept { return frequency; }
+    float getQ() const noexcept { return q; }
+    float getShelfAmplitude() const noexcept { return shelfAmplitude; }
+    float getB1() const noexcept { return b1; }
+    float getW0Squared() const noexcept { return w0Squared; }
+
+private:
+    friend void setHiShelfValues (HiShelfStructCPP*, float, float) noexcept;
 
     float gain = 0;
     float amplitude = 1;
@@ -213,8 +278,9 @@ struct PultecElement
     Gains and the bandwidth are knob positions 0..10 (stored times 10); frequencies
     are in Hz. The elements point at each other, so a model cannot be copied.
 */
-struct PultecStructCPP : public FilterStructCpp
+class PultecStructCPP : public FilterStructCpp
 {
+public:
     static constexpr int numElements = 32;
 
     PultecStructCPP() noexcept;
@@ -234,6 +300,23 @@ struct PultecStructCPP : public FilterStructCpp
 
     void applyToGraph (FilterGraphData* data) const noexcept override;
 
+    /** The settings as last set: frequencies in Hz, knob positions times 10. */
+    float getLoFreq() const noexcept { return loFreq; }
+    float getLoBoostGain() const noexcept { return loBoostGain; }
+    float getLoCutGain() const noexcept { return loCutGain; }
+    float getHiBoostFreq() const noexcept { return hiBoostFreq; }
+    float getHiBoostGain() const noexcept { return hiBoostGain; }
+    float getHiBoostQFac() const noexcept { return hiBoostQFac; }
+    float getHiCutFreq() const noexcept { return hiCutFreq; }
+    float getHiCutGain() const noexcept { return hiCutGain; }
+
+    /** The network, as applyPultecToGraphData reads it. */
+    const PultecElement (&getElements() const noexcept)[numElements] { return elements; }
+
+    /** Lets tests release the network as an owner does; defined by the tests only. */
+    struct TestAccess;
+
+private:
     float loFreq = 20;
     float loBoostGain = 0;
     float loCutGain = 0;

@@ -67,7 +67,7 @@ struct ChartArea : juce::Component
     {
         auto& ruller = view.getRuller();
         g.setColour (ruller.labelColour);
-        g.fillPath (ruller.topLabelPath);
+        g.fillPath (ruller.getTopLabelPath());
         ruller.drawRullerOnlyCursor (g);
     }
 
@@ -178,7 +178,7 @@ QV_GALLERY_EXHIBIT (analyser_settings)
     store.setNonAutomatableParamValue (nullptr, naAnalyserZoom, -120.0);
     store.setNonAutomatableParamValue (nullptr, naAnalyserFreeze, true);
     store.setNonAutomatableParamValue (nullptr, naAnalyserIoRouteId, 1);
-    content.zoomSlider.valueLabel.setVisible (true);
+    content.getZoomSlider().getValueLabel().setVisible (true);
     sheet.newRow();
     sheet.add ("off, 32768 points, slow, -4.5 dB/oct, 120 dB, frozen, output only; zoom value box shown", content);
 }

@@ -53,7 +53,7 @@ int rowHeight (QVPopupMenu_LAF& laf, const MenuRow& row, int width)
 void addMenu (gallery::Sheet& sheet, const juce::String& caption, const std::vector<MenuRow>& rows, int width = 220)
 {
     QVPopupMenu_LAF laf;
-    laf.menuItemCount = (int) std::count_if (rows.begin(), rows.end(), [] (const MenuRow& r) { return ! r.item.isSeparator; });
+    laf.setMenuItemCount ((int) std::count_if (rows.begin(), rows.end(), [] (const MenuRow& r) { return ! r.item.isSeparator; }));
 
     int height = 0;
 

@@ -262,7 +262,7 @@ void CvxFftAnalyserView::applyOnOff (bool on)
 {
     engine.requestAnalyserOn (on);
     setVisible (on);
-    ruller.analyserOn = on;
+    ruller.setAnalyserOn (on);
     ruller.cursorChanged = true;
 
     if (on && isReady())

@@ -30,8 +30,15 @@ public:
     void updateLinesPath (juce::Path& path) override;
     void updateCoursorTextPath (juce::Path& path) override;
 
+    /** The top dB label as last built, in the parent's coordinates. */
+    const juce::Path& getTopLabelPath() const noexcept { return topLabelPath; }
+
+    /** With the analyser off the cursor shows its frequency read-out only. */
+    void setAnalyserOn (bool on) noexcept { analyserOn = on; }
+
+private:
     juce::Point<float> positionInParent;
-    juce::Path topLabelPath; ///< in the parent's coordinates
+    juce::Path topLabelPath;
     bool analyserOn = true;
 };
 

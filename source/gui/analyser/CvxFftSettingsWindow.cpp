@@ -256,8 +256,7 @@ void CvxFftSettingsComponent::setHintsVisible (bool visible)
     if (visible && tooltipWindow == nullptr)
     {
         tooltipWindow = std::make_unique<juce::TooltipWindow> (this, tooltipDelayMs);
-        tooltipLaf = std::make_unique<ToolTipWindow_LAF>();
-        tooltipLaf->scaleSource = &uiScale;
+        tooltipLaf = std::make_unique<ToolTipWindow_LAF> (uiScale);
         tooltipWindow->setLookAndFeel (tooltipLaf.get());
         tooltipWindow->setOpaque (false);
     }
@@ -312,6 +311,11 @@ void CvxFftSettingsComponent::resized()
 }
 
 //==============================================================================
+CvxFftSettingsComponent::ToolTipWindow_LAF::ToolTipWindow_LAF (const float& source)
+    : scaleSource (source)
+{
+}
+
 juce::TextLayout CvxFftSettingsComponent::ToolTipWindow_LAF::layoutTooltipText (const juce::String& text, juce::Colour colour) const
 {
     const auto s = scale();
@@ -359,8 +363,10 @@ void CvxFftSettingsComponent::ToolTipWindow_LAF::drawTooltip (juce::Graphics& g,
 }
 
 //==============================================================================
-CvxFftSettingsWindow::CvxFftSettingsWindow (juce::QvParamsManager& manager, std::function<juce::String (int)> hintText)
+CvxFftSettingsWindow::CvxFftSettingsWindow (juce::QvParamsManager& manager, std::function<void()> onClose,
+                                            std::function<juce::String (int)> hintText)
     : juce::DocumentWindow (title, juce::Colour (0xff36383d), juce::DocumentWindow::closeButton, true)
+    , onCloseButtonClick (std::move (onClose))
     , content (manager, std::move (hintText))
 {
     setUsingNativeTitleBar (true);

@@ -35,16 +35,48 @@ public:
     class ToolTipWindow_LAF : public juce::LookAndFeel_V4
     {
     public:
+        /** Every length is multiplied by the value `scaleSource` holds at the
+            time of drawing; it must outlive the look. */
+        explicit ToolTipWindow_LAF (const float& scaleSource);
+
         juce::Rectangle<int> getTooltipBounds (const juce::String& text, juce::Point<int> screenPos,
                                                juce::Rectangle<int> parentArea) override;
         void drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height) override;
         juce::TextLayout layoutTooltipText (const juce::String& text, juce::Colour colour) const;
 
-        const float* scaleSource = nullptr;
-
     private:
-        float scale() const noexcept { return scaleSource != nullptr ? *scaleSource : 1.0f; }
+        float scale() const noexcept { return scaleSource; }
+
+        const float& scaleSource;
     };
+
+    //==============================================================================
+    /** The controls, for the window's opener (the knobs' modifier keys) and tests. */
+    juce::Label& getPowerLabel() noexcept { return powerLabel; }
+    CvxFftMainButton& getPowerButton() noexcept { return powerButton; }
+    KYT_FFT_RotarySlider& getResolutionSlider() noexcept { return resolutionSlider; }
+    KYT_FFT_RotarySlider& getSpeedSlider() noexcept { return speedSlider; }
+    CvxFftTextButton& getFreezeButton() noexcept { return freezeButton; }
+    KYT_FFT_RotarySlider& getSlopeSlider() noexcept { return slopeSlider; }
+    KYT_FFT_RotarySlider& getZoomSlider() noexcept { return zoomSlider; }
+    CvxFftInputFftButton& getInputButton() noexcept { return inputButton; }
+    CvxFftInputFftButton& getOutputButton() noexcept { return outputButton; }
+
+    /** The scale the controls were last laid out at ("SCALE FACTOR"). */
+    float getUiScale() const noexcept { return uiScale; }
+
+    /** The tooltip window: present only while hints are visible. */
+    juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltipWindow.get(); }
+
+    static constexpr int tooltipDelayMs = 500;
+
+private:
+    void defineSliderTextBoxes();
+    void bindKnob (KYT_FFT_RotarySlider& knob, int id, bool writesInteger);
+    void showControlValue (int id);
+    void setHintsVisible (bool visible);
+    void writeRoute (int route);
+    float storedNumber (int id) const;
 
     juce::QvParamsManager& manager;
     juce::Label powerLabel;
@@ -56,16 +88,6 @@ public:
     float uiScale = 1.25f;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<ToolTipWindow_LAF> tooltipLaf;
-
-    static constexpr int tooltipDelayMs = 500;
-
-private:
-    void defineSliderTextBoxes();
-    void bindKnob (KYT_FFT_RotarySlider& knob, int id, bool writesInteger);
-    void showControlValue (int id);
-    void setHintsVisible (bool visible);
-    void writeRoute (int route);
-    float storedNumber (int id) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CvxFftSettingsComponent)
 };
@@ -79,14 +101,21 @@ private:
 class CvxFftSettingsWindow : public juce::DocumentWindow
 {
 public:
-    explicit CvxFftSettingsWindow (juce::QvParamsManager& manager, std::function<juce::String (int)> hintText = {});
+    /** `onCloseButtonClick` runs when the close button or Escape closes the
+        window, just before it deletes itself; not when someone else deletes it. */
+    explicit CvxFftSettingsWindow (juce::QvParamsManager& manager, std::function<void()> onCloseButtonClick = {},
+                                   std::function<juce::String (int)> hintText = {});
     ~CvxFftSettingsWindow() override;
 
     bool keyPressed (const juce::KeyPress& key) override;
     void closeButtonPressed() override;
 
-    std::function<void()> onCloseButtonClick = [] {};
-    CvxFftSettingsComponent content;
+    /** The window's content: the controls. */
+    CvxFftSettingsComponent& getSettings() noexcept { return content; }
 
     static constexpr const char* title = "QV vKYT Analyser Settings";
+
+private:
+    std::function<void()> onCloseButtonClick;
+    CvxFftSettingsComponent content;
 };

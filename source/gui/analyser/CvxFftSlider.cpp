@@ -37,6 +37,12 @@ juce::ColourGradient conical (juce::Colour atEnds, juce::Colour peak, juce::Colo
 } // namespace
 
 //==============================================================================
+CvxFftSliderLabel::CvxFftSliderLabel (bool tick, double value)
+    : isTick (tick)
+    , tickValue (value)
+{
+}
+
 void CvxFftSliderLabel::mouseDown (const juce::MouseEvent&)
 {
     if (isTick && ownerSlider != nullptr)
@@ -58,6 +64,100 @@ void CvxFftSliderLAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, f
     g.setColour (juce::Colours::black);
     g.fillPath (pointerPath, onArc (start + position * (end - start), centre));
     g.drawImageAt (shadingImage, offset, offset);
+}
+
+void CvxFftSliderLAF::layOut (int newSide, int numTicks, bool withSmallDots, juce::Colour tickColour)
+{
+    side = newSide;
+    scale = (float) newSide / 75.0f;
+    centre = (float) newSide / 2.0f;
+    margin = juce::jmax (roundAway (10.0f * scale), 1.0f);
+    rimWidth = juce::jmax (roundAway (2.0f * scale), 1.0f);
+    bodyDiameter = roundAway ((float) newSide - 2.0f * margin);
+    bodyRadius = bodyDiameter / 2.0f;
+
+    renderImages (numTicks, withSmallDots, tickColour);
+}
+
+int CvxFftSliderLAF::tickAt (juce::Point<float> position) const
+{
+    for (size_t i = 0; i < tickHitAreas.size(); ++i)
+        if (tickHitAreas[i].contains (position))
+            return (int) i;
+
+    return -1;
+}
+
+void CvxFftSliderLAF::renderImages (int numTicks, bool withSmallDots, juce::Colour tickColour)
+{
+    const auto k = scale, c = centre, b = bodyDiameter, r = rimWidth;
+    const auto bodySize = juce::jmax (1, (int) b), imageSide = juce::jmax (1, side);
+
+    // Reflections at the left and right of the rim and the face.
+    shadingImage = juce::Image (juce::Image::ARGB, bodySize, bodySize, true);
+    {
+        juce::Graphics g (shadingImage);
+        const auto black = [] (int alpha) { return juce::Colours::black.withAlpha ((juce::uint8) alpha); };
+        CvxLafHelpers::fillConicalGradient (&g, conical (black (0x80), black (0x8c), black (0)), b, b, 0.0f, 0.0f, r);
+        CvxLafHelpers::fillConicalGradient (&g, conical (black (0x66), black (0x66), black (0)), b - 2.0f * r, b, 0.0f, 0.0f, 0.0f);
+    }
+
+    pointerPath.clear();
+    pointerPath.addRectangle (-0.059f * b / 2.0f, 1.3f * r - b / 2.0f, 0.059f * b, (b / 2.0f) / 1.7f);
+
+    bodyImage = juce::Image (juce::Image::ARGB, bodySize, bodySize, true);
+    {
+        juce::Graphics g (bodyImage);
+        juce::Path disc;
+        disc.addEllipse (0.0f, 0.0f, b, b);
+        g.reduceClipRegion (disc);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffd8d2cd), 0.0f, 0.0f, juce::Colour (0xff928b85), 0.0f, b, false));
+        g.fillAll();
+
+        juce::Path face;
+        face.addEllipse (r, r, b - 2.0f * r, b - 2.0f * r);
+        g.reduceClipRegion (face);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffbbb4b0), r, 0.0f, juce::Colour (0xffb4b4b4), b - r, 0.0f, false));
+        g.fillAll();
+    }
+
+    // Tick dots on an arc just outside the body.
+    ticksImage = juce::Image (juce::Image::ARGB, imageSide, imageSide, true);
+    {
+        juce::Graphics g (ticksImage);
+        g.setColour (tickColour);
+        const auto q = 6.0f * k + b / 2.0f;
+
+        if (withSmallDots)
+            for (int i = 1; i <= 39; ++i)
+                g.fillEllipse (juce::Rectangle<float> (k, k).withCentre ({ 0.0f, -q }).transformedBy (onArc (startAngle + (float) i / 40.0f * (endAngle - startAngle), c)));
+
+        tickHitAreas.clear();
+
+        for (int i = 0; i < numTicks; ++i)
+        {
+            const auto angle = startAngle + (numTicks > 1 ? (float) i / (float) (numTicks - 1) : 0.0f) * (endAngle - startAngle);
+            juce::Path dot;
+            dot.addEllipse (juce::Rectangle<float> (5.0f * k, 5.0f * k).withCentre ({ 0.0f, -q }));
+            dot.applyTransform (onArc (angle, c));
+            g.fillPath (dot);
+            tickHitAreas.push_back (dot);
+        }
+    }
+
+    outlineImage = juce::Image (juce::Image::ARGB, imageSide, imageSide, true);
+    {
+        juce::Graphics g (outlineImage);
+        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x59));
+        g.drawEllipse (c - b / 2.0f, c - b / 2.0f, b, b, k / 2.0f);
+
+        const auto radius = (b + juce::jmax (2.0f * k, 2.0f)) / 2.0f;
+        const juce::Point<float> shadowCentre (c + k, c + 3.0f * k);
+        juce::ColourGradient shadow (juce::Colours::black, shadowCentre, juce::Colours::transparentBlack, shadowCentre.translated (radius, 0.0f), true);
+        shadow.addColour (0.5, juce::Colours::black);
+        g.setGradientFill (shadow);
+        g.fillEllipse (juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (shadowCentre));
+    }
 }
 
 //==============================================================================
@@ -106,14 +206,18 @@ void CvxFftSlider::defineSliderParams (const juce::String& description, const ju
 
     for (int i = 0; i < n; ++i)
     {
-        auto* label = tickLabels.add (new CvxFftSliderLabel());
-        label->isTick = true;
-
         // One caption alone has no spacing: it stands at the start.
         const auto start = (float) range.start, end = (float) range.end;
-        label->tickValue = n > 1 ? (double) (start + (float) i * (end - start) / (float) (n - 1)) : (double) start;
+        const auto tickValue = n > 1 ? (double) (start + (float) i * (end - start) / (float) (n - 1)) : (double) start;
+        auto* label = tickLabels.add (new CvxFftSliderLabel (true, tickValue));
         label->setText (tickTexts[i], juce::dontSendNotification);
     }
+}
+
+void CvxFftSlider::setModifierMasks (int newResetModifiers, int newFineModifiers) noexcept
+{
+    resetModifiers = newResetModifiers;
+    fineModifiers = newFineModifiers;
 }
 
 int CvxFftSlider::keysOf (const juce::ModifierKeys& mods) noexcept
@@ -235,25 +339,14 @@ bool KYT_FFT_RotarySlider::hitTest (int x, int y)
     return juce::Point<float> ((float) x, (float) y).getDistanceFrom ({ cx, cy }) < (float) getWidth() / 2.0f;
 }
 
-int KYT_FFT_RotarySlider::tickAt (juce::Point<float> position) const
-{
-    const auto& areas = knobLook.tickHitAreas;
-
-    for (size_t i = 0; i < areas.size(); ++i)
-        if (areas[i].contains (position))
-            return (int) i;
-
-    return -1;
-}
-
 void KYT_FFT_RotarySlider::mouseMove (const juce::MouseEvent& e)
 {
-    hoveredTick = (juce::int16) tickAt (e.position);
+    hoveredTick = (juce::int16) knobLook.tickAt (e.position);
 }
 
 void KYT_FFT_RotarySlider::mouseDown (const juce::MouseEvent& e)
 {
-    const auto tick = tickAt (e.position);
+    const auto tick = knobLook.tickAt (e.position);
 
     if (onlyResetHeld (e.mods))
     {
@@ -263,7 +356,7 @@ void KYT_FFT_RotarySlider::mouseDown (const juce::MouseEvent& e)
     else if (juce::isPositiveAndBelow (tick, tickLabels.size()))
     {
         noDrag = true;
-        setValue (tickLabels[tick]->tickValue);
+        setValue (tickLabels[tick]->getTickValue());
     }
     else
     {
@@ -308,97 +401,13 @@ void KYT_FFT_RotarySlider::setSliderBounds (int x, int y, int w, int h)
 {
     const auto s = juce::jmin (w, h);
     setBounds (x, y, s, s);
-
-    auto& look = knobLook;
-    look.side = s;
-    look.scale = (float) s / 75.0f;
-    look.centre = (float) s / 2.0f;
-    look.margin = juce::jmax (roundAway (10.0f * look.scale), 1.0f);
-    look.rimWidth = juce::jmax (roundAway (2.0f * look.scale), 1.0f);
-    look.bodyDiameter = roundAway ((float) s - 2.0f * look.margin);
-    look.bodyRadius = look.bodyDiameter / 2.0f;
-
-    renderImages();
+    knobLook.layOut (s, tickLabels.size(), getInterval() < 1.0, tickTextColour);
     placeLabels (x, y, w, h);
-}
-
-void KYT_FFT_RotarySlider::renderImages()
-{
-    auto& look = knobLook;
-    const auto k = look.scale, c = look.centre, b = look.bodyDiameter, r = look.rimWidth;
-    const auto bodySize = juce::jmax (1, (int) b), side = juce::jmax (1, look.side);
-
-    // Reflections at the left and right of the rim and the face.
-    look.shadingImage = juce::Image (juce::Image::ARGB, bodySize, bodySize, true);
-    {
-        juce::Graphics g (look.shadingImage);
-        const auto black = [] (int alpha) { return juce::Colours::black.withAlpha ((juce::uint8) alpha); };
-        CvxLafHelpers::fillConicalGradient (&g, conical (black (0x80), black (0x8c), black (0)), b, b, 0.0f, 0.0f, r);
-        CvxLafHelpers::fillConicalGradient (&g, conical (black (0x66), black (0x66), black (0)), b - 2.0f * r, b, 0.0f, 0.0f, 0.0f);
-    }
-
-    look.pointerPath.clear();
-    look.pointerPath.addRectangle (-0.059f * b / 2.0f, 1.3f * r - b / 2.0f, 0.059f * b, (b / 2.0f) / 1.7f);
-
-    look.bodyImage = juce::Image (juce::Image::ARGB, bodySize, bodySize, true);
-    {
-        juce::Graphics g (look.bodyImage);
-        juce::Path disc;
-        disc.addEllipse (0.0f, 0.0f, b, b);
-        g.reduceClipRegion (disc);
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffd8d2cd), 0.0f, 0.0f, juce::Colour (0xff928b85), 0.0f, b, false));
-        g.fillAll();
-
-        juce::Path face;
-        face.addEllipse (r, r, b - 2.0f * r, b - 2.0f * r);
-        g.reduceClipRegion (face);
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffbbb4b0), r, 0.0f, juce::Colour (0xffb4b4b4), b - r, 0.0f, false));
-        g.fillAll();
-    }
-
-    // Tick dots on an arc just outside the body.
-    look.ticksImage = juce::Image (juce::Image::ARGB, side, side, true);
-    {
-        juce::Graphics g (look.ticksImage);
-        g.setColour (tickTextColour);
-        const auto q = 6.0f * k + b / 2.0f;
-
-        if (getInterval() < 1.0)
-            for (int i = 1; i <= 39; ++i)
-                g.fillEllipse (juce::Rectangle<float> (k, k).withCentre ({ 0.0f, -q }).transformedBy (onArc (startAngle + (float) i / 40.0f * (endAngle - startAngle), c)));
-
-        look.tickHitAreas.clear();
-        const auto n = tickLabels.size();
-
-        for (int i = 0; i < n; ++i)
-        {
-            const auto angle = startAngle + (n > 1 ? (float) i / (float) (n - 1) : 0.0f) * (endAngle - startAngle);
-            juce::Path dot;
-            dot.addEllipse (juce::Rectangle<float> (5.0f * k, 5.0f * k).withCentre ({ 0.0f, -q }));
-            dot.applyTransform (onArc (angle, c));
-            g.fillPath (dot);
-            look.tickHitAreas.push_back (dot);
-        }
-    }
-
-    look.outlineImage = juce::Image (juce::Image::ARGB, side, side, true);
-    {
-        juce::Graphics g (look.outlineImage);
-        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x59));
-        g.drawEllipse (c - b / 2.0f, c - b / 2.0f, b, b, k / 2.0f);
-
-        const auto radius = (b + juce::jmax (2.0f * k, 2.0f)) / 2.0f;
-        const juce::Point<float> centre (c + k, c + 3.0f * k);
-        juce::ColourGradient shadow (juce::Colours::black, centre, juce::Colours::transparentBlack, centre.translated (radius, 0.0f), true);
-        shadow.addColour (0.5, juce::Colours::black);
-        g.setGradientFill (shadow);
-        g.fillEllipse (juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (centre));
-    }
 }
 
 void KYT_FFT_RotarySlider::placeLabels (int x, int y, int w, int h)
 {
-    const auto k = knobLook.scale;
+    const auto k = knobLook.getScale();
     const auto fx = (float) x, fy = (float) y, fw = (float) w;
 
     descriptionLabel.setFont (Cvx_GUI::qv_latoFont.withHeight (17.0f * k));
@@ -414,7 +423,7 @@ void KYT_FFT_RotarySlider::placeLabels (int x, int y, int w, int h)
         auto* label = tickLabels[i];
         label->setFont (Cvx_GUI::qv_latoFont.withHeight (11.0f * k));
         label->setColour (juce::Label::textColourId, tickTextColour);
-        label->ownerSlider = this;
+        label->setOwnerSlider (*this);
 
         const auto outer = i == 0 || i == n - 1;
         const auto second = n >= 4 && (i == 1 || i == n - 2);

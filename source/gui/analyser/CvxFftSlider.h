@@ -8,10 +8,20 @@ class CvxFftSlider;
 class CvxFftSliderLabel : public juce::Label
 {
 public:
+    /** A caption standing for `tickValue`; as a tick (`isTick`) a click on it
+        sets its knob to that value, once the knob has placed it. */
+    CvxFftSliderLabel (bool isTick, double tickValue);
+
     void mouseDown (const juce::MouseEvent& e) override;
 
-    bool isTick = false;
-    double tickValue = 0.0;
+    /** The knob the caption belongs to, named when the knob places it. */
+    void setOwnerSlider (CvxFftSlider& knob) noexcept { ownerSlider = &knob; }
+
+    double getTickValue() const noexcept { return tickValue; }
+
+private:
+    const bool isTick;
+    const double tickValue;
     CvxFftSlider* ownerSlider = nullptr;
 };
 
@@ -20,14 +30,29 @@ class CvxFftSliderDescLabel : public juce::Label
 {
 };
 
-/** Draws a knob from the images its layout rendered. */
+/** Draws a knob from the images it renders for the knob's size. */
 class CvxFftSliderLAF : public juce::LookAndFeel_V4
 {
 public:
     CvxFftSliderLAF();
 
+    /** Sizes the drawing for a knob of `side` by `side` pixels and renders its
+        images: body, shading, outline, pointer, and in `tickColour` a big dot
+        for each of `numTicks` captions spread over the arc, with 39 small dots
+        between the ends when `withSmallDots` is set. */
+    void layOut (int side, int numTicks, bool withSmallDots, juce::Colour tickColour);
+
+    /** The caption whose big dot contains `position` (knob coordinates), or -1. */
+    int tickAt (juce::Point<float> position) const;
+
+    /** The knob's side over 75, the size the design is drawn at. */
+    float getScale() const noexcept { return scale; }
+
     void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float position,
                            float startAngle, float endAngle, juce::Slider& slider) override;
+
+private:
+    void renderImages (int numTicks, bool withSmallDots, juce::Colour tickColour);
 
     float scale = 1.0f;
     int side = 75;
@@ -75,16 +100,21 @@ public:
     void labelTextChanged (juce::Label* label) override;
     void editorHidden (juce::Label* label, juce::TextEditor& editor) override;
 
-    juce::Label valueLabel;
-    bool hasValueBox = true;
-    CvxFftSliderDescLabel descriptionLabel;
-    juce::OwnedArray<CvxFftSliderLabel> tickLabels;
+    /** The keys that, held alone, reset the knob with a click (`resetModifiers`)
+        and make drags and the wheel finer (`fineModifiers`), as modifier-key
+        masks; Command and Shift until set. */
+    void setModifierMasks (int resetModifiers, int fineModifiers) noexcept;
+    int getResetModifiers() const noexcept { return resetModifiers; }
+    int getFineModifiers() const noexcept { return fineModifiers; }
+
+    /** The value box under the knob; typing into it sets the knob. */
+    juce::Label& getValueLabel() noexcept { return valueLabel; }
+
+    const CvxFftSliderDescLabel& getDescriptionLabel() const noexcept { return descriptionLabel; }
+    const juce::OwnedArray<CvxFftSliderLabel>& getTickLabels() const noexcept { return tickLabels; }
+
     const juce::Colour tickTextColour { 0xffb3b6bd };
     const juce::Colour backgroundColour { 0xff181419 };
-    float defaultValue = 0.0f;
-    float fineFactor = 1.0f;
-    int resetModifiers = juce::ModifierKeys::commandModifier;
-    int fineModifiers = juce::ModifierKeys::shiftModifier;
 
 protected:
     /** The event's keys without the mouse buttons, as a mask. */
@@ -93,6 +123,13 @@ protected:
     bool onlyResetHeld (const juce::ModifierKeys& mods) const noexcept { return keysOf (mods) == resetModifiers; }
     void reanchorDrag();
 
+    juce::Label valueLabel;
+    bool hasValueBox = true;
+    CvxFftSliderDescLabel descriptionLabel;
+    juce::OwnedArray<CvxFftSliderLabel> tickLabels;
+    float defaultValue = 0.0f;
+    float fineFactor = 1.0f;
+
     juce::Time lastWheelTime;
     float dragStartValue = 0.0f;
     float dragStartY = 0.0f, lastY = 0.0f;
@@ -100,6 +137,10 @@ protected:
     bool altHeld = false;
     bool noDrag = false;
     bool valueChangedFlag = false;
+
+private:
+    int resetModifiers = juce::ModifierKeys::commandModifier;
+    int fineModifiers = juce::ModifierKeys::shiftModifier;
 };
 
 /** The rendered metallic knob with a ring of ticks and captions on an arc. */
@@ -126,9 +167,7 @@ public:
     int getHoveredTick() const noexcept { return hoveredTick; }
 
 private:
-    void renderImages();
     void placeLabels (int x, int y, int w, int h);
-    int tickAt (juce::Point<float> position) const;
 
     CvxFftSliderLAF knobLook;
     juce::int16 hoveredTick = -1;

@@ -137,7 +137,7 @@ void CVX_FilterSpectralPlot::applySettings (const CorrectionSettings& settings)
 
         m.hpf.setFrequency (s.hpfFrequency);
         m.hpf.setResonance (s.hpfResonance);
-        m.hpf.slopeMode = s.hpfSteep ? 1 : 0;
+        m.hpf.setSlopeMode (s.hpfSteep ? 1 : 0);
         m.hpf.setEngageResonant (s.hpfResonant);
         m.lpf.setFrequency (s.lpfFrequency);
 
@@ -212,7 +212,7 @@ void CVX_FilterSpectralPlot::recalculateChannel (int channel, const CorrectionSe
     }
 
     if (s.passiveEngaged)
-        applyPultecToGraphData (&curve, m.passive.elements);
+        applyPultecToGraphData (&curve, m.passive.getElements());
 
     for (int i = 0; i < n; ++i)
         values[i] = s.outputLevel - levelOf (values[i]);

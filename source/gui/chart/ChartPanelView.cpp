@@ -152,10 +152,10 @@ void ChartPanelView::paint (juce::Graphics& g)
 
 void ChartPanelView::paintOverChildren (juce::Graphics& g)
 {
-    if (analyserOn && ! g.getClipBounds().isEmpty() && ! analyserRuler->topLabelPath.isEmpty())
+    if (analyserOn && ! g.getClipBounds().isEmpty() && ! analyserRuler->getTopLabelPath().isEmpty())
     {
         g.setColour (analyserRuler->labelColour);
-        g.fillPath (analyserRuler->topLabelPath);
+        g.fillPath (analyserRuler->getTopLabelPath());
     }
 
     analyserRuler->drawRullerOnlyCursor (g);

@@ -108,7 +108,7 @@ void ZoomButton::openZoomSelector()
                                                                "15dB"),
                         true, scaleIndex < 1);
 
-    popupLookAndFeel.menuItemCount = 2;
+    popupLookAndFeel.setMenuItemCount (2);
     popupMenu->setLookAndFeel (&popupLookAndFeel);
 
     const auto options = juce::PopupMenu::Options()
@@ -145,7 +145,7 @@ void ZoomButton::selectorClosed (int result)
         manager.setNonAutomatableParamValue (nullptr, ParamData::naGraphScale, 1);
 
     selectorOpen = false;
-    popupLookAndFeel.menuItemCount = 0;
+    popupLookAndFeel.setMenuItemCount (0);
     writePopupMenuOpened (false);
 }
 

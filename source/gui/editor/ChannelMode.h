@@ -35,10 +35,10 @@ public:
                                                         const juce::String& message,
                                                         std::function<void (int result)> onResult)>;
 
-    /** The question asked before a mode change; the framework's alert window
-        in the default look-and-feel, with the buttons "YES" and "NO". Tests
-        replace it. */
-    Confirmation confirm;
+    /** Replaces the question asked before a mode change, which by default is
+        the framework's alert window (makeAlertWindowConfirmation); tests
+        answer it themselves. */
+    void setConfirmation (Confirmation newConfirmation) { confirm = std::move (newConfirmation); }
 
     static Confirmation makeAlertWindowConfirmation();
 
@@ -52,6 +52,9 @@ private:
     void buttonClickedInternal (int index);
     void confirmationClosed (int result, int newMode);
     int firstSelectedMode() const;
+
+    /** The question asked before a mode change. */
+    Confirmation confirm;
 
     juce::OwnedArray<HeaderButton> modeButtons;
 

@@ -59,7 +59,10 @@ constexpr int itemSerialSpan = 0x20000;
 class DeviceSelector::DeviceComponent : public juce::PopupMenu::CustomComponent
 {
 public:
-    DeviceComponent (std::optional<int> serial, qvhid::OpenResult failure, bool isEnabled, bool isInUse)
+    /** `onClick` runs when the row's button is clicked; the button shows
+        only on an enabled row. */
+    DeviceComponent (std::optional<int> serial, qvhid::OpenResult failure, bool isEnabled, bool isInUse,
+                     std::function<void()> onClick)
         : CustomComponent (false)
         , serialNumber (serial)
         , openFailure (failure)
@@ -67,6 +70,16 @@ public:
         , enabled (isEnabled)
         , inUse (isInUse)
     {
+        button.setButtonText (inUse ? "DISCONNECT" : "CONNECT");
+        button.setClickingTogglesState (false);
+        button.setToggleable (true);
+        button.setToggleState (inUse, juce::dontSendNotification);
+        button.setEnabled (enabled);
+
+        if (enabled)
+            addAndMakeVisible (button);
+
+        button.onClick = std::move (onClick);
     }
 
     void paint (juce::Graphics& g) override
@@ -117,6 +130,7 @@ public:
 
     static constexpr int problemLineTop = 20;
 
+private:
     const std::optional<int> serialNumber;
     const qvhid::OpenResult openFailure;
     const juce::String problem;
@@ -238,19 +252,8 @@ void DeviceSelector::open()
         const auto inUse = row.status == Status::inUse;
         const auto enabled = row.isClaimable() || (inUse && instance.holdsUnit (row));
 
-        auto device = std::make_unique<DeviceComponent> (row.serialNumber, row.openFailure, enabled, inUse);
-        auto& button = device->button;
-        button.setButtonText (inUse ? "DISCONNECT" : "CONNECT");
-        button.setClickingTogglesState (false);
-        button.setToggleable (true);
-        button.setToggleState (inUse, juce::dontSendNotification);
-        button.setEnabled (enabled);
-
-        if (enabled)
-            device->addAndMakeVisible (button);
-
         // The claim names the unit itself, not only its serial number.
-        button.onClick = [safeThis, inUse, row] {
+        auto connectOrDisconnect = [safeThis, inUse, row] {
             auto* self = safeThis.get();
 
             if (self == nullptr)
@@ -262,16 +265,18 @@ void DeviceSelector::open()
                 self->connectUnit (row);
         };
 
+        auto device = std::make_unique<DeviceComponent> (row.serialNumber, row.openFailure, enabled, inUse,
+                                                         std::move (connectOrDisconnect));
         popup->addCustomItem (itemId (index, row.serialNumber), std::move (device), nullptr, {});
     }
 
-    look.menuItemCount = list.size();
+    look.setMenuItemCount (list.size());
     popup->setLookAndFeel (&look);
 
     if (list.isEmpty())
     {
         // An empty menu shows nothing; end the opening as a dismissal would.
-        look.menuItemCount = 0;
+        look.setMenuItemCount (0);
         popup->clear();
         popup->setLookAndFeel (nullptr);
         return;
@@ -288,7 +293,7 @@ void DeviceSelector::open()
         if (self == nullptr)
             return;
 
-        self->look.menuItemCount = 0;
+        self->look.setMenuItemCount (0);
         self->popup->clear();
         self->popup->setLookAndFeel (nullptr);
     });

@@ -12,8 +12,8 @@ class CalvexaPluginInstance;
     most one window at a time, sized by "SCALE FACTOR" and centred on the
     plug-in's editor, always on top.
 
-    The window itself comes from the analyser, through createWindow, which the
-    editor sets; until then nothing opens.
+    The window itself comes from the analyser, through the factory the editor
+    gives (setWindowFactory); until then nothing opens.
 
     Message thread only.
 */
@@ -50,9 +50,12 @@ public:
 
     juce::Component* getWindow() const noexcept { return window.getComponent(); }
 
-    /** Makes the window, which deletes itself when closed. Empty until the
-        analyser provides its window: then nothing opens. */
-    std::function<juce::Component*(const Request&)> createWindow;
+    /** Makes the window, which deletes itself when closed. */
+    using WindowFactory = std::function<juce::Component*(const Request&)>;
+
+    /** Sets what makes the window from now on: the analyser's window in the
+        editor, a stand-in in tests. Until it is set nothing opens. */
+    void setWindowFactory (WindowFactory factory) { createWindow = std::move (factory); }
 
     /** Resolution, speed, slope and zoom, in this order, for the given host
         format: reset with Alt as an Audio Unit or under AAX, else Command;
@@ -64,6 +67,7 @@ private:
     CalvexaParamsManager& manager;
     CalvexaPluginInstance& instance;
     std::function<void()> onUserClosed;
+    WindowFactory createWindow;
     juce::Component::SafePointer<juce::Component> window;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (FftSettingsWindowOpener)

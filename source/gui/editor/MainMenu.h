@@ -105,10 +105,11 @@ public:
     void nonAutomatableParamValueChanged (int id, juce::var value) override;
 
     //==============================================================================
-    /** Shows every pop-up of the bar, the preset menu's and the device
-        selector's too. By default the framework's asynchronous display; tests
-        put a recorder here so that nothing waits for a user. */
-    ShowMenuPopup showPopup;
+    /** Replaces how every pop-up of the bar is shown, the preset menu's and
+        the device selector's too, from their next opening on. By default the
+        framework's asynchronous display; tests record the pop-ups instead, so
+        that nothing waits for a user. */
+    void setPopupDisplay (ShowMenuPopup display) { showPopup = std::move (display); }
 
     //==============================================================================
     juce::Qv_ComponentWithHint<juce::MenuBarTextButton>& getAButton() noexcept { return aButton; }
@@ -151,6 +152,9 @@ private:
 
     CalvexaParamsManager& manager;
     CalvexaPluginInstance& instance;
+
+    /** Shows every pop-up of the bar (see setPopupDisplay). */
+    ShowMenuPopup showPopup;
 
     juce::Qv_ComponentWithHint<juce::MenuBarTextButton> aButton, bButton;
     juce::Qv_ComponentWithHint<juce::MenuBarShapeButton> auditionButton, analyserButton, analyserSettingsButton;

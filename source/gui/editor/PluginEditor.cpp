@@ -20,7 +20,7 @@ CalvexaAudioProcessorEditor::CalvexaAudioProcessorEditor (CalvexaPluginInstance&
     , hintBar (m)
     , resizeCorner (this, m)
 {
-    menuBar.getFftSettingsWindowOpener().createWindow = makeFftSettingsWindow;
+    menuBar.getFftSettingsWindowOpener().setWindowFactory (makeFftSettingsWindow);
 
     snapshotStrip.slideMs = stripSlideMs;
     snapshotStrip.delayMs = stripDelayMs;
@@ -233,19 +233,15 @@ float CalvexaAudioProcessorEditor::scaleFactor() const
 //==============================================================================
 juce::Component* makeFftSettingsWindow (const FftSettingsWindowOpener::Request& request)
 {
-    auto* window = new CvxFftSettingsWindow (request.manager);
-    window->onCloseButtonClick = request.onClose;
+    auto* window = new CvxFftSettingsWindow (request.manager, request.onClose);
 
-    auto& content = window->content;
-    KYT_FFT_RotarySlider* knobs[] = { &content.resolutionSlider, &content.speedSlider, &content.slopeSlider,
-                                      &content.zoomSlider };
+    auto& settings = window->getSettings();
+    KYT_FFT_RotarySlider* knobs[] = { &settings.getResolutionSlider(), &settings.getSpeedSlider(),
+                                      &settings.getSlopeSlider(), &settings.getZoomSlider() };
     const auto modifiers = FftSettingsWindowOpener::modifiersFor (request.hostFormat);
 
     for (size_t k = 0; k < modifiers.size(); ++k)
-    {
-        knobs[k]->resetModifiers = modifiers[k].resetToDefault.getRawFlags();
-        knobs[k]->fineModifiers = modifiers[k].fineAdjust.getRawFlags();
-    }
+        knobs[k]->setModifierMasks (modifiers[k].resetToDefault.getRawFlags(), modifiers[k].fineAdjust.getRawFlags());
 
     return window;
 }

@@ -83,9 +83,10 @@ public:
     /** The preset menu as last built (null before the first opening). */
     juce::PopupMenu* getPopupMenu() const noexcept { return presetPopup.get(); }
 
-    /** Opens a folder in the desktop's file manager. By default "xdg-open"
-        started with the path as its own argument, with no shell in between. */
-    std::function<void (const juce::File& folder)> openFolderInFileManager;
+    /** Replaces how "Show preset folder..." opens a folder, which by default
+        starts "xdg-open" with the path as its own argument, with no shell in
+        between; tests record the folder instead. */
+    void setFolderOpener (std::function<void (const juce::File& folder)> opener) { openFolderInFileManager = std::move (opener); }
 
 private:
     void showPresetName (const juce::File& file);
@@ -105,6 +106,8 @@ private:
     int currentPresetIndex = 0;
     bool presetUnchanged = false;
 
+    /** Opens a folder in the desktop's file manager (see setFolderOpener). */
+    std::function<void (const juce::File& folder)> openFolderInFileManager;
     std::unique_ptr<juce::ChildProcess> folderOpener;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PresetMenu)

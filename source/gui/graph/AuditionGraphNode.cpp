@@ -57,8 +57,6 @@ AuditionGraphNode::AuditionGraphNode (CalvexaParamsManager& manager, int channel
     , channel (channelIndex)
     , animation (frameClock, *this, *this)
 {
-    animation.onFrameDone = [this] (bool) { repaint(); };
-
     for (int i = 0; i < numAutomatableParams; ++i)
         ranges.emplace (i, CalvexaParamsManager::getRangeForParam (i, false));
 

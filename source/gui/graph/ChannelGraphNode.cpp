@@ -16,64 +16,64 @@ constexpr int firstChannelMask = 0x3ff;
 
 bool setBellFrequency (ParametricEqStructCPP& band, float hz) noexcept
 {
-    if (band.frequency == hz)
+    if (band.getFrequency() == hz)
         return false;
 
-    setParametricEqValues (&band, hz, band.gain, band.q);
+    setParametricEqValues (&band, hz, band.getGain(), band.getQ());
     return true;
 }
 
 bool setBellGain (ParametricEqStructCPP& band, float db) noexcept
 {
-    if (band.gain == db)
+    if (band.getGain() == db)
         return false;
 
-    setParametricEqValues (&band, band.frequency, db, band.q);
+    setParametricEqValues (&band, band.getFrequency(), db, band.getQ());
     return true;
 }
 
 bool setBellQ (ParametricEqStructCPP& band, float q) noexcept
 {
-    if (band.q == q)
+    if (band.getQ() == q)
         return false;
 
-    setParametricEqValues (&band, band.frequency, band.gain, q);
+    setParametricEqValues (&band, band.getFrequency(), band.getGain(), q);
     return true;
 }
 
 bool setLoShelfFrequency (LoShelfStructCPP& shelf, float hz) noexcept
 {
-    if (shelf.frequency == hz)
+    if (shelf.getFrequency() == hz)
         return false;
 
-    setLoShelfValues (&shelf, hz, shelf.gain);
+    setLoShelfValues (&shelf, hz, shelf.getGain());
     return true;
 }
 
 bool setLoShelfGain (LoShelfStructCPP& shelf, float db) noexcept
 {
-    if (shelf.gain == db)
+    if (shelf.getGain() == db)
         return false;
 
-    setLoShelfValues (&shelf, shelf.frequency, db);
+    setLoShelfValues (&shelf, shelf.getFrequency(), db);
     return true;
 }
 
 bool setHiShelfFrequency (HiShelfStructCPP& shelf, float hz) noexcept
 {
-    if (shelf.frequency == hz)
+    if (shelf.getFrequency() == hz)
         return false;
 
-    setHiShelfValues (&shelf, hz, shelf.gain);
+    setHiShelfValues (&shelf, hz, shelf.getGain());
     return true;
 }
 
 bool setHiShelfGain (HiShelfStructCPP& shelf, float db) noexcept
 {
-    if (shelf.gain == db)
+    if (shelf.getGain() == db)
         return false;
 
-    setHiShelfValues (&shelf, shelf.frequency, db);
+    setHiShelfValues (&shelf, shelf.getFrequency(), db);
     return true;
 }
 
@@ -263,7 +263,7 @@ void ChannelGraphNode::recallAllParams()
     hpf.setFrequency (value (Section::hpf, Role::frequency));
     hpf.setResonance (value (Section::hpf, Role::resonance));
     hpf.setEngageResonant (value (Section::hpf, Role::resonantEnable) != 0.0f);
-    hpf.slopeMode = on (Section::hpf, Role::slope) ? 1 : 0;
+    hpf.setSlopeMode (on (Section::hpf, Role::slope) ? 1 : 0);
 
     lpf.setFrequency (value (Section::lpf, Role::frequency));
 
@@ -392,10 +392,10 @@ bool ChannelGraphNode::applyHpfSetting (Role role, float value)
         return hpf.setEngageResonant (on);
 
     case Role::slope:
-        if (hpf.slopeMode == (on ? 1 : 0))
+        if (hpf.getSlopeMode() == (on ? 1 : 0))
             return false;
 
-        hpf.slopeMode = on ? 1 : 0;
+        hpf.setSlopeMode (on ? 1 : 0);
         return true;
 
     default:

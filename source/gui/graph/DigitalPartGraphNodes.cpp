@@ -172,9 +172,9 @@ void HpfPartGraphNode::recallAllParams()
 
     if (auto* h = getHandle())
     {
-        h->recallPositionForAllParams (model.frequency, 0.0f, model.resonance);
+        h->recallPositionForAllParams (model.getFrequency(), 0.0f, model.getResonance());
         // The handle's resonant state (and the resonance box) follow resonant enable only.
-        h->setHandleCurv (model.resonantEngaged ? 1.0f : 0.0f);
+        h->setHandleCurv (model.isResonantEngaged() ? 1.0f : 0.0f);
     }
 }
 
@@ -213,21 +213,21 @@ void HpfPartGraphNode::paramValueChanged (int id, float value)
         else if (h != nullptr)
         {
             // Also when unchanged (as at registration), so the handle never keeps a stale state.
-            h->setHandleCurv (model.resonantEngaged ? 1.0f : 0.0f);
+            h->setHandleCurv (model.isResonantEngaged() ? 1.0f : 0.0f);
         }
     }
     else if (id == slopeParamId)
     {
         const auto mode = isOn (value) ? 1 : 0;
 
-        if (mode != model.slopeMode)
+        if (mode != model.getSlopeMode())
         {
-            model.slopeMode = mode;
+            model.setSlopeMode (mode);
             recalculatePath();
 
             // The handle's third value is resonant enable, not the slope.
             if (h != nullptr)
-                h->setHandleCurv (model.resonantEngaged ? 1.0f : 0.0f);
+                h->setHandleCurv (model.isResonantEngaged() ? 1.0f : 0.0f);
         }
     }
 }
@@ -262,7 +262,7 @@ LpfPartGraphNode::LpfPartGraphNode (CalvexaParamsManager& manager, int channelIn
 int LpfPartGraphNode::tableIndexFor (float hz)
 {
     model.setFrequency (hz);
-    return model.stepIndex;
+    return model.getStepIndex();
 }
 
 void LpfPartGraphNode::recallAllParams()

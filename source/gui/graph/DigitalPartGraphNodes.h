@@ -91,7 +91,7 @@ public:
 
 protected:
     void multiplyFilterInto (FilterGraphData& data) override { model.applyToGraph (&data); }
-    float handleFrequency() const noexcept override { return model.frequency; }
+    float handleFrequency() const noexcept override { return model.getFrequency(); }
     std::vector<int> listenedParams() const override;
     void applyLiveDrag (const juce::Array<juce::var>& values) override;
     int dragArrayLength() const noexcept override { return 3; }

@@ -28,17 +28,12 @@ void GraphFadeAnimation::frame()
     if (elapsedMs < fadeMilliseconds)
     {
         node.performAnimation (dt);
-
-        if (onFrameDone)
-            onFrameDone (false);
-
+        component.repaint();
         return;
     }
 
     node.onAnimationEnd();
-
-    if (onFrameDone)
-        onFrameDone (true);
+    component.repaint();
 
     // Detaching ends the callbacks; nothing of the callback is used after this.
     attachment.reset();

@@ -60,10 +60,11 @@ public:
     float getStrokeAlpha() const noexcept { return strokeFade.getAlpha(); }
     juce::Colour getColour() const noexcept { return colour; }
 
-    bool filterEnabled = false; ///< the filter is not bypassed
-    bool hovered = false;       ///< "MOUSE OVER FILTER" names this node's filter
-    bool mouseOverEditor = false;
-    bool dragged = false; ///< "MOUSE DRAG FILTER" names this node's filter
+    /** The flags the alpha state follows, as the node last heard them: the
+        filter is not bypassed, the pointer is on it, it is being dragged. */
+    bool isFilterEnabled() const noexcept { return filterEnabled; }
+    bool isHovered() const noexcept { return hovered; }
+    bool isDragged() const noexcept { return dragged; }
 
 protected:
     /** Sizes the curve buffer to one float per column (contents kept). */
@@ -74,6 +75,12 @@ protected:
 
     /** Starts the 250 ms fade of the area and the outline towards these alphas. */
     void fadeTo (Alphas targets) noexcept;
+
+    // The flags the alpha state follows, written by the owning part node.
+    bool filterEnabled = false; ///< the filter is not bypassed
+    bool hovered = false;       ///< "MOUSE OVER FILTER" names this node's filter
+    bool mouseOverEditor = false;
+    bool dragged = false; ///< "MOUSE DRAG FILTER" names this node's filter
 
     int alphaState = 0;
     juce::MemoryBlock magnitudeBlock;

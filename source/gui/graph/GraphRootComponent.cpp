@@ -5,7 +5,6 @@ using namespace ParamData;
 GraphRootComponent::GraphRootComponent (juce::QvFrameClock& frameClock)
     : animation (frameClock, *this, *this)
 {
-    animation.onFrameDone = [this] (bool) { repaint(); };
 }
 
 GraphRootComponent::~GraphRootComponent()

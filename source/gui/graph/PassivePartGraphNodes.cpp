@@ -66,7 +66,7 @@ void PassivePartGraphNode::setGraphSize (int width, int height, bool recurse)
 
 void PassivePartGraphNode::multiplyFilterInto (FilterGraphData& data)
 {
-    applyPultecToGraphData (&data, model.elements);
+    applyPultecToGraphData (&data, model.getElements());
 }
 
 void PassivePartGraphNode::recalculateNodeHandle()

@@ -48,7 +48,7 @@ public:
     const PultecStructCPP& getModel() const noexcept { return model; }
 
     /** The point on the curve the handle is drawn at, in chart pixels. */
-    juce::Point<float> handlePoint;
+    juce::Point<float> getHandlePoint() const noexcept { return handlePoint; }
 
 protected:
     /** Multiplies in the passive network's magnitude. */
@@ -89,6 +89,7 @@ private:
     void updateEngaged();
 
     juce::Path curveInDecibels;
+    juce::Point<float> handlePoint;
     bool channelEngaged = false;
     bool passiveBypassed = true;
 };
@@ -105,10 +106,12 @@ public:
     void recallAllParams() override;
     void paramValueChanged (int id, float value) override;
 
+    /** The knob position and the lo frequency as drawn (-1 before the first value). */
+    float getGain() const noexcept { return gain; }
+    float getFrequency() const noexcept { return frequency; }
+
     const int knobId, loFreqId;
     const int partnerFilterId;
-    float gain = -1.0f, frequency = -1.0f;
-    juce::NormalisableRange<double> loFreqRange;
 
 protected:
     LoPairPartGraphNode (CalvexaParamsManager& manager, int channel, HandleMaker handleMaker, int firstChannelFilter,
@@ -124,6 +127,8 @@ protected:
 
 private:
     void (PultecStructCPP::*const setKnob) (float);
+    float gain = -1.0f, frequency = -1.0f;
+    juce::NormalisableRange<double> loFreqRange;
 };
 
 /** The lo boost: its value is drawn at its legal step. */
@@ -132,11 +137,12 @@ class LoBoostPartGraphNode : public LoPairPartGraphNode
 public:
     LoBoostPartGraphNode (CalvexaParamsManager& manager, int channel, HandleMaker handleMaker = {});
 
-    juce::NormalisableRange<double> loBoostRange;
-
 protected:
     float knobAsDrawn (float value) const override;
     void fetchRanges() override;
+
+private:
+    juce::NormalisableRange<double> loBoostRange;
 };
 
 /** The lo cut: its value is drawn within the knob's travel. */
@@ -158,13 +164,20 @@ public:
     void recallAllParams() override;
     void paramValueChanged (int id, float value) override;
 
+    /** The knob positions and the frequency as drawn (-1 before the first value). */
+    float getGain() const noexcept { return gain; }
+    float getBandwidth() const noexcept { return bandwidth; }
+    float getFrequency() const noexcept { return frequency; }
+
     const int hiBoostId, hiBoostFreqId, bandwidthId;
-    float gain = -1.0f, bandwidth = -1.0f, frequency = -1.0f;
 
 protected:
     float handleFrequency() const noexcept override { return frequency; }
     std::vector<int> groupParamIds() const override { return { hiBoostId, hiBoostFreqId, bandwidthId }; }
     void applyHandleDrag (int draggedId, const juce::Array<juce::var>& values) override;
+
+private:
+    float gain = -1.0f, bandwidth = -1.0f, frequency = -1.0f;
 };
 
 /** The hi cut: its knob and frequency. */
@@ -176,11 +189,17 @@ public:
     void recallAllParams() override;
     void paramValueChanged (int id, float value) override;
 
+    /** The knob position and the frequency as drawn (-1 before the first value). */
+    float getGain() const noexcept { return gain; }
+    float getFrequency() const noexcept { return frequency; }
+
     const int hiCutId, hiCutFreqId;
-    float gain = -1.0f, frequency = -1.0f;
 
 protected:
     float handleFrequency() const noexcept override { return frequency; }
     std::vector<int> groupParamIds() const override { return { hiCutId, hiCutFreqId }; }
     void applyHandleDrag (int draggedId, const juce::Array<juce::var>& values) override;
+
+private:
+    float gain = -1.0f, frequency = -1.0f;
 };

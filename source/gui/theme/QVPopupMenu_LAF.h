@@ -6,8 +6,8 @@
     open them: a dark vertical gradient, grey Lato Regular 17.5 text, a dot as
     tick mark, thin separators and no border.
 
-    Before showing a menu, its owner stores the menu's number of items
-    (separators not counted) in menuItemCount, so that menus of one to four
+    Before showing a menu, its owner gives the menu's number of items
+    (separators not counted) to setMenuItemCount, so that menus of one to four
     items show a slice of a five-item menu's gradient.
 
     Item identifiers with a special look: separatorLineItemId draws a separator
@@ -70,13 +70,16 @@ public:
     /** No border. */
     int getPopupMenuBorderSize() override;
 
-    /** Number of items (separators not counted) of the menu about to be shown. */
-    int menuItemCount = 0;
+    /** Number of items (separators not counted) of the menu about to be
+        shown; 0 once it is gone. */
+    void setMenuItemCount (int count) noexcept { menuItemCount = count; }
+    int getMenuItemCount() const noexcept { return menuItemCount; }
 
 private:
     void drawSeparator (juce::Graphics& g, juce::Rectangle<int> area, int offsetFromTop);
 
     juce::Font font;
+    int menuItemCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QVPopupMenu_LAF)
 };

@@ -64,7 +64,7 @@ std::unique_ptr<FilterStructCpp> makeModel (const CurveCase& c)
         hpf->setFrequency (s[0]);
         hpf->setEngageResonant (s[1] != 0.0f);
         hpf->setResonance (s[2]);
-        hpf->slopeMode = static_cast<int> (s[3]);
+        hpf->setSlopeMode (static_cast<int> (s[3]));
         return hpf;
     }
     case CurveModel::lowPass:

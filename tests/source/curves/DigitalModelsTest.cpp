@@ -31,8 +31,8 @@ TEST_P (HpfSnapping, SelectsTheNearestSwitchPosition)
     hpf.setFrequency (120.0f); // start away from every case below
     hpf.setFrequency (GetParam().hz);
 
-    EXPECT_EQ (hpf.stepIndex, GetParam().expectedStep);
-    EXPECT_EQ (hpf.frequency, GetParam().hz) << "the requested value is kept unsnapped";
+    EXPECT_EQ (hpf.getStepIndex(), GetParam().expectedStep);
+    EXPECT_EQ (hpf.getFrequency(), GetParam().hz) << "the requested value is kept unsnapped";
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, HpfSnapping,
@@ -61,7 +61,7 @@ TEST_P (LpfSnapping, SelectsTheNearestSwitchPosition)
     lpf.setFrequency (9000.0f);
     lpf.setFrequency (GetParam().hz);
 
-    EXPECT_EQ (lpf.stepIndex, GetParam().expectedStep);
+    EXPECT_EQ (lpf.getStepIndex(), GetParam().expectedStep);
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, LpfSnapping,
@@ -82,21 +82,21 @@ TEST (SwitchSnapping, RepeatedStepReportsNoChangeAndKeepsCoefficients)
     EXPECT_FALSE (hpf.setFrequency (10.0f)) << "the constructor already snapped 10 Hz";
     EXPECT_TRUE (hpf.setFrequency (60.0f));
 
-    const auto a1 = hpf.a1, a0 = hpf.a0;
+    const auto a1 = hpf.getA1(), a0 = hpf.getA0();
     EXPECT_FALSE (hpf.setFrequency (61.0f));
-    EXPECT_EQ (hpf.frequency, 61.0f);
-    EXPECT_EQ (hpf.a1, a1);
-    EXPECT_EQ (hpf.a0, a0);
+    EXPECT_EQ (hpf.getFrequency(), 61.0f);
+    EXPECT_EQ (hpf.getA1(), a1);
+    EXPECT_EQ (hpf.getA0(), a0);
 
     LpfStructCPP lpf;
     EXPECT_FALSE (lpf.setFrequency (20000.0f)) << "20 kHz is the default step";
     EXPECT_TRUE (lpf.setFrequency (5000.0f));
 
-    const auto lpfA1 = lpf.a1, lpfA0 = lpf.a0;
+    const auto lpfA1 = lpf.getA1(), lpfA0 = lpf.getA0();
     EXPECT_FALSE (lpf.setFrequency (5400.0f));
-    EXPECT_EQ (lpf.frequency, 5400.0f);
-    EXPECT_EQ (lpf.a1, lpfA1);
-    EXPECT_EQ (lpf.a0, lpfA0);
+    EXPECT_EQ (lpf.getFrequency(), 5400.0f);
+    EXPECT_EQ (lpf.getA1(), lpfA1);
+    EXPECT_EQ (lpf.getA0(), lpfA0);
 }
 
 //==========================================================================
@@ -124,9 +124,9 @@ TEST_P (HpfResistors, FollowTheSwitchAndTheResonancePot)
     hpf.setResonance (c.resonance);
 
     constexpr double capacitance = 1.0e-6;
-    EXPECT_EQ (hpf.resonanceSteps, c.expectedSteps);
-    EXPECT_NEAR (hpf.a1, 2.0 / (c.r1 * capacitance), 2.0e-6 * hpf.a1);
-    EXPECT_NEAR (hpf.a0, 1.0 / (c.r1 * c.r2 * capacitance * capacitance), 2.0e-6 * hpf.a0);
+    EXPECT_EQ (hpf.getResonanceSteps(), c.expectedSteps);
+    EXPECT_NEAR (hpf.getA1(), 2.0 / (c.r1 * capacitance), 2.0e-6 * hpf.getA1());
+    EXPECT_NEAR (hpf.getA0(), 1.0 / (c.r1 * c.r2 * capacitance * capacitance), 2.0e-6 * hpf.getA0());
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, HpfResistors,
@@ -143,11 +143,11 @@ INSTANTIATE_TEST_SUITE_P (Cases, HpfResistors,
 TEST (HpfModel, DefaultsMatchTheLowestStep)
 {
     HpfStructCPP hpf;
-    EXPECT_EQ (hpf.stepIndex, 0);
-    EXPECT_EQ (hpf.potComplement, 511.0f);
-    EXPECT_EQ (hpf.resonanceSteps, 111);
-    EXPECT_NEAR (hpf.a1, 48.87, 0.01);
-    EXPECT_NEAR (hpf.a0, 605.0, 0.1);
+    EXPECT_EQ (hpf.getStepIndex(), 0);
+    EXPECT_EQ (hpf.getPotComplement(), 511.0f);
+    EXPECT_EQ (hpf.getResonanceSteps(), 111);
+    EXPECT_NEAR (hpf.getA1(), 48.87, 0.01);
+    EXPECT_NEAR (hpf.getA0(), 605.0, 0.1);
 }
 
 TEST (HpfModel, SettersReportOnlyRealChanges)
@@ -157,16 +157,16 @@ TEST (HpfModel, SettersReportOnlyRealChanges)
 
     EXPECT_FALSE (hpf.setEngageResonant (false));
     EXPECT_FALSE (hpf.setResonance (0.4f)) << "rounds to 0, the current resonance";
-    EXPECT_EQ (hpf.resonance, 0.4f);
+    EXPECT_EQ (hpf.getResonance(), 0.4f);
 
-    const auto plainA0 = hpf.a0;
+    const auto plainA0 = hpf.getA0();
     EXPECT_TRUE (hpf.setResonance (30.0f));
-    EXPECT_EQ (hpf.a0, plainA0) << "the pot only acts in resonant mode";
+    EXPECT_EQ (hpf.getA0(), plainA0) << "the pot only acts in resonant mode";
     EXPECT_TRUE (hpf.setEngageResonant (true));
-    EXPECT_NE (hpf.a0, plainA0);
+    EXPECT_NE (hpf.getA0(), plainA0);
     EXPECT_FALSE (hpf.setEngageResonant (true));
     EXPECT_TRUE (hpf.setEngageResonant (false));
-    EXPECT_EQ (hpf.a0, plainA0);
+    EXPECT_EQ (hpf.getA0(), plainA0);
 }
 
 TEST (HpfModel, SteeperSlopeDoublesTheAttenuationEverywhere)
@@ -183,7 +183,7 @@ TEST (HpfModel, SteeperSlopeDoublesTheAttenuationEverywhere)
             hpf.setResonance (std::max (resonance, 0.0f));
 
             const auto single = levelsInDb (hpf, omegas);
-            hpf.slopeMode = 1;
+            hpf.setSlopeMode (1);
             const auto twice = levelsInDb (hpf, omegas);
 
             for (size_t i = 0; i < omegas.size(); ++i)
@@ -211,9 +211,9 @@ TEST_P (LpfResistors, PlaceBothPolesAtOneOverRC)
     lpf.setFrequency (GetParam().hz);
 
     const auto w0 = 1.0 / (GetParam().ladderOhms * 3.9e-9);
-    EXPECT_EQ (lpf.stepIndex, GetParam().step);
-    EXPECT_NEAR (lpf.a0, w0 * w0, 2.0e-6 * w0 * w0);
-    EXPECT_NEAR (lpf.a1, 2.0 * w0, 2.0e-6 * w0);
+    EXPECT_EQ (lpf.getStepIndex(), GetParam().step);
+    EXPECT_NEAR (lpf.getA0(), w0 * w0, 2.0e-6 * w0 * w0);
+    EXPECT_NEAR (lpf.getA1(), 2.0 * w0, 2.0e-6 * w0);
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, LpfResistors,
@@ -225,22 +225,22 @@ INSTANTIATE_TEST_SUITE_P (Cases, LpfResistors,
 TEST (DigitalBandDefaults, ComeFromTheRecomputeRules)
 {
     ParametricEqStructCPP bell;
-    EXPECT_NEAR (bell.b1, 3926.991f, 1.0e-3f);
-    EXPECT_NEAR (bell.a1, 3926.991f, 1.0e-3f);
-    EXPECT_NEAR (bell.w0Squared, 3.947842e7f, 10.0f);
-    EXPECT_EQ (bell.amplitude, 1.0f);
+    EXPECT_NEAR (bell.getB1(), 3926.991f, 1.0e-3f);
+    EXPECT_NEAR (bell.getA1(), 3926.991f, 1.0e-3f);
+    EXPECT_NEAR (bell.getW0Squared(), 3.947842e7f, 10.0f);
+    EXPECT_EQ (bell.getAmplitude(), 1.0f);
 
     LoShelfStructCPP loShelf;
-    EXPECT_NEAR (loShelf.b1, 6.2831855f * 100.0f / 0.707f, 1.0e-3f);
-    EXPECT_NEAR (loShelf.a0, 394784.18f, 0.1f);
-    EXPECT_EQ (loShelf.a1, loShelf.b1);
-    EXPECT_EQ (loShelf.a0, loShelf.b0);
+    EXPECT_NEAR (loShelf.getB1(), 6.2831855f * 100.0f / 0.707f, 1.0e-3f);
+    EXPECT_NEAR (loShelf.getA0(), 394784.18f, 0.1f);
+    EXPECT_EQ (loShelf.getA1(), loShelf.getB1());
+    EXPECT_EQ (loShelf.getA0(), loShelf.getB0());
 
     HiShelfStructCPP hiShelf;
-    EXPECT_NEAR (hiShelf.b1, 177742.16f, 0.05f);
-    EXPECT_NEAR (hiShelf.w0Squared, 1.5791368e10f, 2.0e3f);
-    EXPECT_EQ (hiShelf.shelfAmplitude, 1.0f);
-    EXPECT_EQ (hiShelf.q, 0.707f);
+    EXPECT_NEAR (hiShelf.getB1(), 177742.16f, 0.05f);
+    EXPECT_NEAR (hiShelf.getW0Squared(), 1.5791368e10f, 2.0e3f);
+    EXPECT_EQ (hiShelf.getShelfAmplitude(), 1.0f);
+    EXPECT_EQ (hiShelf.getQ(), 0.707f);
 }
 
 struct BandCase
@@ -305,8 +305,8 @@ TEST_P (ShelfShape, HalfTheGainAtTheCornerAndTheFullGainBeyondIt)
     EXPECT_NEAR (levelInDb (hi, w0 / 1000.0f), 0.0f, 1.0e-2f);
     EXPECT_NEAR (levelInDb (hi, w0 * 1000.0f), c.gain, 1.0e-2f);
 
-    EXPECT_EQ (lo.q, 0.707f);
-    EXPECT_EQ (hi.shelfAmplitude, hi.amplitude);
+    EXPECT_EQ (lo.getQ(), 0.707f);
+    EXPECT_EQ (hi.getShelfAmplitude(), hi.getAmplitude());
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, ShelfShape,

@@ -8,6 +8,12 @@
 #include <cmath>
 #include <functional>
 
+/** The network as its owner holds it, to release it as an owner does. */
+struct PultecStructCPP::TestAccess
+{
+    static PultecElement* elements (PultecStructCPP& model) { return model.elements; }
+};
+
 namespace
 {
 using curve_test::levelsInDb;
@@ -31,7 +37,7 @@ float componentValue (const PultecElement& e)
 TEST (PassiveNetwork, IsBuiltWithTheExpectedShape)
 {
     PultecStructCPP model;
-    const auto* e = model.elements;
+    const auto* e = model.getElements();
 
     const int kinds[] = { 1, 1, 2, 3, 1, 1, 1, 1, 1, 2, 1, 2, 1, 2, 1, 1,
                           4, 4, 4, 5, 4, 4, 5, 4, 5, 4, 5, 6, 6, 6, 4, 4 };
@@ -79,7 +85,7 @@ TEST_P (PassiveComponents, FollowTheirLaws)
     PultecStructCPP model;
     c.set (model);
 
-    EXPECT_NEAR (componentValue (model.elements[c.element]), c.expected, c.expected * c.relativeTolerance) << c.what;
+    EXPECT_NEAR (componentValue (model.getElements()[c.element]), c.expected, c.expected * c.relativeTolerance) << c.what;
 }
 
 constexpr double exact = 1.0e-6;
@@ -123,14 +129,14 @@ TEST (PassiveNetwork, SettersRecordTheirArguments)
     PultecStructCPP model;
     curve_test::setPassive (model, { 60.0f, 5.0f, 3.0f, 8000.0f, 7.0f, 4.0f, 3000.0f, 6.0f });
 
-    EXPECT_EQ (model.loFreq, 60.0f);
-    EXPECT_EQ (model.loBoostGain, 50.0f) << "knob positions are kept times 10";
-    EXPECT_EQ (model.loCutGain, 30.0f);
-    EXPECT_EQ (model.hiBoostFreq, 8000.0f);
-    EXPECT_EQ (model.hiBoostGain, 70.0f);
-    EXPECT_EQ (model.hiBoostQFac, 40.0f);
-    EXPECT_EQ (model.hiCutFreq, 3000.0f);
-    EXPECT_EQ (model.hiCutGain, 60.0f);
+    EXPECT_EQ (model.getLoFreq(), 60.0f);
+    EXPECT_EQ (model.getLoBoostGain(), 50.0f) << "knob positions are kept times 10";
+    EXPECT_EQ (model.getLoCutGain(), 30.0f);
+    EXPECT_EQ (model.getHiBoostFreq(), 8000.0f);
+    EXPECT_EQ (model.getHiBoostGain(), 70.0f);
+    EXPECT_EQ (model.getHiBoostQFac(), 40.0f);
+    EXPECT_EQ (model.getHiCutFreq(), 3000.0f);
+    EXPECT_EQ (model.getHiCutGain(), 60.0f);
 }
 
 //==========================================================================
@@ -191,10 +197,10 @@ TEST (PassiveNetwork, FreedModelReleasesEverythingAndLeavesCurvesAlone)
     PultecStructCPP model;
     model.setHiBoostGain (10.0f);
 
-    freePultec (model.elements);
-    freePultec (model.elements); // owners free explicitly, then the destructor frees again
+    freePultec (PultecStructCPP::TestAccess::elements (model));
+    freePultec (PultecStructCPP::TestAccess::elements (model)); // owners free explicitly, then the destructor frees again
 
-    for (const auto& e : model.elements)
+    for (const auto& e : model.getElements())
     {
         EXPECT_EQ (e.numSize, -1);
         EXPECT_EQ (e.denSize, -1);

@@ -71,7 +71,7 @@ struct SettingsFixture : public ::testing::Test
 
     void type (CvxFftSlider& knob, const juce::String& text)
     {
-        knob.valueLabel.setText (text, juce::sendNotificationSync);
+        knob.getValueLabel().setText (text, juce::sendNotificationSync);
         qv_test::drainMessageQueue();
     }
 
@@ -83,24 +83,24 @@ struct SettingsFixture : public ::testing::Test
 TEST_F (SettingsFixture, LayoutFollowsTheScaleFactor)
 {
     auto& c = *content;
-    EXPECT_EQ (c.inputButton.getBounds(), juce::Rectangle<int> (23, 165, 46, 20));
-    EXPECT_EQ (c.outputButton.getBounds(), juce::Rectangle<int> (73, 165, 46, 20));
-    EXPECT_EQ (c.freezeButton.getBounds(), juce::Rectangle<int> (157, 165, 40, 20));
-    EXPECT_EQ (c.powerButton.getBounds(), juce::Rectangle<int> (44, 54, 70, 70));
-    EXPECT_EQ (c.powerLabel.getBounds(), juce::Rectangle<int> (40, 15, 75, 20));
-    EXPECT_EQ (c.resolutionSlider.getBounds(), juce::Rectangle<int> (180, 50, 75, 75));
-    EXPECT_EQ (c.zoomSlider.getBounds(), juce::Rectangle<int> (600, 50, 75, 75));
-    EXPECT_EQ (c.zoomSlider.valueLabel.getBounds(), juce::Rectangle<int> (591, 125, 94, 24));
-    EXPECT_EQ (c.resolutionSlider.descriptionLabel.getBounds(), juce::Rectangle<int> (160, 15, 115, 20)) << "a long name is widened";
-    EXPECT_EQ (c.zoomSlider.descriptionLabel.getBounds(), juce::Rectangle<int> (600, 15, 75, 20));
+    EXPECT_EQ (c.getInputButton().getBounds(), juce::Rectangle<int> (23, 165, 46, 20));
+    EXPECT_EQ (c.getOutputButton().getBounds(), juce::Rectangle<int> (73, 165, 46, 20));
+    EXPECT_EQ (c.getFreezeButton().getBounds(), juce::Rectangle<int> (157, 165, 40, 20));
+    EXPECT_EQ (c.getPowerButton().getBounds(), juce::Rectangle<int> (44, 54, 70, 70));
+    EXPECT_EQ (c.getPowerLabel().getBounds(), juce::Rectangle<int> (40, 15, 75, 20));
+    EXPECT_EQ (c.getResolutionSlider().getBounds(), juce::Rectangle<int> (180, 50, 75, 75));
+    EXPECT_EQ (c.getZoomSlider().getBounds(), juce::Rectangle<int> (600, 50, 75, 75));
+    EXPECT_EQ (c.getZoomSlider().getValueLabel().getBounds(), juce::Rectangle<int> (591, 125, 94, 24));
+    EXPECT_EQ (c.getResolutionSlider().getDescriptionLabel().getBounds(), juce::Rectangle<int> (160, 15, 115, 20)) << "a long name is widened";
+    EXPECT_EQ (c.getZoomSlider().getDescriptionLabel().getBounds(), juce::Rectangle<int> (600, 15, 75, 20));
 
     // The opener's size at the default scale 1.15: every element scales.
     set (naScaleFactor, 1.15);
     c.setSize (828, 230);
-    EXPECT_FLOAT_EQ (c.uiScale, 1.15f);
-    EXPECT_EQ (c.inputButton.getBounds(), juce::Rectangle<int> (26, 189, 53, 23));
-    EXPECT_EQ (c.resolutionSlider.getBounds(), juce::Rectangle<int> (207, 57, 86, 86));
-    EXPECT_EQ (c.powerButton.getBounds(), juce::Rectangle<int> (50, 62, 80, 80));
+    EXPECT_FLOAT_EQ (c.getUiScale(), 1.15f);
+    EXPECT_EQ (c.getInputButton().getBounds(), juce::Rectangle<int> (26, 189, 53, 23));
+    EXPECT_EQ (c.getResolutionSlider().getBounds(), juce::Rectangle<int> (207, 57, 86, 86));
+    EXPECT_EQ (c.getPowerButton().getBounds(), juce::Rectangle<int> (50, 62, 80, 80));
 }
 
 TEST_F (SettingsFixture, InputAndOutputFollowTheRouteTable)
@@ -115,26 +115,26 @@ TEST_F (SettingsFixture, InputAndOutputFollowTheRouteTable)
 
     for (const auto& c : cases)
     {
-        for (auto* button : { &content->inputButton, &content->outputButton })
+        for (auto* button : { &content->getInputButton(), &content->getOutputButton() })
         {
             set (naAnalyserIoRouteId, c.route);
-            EXPECT_EQ (content->inputButton.getToggleState(), c.inputLit) << c.route;
-            EXPECT_EQ (content->outputButton.getToggleState(), c.outputLit) << c.route;
+            EXPECT_EQ (content->getInputButton().getToggleState(), c.inputLit) << c.route;
+            EXPECT_EQ (content->getOutputButton().getToggleState(), c.outputLit) << c.route;
 
             button->triggerClick();
             qv_test::drainMessageQueue();
 
-            const auto expected = button == &content->inputButton ? c.afterInput : c.afterOutput;
+            const auto expected = button == &content->getInputButton() ? c.afterInput : c.afterOutput;
             EXPECT_EQ ((int) stored (naAnalyserIoRouteId), expected) << "from " << c.route;
-            EXPECT_EQ (content->inputButton.getToggleState(), expected == 0 || expected == 2) << "lit without being told";
-            EXPECT_EQ (content->outputButton.getToggleState(), expected == 1 || expected == 2);
+            EXPECT_EQ (content->getInputButton().getToggleState(), expected == 0 || expected == 2) << "lit without being told";
+            EXPECT_EQ (content->getOutputButton().getToggleState(), expected == 1 || expected == 2);
         }
     }
 
     // An unknown route lights neither and a click writes nothing.
     set (naAnalyserIoRouteId, 9);
-    EXPECT_FALSE (content->inputButton.getToggleState() || content->outputButton.getToggleState());
-    content->inputButton.triggerClick();
+    EXPECT_FALSE (content->getInputButton().getToggleState() || content->getOutputButton().getToggleState());
+    content->getInputButton().triggerClick();
     qv_test::drainMessageQueue();
     EXPECT_EQ ((int) stored (naAnalyserIoRouteId), 9);
 }
@@ -154,20 +154,20 @@ TEST_F (SettingsFixture, StoredValuesAreShownAndOnlyTheUsersChangesAreWritten)
     qv_test::drainMessageQueue();
 
     EXPECT_EQ (counter.writes, 0) << "showing stored values writes nothing back";
-    EXPECT_EQ (content->resolutionSlider.getValue(), 7.0);
-    EXPECT_EQ (content->speedSlider.valueLabel.getText(), "30%");
-    EXPECT_EQ (content->zoomSlider.valueLabel.getText(), "60.0 dB");
-    EXPECT_TRUE (content->freezeButton.getToggleState());
-    EXPECT_FALSE (content->powerButton.getToggleState());
+    EXPECT_EQ (content->getResolutionSlider().getValue(), 7.0);
+    EXPECT_EQ (content->getSpeedSlider().getValueLabel().getText(), "30%");
+    EXPECT_EQ (content->getZoomSlider().getValueLabel().getText(), "60.0 dB");
+    EXPECT_TRUE (content->getFreezeButton().getToggleState());
+    EXPECT_FALSE (content->getPowerButton().getToggleState());
 
     // A resolution written by the window is an integer, never 9.0.
-    content->resolutionSlider.setValue (9.0, juce::sendNotificationSync);
+    content->getResolutionSlider().setValue (9.0, juce::sendNotificationSync);
     ASSERT_TRUE (counter.last.count (naAnalyserResolution));
     EXPECT_TRUE (counter.last[naAnalyserResolution].isInt());
     EXPECT_EQ ((int) counter.last[naAnalyserResolution], 9);
 
-    content->powerButton.triggerClick();
-    content->freezeButton.triggerClick();
+    content->getPowerButton().triggerClick();
+    content->getFreezeButton().triggerClick();
     qv_test::drainMessageQueue();
     EXPECT_TRUE ((bool) stored (naAnalyserOnOff));
     EXPECT_FALSE ((bool) stored (naAnalyserFreeze));
@@ -175,27 +175,27 @@ TEST_F (SettingsFixture, StoredValuesAreShownAndOnlyTheUsersChangesAreWritten)
 
 TEST_F (SettingsFixture, TypedValuesGoThroughTheParser)
 {
-    auto& speed = content->speedSlider;
-    EXPECT_EQ (speed.valueLabel.getText(), "75%");
+    auto& speed = content->getSpeedSlider();
+    EXPECT_EQ (speed.getValueLabel().getText(), "75%");
 
     for (auto [text, expected] : { std::pair { "50", 0.5 }, { "40%", 0.4 }, { "abc", 0.4 } })
     {
         type (speed, text);
         EXPECT_NEAR ((double) stored (naAnalyserSpeed), expected, 1.0e-6) << text;
-        EXPECT_EQ (speed.valueLabel.getText(), juce::String (juce::roundToInt (expected * 100)) + "%") << text;
+        EXPECT_EQ (speed.getValueLabel().getText(), juce::String (juce::roundToInt (expected * 100)) + "%") << text;
     }
 
-    auto& slope = content->slopeSlider;
+    auto& slope = content->getSlopeSlider();
     type (slope, "10");
     EXPECT_NEAR ((double) stored (naAnalyserSlope), 6.0, 1.0e-6);
-    slope.valueLabel.setText ("bogus", juce::dontSendNotification);
+    slope.getValueLabel().setText ("bogus", juce::dontSendNotification);
     type (slope, "12");
-    EXPECT_EQ (slope.valueLabel.getText(), "6.0 dB/oct.") << "at the end already: the text is restored";
+    EXPECT_EQ (slope.getValueLabel().getText(), "6.0 dB/oct.") << "at the end already: the text is restored";
     type (slope, "0.3b");
     EXPECT_NEAR ((double) stored (naAnalyserSlope), 3.0, 1.0e-6) << "bels";
 
-    auto& zoom = content->zoomSlider;
-    EXPECT_EQ (zoom.valueLabel.getText(), "90.0 dB");
+    auto& zoom = content->getZoomSlider();
+    EXPECT_EQ (zoom.getValueLabel().getText(), "90.0 dB");
 
     for (auto text : { "60", "-60", "60 dB" })
     {
@@ -207,7 +207,7 @@ TEST_F (SettingsFixture, TypedValuesGoThroughTheParser)
 
 TEST_F (SettingsFixture, KnobsResetWithTheModifierAndDragFinely)
 {
-    auto& zoom = content->zoomSlider;
+    auto& zoom = content->getZoomSlider();
     const juce::Point<float> centre (37.0f, 37.0f);
     const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
     const juce::ModifierKeys shiftLeft (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
@@ -252,11 +252,11 @@ TEST_F (SettingsFixture, KnobsResetWithTheModifierAndDragFinely)
 
 TEST_F (SettingsFixture, TicksSetTheirValueAndTheWheelMovesAtLeastOneStep)
 {
-    auto& slope = content->slopeSlider;
-    ASSERT_EQ (slope.tickLabels.size(), 5);
-    EXPECT_DOUBLE_EQ (slope.tickLabels[1]->tickValue, -3.0);
+    auto& slope = content->getSlopeSlider();
+    ASSERT_EQ (slope.getTickLabels().size(), 5);
+    EXPECT_DOUBLE_EQ (slope.getTickLabels()[1]->getTickValue(), -3.0);
 
-    slope.tickLabels[3]->mouseDown (mouseAt (*slope.tickLabels[3], {}, juce::ModifierKeys::leftButtonModifier, {}));
+    slope.getTickLabels()[3]->mouseDown (mouseAt (*slope.getTickLabels()[3], {}, juce::ModifierKeys::leftButtonModifier, {}));
     EXPECT_NEAR ((double) stored (naAnalyserSlope), 3.0, 1.0e-6);
 
     juce::MouseWheelDetails wheel {};
@@ -273,24 +273,24 @@ TEST_F (SettingsFixture, TicksSetTheirValueAndTheWheelMovesAtLeastOneStep)
 
 TEST_F (SettingsFixture, TooltipsExistOnlyWhileHintsAreVisible)
 {
-    EXPECT_EQ (content->tooltipWindow, nullptr);
-    EXPECT_EQ (content->zoomSlider.getTooltip(), "hint 40");
-    EXPECT_EQ (content->inputButton.getTooltip(), "hint 43");
+    EXPECT_EQ (content->getTooltipWindow(), nullptr);
+    EXPECT_EQ (content->getZoomSlider().getTooltip(), "hint 40");
+    EXPECT_EQ (content->getInputButton().getTooltip(), "hint 43");
 
     set (naHintsVisible, true);
-    auto* first = content->tooltipWindow.get();
+    auto* first = content->getTooltipWindow();
     ASSERT_NE (first, nullptr);
     set (naHintsVisible, true);
-    EXPECT_EQ (content->tooltipWindow.get(), first) << "only one";
+    EXPECT_EQ (content->getTooltipWindow(), first) << "only one";
 
     set (naHintsVisible, false);
-    EXPECT_EQ (content->tooltipWindow, nullptr);
+    EXPECT_EQ (content->getTooltipWindow(), nullptr);
 
     // Without a text source of its own the window shows the hint bar's texts.
     CvxFftSettingsComponent plain (manager());
-    EXPECT_EQ (plain.powerButton.getTooltip(),
+    EXPECT_EQ (plain.getPowerButton().getTooltip(),
                "ANALYSER ON/OFF: Enables or disables the spectrum analyser. Tip: Turn it off to save CPU when not needed.");
-    EXPECT_EQ (plain.zoomSlider.getTooltip(),
+    EXPECT_EQ (plain.getZoomSlider().getTooltip(),
                "ANALYSER ZOOM: Adjusts the vertical dB range of the analyser from a wide 120 dB view to a close-up 30 dB view.");
 }
 
@@ -303,8 +303,7 @@ TEST (SettingsWindow, EscapeAloneClosesItOnce)
     instance.manager().setNonAutomatableParamValue (nullptr, naScaleFactor, 1.0);
 
     int closed = 0;
-    juce::Component::SafePointer<CvxFftSettingsWindow> window (new CvxFftSettingsWindow (instance.manager()));
-    window->onCloseButtonClick = [&closed] { ++closed; };
+    juce::Component::SafePointer<CvxFftSettingsWindow> window (new CvxFftSettingsWindow (instance.manager(), [&closed] { ++closed; }));
     EXPECT_EQ (window->getName(), "QV vKYT Analyser Settings");
 
     using K = juce::ModifierKeys;
@@ -320,8 +319,7 @@ TEST (SettingsWindow, EscapeAloneClosesItOnce)
     EXPECT_EQ (window.getComponent(), nullptr) << "the window deleted itself";
 
     // Deleted by its opener, it does not report a close.
-    auto* other = new CvxFftSettingsWindow (instance.manager());
-    other->onCloseButtonClick = [&closed] { ++closed; };
+    auto* other = new CvxFftSettingsWindow (instance.manager(), [&closed] { ++closed; });
     delete other;
     EXPECT_EQ (closed, 1);
 }

@@ -326,7 +326,7 @@ TEST_F (ZoomPopup, choosingSixDbWritesTheScaleAndClosesTheFlag)
     EXPECT_EQ (items.joinIntoString ("|"), juce::String (juce::CharPointer_UTF8 ("\xc2\xb1"
                                                                                  "6dB|\xc2\xb1"
                                                                                  "15dB [x]")));
-    EXPECT_EQ (view->getZoomButton().getPopupLookAndFeel().menuItemCount, 2);
+    EXPECT_EQ (view->getZoomButton().getPopupLookAndFeel().getMenuItemCount(), 2);
 
     ASSERT_EQ (openMenuWindow(), &window);
     chooseWithKeys (window, 1);
@@ -335,7 +335,7 @@ TEST_F (ZoomPopup, choosingSixDbWritesTheScaleAndClosesTheFlag)
     EXPECT_EQ ((int) valueOf (naGraphScale), 1);
     EXPECT_EQ (view->getZoomButton().getButtonText(), "-6");
     EXPECT_FALSE (popupMenuOpened());
-    EXPECT_EQ (view->getZoomButton().getPopupLookAndFeel().menuItemCount, 0);
+    EXPECT_EQ (view->getZoomButton().getPopupLookAndFeel().getMenuItemCount(), 0);
     qv_test::expectAllGestureDepthsZero (manager());
 }
 

@@ -88,14 +88,14 @@ TEST_F (PassiveHandles, draggingOneLoHandleMovesTheOtherSidewaysOnly)
 {
     set (idPulLoFreqL, 30.0f);
     set (idPulLoCutL, 4.0f);
-    const auto cutRowBefore = loCut->handlePoint.y;
+    const auto cutRowBefore = loCut->getHandlePoint().y;
 
     dragTo (loBoost, { xOf (100.0f), yOf (8.0f) }, [this] { EXPECT_FLOAT_EQ (handleOf (loCut).getHandleFreq(), 100.0f) << "follows while held"; });
 
     EXPECT_FLOAT_EQ (handleOf (loCut).getHandleGain(), 4.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoCutL), 4.0f);
     EXPECT_NEAR (handleOf (loCut).getNodeBounds().getCentreX(), (float) juce::roundToInt (xOf (100.0f)), 1.0e-3f);
-    EXPECT_NE (loCut->handlePoint.y, cutRowBefore) << "the cut's curve is drawn at the new frequency";
+    EXPECT_NE (loCut->getHandlePoint().y, cutRowBefore) << "the cut's curve is drawn at the new frequency";
     expectBalanced();
 }
 
@@ -121,10 +121,10 @@ TEST_F (PassiveHandles, doubleClickingAnyHandleTogglesTheWholeSection)
 {
     for (auto* node : std::initializer_list<PassivePartGraphNode*> { loBoost, loCut, hiBoost, hiCut })
     {
-        const auto e = toolkit2_test::mouseEvent (chart, node->handlePoint, toolkit2_test::leftButton, node->handlePoint, 2);
+        const auto e = toolkit2_test::mouseEvent (chart, node->getHandlePoint(), toolkit2_test::leftButton, node->getHandlePoint(), 2);
         handleOf (node).doubleClicked (e);
         EXPECT_FLOAT_EQ (manager.getParamValue (idPulBypassL), 1.0f);
-        EXPECT_FALSE (hiCut->filterEnabled) << "every passive curve shows the bypass";
+        EXPECT_FALSE (hiCut->isFilterEnabled()) << "every passive curve shows the bypass";
         handleOf (node).doubleClicked (e);
         EXPECT_FLOAT_EQ (manager.getParamValue (idPulBypassL), 0.0f);
     }
@@ -163,12 +163,12 @@ struct HiBoostWheel : PassiveHandles
     {
         auto& h = handleOf (hiBoost);
         time += 20;
-        const auto e = toolkit2_test::mouseEvent (chart, hiBoost->handlePoint).withNewPosition (hiBoost->handlePoint);
+        const auto e = toolkit2_test::mouseEvent (chart, hiBoost->getHandlePoint()).withNewPosition (hiBoost->getHandlePoint());
         const juce::MouseEvent timed (e.source, e.position, e.mods, e.pressure, e.orientation, e.rotation, e.tiltX, e.tiltY,
                                       e.eventComponent, e.originalComponent, juce::Time (time), e.mouseDownPosition,
                                       e.mouseDownTime, e.getNumberOfClicks(), false);
         juce::MouseWheelDetails details { deltaX, deltaY, reversed, false, false };
-        h.wheelTurned (timed, details, hiBoost->handlePoint);
+        h.wheelTurned (timed, details, hiBoost->getHandlePoint());
     }
 
     bool wheelGestureRunning() { return handleOf (hiBoost).getWheelGesture()->isGestureRunning(); }
@@ -244,8 +244,8 @@ TEST_F (HiBoostWheel, aPressHeldWhenTheWheelStopsClosesTheGesturesOnceAtRelease)
 {
     wheel (1.0f);
     auto& h = handleOf (hiBoost);
-    const auto e = toolkit2_test::mouseEvent (chart, hiBoost->handlePoint, toolkit2_test::leftButton);
-    h.pointerPressed (e, hiBoost->handlePoint);
+    const auto e = toolkit2_test::mouseEvent (chart, hiBoost->getHandlePoint(), toolkit2_test::leftButton);
+    h.pointerPressed (e, hiBoost->getHandlePoint());
 
     EXPECT_TRUE (qv_test::runMessageLoopUntil ([this] { return ! wheelGestureRunning(); },
                                                3000));

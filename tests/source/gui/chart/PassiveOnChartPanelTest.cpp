@@ -128,7 +128,7 @@ TEST_F (PassiveOnPanel, doubleClickingAPassiveHandleTogglesTheWholeSection)
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulBypassL), 1.0f);
 
     for (auto id : { filterLoBoostL, filterLoCutL, filterHiBoostL, filterHiCutL })
-        EXPECT_FALSE (panel->findPartNode (id)->filterEnabled) << id;
+        EXPECT_FALSE (panel->findPartNode (id)->isFilterEnabled()) << id;
 
     panel->mouseDoubleClick (event (at, {}, at, 2));
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulBypassL), 0.0f);

@@ -119,16 +119,16 @@ TEST_F (PassiveReadOuts, aDragShowsTheMovingFrequencyAndAfterwardsTheReadOutFoll
     const auto e = toolkit2_test::mouseEvent (chart, {}, toolkit2_test::leftButton);
 
     h.pointerPressed (e, e.position);
-    h.performDragging ({ xOf (45.2f), loBoost->handlePoint.y }, e);
+    h.performDragging ({ xOf (45.2f), loBoost->getHandlePoint().y }, e);
     EXPECT_EQ (box.getText(), "45.2 Hz");
     EXPECT_TRUE (box.isItalic());
     EXPECT_FLOAT_EQ (HandleValueTextBox::TestAccess::alphaMultiplier (box), 0.75f);
 
-    h.performDragging ({ xOf (60.0f), loBoost->handlePoint.y }, e);
+    h.performDragging ({ xOf (60.0f), loBoost->getHandlePoint().y }, e);
     EXPECT_FALSE (box.isItalic()) << "on a step to a tenth of a hertz";
     EXPECT_FLOAT_EQ (HandleValueTextBox::TestAccess::alphaMultiplier (box), 1.0f);
 
-    h.performDragging ({ xOf (45.2f), loBoost->handlePoint.y }, e);
+    h.performDragging ({ xOf (45.2f), loBoost->getHandlePoint().y }, e);
     h.pointerReleased (e);
     EXPECT_EQ (box.getText(), "60 Hz") << "the snapped value, plainly";
     EXPECT_FALSE (box.isItalic());

@@ -91,10 +91,10 @@ TEST_F (ChannelModeAlertWindow, answeringAQuestionThatOutlivedTheHeaderDoesNothi
     auto header = std::make_unique<HeaderPanelView> (manager);
     header->setBounds (0, 0, 1250, 100);
     auto showWindow = ChannelMode::makeAlertWindowConfirmation();
-    header->getChannelModeGroup().confirm = [showWindow] (const juce::String& t, const juce::String& m, std::function<void (int)> onResult) {
+    header->getChannelModeGroup().setConfirmation ([showWindow] (const juce::String& t, const juce::String& m, std::function<void (int)> onResult) {
         showWindow (t, m, std::move (onResult));
         return static_cast<juce::Component*> (nullptr);
-    };
+    });
 
     click (header->getChannelModeGroup().getModeButton (1));
     header.reset();

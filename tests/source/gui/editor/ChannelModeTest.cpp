@@ -121,7 +121,7 @@ TEST_F (ChannelModeClosed, answeringAfterTheHeaderIsGoneDoesNothing)
     {
         HeaderPanelView header (manager);
         header.setBounds (0, 0, 1250, 100);
-        header.getChannelModeGroup().confirm = questions.make();
+        header.getChannelModeGroup().setConfirmation (questions.make());
         click (header.getChannelModeGroup().getModeButton (2));
     }
 

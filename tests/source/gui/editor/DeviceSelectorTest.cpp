@@ -132,7 +132,7 @@ TEST_F (DeviceSelectorTest, oneRowPerUnitByItsStateAndHolder)
     EXPECT_EQ (popup.options.getTargetComponent(), &usb());
     EXPECT_EQ (popup.options.getStandardItemHeight(), 37);
     EXPECT_EQ (popup.look, &bar->getDeviceSelector().getLookAndFeel());
-    EXPECT_EQ (bar->getDeviceSelector().getLookAndFeel().menuItemCount, 5);
+    EXPECT_EQ (bar->getDeviceSelector().getLookAndFeel().getMenuItemCount(), 5);
 
     const auto rows = rowsOf (*popup.menu);
     ASSERT_EQ (rows.size(), 5u);
@@ -173,7 +173,7 @@ TEST_F (DeviceSelectorTest, oneRowPerUnitByItsStateAndHolder)
     // Dismissed: the row count and the menu are reset.
     ASSERT_NE (popup.onResult, nullptr);
     popup.onResult (0);
-    EXPECT_EQ (bar->getDeviceSelector().getLookAndFeel().menuItemCount, 0);
+    EXPECT_EQ (bar->getDeviceSelector().getLookAndFeel().getMenuItemCount(), 0);
     EXPECT_EQ (bar->getDeviceSelector().getPopupMenu()->getNumItems(), 0);
 
     // Opened again: the same look.
@@ -289,7 +289,7 @@ TEST_F (DeviceSelectorTest, withNoUnitNothingIsShown)
 {
     clickWithMouse (usb());
     EXPECT_TRUE (shown.empty());
-    EXPECT_EQ (bar->getDeviceSelector().getLookAndFeel().menuItemCount, 0);
+    EXPECT_EQ (bar->getDeviceSelector().getLookAndFeel().getMenuItemCount(), 0);
 }
 
 TEST_F (DeviceSelectorTest, connectWhileConnectedReleasesTheCurrentUnitAndClaimsTheChosenOne)

@@ -235,7 +235,7 @@ protected:
     HeaderFixture()
     {
         header.setBounds (0, 0, 1250, 100);
-        header.getChannelModeGroup().confirm = questions.make();
+        header.getChannelModeGroup().setConfirmation (questions.make());
     }
 
     HeaderPanelView header { manager };

@@ -298,13 +298,13 @@ TEST_F (MenuBar, theAnalyserSettingsWindowFollowsItsValueAndClosesWithTheBar)
     int made = 0;
     std::array<FftSettingsWindowOpener::RotaryModifiers, 4> modifiers {};
 
-    bar->getFftSettingsWindowOpener().createWindow = [&] (const FftSettingsWindowOpener::Request& request) {
+    bar->getFftSettingsWindowOpener().setWindowFactory ([&] (const FftSettingsWindowOpener::Request& request) {
         ++made;
         EXPECT_EQ (&request.manager, &manager());
         modifiers = FftSettingsWindowOpener::modifiersFor (request.hostFormat);
         window = new FakeSettingsWindow (request.onClose);
         return window;
-    };
+    });
 
     manager().setNonAutomatableParamValue (nullptr, ParamData::naScaleFactor, 1.3);
     clickWithMouse (bar->getAnalyserSettingsButton());

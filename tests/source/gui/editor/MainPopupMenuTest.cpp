@@ -215,7 +215,7 @@ TEST_F (MainPopupMenu, commandItemsSendTheirCommands)
 TEST_F (MainPopupMenu, analyserSettingsOpensOnceAndDismissingChangesNothing)
 {
     int made = 0;
-    bar->getFftSettingsWindowOpener().createWindow = [&] (const FftSettingsWindowOpener::Request&) { ++made; return new juce::Component(); };
+    bar->getFftSettingsWindowOpener().setWindowFactory ([&] (const FftSettingsWindowOpener::Request&) { ++made; return new juce::Component(); });
 
     pick (MainMenu::analyserSettingsItem);
     EXPECT_EQ (valueOf (ParamData::naAnalyserSettingsWindowOpen), juce::var (true));
@@ -315,9 +315,9 @@ TEST_F (MainPopupMenu, everyItemChosenOnScreenDoesItsWorkOnce)
     if (! qv_test::prepareForDesktopWindows())
         GTEST_SKIP() << "no display";
 
-    bar->showPopup = showMenuPopupWithFramework;
+    bar->setPopupDisplay (showMenuPopupWithFramework);
     int windowsMade = 0;
-    bar->getFftSettingsWindowOpener().createWindow = [&] (const FftSettingsWindowOpener::Request&) { ++windowsMade; return new juce::Component(); };
+    bar->getFftSettingsWindowOpener().setWindowFactory ([&] (const FftSettingsWindowOpener::Request&) { ++windowsMade; return new juce::Component(); });
 
     struct Row
     {

@@ -157,9 +157,9 @@ protected:
     {
         bar = std::make_unique<MainMenu> (manager(), *instance, std::move (units));
         bar->setBounds (0, 0, 1250, 31);
-        bar->showPopup = [this] (juce::PopupMenu& menu, juce::LookAndFeel& look, const juce::PopupMenu::Options& options,
-                                 std::function<void (int)> onResult) { shown.push_back ({ &menu, &look, options, std::move (onResult) }); };
-        bar->getPresetMenu().openFolderInFileManager = [this] (const juce::File& folder) { openedFolders.add (folder.getFullPathName()); };
+        bar->setPopupDisplay ([this] (juce::PopupMenu& menu, juce::LookAndFeel& look, const juce::PopupMenu::Options& options,
+                                      std::function<void (int)> onResult) { shown.push_back ({ &menu, &look, options, std::move (onResult) }); });
+        bar->getPresetMenu().setFolderOpener ([this] (const juce::File& folder) { openedFolders.add (folder.getFullPathName()); });
 
         // Without presets the bar asks for the default file at once: let that pass.
         qv_test::drainMessageQueue();

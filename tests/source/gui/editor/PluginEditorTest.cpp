@@ -425,11 +425,12 @@ TEST_F (EditorWithPopup, theMenuBarOpensTheAnalyserSettingsWindowWithTheHostForm
     EXPECT_TRUE (window->isVisible());
 
     // Not a plug-in format the host named: reset with Command, fine with Shift.
-    for (auto* knob : { &window->content.resolutionSlider, &window->content.speedSlider, &window->content.slopeSlider,
-                        &window->content.zoomSlider })
+    auto& settings = window->getSettings();
+    for (auto* knob : { &settings.getResolutionSlider(), &settings.getSpeedSlider(), &settings.getSlopeSlider(),
+                        &settings.getZoomSlider() })
     {
-        EXPECT_EQ (knob->resetModifiers, juce::ModifierKeys::commandModifier);
-        EXPECT_EQ (knob->fineModifiers, juce::ModifierKeys::shiftModifier);
+        EXPECT_EQ (knob->getResetModifiers(), juce::ModifierKeys::commandModifier);
+        EXPECT_EQ (knob->getFineModifiers(), juce::ModifierKeys::shiftModifier);
     }
 
     // Its close button tells the menu bar, and the window goes.

@@ -16,20 +16,20 @@ TEST_F (DigitalPartNodes, NodesOfTheOtherChannelIgnoreChangesUntilSelectedAgain)
 {
     set (idEq2BypassL, 0.0f);
     auto& node = bandNode (parametricEq2, 0);
-    EXPECT_TRUE (node.filterEnabled);
+    EXPECT_TRUE (node.isFilterEnabled());
 
     setNa (naSelectedChannel, 1);
     node.updateListeners (true); // the channel switch moves the listeners
     set (idEq2FreqL, 1000.0f);
     set (idEq2BypassL, 1.0f);
     EXPECT_FLOAT_EQ (node.getFrequency(), 537.0f);
-    EXPECT_TRUE (node.filterEnabled);
+    EXPECT_TRUE (node.isFilterEnabled());
 
     setNa (naSelectedChannel, 0);
     node.updateListeners (true);
     node.recallAllParams();
     EXPECT_FLOAT_EQ (node.getFrequency(), manager.getParamValue (idEq2FreqL));
-    EXPECT_FALSE (node.filterEnabled);
+    EXPECT_FALSE (node.isFilterEnabled());
     EXPECT_FALSE (roundHandleOf (node)->isEngaged());
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
@@ -39,17 +39,17 @@ TEST_F (DigitalPartNodes, TheLowPassShowsBypassedWhileItsChannelIsDisengaged)
     set (idLpfBypassL, 0.0f);
     set (idEngageL, 0.0f);
     auto& node = lpfNode (0);
-    EXPECT_TRUE (node.filterEnabled); // a recall looks at the bypass alone
+    EXPECT_TRUE (node.isFilterEnabled()); // a recall looks at the bypass alone
 
     set (idLpfBypassL, 1.0f);
-    EXPECT_FALSE (node.filterEnabled);
+    EXPECT_FALSE (node.isFilterEnabled());
     set (idLpfBypassL, 0.0f);
-    EXPECT_FALSE (node.filterEnabled);
+    EXPECT_FALSE (node.isFilterEnabled());
 
     set (idEngageL, 1.0f);
     set (idLpfBypassL, 1.0f);
     set (idLpfBypassL, 0.0f);
-    EXPECT_TRUE (node.filterEnabled);
+    EXPECT_TRUE (node.isFilterEnabled());
     EXPECT_TRUE (roundHandleOf (node)->isEngaged());
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
@@ -98,14 +98,14 @@ TEST_F (DigitalPartNodes, PointerValuesNamingTheFilterAmongOthersMarkIt)
     auto& eq3 = bandNode (parametricEq3, 0);
 
     setNa (naMouseOverFilter, filterHpfL | filterEq3L);
-    EXPECT_TRUE (hpf.hovered);
-    EXPECT_TRUE (eq3.hovered);
+    EXPECT_TRUE (hpf.isHovered());
+    EXPECT_TRUE (eq3.isHovered());
     setNa (naMouseDragFilter, filterEq3L);
-    EXPECT_FALSE (hpf.dragged);
-    EXPECT_TRUE (eq3.dragged);
+    EXPECT_FALSE (hpf.isDragged());
+    EXPECT_TRUE (eq3.isDragged());
     setNa (naMouseOverFilter, -1); // all bits set: a band reads it as none
-    EXPECT_TRUE (hpf.hovered);
-    EXPECT_FALSE (eq3.hovered);
+    EXPECT_TRUE (hpf.isHovered());
+    EXPECT_FALSE (eq3.isHovered());
 }
 
 TEST_F (DigitalPartNodes, DragArraysOfOtherFiltersOrShapesDoNothing)

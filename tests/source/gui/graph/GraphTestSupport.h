@@ -88,6 +88,12 @@ public:
 
     void defineHandle() override { setHandle (std::make_unique<RecordingHandle> (manager, filterId, handleLog)); }
 
+    // The tests set the flags the alpha state follows, as an owning part node does.
+    using GraphColouredNode::dragged;
+    using GraphColouredNode::filterEnabled;
+    using GraphColouredNode::hovered;
+    using GraphColouredNode::mouseOverEditor;
+
     RecordingHandle& getRecordingHandle() const { return *static_cast<RecordingHandle*> (getHandle()); }
     int getHandleFrames() const { return getRecordingHandle().frames; }
 

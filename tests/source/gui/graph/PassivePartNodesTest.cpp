@@ -22,7 +22,7 @@ float levelAtColumn (int column, const std::function<void (PultecStructCPP&)>& s
     float omega = twoPiFloat * std::pow (10.0f, logStart + (float) column * (logEnd - logStart) / (float) width);
     float magnitude = 1.0f;
     FilterGraphData data { 6, 50000, 1, &magnitude, &omega };
-    applyPultecToGraphData (&data, model.elements);
+    applyPultecToGraphData (&data, model.getElements());
     return 20.0f * std::log10 (magnitude);
 }
 
@@ -61,8 +61,8 @@ TEST_F (PassiveNodes, eachHandleSitsOnItsOwnCurveAtItsFrequency)
     {
         const auto column = columnOf (c.hz);
         const auto expectedRow = yOf (levelAtColumn (column, c.group));
-        EXPECT_FLOAT_EQ (c.node->handlePoint.x, (float) column) << c.what;
-        EXPECT_NEAR (c.node->handlePoint.y, expectedRow, 0.02f) << c.what;
+        EXPECT_FLOAT_EQ (c.node->getHandlePoint().x, (float) column) << c.what;
+        EXPECT_NEAR (c.node->getHandlePoint().y, expectedRow, 0.02f) << c.what;
 
         // The handle is drawn centred on that point.
         EXPECT_NEAR (handleOf (c.node).getNodeBounds().getCentreX(), (float) column, 1.0e-3f) << c.what;
@@ -70,10 +70,10 @@ TEST_F (PassiveNodes, eachHandleSitsOnItsOwnCurveAtItsFrequency)
     }
 
     // The boosts sit above 0 dB, the cuts below it.
-    EXPECT_LT (loBoost->handlePoint.y, yOf (0.0f));
-    EXPECT_LT (hiBoost->handlePoint.y, yOf (0.0f));
-    EXPECT_GT (loCut->handlePoint.y, yOf (0.0f));
-    EXPECT_GT (hiCut->handlePoint.y, yOf (0.0f));
+    EXPECT_LT (loBoost->getHandlePoint().y, yOf (0.0f));
+    EXPECT_LT (hiBoost->getHandlePoint().y, yOf (0.0f));
+    EXPECT_GT (loCut->getHandlePoint().y, yOf (0.0f));
+    EXPECT_GT (hiCut->getHandlePoint().y, yOf (0.0f));
 }
 
 TEST_F (PassiveNodes, aLiveDragWritesEveryValueAndTheOtherLoNodeFollowsWithoutWriting)
@@ -84,21 +84,21 @@ TEST_F (PassiveNodes, aLiveDragWritesEveryValueAndTheOtherLoNodeFollowsWithoutWr
     // The store snaps what the node writes unsnapped.
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoFreqL), 60.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoBoostL), 7.0f);
-    EXPECT_FLOAT_EQ (loBoost->frequency, 45.2f);
-    EXPECT_FLOAT_EQ (loBoost->gain, 7.04f);
+    EXPECT_FLOAT_EQ (loBoost->getFrequency(), 45.2f);
+    EXPECT_FLOAT_EQ (loBoost->getGain(), 7.04f);
 
     // The lo cut takes the snapped frequency and keeps its own level.
-    EXPECT_FLOAT_EQ (loCut->frequency, 60.0f);
+    EXPECT_FLOAT_EQ (loCut->getFrequency(), 60.0f);
     EXPECT_FLOAT_EQ (handleOf (loCut).getHandleFreq(), 60.0f);
     EXPECT_FLOAT_EQ (handleOf (loCut).getHandleGain(), 3.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoCutL), 3.0f);
-    EXPECT_FLOAT_EQ (loCut->handlePoint.x, (float) columnOf (60.0f));
+    EXPECT_FLOAT_EQ (loCut->getHandlePoint().x, (float) columnOf (60.0f));
 
     // And the other way round.
     drag ({ filterLoCutL, 24.0, 3.5 });
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoFreqL), 20.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoCutL), 3.5f);
-    EXPECT_FLOAT_EQ (loBoost->frequency, 20.0f);
+    EXPECT_FLOAT_EQ (loBoost->getFrequency(), 20.0f);
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulLoBoostL), 7.0f);
 
     drag ({ filterHiBoostL, 11800.0, 4.26, 2.04 });
@@ -121,7 +121,7 @@ TEST_F (PassiveNodes, dragValuesOfTheWrongShapeOrForOtherFiltersAreIgnored)
         manager.setNonAutomatableParamValue (nullptr, naHandleXyqDrag, value);
 
     EXPECT_FLOAT_EQ (manager.getParamValue (idPulHiBoostL), before);
-    EXPECT_FLOAT_EQ (hiBoost->gain, before);
+    EXPECT_FLOAT_EQ (hiBoost->getGain(), before);
 }
 
 TEST_F (PassiveNodes, valuesFromElsewhereAreDrawnWithinTheKnobsTravel)
@@ -132,23 +132,23 @@ TEST_F (PassiveNodes, valuesFromElsewhereAreDrawnWithinTheKnobsTravel)
         PassivePartGraphNode* node;
         int id;
         float value, drawn;
-        float PultecStructCPP::*knob;
+        float (PultecStructCPP::*knob)() const;
     };
 
     const Case cases[] = {
-        { "lo cut below 0", loCut, idPulLoCutL, -2.0f, 0.0f, &PultecStructCPP::loCutGain },
-        { "lo cut above 10", loCut, idPulLoCutL, 12.5f, 10.0f, &PultecStructCPP::loCutGain },
-        { "hi boost above 10", hiBoost, idPulHiBoostL, 11.0f, 10.0f, &PultecStructCPP::hiBoostGain },
-        { "bandwidth below 0", hiBoost, idPulHiBoostBandwidthL, -0.5f, 0.0f, &PultecStructCPP::hiBoostQFac },
-        { "hi cut above 10", hiCut, idPulHiCutL, 10.4f, 10.0f, &PultecStructCPP::hiCutGain },
-        { "lo boost off its steps", loBoost, idPulLoBoostL, 7.04f, 7.0f, &PultecStructCPP::loBoostGain },
+        { "lo cut below 0", loCut, idPulLoCutL, -2.0f, 0.0f, &PultecStructCPP::getLoCutGain },
+        { "lo cut above 10", loCut, idPulLoCutL, 12.5f, 10.0f, &PultecStructCPP::getLoCutGain },
+        { "hi boost above 10", hiBoost, idPulHiBoostL, 11.0f, 10.0f, &PultecStructCPP::getHiBoostGain },
+        { "bandwidth below 0", hiBoost, idPulHiBoostBandwidthL, -0.5f, 0.0f, &PultecStructCPP::getHiBoostQFac },
+        { "hi cut above 10", hiCut, idPulHiCutL, 10.4f, 10.0f, &PultecStructCPP::getHiCutGain },
+        { "lo boost off its steps", loBoost, idPulLoBoostL, 7.04f, 7.0f, &PultecStructCPP::getLoBoostGain },
     };
 
     for (const auto& c : cases)
     {
         c.node->paramValueChanged (c.id, c.value);
         // The model keeps knob positions times ten.
-        EXPECT_NEAR (c.node->getModel().*c.knob, c.drawn * 10.0f, 1.0e-4f) << c.what;
+        EXPECT_NEAR ((c.node->getModel().*c.knob)(), c.drawn * 10.0f, 1.0e-4f) << c.what;
     }
 }
 
@@ -156,10 +156,10 @@ TEST_F (PassiveNodes, theSectionShowsEngagedOnlyWhileTheChannelIsEngagedAndTheSe
 {
     const auto engaged = [this] {
         for (auto& n : nodes)
-            if (n->filterEnabled != handleOf (n.get()).isEngaged())
+            if (n->isFilterEnabled() != handleOf (n.get()).isEngaged())
                 ADD_FAILURE() << "node and handle disagree";
 
-        return hiCut->filterEnabled;
+        return hiCut->isFilterEnabled();
     };
 
     EXPECT_TRUE (engaged());
@@ -175,7 +175,7 @@ TEST_F (PassiveNodes, theSectionShowsEngagedOnlyWhileTheChannelIsEngagedAndTheSe
     set (idPulBypassL, 1.0f);
     auto fresh = std::make_unique<HiCutPartGraphNode> (manager, 0, makeChartHandleMaker (manager, nullptr));
     fresh->updateListeners (true);
-    EXPECT_FALSE (fresh->filterEnabled);
+    EXPECT_FALSE (fresh->isFilterEnabled());
     EXPECT_FALSE (handleOf (fresh.get()).isEngaged());
     fresh->updateListeners (false);
 }
@@ -185,11 +185,11 @@ TEST_F (PassiveNodes, onlyTheSelectedChannelsNodesFollowTheStore)
     auto right = std::make_unique<HiBoostPartGraphNode> (manager, 1, makeChartHandleMaker (manager, nullptr));
     right->updateListeners (true); // channel 0 is selected: nothing registered
     set (idPulHiBoostR, 6.0f);
-    EXPECT_FLOAT_EQ (right->gain, -1.0f);
+    EXPECT_FLOAT_EQ (right->getGain(), -1.0f);
 
     manager.setNonAutomatableParamValue (nullptr, naSelectedChannel, 1);
     right->updateListeners (true);
-    EXPECT_FLOAT_EQ (right->gain, 6.0f);
+    EXPECT_FLOAT_EQ (right->getGain(), 6.0f);
     EXPECT_EQ (right->getFilterId(), filterHiBoostR);
     right->updateListeners (false);
     manager.setNonAutomatableParamValue (nullptr, naSelectedChannel, 0);

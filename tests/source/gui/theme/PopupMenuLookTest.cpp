@@ -17,7 +17,7 @@ juce::Colour gradientAt (float y, float top, float bottom)
 
 juce::Image drawBackground (QVPopupMenu_LAF& laf, int itemCount, int width, int height)
 {
-    laf.menuItemCount = itemCount;
+    laf.setMenuItemCount (itemCount);
     return render (width, height, [&] (juce::Graphics& g) { laf.drawPopupMenuBackground (g, width, height); });
 }
 

@@ -355,7 +355,7 @@ TEST_F (HardwareLinkThreaded, anInstanceConnectsToTheRowItIsGivenAndTellsItsOwnR
     // Disconnected, it gives the unit up and does not take it back on its ticks.
     first.disconnectUnit();
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return rowOf (1017).isClaimable(); }));
-    EXPECT_FALSE (isConnected (first));
+    EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return ! isConnected (first); })) << "\"IS CONNECTED\" follows a moment later";
     EXPECT_EQ (first.getBridge(), nullptr);
     first.tryToConnectNow();
     qv_test::drainMessageQueue();

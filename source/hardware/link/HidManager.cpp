@@ -29,6 +29,7 @@ struct CalvexaHidManager::Entry
 {
     juce::HidDevice::Ptr device;
     CalvexaHidBridge* bridge = nullptr; // the bridge that holds the unit, or none
+    bool claimNamedTheUnit = false;     // the bridge asked for this unit, not for the only free one
     std::unique_ptr<SerialProbe> probe;
     bool probing = false; // the probe holds the unit
     bool stale = false;
@@ -217,15 +218,20 @@ void CalvexaHidManager::checkSerialNumbers()
             || device.getState() != juce::HidDevice::idle)
             continue;
 
-        // Listening before the open is requested, so no frame is missed. The
-        // probe only reads, so it takes no lock, but it tests it: a unit that
-        // another process drives is refused as in use elsewhere, stays held by
-        // the probe (so no instance claims it) and is tried again, with the
-        // back-off of a failing open, until that process lets it go.
-        device.addListener (entry->probe.get());
-        entry->probing = true;
-        device.requestOpen (qvhid::Access::sharedIfUnlocked);
+        startProbe (*entry);
     }
+}
+
+void CalvexaHidManager::startProbe (Entry& entry)
+{
+    // Listening before the open is requested, so no frame is missed. The
+    // probe only reads, so it takes no lock, but it tests it: a unit that
+    // another process drives is refused as in use elsewhere, stays held by
+    // the probe (so no instance claims it) and is tried again, with the
+    // back-off of a failing open, until that process lets it go.
+    entry.device->addListener (entry.probe.get());
+    entry.probing = true;
+    entry.device->requestOpen (qvhid::Access::sharedIfUnlocked);
 }
 
 void CalvexaHidManager::stopProbe (Entry& entry)
@@ -273,17 +279,38 @@ void CalvexaHidManager::disconnect (CalvexaHidBridge* bridge)
     if (found == entries.end())
         return;
 
-    auto& entry = **found;
-    const auto state = entry.device->getState();
+    releaseClaim (**found);
+}
 
-    // A unit whose open is still pending is closed as well, so that it is not
-    // left open with no holder.
-    if (state == juce::HidDevice::open || state == juce::HidDevice::openRequested)
-        entry.device->requestClose();
+bool CalvexaHidManager::isWaitingForAnotherProcess (const juce::HidDevice& device)
+{
+    return device.getState() == juce::HidDevice::openRequested
+           && device.getOpenFailure() == qvhid::OpenResult::inUseElsewhere;
+}
+
+void CalvexaHidManager::releaseClaim (Entry& entry)
+{
+    auto& device = *entry.device;
+    auto* bridge = entry.bridge;
+
+    // A unit known to be driven by another process is not free: the probe
+    // takes it over, keeping its open request and back-off, and lets it go
+    // once it has been read again. Any other unit whose open is still
+    // pending is closed as well, so that it is not left open with no holder.
+    const auto drivenElsewhere = isWaitingForAnotherProcess (device);
+    const auto state = device.getState();
+
+    if (! drivenElsewhere && (state == juce::HidDevice::open || state == juce::HidDevice::openRequested))
+        device.requestClose();
 
     bridge->hidConnectionCallback (false);
-    entry.device->removeListener (bridge);
+    device.removeListener (bridge);
     entry.bridge = nullptr;
+    entry.claimNamedTheUnit = false;
+
+    if (drivenElsewhere)
+        startProbe (entry);
+
     triggerAsyncUpdate();
 }
 
@@ -308,6 +335,7 @@ CalvexaHidManager::ClaimResult CalvexaHidManager::claimUnit (CalvexaHidBridge& c
     };
 
     Entry* chosen = nullptr;
+    const auto namesTheUnit = chosenUnit != 0 || remembered != 0;
 
     if (chosenUnit != 0)
     {
@@ -350,6 +378,7 @@ CalvexaHidManager::ClaimResult CalvexaHidManager::claimUnit (CalvexaHidBridge& c
     // exclusively: another process that holds it keeps it.
     chosen->device->addListener (&candidate);
     chosen->bridge = &candidate;
+    chosen->claimNamedTheUnit = namesTheUnit;
     chosen->device->requestOpen (qvhid::Access::exclusive);
     triggerAsyncUpdate();
 
@@ -369,8 +398,22 @@ void CalvexaHidManager::removeConnectionListListener (ConnectionListListener* li
     connectionListListeners.removeAllInstancesOf (listener);
 }
 
-void CalvexaHidManager::openFailureChanged (juce::HidDevice&)
+void CalvexaHidManager::openFailureChanged (juce::HidDevice& device)
 {
+    {
+        const juce::ScopedLock sl (getDeviceLock());
+
+        // Taken only because it was the one free unit, a unit that another
+        // process turns out to drive is given up at once: waiting for it would
+        // push this instance's state into it the moment that process lets go.
+        // The instance's auto-connect goes on; a unit the instance asked for
+        // by name is waited for.
+        for (auto* entry : entries)
+            if (entry->device.get() == &device && entry->bridge != nullptr && ! entry->claimNamedTheUnit
+                && isWaitingForAnotherProcess (device))
+                releaseClaim (*entry);
+    }
+
     triggerAsyncUpdate();
 }
 

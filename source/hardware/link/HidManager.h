@@ -21,7 +21,11 @@ class CalvexaHidBridge;
     claim and release units. The serial probe tests the unit's lock without
     taking it: a unit that another process drives is listed as in use
     elsewhere, with its serial number unknown, and is claimed by nobody until
-    that process lets it go and a later try reads it.
+    that process lets it go and a later try reads it. A unit that another
+    process takes after it was probed goes back to the probe, listed in use
+    elsewhere, once an open finds it so: at once when it was claimed as the
+    one free unit, and when a claim that waits for it is released. A unit an
+    instance asked for by its row or serial number is waited for.
 
     The hardware link is one stack, each layer using only those below it:
     platform/hid (the backends: hidraw and the simulated unit),
@@ -107,7 +111,10 @@ public:
 
     /** Message thread: releases the unit the bridge holds (closing it, also
         when its open is still pending) and tells the bridge it is no longer
-        connected. Does nothing for a bridge that holds no unit. */
+        connected. A unit whose open waits for another process to let it go is
+        not closed but handed to the serial probe, so it stays listed as in
+        use elsewhere until it is free. Does nothing for a bridge that holds
+        no unit. */
     void disconnect (CalvexaHidBridge* bridge);
 
     /** Any thread: starts the serial probe of every idle unit whose serial
@@ -133,7 +140,11 @@ public:
         serial number is known. Without a claim, asks for the device selector
         when nothing is remembered or chosen and some unit is claimable. The
         claimed unit's open (exclusive) is requested after the candidate
-        listens to it. */
+        listens to it. A chosen or remembered unit that another process
+        drives is waited for; the one free unit is given up instead, on the
+        HID thread, as soon as its open finds it driven elsewhere: the
+        candidate is told it is not connected (which restarts its instance's
+        auto-connect) and the serial probe holds the unit until it is free. */
     ClaimResult claimUnit (CalvexaHidBridge& candidate, juce::int64 rememberedSerialNumber, qvhid::DeviceRef chosenUnit = 0);
 
     //==============================================================================
@@ -157,15 +168,29 @@ private:
     /** Message thread, 100 ms after the last unit arrived or left. */
     void rebuildConnectionList();
 
+    /** With the device lock held: the probe holds the unit and opens it
+        shared, testing its lock. */
+    void startProbe (Entry& entry);
+
     /** HID thread, from a probe. */
     void serialNumberReceived (Entry& entry, int serialNumber);
     void probeEnded (Entry& entry);
     void stopProbe (Entry& entry);
 
+    /** With the device lock held: the entry's bridge lets the unit go and is
+        told it is not connected. The unit is closed, or, while another
+        process drives it, handed to the probe. */
+    void releaseClaim (Entry& entry);
+
+    /** An open is requested and its last try found the unit driven by
+        another process. */
+    static bool isWaitingForAnotherProcess (const juce::HidDevice& device);
+
     /** Message thread: connectionListChanged on every listener. */
     void handleAsyncUpdate() override;
 
-    /** HID thread: a unit's open failed for another reason, or succeeded. */
+    /** HID thread: a unit's open failed for another reason, or succeeded.
+        Gives up a claim of the one free unit that another process drives. */
     void openFailureChanged (juce::HidDevice& device) override;
 
     juce::OwnedArray<Entry> entries;                              // guarded by the device lock

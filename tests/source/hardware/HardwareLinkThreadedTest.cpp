@@ -355,7 +355,7 @@ TEST_F (HardwareLinkThreaded, anInstanceConnectsToTheRowItIsGivenAndTellsItsOwnR
     // Disconnected, it gives the unit up and does not take it back on its ticks.
     first.disconnectUnit();
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return rowOf (1017).isClaimable(); }));
-    EXPECT_FALSE (isConnected (first));
+    EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return ! isConnected (first); })) << "\"IS CONNECTED\" follows a moment later";
     EXPECT_EQ (first.getBridge(), nullptr);
     first.tryToConnectNow();
     qv_test::drainMessageQueue();
@@ -651,34 +651,150 @@ TEST_F (HardwareLinkThreaded, aUnitThatCannotBeOpenedIsListedWithTheReasonAndHol
     EXPECT_EQ (refusedRow().unit, 0u) << "no reason left";
 }
 
-TEST_F (HardwareLinkThreaded, aUnitDrivenByAnotherProcessShowsInUseAndIsNeverWrittenUntilItIsFree)
+//==============================================================================
+// A unit that another process takes after this one has probed it: listed free
+// until a claim's open finds it driven elsewhere.
+
+enum class Want
 {
+    onlyFreeUnit,      // auto-connect with nothing remembered
+    chosenWithConnect, // the device selector's CONNECT
+    rememberedSerial   // auto-connect with its serial number remembered
+};
+
+struct TakenAfterProbeCase
+{
+    const char* name;
+    Want want;
+    bool releasedWhileWaiting; // the waiting claim is released before the other process lets go
+};
+
+std::ostream& operator<< (std::ostream& os, const TakenAfterProbeCase& c) { return os << c.name; }
+
+class UnitTakenAfterTheProbe : public LinkFixture,
+                               public ::testing::WithParamInterface<TakenAfterProbeCase>
+{
+protected:
+    static Status row() { return connectionList()[0]; }
+
+    /** Listed as in use by another program, held by no bridge, offered to nobody. */
+    static bool isListedInUseElsewhere()
+    {
+        const auto r = row();
+        return r.openFailure == qvhid::OpenResult::inUseElsewhere && r.connectedBridge == nullptr && ! r.isClaimable();
+    }
+
+    /** Ticks the instance while the unit is driven elsewhere: nothing is
+        claimed, offered or written. */
+    void tickWhileDrivenElsewhere (CalvexaPluginInstance& instance, qvhid::SimulatedUnit& unit, CommandRecorder& commands)
+    {
+        for (int tick = 0; tick < 3; ++tick)
+        {
+            instance.tryToConnectNow();
+            qv_test::runMessageLoopFor (100);
+            instance.stopAutoConnectTimer();
+        }
+
+        EXPECT_TRUE (isListedInUseElsewhere()) << "not claimed again";
+        EXPECT_EQ (commands.count ("showDeviceSelector"), 0) << "a unit in use is nothing to choose";
+        EXPECT_FALSE (isConnected (instance));
+        EXPECT_TRUE (unit.takeOutputReports().empty()) << "nothing written to it";
+    }
+};
+
+TEST_P (UnitTakenAfterTheProbe, isWaitedForOnlyWhenAskedForAndIsNeverWrittenWhileDrivenElsewhere)
+{
+    const auto& c = GetParam();
     auto unit = plugUnit (1017);
     auto& instance = addInstance();
     ASSERT_TRUE (waitForProbedUnits (1));
     juce::HidManager::TestAccess::setOpenRetryDelays (deviceManager(), 20, 100);
+    CommandRecorder commands;
+    instance.addCommandListener (&commands);
 
-    // Another process drives the unit, taken after this one probed it.
     OtherProcess other;
     ASSERT_TRUE (other.drive());
+    EXPECT_TRUE (row().isClaimable()) << "this process has not tried it since the probe";
 
-    instance.tryToConnectNow();
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return connectionList()[0].openFailure == qvhid::OpenResult::inUseElsewhere; }));
-    EXPECT_EQ (connectionList()[0].connectedBridge, instance.getBridge()) << "the claim waits for it";
-    EXPECT_NE (connectionList()[0].status, Status::free);
+    switch (c.want)
+    {
+    case Want::onlyFreeUnit:
+        instance.tryToConnectNow();
+        break;
+    case Want::chosenWithConnect:
+        ASSERT_TRUE (instance.connectToUnit (row()));
+        break;
+    case Want::rememberedSerial:
+        instance.getCalvexaParamsManager().setNonAutomatableParamValue (nullptr, pd::naConnectedDevSn, 1017);
+        instance.tryToConnectNow();
+        break;
+    }
 
-    qv_test::runMessageLoopFor (300);
-    EXPECT_FALSE (isConnected (instance));
-    EXPECT_TRUE (unit->takeOutputReports().empty()) << "the instance wrote nothing";
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return row().openFailure == qvhid::OpenResult::inUseElsewhere; }));
+    const auto waits = c.want != Want::onlyFreeUnit;
 
-    // The other process lets go: the waiting claim gets the unit and pushes
-    // the plug-in's state.
+    if (waits)
+    {
+        qv_test::runMessageLoopFor (300);
+        EXPECT_TRUE (instance.holdsUnit (row())) << "the claim of the unit asked for waits for it";
+        EXPECT_FALSE (row().isClaimable());
+        EXPECT_FALSE (isConnected (instance));
+        EXPECT_TRUE (unit->takeOutputReports().empty()) << "the instance wrote nothing";
+    }
+    else
+    {
+        ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isListedInUseElsewhere(); })) << "the claim is given up";
+        EXPECT_FALSE (instance.holdsUnit (row()));
+        EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return instance.isAutoConnectTimerRunning(); })) << "auto-connect goes on";
+        instance.stopAutoConnectTimer();
+    }
+
+    if (c.releasedWhileWaiting)
+    {
+        instance.releaseBridge();
+        instance.stopAutoConnectTimer();
+        qv_test::runMessageLoopFor (100);
+        EXPECT_TRUE (isListedInUseElsewhere()) << "released, it is still known to be driven elsewhere";
+    }
+
+    if (waits && ! c.releasedWhileWaiting)
+    {
+        // The other process lets go: the waiting claim gets the unit and
+        // pushes the plug-in's state.
+        other.letGo();
+        ASSERT_TRUE (waitForState (instance, CalvexaHidBridge::running));
+        EXPECT_TRUE (isConnected (instance));
+        EXPECT_EQ (row().openFailure, qvhid::OpenResult::opened);
+        ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return unit->getSettingsFrame (0)[5] == 0x7F; }));
+        EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return rememberedSerialOf (instance) == juce::var (1017); }));
+        instance.removeCommandListener (&commands);
+        return;
+    }
+
+    tickWhileDrivenElsewhere (instance, *unit, commands);
+    EXPECT_EQ (rememberedSerialOf (instance), juce::var (c.want == Want::rememberedSerial ? 1017 : 0)) << "never connected";
+
+    // The other process lets go: the probe reads the unit and frees it, still
+    // writing nothing; the instance then claims it by the usual rules.
     other.letGo();
-    ASSERT_TRUE (waitForState (instance, CalvexaHidBridge::running));
-    EXPECT_TRUE (isConnected (instance));
-    EXPECT_EQ (connectionList()[0].openFailure, qvhid::OpenResult::opened);
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return unit->getSettingsFrame (0)[5] == 0x7F; }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return row().isClaimable(); }, 5000)) << "free again";
+    EXPECT_EQ (row().openFailure, qvhid::OpenResult::opened);
+    EXPECT_EQ (row().serialNumber, 1017);
+    EXPECT_FALSE (isConnected (instance));
+    EXPECT_TRUE (unit->takeOutputReports().empty());
+
+    ASSERT_TRUE (connect (instance));
+    EXPECT_TRUE (instance.holdsUnit (row()));
+    EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return rememberedSerialOf (instance) == juce::var (1017); }));
+    instance.removeCommandListener (&commands);
 }
+
+INSTANTIATE_TEST_SUITE_P (HardwareLinkThreaded, UnitTakenAfterTheProbe,
+                          ::testing::Values (TakenAfterProbeCase { "onlyFreeUnit", Want::onlyFreeUnit, false },
+                                             TakenAfterProbeCase { "chosenWithConnect", Want::chosenWithConnect, false },
+                                             TakenAfterProbeCase { "rememberedSerial", Want::rememberedSerial, false },
+                                             TakenAfterProbeCase { "chosenThenReleased", Want::chosenWithConnect, true }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 //==============================================================================
 // A unit that another process drives before this one has probed it.

@@ -36,14 +36,24 @@ struct ViewFixture : public ::testing::Test
         view = std::make_unique<CvxFftAnalyserView> (engine, manager(), &clock);
         view->setBounds (120, 15, 1038, 379);
 
-        // The view's first settings are applied while no frame pump runs.
-        EXPECT_TRUE (qv_test::runMessageLoopUntil ([this] { return ! engine.isPauseRequested(); }));
+        // The view's first settings are applied while no frame pump runs. Its
+        // resolution asks for another size, whose plan is made on the planning
+        // thread; when it lands, the engine pauses (and the pump idles) until
+        // the next apply. Stepped refreshes must not meet that pause, so the
+        // tests start once the view's size is in use and nothing is pending.
+        EXPECT_TRUE (qv_test::runMessageLoopUntil ([this] { return engineIsSettled(); }, 60000));
     }
 
     ~ViewFixture() override
     {
         view.reset();
         qv_test::expectAllGestureDepthsZero (manager());
+    }
+
+    bool engineIsSettled() const
+    {
+        return engine.getFftSize() == engine.getRequestedFftSize() && ! engine.isWaitingForPlan()
+               && ! engine.isPauseRequested();
     }
 
     CalvexaParamsManager& manager() { return instance.manager(); }
@@ -119,6 +129,7 @@ TEST_F (ViewFixture, TwelveRefreshesWithoutDataClearTheSlotsOnce)
 
     mark();
     clock.stepFrames (11, 16);
+    ASSERT_FALSE (engine.isPauseRequested()) << "a pause idles the pump, which then counts nothing";
     EXPECT_TRUE (marked()) << "eleven refreshes without data keep the slots";
 
     clock.step (16);

@@ -1,5 +1,12 @@
 #include "qv_core/threads/QvWakeableCollector.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
 #if JUCE_LINUX
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -10,19 +17,23 @@ namespace juce
 
 /** One event descriptor, watched by the message thread's event loop, that
     every collector of the process rings. It lives while any collector uses
-    it. Collectors join and leave it on the message thread (or under the
-    message manager's lock, as a plug-in host's calls are), where its callback
-    runs too, so its list needs no lock of its own. */
+    it, and is made and dropped on any thread.
+
+    JUCE's event loop is told about the descriptor on the message thread only:
+    telling it calls its listeners, among them the plug-in wrapper's handler
+    that hands the descriptors to the host's run loop, and neither is guarded
+    against other threads. A doorbell made elsewhere is watched once the
+    message thread has taken the posted request; a ring before that leaves the
+    descriptor readable, so it is answered as soon as the loop watches it. The
+    descriptor is closed only after the loop stopped watching it, so a new one
+    never reuses a number the loop still watches. */
 class QvWakeableCollector::Doorbell
 {
 public:
-    /** The process's doorbell, made by the first collector that asks; null
-        when the message thread cannot be woken this way. */
-    static std::shared_ptr<Doorbell> getShared()
+    /** Any thread: a doorbell that nothing watches yet; null when the
+        message thread cannot be woken this way. */
+    static std::shared_ptr<Doorbell> create()
     {
-        if (auto existing = shared().lock())
-            return existing;
-
 #if JUCE_LINUX
         // JUCE's event loop exists as long as the message manager does.
         if (MessageManager::getInstanceWithoutCreating() == nullptr)
@@ -33,31 +44,28 @@ public:
         if (fd < 0)
             return {};
 
-        std::shared_ptr<Doorbell> doorbell (new Doorbell (fd));
-        LinuxEventLoop::registerFdCallback (fd, [weak = std::weak_ptr<Doorbell> (doorbell)] (int) {
-            // Kept alive for the whole call, even if the last collector goes
-            // while it collects.
-            if (auto self = weak.lock())
-                self->answer();
-        });
-
-        shared() = doorbell;
-        return doorbell;
+        return std::shared_ptr<Doorbell> (new Doorbell (std::make_shared<Descriptor> (fd)));
 #else
         return {};
 #endif
     }
 
-    ~Doorbell()
+    /** Any thread, once, right after create(): the message thread's event
+        loop watches the doorbell from now on, or from when the message thread
+        takes the request. */
+    static void watch (const std::shared_ptr<Doorbell>& doorbell)
     {
-#if JUCE_LINUX
-        LinuxEventLoop::unregisterFdCallback (fd);
-        ::close (fd);
-#endif
+        onMessageThread ([weak = std::weak_ptr<Doorbell> (doorbell)] {
+            if (auto self = weak.lock())
+                self->startWatching (weak);
+        });
     }
 
-    void join (QvWakeableCollector& collector) { collectors.addIfNotAlreadyThere (&collector); }
-    void leave (QvWakeableCollector& collector) { collectors.removeFirstMatchingValue (&collector); }
+    /** Any thread. */
+    ~Doorbell()
+    {
+        onMessageThread ([d = descriptor] { d->stopWatching(); });
+    }
 
     /** Any thread but the audio thread. Only the first ring before the
         message thread answers writes to the descriptor. */
@@ -67,63 +75,256 @@ public:
         if (! ringing.exchange (true, std::memory_order_acq_rel))
         {
             const std::uint64_t one = 1;
-            [[maybe_unused]] const auto written = ::write (fd, &one, sizeof (one));
+            [[maybe_unused]] const auto written = ::write (descriptor->fd, &one, sizeof (one));
         }
 #endif
     }
 
 private:
-    explicit Doorbell (int descriptor)
-        : fd (descriptor) {}
-
-    /** Message thread, when the descriptor is readable. */
-    void answer()
+    /** The descriptor, kept open while the event loop watches it: the loop's
+        callback and the requests posted to the message thread hold it too. */
+    struct Descriptor
     {
+        explicit Descriptor (int d)
+            : fd (d) {}
+
+        ~Descriptor()
+        {
 #if JUCE_LINUX
-        std::uint64_t count = 0;
-        [[maybe_unused]] const auto read = ::read (fd, &count, sizeof (count));
+            ::close (fd);
 #endif
-        // Lowered after the read, so a ring from now on writes again and is
-        // answered by another call; a ring that found it raised is seen by
-        // the collectors' flags below.
-        ringing.exchange (false, std::memory_order_acq_rel);
+        }
 
-        // A collector may go (and another come) while one collects.
-        const auto snapshot = collectors;
+        /** Takes the pending rings off the descriptor. */
+        void drain() const noexcept
+        {
+#if JUCE_LINUX
+            std::uint64_t count = 0;
+            [[maybe_unused]] const auto read = ::read (fd, &count, sizeof (count));
+#endif
+        }
 
-        for (auto* collector : snapshot)
-            if (collectors.contains (collector))
-                collector->collectIfWoken();
+        /** Message thread. */
+        void stopWatching()
+        {
+#if JUCE_LINUX
+            if (std::exchange (watched, false))
+                LinuxEventLoop::unregisterFdCallback (fd);
+#endif
+        }
+
+        const int fd;
+        bool watched = false; // message thread
+    };
+
+    explicit Doorbell (std::shared_ptr<Descriptor> d)
+        : descriptor (std::move (d)) {}
+
+    /** Runs `request` on the message thread: now when called there, else
+        posted. If it cannot be posted (the message manager is going), it is
+        dropped, and with it what it holds. */
+    template <typename Request>
+    static void onMessageThread (Request&& request)
+    {
+        if (MessageManager::existsAndIsCurrentThread())
+            request();
+        else
+            MessageManager::callAsync (std::forward<Request> (request));
     }
 
-    static std::weak_ptr<Doorbell>& shared()
+    /** Message thread. */
+    void startWatching (std::weak_ptr<Doorbell> self)
     {
-        static std::weak_ptr<Doorbell> doorbell;
+#if JUCE_LINUX
+        LinuxEventLoop::registerFdCallback (descriptor->fd, [self = std::move (self), d = descriptor] (int) {
+            // Kept alive for the whole call, even if the last collector goes
+            // while it collects. Once the doorbell has gone, the rings are
+            // only taken off until the loop stops watching.
+            if (auto doorbell = self.lock())
+                doorbell->answer();
+            else
+                d->drain();
+        });
+        descriptor->watched = true;
+#endif
+    }
+
+    /** Message thread, when the descriptor is readable. */
+    void answer();
+
+    const std::shared_ptr<Descriptor> descriptor;
+    std::atomic<bool> ringing { false };
+};
+
+//==============================================================================
+/** Every collector of the process, with the doorbell they share and the
+    collections running now. One lock guards it all, taken on any thread but
+    never by wake() and never while a collector collects: a collection may
+    reach the host (parameter changes), and collectors may come and go from
+    inside one. */
+class QvWakeableCollector::Roster
+{
+public:
+    static Roster& get()
+    {
+        static Roster roster;
+        return roster;
+    }
+
+    /** Any thread: adds the collector; returns the process's doorbell, made
+        by the first collector that asks, or null when the message thread
+        cannot be woken this way. */
+    std::shared_ptr<Doorbell> join (QvWakeableCollector& collector)
+    {
+        std::shared_ptr<Doorbell> doorbell;
+        bool made = false;
+
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            members.push_back (&collector);
+            doorbell = sharedDoorbell.lock();
+
+            if (doorbell == nullptr)
+            {
+                doorbell = Doorbell::create();
+                sharedDoorbell = doorbell;
+                made = doorbell != nullptr;
+            }
+        }
+
+        // Outside the lock: on the message thread, the event loop tells the
+        // host's run loop at once.
+        if (made)
+            Doorbell::watch (doorbell);
+
         return doorbell;
     }
 
-    const int fd;
-    std::atomic<bool> ringing { false };
-    Array<QvWakeableCollector*> collectors;
+    /** Any thread: removes the collector, then waits while another thread
+        collects it. A collection on the calling thread (the collector is
+        dropped from inside one) goes on: it is further up this very call. */
+    void leave (QvWakeableCollector& collector)
+    {
+        std::unique_lock<std::mutex> guard (lock);
+        members.erase (std::remove (members.begin(), members.end(), &collector), members.end());
+
+        const auto caller = std::this_thread::get_id();
+        collectionEnded.wait (guard, [&] {
+            return std::none_of (running.begin(), running.end(), [&] (const Collection& c) {
+                return c.collector == &collector && c.thread != caller;
+            });
+        });
+    }
+
+    /** Message thread: collects every collector that was woken. */
+    void collectWoken()
+    {
+        std::vector<QvWakeableCollector*> snapshot;
+
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            snapshot = members;
+        }
+
+        // A collector may leave (and another join) while one collects: each
+        // is asked again whether it is still a member right before.
+        for (auto* collector : snapshot)
+            collectIfMember (collector, [] (QvWakeableCollector& c) { c.collectIfWoken(); });
+    }
+
+    /** Message thread: runs `collect` on the collector unless it has left.
+        The collector is not touched after `collect` returns: it may have
+        been dropped inside. */
+    template <typename Collect>
+    void collectIfMember (QvWakeableCollector* collector, Collect&& collect)
+    {
+        const Collection collection { collector, std::this_thread::get_id() };
+
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+
+            if (std::find (members.begin(), members.end(), collector) == members.end())
+                return;
+
+            running.push_back (collection);
+        }
+
+        const Running mark { *this, collection };
+        collect (*collector);
+    }
+
+private:
+    struct Collection
+    {
+        const QvWakeableCollector* collector;
+        std::thread::id thread;
+
+        bool operator== (const Collection& other) const noexcept { return collector == other.collector && thread == other.thread; }
+    };
+
+    /** Ends the collection's record when the collection returns. */
+    struct Running
+    {
+        ~Running()
+        {
+            {
+                const std::lock_guard<std::mutex> guard (roster.lock);
+                auto& r = roster.running;
+                r.erase (std::find (r.rbegin(), r.rend(), collection).base() - 1);
+            }
+
+            roster.collectionEnded.notify_all();
+        }
+
+        Roster& roster;
+        const Collection collection;
+    };
+
+    std::mutex lock;
+    std::condition_variable collectionEnded;
+    std::vector<QvWakeableCollector*> members;
+    std::vector<Collection> running; // collections under way, innermost last
+    std::weak_ptr<Doorbell> sharedDoorbell;
 };
+
+void QvWakeableCollector::Doorbell::answer()
+{
+    descriptor->drain();
+
+    // Lowered after the read, so a ring from now on writes again and is
+    // answered by another call; a ring that found it raised is seen by
+    // the collectors' flags below.
+    ringing.exchange (false, std::memory_order_acq_rel);
+
+    Roster::get().collectWoken();
+}
 
 //==============================================================================
 QvWakeableCollector::~QvWakeableCollector()
 {
-    stopTimer();
-
-    if (doorbell != nullptr)
-        doorbell->leave (*this);
+    // Left here, the derived part would already be gone while the message
+    // thread may still call collectPending().
+    jassert (! collecting);
+    stopCollecting();
 }
 
 void QvWakeableCollector::startCollecting()
 {
-    doorbell = Doorbell::getShared();
+    jassert (! collecting);
+    collecting = true;
+    doorbell = Roster::get().join (*this);
 
-    if (doorbell != nullptr)
-        doorbell->join (*this);
-    else
+    if (doorbell == nullptr)
         startTimer (fallbackPollIntervalMs);
+}
+
+void QvWakeableCollector::stopCollecting()
+{
+    if (! std::exchange (collecting, false))
+        return;
+
+    stopTimer();
+    Roster::get().leave (*this);
 }
 
 void QvWakeableCollector::wake() noexcept
@@ -139,6 +340,14 @@ void QvWakeableCollector::collectIfWoken()
 {
     if (woken.exchange (false, std::memory_order_acq_rel))
         collectPending();
+}
+
+void QvWakeableCollector::timerCallback()
+{
+    Roster::get().collectIfMember (this, [] (QvWakeableCollector& c) {
+        c.woken.store (false, std::memory_order_relaxed);
+        c.collectPending();
+    });
 }
 
 } // namespace juce

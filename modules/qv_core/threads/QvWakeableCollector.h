@@ -23,6 +23,11 @@ namespace juce
     descriptor cannot be made) it polls instead, every 10 ms, like
     QvPollingCollector.
 
+    Collectors are made and destroyed on any thread: a host builds and drops
+    plug-in instances on its own threads while the message thread collects
+    for the others. Joining and leaving the process's list of collectors takes
+    a lock that wake() never takes; collectPending() is called without it.
+
     The audio thread must never call wake(): a write is a system call. It is
     meant for threads that may wake the message thread, such as the HID thread.
 */
@@ -31,7 +36,8 @@ class QvWakeableCollector : private Timer
 public:
     static constexpr int fallbackPollIntervalMs = 10;
 
-    /** Message thread. */
+    /** Any thread but the audio thread. The derived destructor must have
+        called stopCollecting(). */
     ~QvWakeableCollector() override;
 
     /** Any thread but the audio thread: has collectPending() called on the
@@ -46,32 +52,40 @@ public:
         collector polls). */
     bool isWokenByEventLoop() const noexcept { return doorbell != nullptr; }
 
-    /** The descriptor that all collectors of the process share. */
-    class Doorbell;
-
 protected:
     QvWakeableCollector() = default;
 
-    /** Message thread: call at the end of the derived constructor. */
+    /** Any thread but the audio thread: call at the end of the derived
+        constructor. From then on collectPending() may run on the message
+        thread at any time. */
     void startCollecting();
+
+    /** Any thread but the audio thread: call first in the derived destructor,
+        before anything collectPending() uses goes. When it returns,
+        collectPending() runs on no other thread and is never called again: on
+        another thread it waits for a collection of this collector that runs
+        on the message thread to end. Called on the message thread from inside
+        a collection (this collector's own or another's), it returns at once.
+        Calling it again does nothing. */
+    void stopCollecting();
 
     /** Message thread: applies every flagged value; returns how many. */
     virtual int collectPending() = 0;
 
 private:
-    friend class Doorbell;
+    class Doorbell;
+    class Roster;
+    friend class Roster;
 
     /** Message thread, from the shared descriptor's callback. */
     void collectIfWoken();
 
-    void timerCallback() override
-    {
-        woken.store (false, std::memory_order_relaxed);
-        collectPending();
-    }
+    /** Message thread, while polling. */
+    void timerCallback() override;
 
-    std::shared_ptr<Doorbell> doorbell;
+    std::shared_ptr<Doorbell> doorbell; // set by startCollecting, then only read until destruction
     std::atomic<bool> woken { false };
+    bool collecting = false; // between startCollecting and stopCollecting; the owner's thread
 
     JUCE_DECLARE_NON_COPYABLE (QvWakeableCollector)
 };

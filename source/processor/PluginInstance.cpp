@@ -40,6 +40,17 @@ CalvexaPluginInstance::CalvexaPluginInstance (EditorFactory editorFactory)
 
 CalvexaPluginInstance::~CalvexaPluginInstance()
 {
+    // A host may drop the instance on its own thread while the message thread
+    // works for the other instances. What the message thread would do for
+    // this one stops first: forwarding host writes, the auto-connect ticks,
+    // and (with the bridge) applying the unit's values, each collector
+    // waiting for a collection under way. The bridge's release is not handed
+    // over as a loss of the unit, which would post to the message thread.
+    stopCollectingHostWrites();
+    closing = true;
+    stopTimer();
+    timerRestart.cancelPendingUpdate();
+
     if (bridge != nullptr)
     {
         if (deviceManager != nullptr)
@@ -48,8 +59,6 @@ CalvexaPluginInstance::~CalvexaPluginInstance()
         bridge.reset();
     }
 
-    stopTimer();
-    timerRestart.cancelPendingUpdate();
     CalvexaHidManager::release (deviceManager);
     deviceManager = nullptr;
     removeCommandListener (manager);
@@ -476,6 +485,9 @@ void CalvexaPluginInstance::disconnectUnit()
 
 void CalvexaPluginInstance::unitConnectionChanged (bool connected)
 {
+    if (closing)
+        return;
+
     connectionHandOff.setValue (connected);
 
     if (connected)

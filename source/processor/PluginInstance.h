@@ -8,6 +8,7 @@
 #include "processor/PresetFiles.h"
 #include "qv_core/commands/CommandManager.h"
 #include "qv_core/plugin/QvPluginInstance.h"
+#include <atomic>
 #include <functional>
 
 class CalvexaAudioProcessorEditor;
@@ -230,7 +231,8 @@ private:
 
     /** Any thread: the bridge's unit was opened, or lost or released. The
         instance's hand-off is the one owner of "IS CONNECTED", which follows
-        on the message thread; on a loss auto-connect starts again. */
+        on the message thread; on a loss auto-connect starts again. Ignored
+        once the instance is being destroyed. */
     void unitConnectionChanged (bool connected) override;
 
     static constexpr int autoConnectIntervalMs = 1000;
@@ -280,6 +282,7 @@ private:
     juce::Array<juce::AudioProcessorEditor*> editors;
     CalvexaHidManager* deviceManager = nullptr;
     std::unique_ptr<CalvexaHidBridge> bridge;
+    std::atomic<bool> closing { false }; // set first in the destructor
     juce::ThreadBarierNonAutomatableParameter connectionHandOff;
     juce::ThreadBarierNonAutomatableParameter readinessHandOff;
     CalvexaAudioPath audioPath { *manager };

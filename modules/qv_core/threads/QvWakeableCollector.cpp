@@ -1,11 +1,7 @@
 #include "qv_core/threads/QvWakeableCollector.h"
 
-#include <algorithm>
-#include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <utility>
-#include <vector>
 
 #if JUCE_LINUX
 #include <sys/eventfd.h>
@@ -30,6 +26,56 @@ namespace juce
 class QvWakeableCollector::Doorbell
 {
 public:
+    /** Any thread: the process's doorbell, made by the first collector that
+        asks; null when the message thread cannot be woken this way. */
+    static std::shared_ptr<Doorbell> getShared()
+    {
+        static std::mutex lock;
+        static std::weak_ptr<Doorbell> shared;
+
+        std::shared_ptr<Doorbell> doorbell;
+        bool made = false;
+
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            doorbell = shared.lock();
+
+            if (doorbell == nullptr)
+            {
+                doorbell = create();
+                shared = doorbell;
+                made = doorbell != nullptr;
+            }
+        }
+
+        // Outside the lock: on the message thread, the event loop tells the
+        // host's run loop at once.
+        if (made)
+            watch (doorbell);
+
+        return doorbell;
+    }
+
+    /** Any thread. */
+    ~Doorbell()
+    {
+        onMessageThread ([d = descriptor] { d->stopWatching(); });
+    }
+
+    /** Any thread but the audio thread. Only the first ring before the
+        message thread answers writes to the descriptor. */
+    void ring() noexcept
+    {
+#if JUCE_LINUX
+        if (! ringing.exchange (true, std::memory_order_acq_rel))
+        {
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const auto written = ::write (descriptor->fd, &one, sizeof (one));
+        }
+#endif
+    }
+
+private:
     /** Any thread: a doorbell that nothing watches yet; null when the
         message thread cannot be woken this way. */
     static std::shared_ptr<Doorbell> create()
@@ -61,26 +107,6 @@ public:
         });
     }
 
-    /** Any thread. */
-    ~Doorbell()
-    {
-        onMessageThread ([d = descriptor] { d->stopWatching(); });
-    }
-
-    /** Any thread but the audio thread. Only the first ring before the
-        message thread answers writes to the descriptor. */
-    void ring() noexcept
-    {
-#if JUCE_LINUX
-        if (! ringing.exchange (true, std::memory_order_acq_rel))
-        {
-            const std::uint64_t one = 1;
-            [[maybe_unused]] const auto written = ::write (descriptor->fd, &one, sizeof (one));
-        }
-#endif
-    }
-
-private:
     /** The descriptor, kept open while the event loop watches it: the loop's
         callback and the requests posted to the message thread hold it too. */
     struct Descriptor
@@ -156,137 +182,6 @@ private:
     std::atomic<bool> ringing { false };
 };
 
-//==============================================================================
-/** Every collector of the process, with the doorbell they share and the
-    collections running now. One lock guards it all, taken on any thread but
-    never by wake() and never while a collector collects: a collection may
-    reach the host (parameter changes), and collectors may come and go from
-    inside one. */
-class QvWakeableCollector::Roster
-{
-public:
-    static Roster& get()
-    {
-        static Roster roster;
-        return roster;
-    }
-
-    /** Any thread: adds the collector; returns the process's doorbell, made
-        by the first collector that asks, or null when the message thread
-        cannot be woken this way. */
-    std::shared_ptr<Doorbell> join (QvWakeableCollector& collector)
-    {
-        std::shared_ptr<Doorbell> doorbell;
-        bool made = false;
-
-        {
-            const std::lock_guard<std::mutex> guard (lock);
-            members.push_back (&collector);
-            doorbell = sharedDoorbell.lock();
-
-            if (doorbell == nullptr)
-            {
-                doorbell = Doorbell::create();
-                sharedDoorbell = doorbell;
-                made = doorbell != nullptr;
-            }
-        }
-
-        // Outside the lock: on the message thread, the event loop tells the
-        // host's run loop at once.
-        if (made)
-            Doorbell::watch (doorbell);
-
-        return doorbell;
-    }
-
-    /** Any thread: removes the collector, then waits while another thread
-        collects it. A collection on the calling thread (the collector is
-        dropped from inside one) goes on: it is further up this very call. */
-    void leave (QvWakeableCollector& collector)
-    {
-        std::unique_lock<std::mutex> guard (lock);
-        members.erase (std::remove (members.begin(), members.end(), &collector), members.end());
-
-        const auto caller = std::this_thread::get_id();
-        collectionEnded.wait (guard, [&] {
-            return std::none_of (running.begin(), running.end(), [&] (const Collection& c) {
-                return c.collector == &collector && c.thread != caller;
-            });
-        });
-    }
-
-    /** Message thread: collects every collector that was woken. */
-    void collectWoken()
-    {
-        std::vector<QvWakeableCollector*> snapshot;
-
-        {
-            const std::lock_guard<std::mutex> guard (lock);
-            snapshot = members;
-        }
-
-        // A collector may leave (and another join) while one collects: each
-        // is asked again whether it is still a member right before.
-        for (auto* collector : snapshot)
-            collectIfMember (collector, [] (QvWakeableCollector& c) { c.collectIfWoken(); });
-    }
-
-    /** Message thread: runs `collect` on the collector unless it has left.
-        The collector is not touched after `collect` returns: it may have
-        been dropped inside. */
-    template <typename Collect>
-    void collectIfMember (QvWakeableCollector* collector, Collect&& collect)
-    {
-        const Collection collection { collector, std::this_thread::get_id() };
-
-        {
-            const std::lock_guard<std::mutex> guard (lock);
-
-            if (std::find (members.begin(), members.end(), collector) == members.end())
-                return;
-
-            running.push_back (collection);
-        }
-
-        const Running mark { *this, collection };
-        collect (*collector);
-    }
-
-private:
-    struct Collection
-    {
-        const QvWakeableCollector* collector;
-        std::thread::id thread;
-
-        bool operator== (const Collection& other) const noexcept { return collector == other.collector && thread == other.thread; }
-    };
-
-    /** Ends the collection's record when the collection returns. */
-    struct Running
-    {
-        ~Running()
-        {
-            {
-                const std::lock_guard<std::mutex> guard (roster.lock);
-                auto& r = roster.running;
-                r.erase (std::find (r.rbegin(), r.rend(), collection).base() - 1);
-            }
-
-            roster.collectionEnded.notify_all();
-        }
-
-        Roster& roster;
-        const Collection collection;
-    };
-
-    std::mutex lock;
-    std::condition_variable collectionEnded;
-    std::vector<QvWakeableCollector*> members;
-    std::vector<Collection> running; // collections under way, innermost last
-    std::weak_ptr<Doorbell> sharedDoorbell;
-};
-
 void QvWakeableCollector::Doorbell::answer()
 {
     descriptor->drain();
@@ -296,7 +191,7 @@ void QvWakeableCollector::Doorbell::answer()
     // the collectors' flags below.
     ringing.exchange (false, std::memory_order_acq_rel);
 
-    Roster::get().collectWoken();
+    QvCollectorRoster::collect (QvCollectorRoster::Source::rung);
 }
 
 //==============================================================================
@@ -312,19 +207,14 @@ void QvWakeableCollector::startCollecting()
 {
     jassert (! collecting);
     collecting = true;
-    doorbell = Roster::get().join (*this);
-
-    if (doorbell == nullptr)
-        startTimer (fallbackPollIntervalMs);
+    doorbell = Doorbell::getShared();
+    QvCollectorRoster::join (*this, doorbell != nullptr ? QvCollectorRoster::Source::rung : QvCollectorRoster::Source::ticked);
 }
 
 void QvWakeableCollector::stopCollecting()
 {
-    if (! std::exchange (collecting, false))
-        return;
-
-    stopTimer();
-    Roster::get().leave (*this);
+    if (std::exchange (collecting, false))
+        QvCollectorRoster::leave (*this);
 }
 
 void QvWakeableCollector::wake() noexcept
@@ -336,18 +226,11 @@ void QvWakeableCollector::wake() noexcept
         doorbell->ring();
 }
 
-void QvWakeableCollector::collectIfWoken()
+void QvWakeableCollector::collectFromRoster()
 {
-    if (woken.exchange (false, std::memory_order_acq_rel))
+    // Polling collects whether woken or not.
+    if (woken.exchange (false, std::memory_order_acq_rel) || doorbell == nullptr)
         collectPending();
-}
-
-void QvWakeableCollector::timerCallback()
-{
-    Roster::get().collectIfMember (this, [] (QvWakeableCollector& c) {
-        c.woken.store (false, std::memory_order_relaxed);
-        c.collectPending();
-    });
 }
 
 } // namespace juce

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qv_core/threads/QvCollectorRoster.h"
+
 #include <juce_events/juce_events.h>
 
 #include <atomic>
@@ -25,16 +27,15 @@ namespace juce
 
     Collectors are made and destroyed on any thread: a host builds and drops
     plug-in instances on its own threads while the message thread collects
-    for the others. Joining and leaving the process's list of collectors takes
-    a lock that wake() never takes; collectPending() is called without it.
+    for the others (see QvCollectorRoster). wake() takes no lock.
 
     The audio thread must never call wake(): a write is a system call. It is
     meant for threads that may wake the message thread, such as the HID thread.
 */
-class QvWakeableCollector : private Timer
+class QvWakeableCollector : private QvCollectorRoster::Member
 {
 public:
-    static constexpr int fallbackPollIntervalMs = 10;
+    static constexpr int fallbackPollIntervalMs = QvCollectorRoster::tickIntervalMs;
 
     /** Any thread but the audio thread. The derived destructor must have
         called stopCollecting(). */
@@ -74,14 +75,10 @@ protected:
 
 private:
     class Doorbell;
-    class Roster;
-    friend class Roster;
 
-    /** Message thread, from the shared descriptor's callback. */
-    void collectIfWoken();
-
-    /** Message thread, while polling. */
-    void timerCallback() override;
+    /** Message thread: when the shared descriptor rang, collects if this
+        collector was woken; when polling, collects. */
+    void collectFromRoster() override;
 
     std::shared_ptr<Doorbell> doorbell; // set by startCollecting, then only read until destruction
     std::atomic<bool> woken { false };

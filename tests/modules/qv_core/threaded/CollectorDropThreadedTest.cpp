@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -161,6 +162,9 @@ enum class Kind
     woken,
     polled
 };
+
+std::ostream& operator<< (std::ostream& os, Kind kind) { return os << (kind == Kind::woken ? "woken" : "polled"); }
+std::ostream& operator<< (std::ostream& os, const DropCase& c) { return os << c.name; }
 
 class CollectorDrop : public ::testing::TestWithParam<std::tuple<Kind, DropCase>>
 {

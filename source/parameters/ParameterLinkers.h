@@ -74,7 +74,8 @@ public:
     /** Carries out an arriving message; `enabled` is the owner's switch. */
     void deliver (const juce::String& message, bool enabled);
 
-    /** From now on nothing is sent and nothing that arrives is carried out. */
+    /** Any thread: from now on nothing is sent and nothing that arrives is
+        carried out. */
     void stop() noexcept { stopped = true; }
 
     /** Ends, on their targets, the gestures carried out and not ended yet. */
@@ -93,7 +94,7 @@ private:
     juce::QvParamsManager& manager;
     juce::QvParamsManager::AutomatableParamListener& writer;
     std::map<int, Counts> counts;
-    bool stopped = false;
+    std::atomic<bool> stopped { false }; // set by an instance going on a host thread
 };
 
 /** True for writes from the host or the unit, which linkers and auto-Q do not

@@ -40,6 +40,18 @@ CalvexaPluginInstance::CalvexaPluginInstance (EditorFactory editorFactory)
 
 CalvexaPluginInstance::~CalvexaPluginInstance()
 {
+    // A host may drop the instance on its own thread while the message thread
+    // works for the other instances. What the message thread would do for
+    // this one stops first: forwarding host writes, the auto-connect ticks,
+    // and (with the bridge) applying the unit's values, each collector
+    // waiting for a collection under way. The bridge's release is not handed
+    // over as a loss of the unit, which would post to the message thread.
+    stopCollectingHostWrites();
+    closing = true;
+    stopTimer();
+    timerRestart.cancelPendingUpdate();
+    connectionNotice.cancelPendingUpdate();
+
     // The gestures closed while the instance goes (the unit's knobs below, for
     // one) must not be mirrored or passed on: those messages would never be
     // carried out.
@@ -53,9 +65,6 @@ CalvexaPluginInstance::~CalvexaPluginInstance()
         bridge.reset(); // its hardware parameter objects end their knob gestures
     }
 
-    stopTimer();
-    timerRestart.cancelPendingUpdate();
-    connectionNotice.cancelPendingUpdate();
     CalvexaHidManager::release (deviceManager);
     deviceManager = nullptr;
     removeCommandListener (manager);
@@ -509,6 +518,9 @@ void CalvexaPluginInstance::rememberConnectedUnit()
 
 void CalvexaPluginInstance::unitConnectionChanged (bool connected)
 {
+    if (closing)
+        return;
+
     // Posted first, so that the serial number is remembered on the message
     // thread before "IS CONNECTED" turns true there.
     if (connected)

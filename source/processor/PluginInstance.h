@@ -8,6 +8,7 @@
 #include "processor/PresetFiles.h"
 #include "qv_core/commands/CommandManager.h"
 #include "qv_core/plugin/QvPluginInstance.h"
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -242,7 +243,8 @@ private:
 
     /** Any thread: the bridge's unit was opened, or lost or released. The
         instance's hand-off is the one owner of "IS CONNECTED", which follows
-        on the message thread; on a loss auto-connect starts again. */
+        on the message thread; on a loss auto-connect starts again. Ignored
+        once the instance is being destroyed. */
     void unitConnectionChanged (bool connected) override;
 
     static constexpr int autoConnectIntervalMs = 1000;
@@ -309,6 +311,7 @@ private:
     std::unique_ptr<CalvexaHidBridge> bridge;
     std::optional<int> serialNumberOfClaim;        // of the unit the current bridge claimed; message thread
     std::optional<juce::int64> chosenSerialNumber; // chosen with connectToUnit, until connected; message thread
+    std::atomic<bool> closing { false };           // set first in the destructor
     juce::ThreadBarierNonAutomatableParameter connectionHandOff;
     juce::ThreadBarierNonAutomatableParameter readinessHandOff;
     CalvexaAudioPath audioPath { *manager };

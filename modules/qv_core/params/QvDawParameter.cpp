@@ -184,6 +184,11 @@ QvHostParameterCollector::QvHostParameterCollector (Array<QvDawParameter*> p)
     startPolling();
 }
 
+QvHostParameterCollector::~QvHostParameterCollector()
+{
+    stopPolling();
+}
+
 int QvHostParameterCollector::collectPending()
 {
     int forwarded = 0;

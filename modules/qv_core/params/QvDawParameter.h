@@ -139,7 +139,11 @@ public:
 class QvHostParameterCollector : public QvPollingCollector
 {
 public:
+    /** Any thread. */
     explicit QvHostParameterCollector (Array<QvDawParameter*> parameters);
+
+    /** Any thread: stops collecting before the list goes. */
+    ~QvHostParameterCollector() override;
 
 private:
     int collectPending() override;

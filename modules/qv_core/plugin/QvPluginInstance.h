@@ -39,7 +39,18 @@ public:
 
     /** Message thread: forwards host writes that are still waiting for the
         collector's next tick. */
-    void collectHostWritesNow() { hostWriteCollector->collectNow(); }
+    void collectHostWritesNow()
+    {
+        if (hostWriteCollector != nullptr)
+            hostWriteCollector->collectNow();
+    }
+
+protected:
+    /** Any thread: from now on host writes are no longer forwarded to the
+        store, and none is being forwarded on another thread when this
+        returns. The derived destructor calls it first, so that the message
+        thread does not change the store while the instance's parts go. */
+    void stopCollectingHostWrites() { hostWriteCollector.reset(); }
 
 private:
     std::unique_ptr<QvParamsManager> paramsManager;

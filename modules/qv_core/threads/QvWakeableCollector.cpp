@@ -1,5 +1,8 @@
 #include "qv_core/threads/QvWakeableCollector.h"
 
+#include <mutex>
+#include <utility>
+
 #if JUCE_LINUX
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -10,19 +13,73 @@ namespace juce
 
 /** One event descriptor, watched by the message thread's event loop, that
     every collector of the process rings. It lives while any collector uses
-    it. Collectors join and leave it on the message thread (or under the
-    message manager's lock, as a plug-in host's calls are), where its callback
-    runs too, so its list needs no lock of its own. */
+    it, and is made and dropped on any thread.
+
+    JUCE's event loop is told about the descriptor on the message thread only:
+    telling it calls its listeners, among them the plug-in wrapper's handler
+    that hands the descriptors to the host's run loop, and neither is guarded
+    against other threads. A doorbell made elsewhere is watched once the
+    message thread has taken the posted request; a ring before that leaves the
+    descriptor readable, so it is answered as soon as the loop watches it. The
+    descriptor is closed only after the loop stopped watching it, so a new one
+    never reuses a number the loop still watches. */
 class QvWakeableCollector::Doorbell
 {
 public:
-    /** The process's doorbell, made by the first collector that asks; null
-        when the message thread cannot be woken this way. */
+    /** Any thread: the process's doorbell, made by the first collector that
+        asks; null when the message thread cannot be woken this way. */
     static std::shared_ptr<Doorbell> getShared()
     {
-        if (auto existing = shared().lock())
-            return existing;
+        static std::mutex lock;
+        static std::weak_ptr<Doorbell> shared;
 
+        std::shared_ptr<Doorbell> doorbell;
+        bool made = false;
+
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            doorbell = shared.lock();
+
+            if (doorbell == nullptr)
+            {
+                doorbell = create();
+                shared = doorbell;
+                made = doorbell != nullptr;
+            }
+        }
+
+        // Outside the lock: on the message thread, the event loop tells the
+        // host's run loop at once.
+        if (made)
+            watch (doorbell);
+
+        return doorbell;
+    }
+
+    /** Any thread. */
+    ~Doorbell()
+    {
+        onMessageThread ([d = descriptor] { d->stopWatching(); });
+    }
+
+    /** Any thread but the audio thread. Only the first ring before the
+        message thread answers writes to the descriptor. */
+    void ring() noexcept
+    {
+#if JUCE_LINUX
+        if (! ringing.exchange (true, std::memory_order_acq_rel))
+        {
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const auto written = ::write (descriptor->fd, &one, sizeof (one));
+        }
+#endif
+    }
+
+private:
+    /** Any thread: a doorbell that nothing watches yet; null when the
+        message thread cannot be woken this way. */
+    static std::shared_ptr<Doorbell> create()
+    {
 #if JUCE_LINUX
         // JUCE's event loop exists as long as the message manager does.
         if (MessageManager::getInstanceWithoutCreating() == nullptr)
@@ -33,97 +90,131 @@ public:
         if (fd < 0)
             return {};
 
-        std::shared_ptr<Doorbell> doorbell (new Doorbell (fd));
-        LinuxEventLoop::registerFdCallback (fd, [weak = std::weak_ptr<Doorbell> (doorbell)] (int) {
-            // Kept alive for the whole call, even if the last collector goes
-            // while it collects.
-            if (auto self = weak.lock())
-                self->answer();
-        });
-
-        shared() = doorbell;
-        return doorbell;
+        return std::shared_ptr<Doorbell> (new Doorbell (std::make_shared<Descriptor> (fd)));
 #else
         return {};
 #endif
     }
 
-    ~Doorbell()
+    /** Any thread, once, right after create(): the message thread's event
+        loop watches the doorbell from now on, or from when the message thread
+        takes the request. */
+    static void watch (const std::shared_ptr<Doorbell>& doorbell)
     {
-#if JUCE_LINUX
-        LinuxEventLoop::unregisterFdCallback (fd);
-        ::close (fd);
-#endif
+        onMessageThread ([weak = std::weak_ptr<Doorbell> (doorbell)] {
+            if (auto self = weak.lock())
+                self->startWatching (weak);
+        });
     }
 
-    void join (QvWakeableCollector& collector) { collectors.addIfNotAlreadyThere (&collector); }
-    void leave (QvWakeableCollector& collector) { collectors.removeFirstMatchingValue (&collector); }
-
-    /** Any thread but the audio thread. Only the first ring before the
-        message thread answers writes to the descriptor. */
-    void ring() noexcept
+    /** The descriptor, kept open while the event loop watches it: the loop's
+        callback and the requests posted to the message thread hold it too. */
+    struct Descriptor
     {
-#if JUCE_LINUX
-        if (! ringing.exchange (true, std::memory_order_acq_rel))
+        explicit Descriptor (int d)
+            : fd (d) {}
+
+        ~Descriptor()
         {
-            const std::uint64_t one = 1;
-            [[maybe_unused]] const auto written = ::write (fd, &one, sizeof (one));
-        }
+#if JUCE_LINUX
+            ::close (fd);
 #endif
+        }
+
+        /** Takes the pending rings off the descriptor. */
+        void drain() const noexcept
+        {
+#if JUCE_LINUX
+            std::uint64_t count = 0;
+            [[maybe_unused]] const auto read = ::read (fd, &count, sizeof (count));
+#endif
+        }
+
+        /** Message thread. */
+        void stopWatching()
+        {
+#if JUCE_LINUX
+            if (std::exchange (watched, false))
+                LinuxEventLoop::unregisterFdCallback (fd);
+#endif
+        }
+
+        const int fd;
+        bool watched = false; // message thread
+    };
+
+    explicit Doorbell (std::shared_ptr<Descriptor> d)
+        : descriptor (std::move (d)) {}
+
+    /** Runs `request` on the message thread: now when called there, else
+        posted. If it cannot be posted (the message manager is going), it is
+        dropped, and with it what it holds. */
+    template <typename Request>
+    static void onMessageThread (Request&& request)
+    {
+        if (MessageManager::existsAndIsCurrentThread())
+            request();
+        else
+            MessageManager::callAsync (std::forward<Request> (request));
     }
 
-private:
-    explicit Doorbell (int descriptor)
-        : fd (descriptor) {}
+    /** Message thread. */
+    void startWatching (std::weak_ptr<Doorbell> self)
+    {
+#if JUCE_LINUX
+        LinuxEventLoop::registerFdCallback (descriptor->fd, [self = std::move (self), d = descriptor] (int) {
+            // Kept alive for the whole call, even if the last collector goes
+            // while it collects. Once the doorbell has gone, the rings are
+            // only taken off until the loop stops watching.
+            if (auto doorbell = self.lock())
+                doorbell->answer();
+            else
+                d->drain();
+        });
+        descriptor->watched = true;
+#endif
+    }
 
     /** Message thread, when the descriptor is readable. */
-    void answer()
-    {
-#if JUCE_LINUX
-        std::uint64_t count = 0;
-        [[maybe_unused]] const auto read = ::read (fd, &count, sizeof (count));
-#endif
-        // Lowered after the read, so a ring from now on writes again and is
-        // answered by another call; a ring that found it raised is seen by
-        // the collectors' flags below.
-        ringing.exchange (false, std::memory_order_acq_rel);
+    void answer();
 
-        // A collector may go (and another come) while one collects.
-        const auto snapshot = collectors;
-
-        for (auto* collector : snapshot)
-            if (collectors.contains (collector))
-                collector->collectIfWoken();
-    }
-
-    static std::weak_ptr<Doorbell>& shared()
-    {
-        static std::weak_ptr<Doorbell> doorbell;
-        return doorbell;
-    }
-
-    const int fd;
+    const std::shared_ptr<Descriptor> descriptor;
     std::atomic<bool> ringing { false };
-    Array<QvWakeableCollector*> collectors;
 };
+
+void QvWakeableCollector::Doorbell::answer()
+{
+    descriptor->drain();
+
+    // Lowered after the read, so a ring from now on writes again and is
+    // answered by another call; a ring that found it raised is seen by
+    // the collectors' flags below.
+    ringing.exchange (false, std::memory_order_acq_rel);
+
+    QvCollectorRoster::collect (QvCollectorRoster::Source::rung);
+}
 
 //==============================================================================
 QvWakeableCollector::~QvWakeableCollector()
 {
-    stopTimer();
-
-    if (doorbell != nullptr)
-        doorbell->leave (*this);
+    // Left here, the derived part would already be gone while the message
+    // thread may still call collectPending().
+    jassert (! collecting);
+    stopCollecting();
 }
 
 void QvWakeableCollector::startCollecting()
 {
+    jassert (! collecting);
+    collecting = true;
     doorbell = Doorbell::getShared();
+    QvCollectorRoster::join (*this, doorbell != nullptr ? QvCollectorRoster::Source::rung : QvCollectorRoster::Source::ticked);
+}
 
-    if (doorbell != nullptr)
-        doorbell->join (*this);
-    else
-        startTimer (fallbackPollIntervalMs);
+void QvWakeableCollector::stopCollecting()
+{
+    if (std::exchange (collecting, false))
+        QvCollectorRoster::leave (*this);
 }
 
 void QvWakeableCollector::wake() noexcept
@@ -135,9 +226,10 @@ void QvWakeableCollector::wake() noexcept
         doorbell->ring();
 }
 
-void QvWakeableCollector::collectIfWoken()
+void QvWakeableCollector::collectFromRoster()
 {
-    if (woken.exchange (false, std::memory_order_acq_rel))
+    // Polling collects whether woken or not.
+    if (woken.exchange (false, std::memory_order_acq_rel) || doorbell == nullptr)
         collectPending();
 }
 

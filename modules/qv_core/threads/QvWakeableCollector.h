@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qv_core/threads/QvCollectorRoster.h"
+
 #include <juce_events/juce_events.h>
 
 #include <atomic>
@@ -23,15 +25,20 @@ namespace juce
     descriptor cannot be made) it polls instead, every 10 ms, like
     QvPollingCollector.
 
+    Collectors are made and destroyed on any thread: a host builds and drops
+    plug-in instances on its own threads while the message thread collects
+    for the others (see QvCollectorRoster). wake() takes no lock.
+
     The audio thread must never call wake(): a write is a system call. It is
     meant for threads that may wake the message thread, such as the HID thread.
 */
-class QvWakeableCollector : private Timer
+class QvWakeableCollector : private QvCollectorRoster::Member
 {
 public:
-    static constexpr int fallbackPollIntervalMs = 10;
+    static constexpr int fallbackPollIntervalMs = QvCollectorRoster::tickIntervalMs;
 
-    /** Message thread. */
+    /** Any thread but the audio thread. The derived destructor must have
+        called stopCollecting(). */
     ~QvWakeableCollector() override;
 
     /** Any thread but the audio thread: has collectPending() called on the
@@ -46,32 +53,36 @@ public:
         collector polls). */
     bool isWokenByEventLoop() const noexcept { return doorbell != nullptr; }
 
-    /** The descriptor that all collectors of the process share. */
-    class Doorbell;
-
 protected:
     QvWakeableCollector() = default;
 
-    /** Message thread: call at the end of the derived constructor. */
+    /** Any thread but the audio thread: call at the end of the derived
+        constructor. From then on collectPending() may run on the message
+        thread at any time. */
     void startCollecting();
+
+    /** Any thread but the audio thread: call first in the derived destructor,
+        before anything collectPending() uses goes. When it returns,
+        collectPending() runs on no other thread and is never called again: on
+        another thread it waits for a collection of this collector that runs
+        on the message thread to end. Called on the message thread from inside
+        a collection (this collector's own or another's), it returns at once.
+        Calling it again does nothing. */
+    void stopCollecting();
 
     /** Message thread: applies every flagged value; returns how many. */
     virtual int collectPending() = 0;
 
 private:
-    friend class Doorbell;
+    class Doorbell;
 
-    /** Message thread, from the shared descriptor's callback. */
-    void collectIfWoken();
+    /** Message thread: when the shared descriptor rang, collects if this
+        collector was woken; when polling, collects. */
+    void collectFromRoster() override;
 
-    void timerCallback() override
-    {
-        woken.store (false, std::memory_order_relaxed);
-        collectPending();
-    }
-
-    std::shared_ptr<Doorbell> doorbell;
+    std::shared_ptr<Doorbell> doorbell; // set by startCollecting, then only read until destruction
     std::atomic<bool> woken { false };
+    bool collecting = false; // between startCollecting and stopCollecting; the owner's thread
 
     JUCE_DECLARE_NON_COPYABLE (QvWakeableCollector)
 };

@@ -14,6 +14,10 @@ HidUnitValueCollector::HidUnitValueCollector (Array<HidUnitValueReceiver*> recei
 
 HidUnitValueCollector::~HidUnitValueCollector()
 {
+    // First, so that no collection on the message thread is still reading
+    // the objects when they are untied (or gone, once the owner drops them).
+    stopCollecting();
+
     for (auto* receiver : receivers)
         receiver->setCollector (nullptr);
 }

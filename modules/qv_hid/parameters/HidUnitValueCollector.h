@@ -17,10 +17,14 @@ namespace juce
 class HidUnitValueCollector : public QvWakeableCollector
 {
 public:
-    /** Message thread: ties the objects to this collector. */
+    /** Any thread but the audio thread: ties the objects to this collector.
+        The HID thread may wake it once this returns. */
     explicit HidUnitValueCollector (Array<HidUnitValueReceiver*> receivers);
 
-    /** Message thread: unties the objects again. */
+    /** Any thread but the audio thread: stops collecting (waiting for a
+        collection under way on the message thread to end), then unties the
+        objects again. The objects must no longer be receiving values from
+        the HID thread (their owner has left the device). */
     ~HidUnitValueCollector() override;
 
 private:

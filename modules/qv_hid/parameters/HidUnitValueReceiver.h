@@ -17,8 +17,9 @@ public:
         Returns true when one waited (applied or dropped). */
     virtual bool collectPendingFromUnit() = 0;
 
-    /** Message thread, before values arrive: the collector to wake when a
-        value from the unit arrives; null for none. */
+    /** The thread that makes or drops the collector, while no value arrives:
+        the collector to wake when a value from the unit arrives; null for
+        none. */
     virtual void setCollector (QvWakeableCollector* collector) = 0;
 };
 

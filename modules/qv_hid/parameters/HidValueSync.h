@@ -116,9 +116,10 @@ public:
     /** Message thread, on each tick of the resend timer. */
     EchoCheck checkEcho() noexcept;
 
-    /** Message thread, before any value arrives: the collector that applies
-        this value, woken by receive() when a new one is flagged; null for none.
-        It must outlive the calls to receive() or be unset first. */
+    /** The thread that makes or drops the collector, while no value arrives:
+        the collector that applies this value, woken by receive() when a new
+        one is flagged; null for none. It must outlive the calls to receive()
+        or be unset first. */
     void setCollector (QvWakeableCollector* collectorToWake) noexcept { collector.store (collectorToWake, std::memory_order_release); }
 
     bool isPending() const noexcept { return pending.load(); }

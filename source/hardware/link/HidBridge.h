@@ -86,12 +86,15 @@ public:
 
     /** Builds every hardware parameter object, registered with the manager and
         seeded with the plug-in's current values, all pending to be sent. Message
-        thread. `clock` times the automatable objects' gestures. The bridge is
-        not attached to any device here. */
+        thread, or the host's thread that builds the instance. `clock` times
+        the automatable objects' gestures. The bridge is not attached to any
+        device here. */
     CalvexaHidBridge (Owner& owner, CalvexaParamsManager& manager,
                       juce::HidAutomatableParameter::Clock clock = &juce::HidAutomatableParameter::wallClockMs);
 
-    /** Message thread. The bridge must already be released from its unit. */
+    /** Message thread, or the host's thread that drops the instance. The
+        bridge must already be released from its unit. Stops its collector
+        first, which waits for a collection under way on the message thread. */
     ~CalvexaHidBridge() override;
 
     //==============================================================================

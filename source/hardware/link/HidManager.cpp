@@ -68,8 +68,15 @@ private:
 };
 
 //==============================================================================
+std::mutex& CalvexaHidManager::getUseLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 CalvexaHidManager* CalvexaHidManager::acquire()
 {
+    const std::lock_guard<std::mutex> guard (getUseLock());
     auto* manager = getInstance();
 
     if (manager != nullptr)
@@ -80,10 +87,12 @@ CalvexaHidManager* CalvexaHidManager::acquire()
 
 void CalvexaHidManager::release (CalvexaHidManager* manager)
 {
+    const std::lock_guard<std::mutex> guard (getUseLock());
+
     if (manager == nullptr || --manager->instanceCount > 0)
         return;
 
-    deleteInstance(); // under the holder's lock
+    deleteInstance();
 }
 
 CalvexaHidManager* CalvexaHidManager::getExisting()

@@ -4,8 +4,10 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class CalvexaHidBridge;
@@ -88,11 +90,12 @@ public:
         virtual void connectionListChanged() = 0;
     };
 
-    /** Message thread: the process's manager with its use count raised by one,
-        created on first use; null when asked for during its own construction. */
+    /** Any thread (instances are built on the host's threads): the process's
+        manager with its use count raised by one, created on first use; null
+        when asked for during its own construction. */
     static CalvexaHidManager* acquire();
 
-    /** Message thread: lowers the use count; the last user deletes the manager,
+    /** Any thread: lowers the use count; the last user deletes the manager,
         which stops the HID thread and closes every unit. */
     static void release (CalvexaHidManager* manager);
 
@@ -195,7 +198,10 @@ private:
 
     juce::OwnedArray<Entry> entries;                              // guarded by the device lock
     juce::Array<ConnectionListListener*> connectionListListeners; // message thread
-    int instanceCount = 0;                                        // message thread
+    std::atomic<int> instanceCount { 0 };                         // changed under getUseLock()
+
+    /** Makes the use count and the manager's making and deleting one step. */
+    static std::mutex& getUseLock();
 
     JUCE_DECLARE_NON_COPYABLE (CalvexaHidManager)
 };

@@ -15,9 +15,9 @@ void BM_EditorFullRepaint (benchmark::State& state)
 {
     juce::TemporaryFile presets;
     qv_test::ManualFrameClock clock;
-    CalvexaPluginInstance instance ([&clock] (CalvexaPluginInstance& i, CalvexaParamsManager& m) -> juce::AudioProcessorEditor* { return new CalvexaAudioProcessorEditor (i, m, &clock); });
+    CalvexaPluginInstance instance ([&clock] (CalvexaPluginInstance& i, CalvexaParamsManager& m) -> juce::AudioProcessorEditor* { return new CalvexaAudioProcessorEditor (i, m, &clock); },
+                                    { presets.getFile().getChildFile ("config"), presets.getFile().getChildFile ("Documents") });
     instance.stopAutoConnectTimer();
-    instance.presetLocations = { presets.getFile().getChildFile ("config"), presets.getFile().getChildFile ("Documents") };
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditor());
     juce::Image image (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());

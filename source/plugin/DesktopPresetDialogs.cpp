@@ -2,9 +2,9 @@
 
 #include <memory>
 
-CalvexaPluginInstance::PresetDialogs makeDesktopPresetDialogs()
+PresetLibrary::Dialogs makeDesktopPresetDialogs()
 {
-    CalvexaPluginInstance::PresetDialogs dialogs;
+    PresetLibrary::Dialogs dialogs;
 
     dialogs.showWarning = [] (const juce::String& title, const juce::String& message) {
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK");
@@ -22,7 +22,7 @@ CalvexaPluginInstance::PresetDialogs makeDesktopPresetDialogs()
 
     auto openChooser = std::make_shared<std::unique_ptr<juce::FileChooser>>();
 
-    dialogs.chooseFile = [openChooser] (const CalvexaPluginInstance::FileRequest& request, std::function<void (const juce::File&)> onChosen) {
+    dialogs.chooseFile = [openChooser] (const PresetLibrary::FileRequest& request, std::function<void (const juce::File&)> onChosen) {
         auto& chooser = *openChooser;
         chooser = std::make_unique<juce::FileChooser> (request.title, request.startingFolder, request.pattern, true);
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "processor/PluginInstance.h"
+#include "processor/PresetLibrary.h"
 
 /** The preset commands' dialogs as the plug-in shows them: the framework's
     warning alert, its replace question and an asynchronous native file
     chooser, each on the message thread. The chooser is kept alive while it is
     open, by the dialogs themselves; a new request replaces an open one. */
-CalvexaPluginInstance::PresetDialogs makeDesktopPresetDialogs();
+PresetLibrary::Dialogs makeDesktopPresetDialogs();

@@ -12,6 +12,6 @@ juce::AudioProcessorEditor* createCalvexaEditor (CalvexaPluginInstance& instance
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     auto* instance = new CalvexaPluginInstance (createCalvexaEditor);
-    instance->dialogs = makeDesktopPresetDialogs();
+    instance->getPresets().setDialogs (makeDesktopPresetDialogs());
     return instance;
 }

@@ -1,5 +1,4 @@
 #include "processor/PluginInstance.h"
-#include "processor/ForeignPresets.h"
 #include "processor/StateTree.h"
 #include "qv_core/commands/QvCommand.h"
 
@@ -9,20 +8,16 @@ int channelsOf (const juce::AudioProcessor::Bus* bus)
 {
     return bus != nullptr ? bus->getNumberOfChannels() : 0;
 }
-
-const juce::String openFailedTitle ("The preset file could not be opened.");
-const juce::String openFailedMessage ("It could be corrupt, from another Quorvane plug-in, or it was written by an incompatible version of this plug-in.");
-const juce::String saveFailedTitle ("The preset file could not be saved.");
-const juce::String replaceTitle ("A preset with this name already exists.");
 }
 
-CalvexaPluginInstance::CalvexaPluginInstance (EditorFactory editorFactory)
+CalvexaPluginInstance::CalvexaPluginInstance (EditorFactory editorFactory, PresetFiles::Locations presetLocations)
     : QvPluginInstance (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true).withOutput ("Output", juce::AudioChannelSet::stereo(), true),
                         std::make_unique<CalvexaParamsManager>())
     , manager (dynamic_cast<CalvexaParamsManager*> (&getParamsManager()))
     , makeEditor (std::move (editorFactory))
     , connectionHandOff (*manager, ParamData::naIsConnected)
     , readinessHandOff (*manager, ParamData::naProcessorReadyToPlay)
+    , presets (*manager, hostState, *this, *this, std::move (presetLocations))
 {
     jassert (manager != nullptr);
 
@@ -30,7 +25,6 @@ CalvexaPluginInstance::CalvexaPluginInstance (EditorFactory editorFactory)
     // here, before any other thread can see the instance, it is only read later.
     masterReference.getSharedPointer (this);
 
-    installHardwareLinkHooks();
     audioPath.registerParamListeners();
     bridge = makeBridge();
     deviceManager = CalvexaHidManager::acquire();
@@ -123,296 +117,21 @@ void CalvexaPluginInstance::commandFallback (std::unique_ptr<juce::QvCommand> co
     namespace Cmd = Ids::qvCalvexa;
     const auto& name = command->getName();
 
-    if (name == Cmd::resetPreset)
+    if (presets.perform (name))
+        return;
+
+    if (name == Cmd::revertHardwareSettings)
     {
-        resetCurrentSnapshot();
-    }
-    else if (name == Cmd::revertHardwareSettings)
-    {
-        if (hardwareLink.recallMainFrame)
-            hardwareLink.recallMainFrame();
+        bridgeRequestHardwareRecall();
     }
     else if (name == Cmd::showDeviceSelector)
     {
         if (editors.isEmpty())
             parkedCommand = std::move (command);
     }
-    else if (name == Cmd::overrideCurrentPreset)
-    {
-        overrideCurrentPreset();
-    }
-    else if (name == Cmd::saveHiddenPreset)
-    {
-        saveHiddenPreset();
-    }
-    else if (name == Cmd::savePresetToDefaultDirectory)
-    {
-        writeFactoryDefaultPreset();
-    }
-    else if (name == Cmd::savePresetAsDefault)
-    {
-        savePresetAsDefault();
-    }
-    else if (name == Cmd::loadHiddenPreset)
-    {
-        loadHiddenPreset();
-    }
 }
 
 //==============================================================================
-void CalvexaPluginInstance::rescanPresetFiles (juce::Array<juce::File>& list, bool, bool)
-{
-    list.clearQuick();
-    list.minimiseStorageOverheads();
-
-    for (const auto& folder : presetLocations.getPresetFolders())
-        addPresetFilesFromDirectory (folder, list, false, false);
-}
-
-void CalvexaPluginInstance::addPresetFilesFromDirectory (const juce::File& folder, juce::Array<juce::File>& list, bool, bool)
-{
-    PresetFiles::addPresetFilesFromDirectory (folder, list);
-}
-
-void CalvexaPluginInstance::createDefaultPresetsFile()
-{
-    pendingDefaultPresetPath = getDefaultPresetFullPath();
-    sendCommand (std::make_unique<juce::QvCommand> (Ids::qvCalvexa::savePresetToDefaultDirectory));
-}
-
-bool CalvexaPluginInstance::loadPresetFromFile (const juce::File& file)
-{
-    // A host state still queued was set before this load: it lands first.
-    hostState.applyQueuedState();
-    loadPresetFileContents (file);
-
-    // Whatever refused the file, the flag must not stay set.
-    if (! presetLoadSucceeded)
-        manager->endPresetLoad();
-
-    return presetLoadSucceeded;
-}
-
-void CalvexaPluginInstance::loadPresetFileContents (const juce::File& file)
-{
-    presetLoadSucceeded = false;
-    juce::MemoryBlock bytes;
-
-    if (! file.existsAsFile() || file.getSize() > CalvexaPreset::maxPresetFileBytes || ! file.loadFileAsData (bytes))
-    {
-        manager->endPresetLoad();
-        return;
-    }
-
-    // Foreign files never show the alert: what they carry is either found or not.
-    if (ForeignPresets::isForeignPresetFile (file))
-    {
-        applyPresetBlock (ForeignPresets::importStateFrom (file.getFileName(), bytes));
-        return;
-    }
-
-    const auto rootType = PresetFiles::rootTypeOf (bytes);
-
-    if (rootType.isEmpty())
-    {
-        manager->endPresetLoad();
-        return;
-    }
-
-    // Old "QuorvaneEqV_0_9_0" states exist only as XML, never as a tree: such
-    // a file is refused like any other foreign tree rather than taken silently.
-    if ((rootType == "CALVEXA_1_3_0" || rootType == "CALVEXA_2_0_0")
-        && StateTree::isWellFormedValueTreeStream (bytes.getData(), bytes.getSize()))
-    {
-        applyPresetBlock (bytes);
-
-        if (presetLoadSucceeded)
-            return;
-    }
-
-    manager->endPresetLoad();
-    dialogs.showWarning (openFailedTitle, openFailedMessage);
-}
-
-void CalvexaPluginInstance::applyPresetBlock (const juce::MemoryBlock& block)
-{
-    if (block.isEmpty())
-    {
-        manager->endPresetLoad();
-        return;
-    }
-
-    if (hardwareLink.beginLoadingPreset)
-        hardwareLink.beginLoadingPreset();
-
-    const auto result = StateTree::readState (*manager, block.getData(), (int) block.getSize(), true);
-    presetLoadSucceeded = result == StateTree::ReadResult::applied;
-
-    if (hardwareLink.pushMainAfterPreset)
-        hardwareLink.pushMainAfterPreset();
-}
-
-void CalvexaPluginInstance::resetCurrentSnapshot()
-{
-    hostState.applyQueuedState(); // a host state set before the reset lands first
-
-    if (hardwareLink.beginLoadingPreset)
-        hardwareLink.beginLoadingPreset();
-
-    auto applyWithGesture = [this] (int id, float value) {
-        manager->beginParamGesture (nullptr, id);
-        manager->setParamValue (nullptr, id, value);
-        manager->endParamGesture (nullptr, id);
-    };
-
-    using namespace ParamData;
-
-    for (int id : { idEqMode, idEq1Lock, idEq2Lock, idEq3Lock, idEq4Lock })
-        applyWithGesture (id, 0.0f);
-
-    // Every pair of the left (or mid) channel, then every pair of the right.
-    for (auto* channel : { &CalvexaParamsManager::leftIds, &CalvexaParamsManager::rightIds })
-        for (auto id : *channel)
-            applyWithGesture (id, getParamDefaultValue (id));
-
-    if (hardwareLink.pushMainAfterPreset)
-        hardwareLink.pushMainAfterPreset();
-}
-
-void CalvexaPluginInstance::overrideCurrentPreset()
-{
-    const auto selected = manager->getNonAutomatableParamValue (ParamData::naSelectedPreset).toString();
-
-    if (selected == "Default")
-    {
-        const juce::File target (getDefaultPresetFullPath());
-
-        if (writeCurrentState (target))
-            setSelectedPreset (target);
-
-        return;
-    }
-
-    // "SELECTED PRESET" comes back from host chunks and presets: it may name
-    // any file. Only one of our own presets in the preset folders is written
-    // over; anything else is saved under a name the user chooses.
-    if (juce::File::isAbsolutePath (selected))
-    {
-        const juce::File target (selected);
-
-        if (PresetFiles::isOwnPresetFileInFolders (target, presetLocations))
-        {
-            if (writeCurrentState (target))
-                setSelectedPreset (target);
-
-            return;
-        }
-    }
-
-    saveHiddenPreset();
-}
-
-void CalvexaPluginInstance::saveHiddenPreset()
-{
-    dialogs.chooseFile ({ "Save preset...", presetLocations.getUserPresetFolder(), PresetFiles::ownFilePattern, true },
-                        [safeThis = juce::WeakReference<CalvexaPluginInstance> (this)] (const juce::File& chosen) {
-                            if (auto* self = safeThis.get())
-                                self->saveCurrentPresetAs (chosen);
-                        });
-}
-
-void CalvexaPluginInstance::saveCurrentPresetAs (const juce::File& chosen)
-{
-    if (chosen == juce::File())
-        return;
-
-    const auto target = PresetFiles::withPresetExtension (chosen);
-
-    auto save = [safeThis = juce::WeakReference<CalvexaPluginInstance> (this), target] {
-        if (auto* self = safeThis.get())
-            if (self->writeCurrentState (target))
-                self->setSelectedPreset (target);
-    };
-
-    // The dialog warned only about the name it was given: a preset it did not
-    // name ("Vocal" chosen, "Vocal.qvrp" there) is never replaced unasked.
-    if (target != chosen && target.exists())
-    {
-        dialogs.askToReplace (replaceTitle,
-                              "\"" + target.getFileName() + "\" already exists in " + target.getParentDirectory().getFullPathName()
-                                  + ". Do you want to replace it with the current settings?",
-                              [save] (bool replace) {
-                                  if (replace)
-                                      save();
-                              });
-        return;
-    }
-
-    save();
-}
-
-void CalvexaPluginInstance::writeFactoryDefaultPreset()
-{
-    if (pendingDefaultPresetPath.isEmpty() || ! juce::File::isAbsolutePath (pendingDefaultPresetPath))
-        return;
-
-    // Written unasked when no preset exists: a failure stays pending, unannounced.
-    juce::MemoryBlock data;
-    juce::MemoryOutputStream out (data, false);
-    PresetFiles::createFactoryDefaultTree (*manager).writeToStream (out);
-    out.flush();
-
-    if (PresetFiles::writeAtomically (juce::File (pendingDefaultPresetPath), data))
-        pendingDefaultPresetPath.clear();
-}
-
-void CalvexaPluginInstance::savePresetAsDefault()
-{
-    if (writeCurrentState (juce::File (getDefaultPresetFullPath())))
-        pendingDefaultPresetPath.clear();
-}
-
-void CalvexaPluginInstance::loadHiddenPreset()
-{
-    dialogs.chooseFile ({ "Load preset...", presetLocations.getUserPresetFolder(), PresetFiles::filePattern, false },
-                        [safeThis = juce::WeakReference<CalvexaPluginInstance> (this)] (const juce::File& chosen) {
-                            if (auto* self = safeThis.get())
-                                self->loadChosenPreset (chosen);
-                        });
-}
-
-void CalvexaPluginInstance::loadChosenPreset (const juce::File& chosen)
-{
-    if (chosen == juce::File())
-        return;
-
-    presetLoadSucceeded = false;
-    loadPresetFromFile (chosen);
-
-    if (presetLoadSucceeded)
-        setSelectedPreset (chosen);
-
-    presetLoadSucceeded = false;
-}
-
-bool CalvexaPluginInstance::writeCurrentState (const juce::File& target)
-{
-    juce::MemoryBlock data;
-    getStateInformation (data);
-
-    if (PresetFiles::writeAtomically (target, data))
-        return true;
-
-    dialogs.showWarning (saveFailedTitle, "Nothing was written to " + target.getFullPathName()
-                                              + ". Check that the folder can be written to and that the disk has room.");
-    return false;
-}
-
-void CalvexaPluginInstance::setSelectedPreset (const juce::File& file)
-{
-    manager->setNonAutomatableParamValue (nullptr, ParamData::naSelectedPreset, file.getFullPathName());
-}
-
 void CalvexaPluginInstance::tryToConnectNow (qvhid::DeviceRef chosenUnit)
 {
     const auto shouldBeConnected = manager->getNonAutomatableParamValue (ParamData::naShouldBeConnected);
@@ -535,13 +254,6 @@ void CalvexaPluginInstance::unitConnectionChanged (bool connected)
         startAutoConnectTimer();
     else
         timerRestart.triggerAsyncUpdate();
-}
-
-void CalvexaPluginInstance::installHardwareLinkHooks()
-{
-    hardwareLink.beginLoadingPreset = [this] { bridgeBeginLoadingPreset(); };
-    hardwareLink.pushMainAfterPreset = [this] { bridgeEndLoadingPreset(); };
-    hardwareLink.recallMainFrame = [this] { bridgeRequestHardwareRecall(); };
 }
 
 void CalvexaPluginInstance::releaseBridge()

@@ -5,7 +5,7 @@
 #include "parameters/ParamsManager.h"
 #include "processor/CalvexaAudioPath.h"
 #include "processor/HostStateCalls.h"
-#include "processor/PresetFiles.h"
+#include "processor/PresetLibrary.h"
 #include "qv_core/commands/CommandManager.h"
 #include "qv_core/plugin/QvPluginInstance.h"
 #include <atomic>
@@ -25,7 +25,8 @@ class CalvexaAudioProcessorEditor;
 class CalvexaPluginInstance : public juce::QvPluginInstance,
                               private juce::Timer,
                               public juce::CommandManager,
-                              private CalvexaHidBridge::Owner
+                              private CalvexaHidBridge::Owner,
+                              private PresetLibrary::HardwareLink
 {
 public:
     /** Builds the editor of an instance. The editor lives in a layer above this
@@ -33,7 +34,10 @@ public:
         made without one has no editor. */
     using EditorFactory = std::function<juce::AudioProcessorEditor*(CalvexaPluginInstance&, CalvexaParamsManager&)>;
 
-    explicit CalvexaPluginInstance (EditorFactory editorFactory = {});
+    /** `presetLocations` says where the preset folders lie; tests point them
+        at temporary folders. */
+    explicit CalvexaPluginInstance (EditorFactory editorFactory = {},
+                                    PresetFiles::Locations presetLocations = PresetFiles::Locations::forCurrentUser());
     ~CalvexaPluginInstance() override;
 
     //==============================================================================
@@ -74,94 +78,9 @@ public:
     void commandFallback (std::unique_ptr<juce::QvCommand> command) override;
 
     //==============================================================================
-    // Preset files. Everything here runs on the message thread.
-
-    /** Empties the list and refills it from the four preset folders. The two
-        flags are not used by the scan. */
-    void rescanPresetFiles (juce::Array<juce::File>& list, bool, bool);
-
-    /** Appends one folder's presets, recursively. The two flags are not used. */
-    void addPresetFilesFromDirectory (const juce::File& folder, juce::Array<juce::File>& list, bool, bool);
-
-    /** Schedules the writing of the factory default preset into the default
-        file: it is written when the queued command reaches commandFallback. */
-    void createDefaultPresetsFile();
-
-    /** Loads a preset file of any supported kind with the hardware link paused.
-        Returns true when a state was recognised and applied (also kept in
-        presetLoadSucceeded); a file that loads nothing ends the manager's
-        preset load, so later edits count as edits again. */
-    bool loadPresetFromFile (const juce::File& file);
-
-    /** The full path of this instance's default preset file. */
-    juce::String getDefaultPresetFullPath() const { return presetLocations.getDefaultFileFullPath(); }
-
-    /** Completion of "Save preset...": writes the current state under the
-        chosen name (".qvrp" appended unless present) and selects it. When the
-        name with ".qvrp" appended names an existing file that the dialog did
-        not ask about, the user is asked before it is replaced. */
-    void saveCurrentPresetAs (const juce::File& chosen);
-
-    /** Completion of "Load preset...": loads the file and selects it when a
-        state was applied. */
-    void loadChosenPreset (const juce::File& chosen);
-
-    /** Where the preset folders lie; tests point these at temporary folders. */
-    PresetFiles::Locations presetLocations = PresetFiles::Locations::forCurrentUser();
-
-    /** A default preset file still to be written, or empty. */
-    juce::String pendingDefaultPresetPath;
-
-    /** Set by loadPresetFromFile. */
-    bool presetLoadSucceeded = false;
-
-    /**
-        What the sync bridge does around preset loads and on a recall, each
-        called on the message thread. Left empty while no bridge exists, and
-        then skipped: only the values change.
-    */
-    struct HardwareLinkHooks
-    {
-        /** Before values change: the bridge ignores frames and flushes its sends. */
-        std::function<void()> beginLoadingPreset;
-        /** After values changed: the plug-in's values overwrite the unit's. */
-        std::function<void()> pushMainAfterPreset;
-        /** "revertHardwareSettings": the bridge replays the unit's stored frames. */
-        std::function<void()> recallMainFrame;
-    };
-
-    HardwareLinkHooks hardwareLink;
-
-    /** What a file chooser is asked for. */
-    struct FileRequest
-    {
-        juce::String title;
-        juce::File startingFolder;
-        juce::String pattern;
-        bool forSaving = false;
-    };
-
-    /**
-        The user dialogs of the preset commands, message thread. The instance
-        shows no window of its own: the plug-in gives it dialogs on the
-        desktop (source/plugin), tests give it recorders. Until then each
-        shows nothing and answers as a user who closed it would: no file, no
-        replacing.
-    */
-    struct PresetDialogs
-    {
-        /** An asynchronous warning with one "OK" button. */
-        std::function<void (const juce::String& title, const juce::String& message)> showWarning = [] (const juce::String&, const juce::String&) {};
-        /** Asks whether an existing file may be replaced; calls back with
-            true to replace it, false to leave it. */
-        std::function<void (const juce::String& title, const juce::String& message, std::function<void (bool replace)> onAnswer)> askToReplace =
-            [] (const juce::String&, const juce::String&, std::function<void (bool)>) {};
-        /** Asks for a file; calls back with it, or not at all when cancelled. */
-        std::function<void (const FileRequest&, std::function<void (const juce::File&)> onChosen)> chooseFile =
-            [] (const FileRequest&, std::function<void (const juce::File&)>) {};
-    };
-
-    PresetDialogs dialogs;
+    /** The preset files and the commands on them (the preset menu, the main
+        menu and the plug-in's dialogs use it). */
+    PresetLibrary& getPresets() noexcept { return presets; }
 
     //==============================================================================
     CalvexaParamsManager& getCalvexaParamsManager() const noexcept { return *manager; }
@@ -278,31 +197,15 @@ private:
         CalvexaPluginInstance& owner;
     };
 
-    void resetCurrentSnapshot();
-    void overrideCurrentPreset();
-    void saveHiddenPreset();
-    void writeFactoryDefaultPreset();
-    void savePresetAsDefault();
-    void loadHiddenPreset();
+    /** The hardware link around a preset load or reset, for the presets. */
+    void beginLoadingPreset() override { bridgeBeginLoadingPreset(); }
+    void endLoadingPreset() override { bridgeEndLoadingPreset(); }
 
     /** Message thread: the settings of a host state chunk replace the store's. */
     void restoreHostState (const SavedSettings& settings);
 
-    /** The reading behind loadPresetFromFile; sets presetLoadSucceeded. */
-    void loadPresetFileContents (const juce::File& file);
-
-    /** Reads a state block as a preset with the hardware link paused around it. */
-    void applyPresetBlock (const juce::MemoryBlock& block);
-
-    /** Writes the current state to the file; tells the user when that failed. */
-    bool writeCurrentState (const juce::File& target);
-    void setSelectedPreset (const juce::File& file);
-
     /** A bridge that reports to this instance, not yet attached to a unit. */
     std::unique_ptr<CalvexaHidBridge> makeBridge();
-
-    /** Points the hardware-link hooks at the current bridge. */
-    void installHardwareLinkHooks();
 
     CalvexaParamsManager* const manager;
     const EditorFactory makeEditor;
@@ -318,6 +221,7 @@ private:
     TimerRestart timerRestart { *this };
     ConnectionNotice connectionNotice { *this };
     HostStateCalls hostState { *manager, [this] (const SavedSettings& settings) { restoreHostState (settings); } };
+    PresetLibrary presets;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CalvexaPluginInstance)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CalvexaPluginInstance)

@@ -15,12 +15,11 @@ struct GalleryInstance
     GalleryInstance()
     {
         instance.stopAutoConnectTimer();
-        instance.presetLocations = { folder.getFile().getChildFile ("config"), folder.getFile().getChildFile ("Documents") };
-        instance.dialogs.showWarning = [] (const juce::String&, const juce::String&) {};
     }
 
     juce::TemporaryFile folder;
-    CalvexaPluginInstance instance { [] (CalvexaPluginInstance& i, CalvexaParamsManager& m) -> juce::AudioProcessorEditor* { return new CalvexaAudioProcessorEditor (i, m); } };
+    CalvexaPluginInstance instance { [] (CalvexaPluginInstance& i, CalvexaParamsManager& m) -> juce::AudioProcessorEditor* { return new CalvexaAudioProcessorEditor (i, m); },
+                                     { folder.getFile().getChildFile ("config"), folder.getFile().getChildFile ("Documents") } };
 };
 
 juce::Image pictureOf (juce::Component& c)

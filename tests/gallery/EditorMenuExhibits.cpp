@@ -21,10 +21,9 @@ struct GalleryInstance
     GalleryInstance()
     {
         CalvexaHidManager::setBackendFactory ([] { return std::make_unique<qvhid::SimulatedHidBackend>(); });
-        instance = std::make_unique<CalvexaPluginInstance>();
+        instance = std::make_unique<CalvexaPluginInstance> (CalvexaPluginInstance::EditorFactory(),
+                                                            PresetFiles::Locations { root.getChildFile ("config"), root.getChildFile ("Documents") });
         instance->stopAutoConnectTimer();
-        instance->presetLocations = { root.getChildFile ("config"), root.getChildFile ("Documents") };
-        instance->dialogs.showWarning = [] (const juce::String&, const juce::String&) {};
     }
 
     ~GalleryInstance()
@@ -36,7 +35,7 @@ struct GalleryInstance
 
     void writePreset (const juce::String& path)
     {
-        auto file = instance->presetLocations.getPresetFolders()[0].getChildFile (path);
+        auto file = instance->getPresets().getLocations().getPresetFolders()[0].getChildFile (path);
         file.getParentDirectory().createDirectory();
         juce::MemoryBlock state;
         instance->getStateInformation (state);
@@ -107,7 +106,7 @@ QV_GALLERY_EXHIBIT (editor_menu_bar)
 
     g.writePreset ("Vocal Warmth.qvrp");
     m.setNonAutomatableParamValue (nullptr, ParamData::naSelectedPreset,
-                                   g.instance->presetLocations.getPresetFolders()[0].getChildFile ("Vocal Warmth.qvrp").getFullPathName());
+                                   g.instance->getPresets().getLocations().getPresetFolders()[0].getChildFile ("Vocal Warmth.qvrp").getFullPathName());
     m.setParamValue (nullptr, ParamData::idSnapshot, 11.0f);
 
     for (int id : { ParamData::naCanUndo, ParamData::naCanRedo, ParamData::naCanPaste, ParamData::naAuditingOption,

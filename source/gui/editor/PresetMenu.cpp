@@ -64,10 +64,10 @@ PresetMenu::PresetMenu (CalvexaParamsManager& m, CalvexaPluginInstance& i, juce:
     presetNext.onClick = [this] { stepPreset (1); };
     presetButton.setHintParamId (manager, ParamData::naNonAutomatableParamId, ParamData::naSelectedPreset);
 
-    instance.rescanPresetFiles (presetFiles, false, false);
+    instance.getPresets().rescanPresetFiles (presetFiles, false, false);
 
     if (presetFiles.isEmpty())
-        instance.createDefaultPresetsFile();
+        instance.getPresets().createDefaultPresetsFile();
 }
 
 PresetMenu::~PresetMenu()
@@ -83,15 +83,15 @@ void PresetMenu::sendCommand (const juce::Identifier& name)
 //==============================================================================
 void PresetMenu::openPresetMenu()
 {
-    instance.rescanPresetFiles (presetFiles, false, false);
+    instance.getPresets().rescanPresetFiles (presetFiles, false, false);
 
     if (presetFiles.isEmpty())
-        instance.createDefaultPresetsFile();
+        instance.getPresets().createDefaultPresetsFile();
 
     retireMenuPopup (presetPopup);
     presetPopup = std::make_unique<juce::PopupMenu>();
 
-    const auto folders = instance.presetLocations.getPresetFolders();
+    const auto folders = instance.getPresets().getLocations().getPresetFolders();
     addPresetFiles (presetPopup.get(), folders[0]);
     addPresetFiles (presetPopup.get(), folders[1]);
     presetPopup->addSeparator();
@@ -114,7 +114,7 @@ void PresetMenu::openPresetMenu()
     addAction ("Save as default", [] (PresetMenu& presets) { presets.sendCommand (Cmd::savePresetAsDefault); });
     addAction ("Open preset from file...", [] (PresetMenu& presets) { presets.sendCommand (Cmd::loadHiddenPreset); });
     addAction ("Show preset folder...", [] (PresetMenu& presets) {
-        const auto folder = presets.instance.presetLocations.getUserPresetFolder();
+        const auto folder = presets.instance.getPresets().getLocations().getUserPresetFolder();
         folder.createDirectory();
         presets.openFolderInFileManager (folder);
     });
@@ -174,7 +174,7 @@ void PresetMenu::loadPresetFromFile (const juce::File& file)
 
     // A load that applies nothing ends the mark itself, and the previous
     // selection stays as it was.
-    if (! instance.loadPresetFromFile (file))
+    if (! instance.getPresets().loadPresetFromFile (file))
         return;
 
     if (inList)
@@ -220,7 +220,7 @@ void PresetMenu::showSelectedPreset (const juce::var& value)
     presetButton.setFont (false);
 
     if (presetFiles.isEmpty())
-        instance.rescanPresetFiles (presetFiles, false, false);
+        instance.getPresets().rescanPresetFiles (presetFiles, false, false);
 
     const auto path = value.toString();
 
@@ -233,7 +233,7 @@ void PresetMenu::showSelectedPreset (const juce::var& value)
 
         if (index < 0)
         {
-            instance.rescanPresetFiles (presetFiles, false, false);
+            instance.getPresets().rescanPresetFiles (presetFiles, false, false);
             index = presetFiles.indexOf (file);
         }
 

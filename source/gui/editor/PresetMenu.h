@@ -20,7 +20,7 @@ class CalvexaPluginInstance;
     them out and colours them, and hands on "SELECTED PRESET" and every host
     parameter change, from which the selector shows the selected preset and
     marks it edited. Reading and writing preset files belong to the plug-in
-    instance; the selector only calls it and sends named commands.
+    instance's preset library; the selector only calls it and sends named commands.
 
     Message thread only.
 */

@@ -248,8 +248,7 @@ protected:
         {
         case Action::presetLoad:
             instance->getCalvexaParamsManager().beginPresetLoad();
-            instance->loadPresetFromFile (preset);
-            ASSERT_TRUE (instance->presetLoadSucceeded);
+            ASSERT_TRUE (instance->getPresets().loadPresetFromFile (preset));
             break;
 
         case Action::stateRestore:

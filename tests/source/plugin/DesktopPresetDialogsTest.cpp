@@ -67,7 +67,7 @@ struct DesktopPresetDialogs : ::testing::Test
 
 TEST_F (DesktopPresetDialogs, aWarningIsAnAlertWithItsTitleAndOneOkButton)
 {
-    instance->dialogs.showWarning ("The preset file could not be opened.", "It could be corrupt.");
+    instance->getPresets().getDialogs().showWarning ("The preset file could not be opened.", "It could be corrupt.");
 
     auto* alert = openAlert();
     ASSERT_NE (alert, nullptr);
@@ -85,8 +85,8 @@ TEST_F (DesktopPresetDialogs, theReplaceQuestionAnswersWithTheButtonPressed)
     {
         SCOPED_TRACE (pressed);
         std::optional<bool> answer;
-        instance->dialogs.askToReplace ("A preset with this name already exists.", "Replace it?",
-                                        [&answer] (bool replace) { answer = replace; });
+        instance->getPresets().getDialogs().askToReplace ("A preset with this name already exists.", "Replace it?",
+                                                          [&answer] (bool replace) { answer = replace; });
 
         auto* alert = openAlert();
         ASSERT_NE (alert, nullptr);

@@ -1,49 +1,105 @@
 #include <gtest/gtest.h>
 #include "PresetTestHelpers.h"
+#include "processor/PluginInstance.h"
 #include "processor/PresetFiles.h"
+#include "processor/PresetLibrary.h"
 
 using namespace preset_test;
 
 namespace
 {
-/** An instance whose preset folders lie in a temporary folder and whose
-    dialogs record what they were asked instead of waiting for a user. */
+/** The preset folders below one root folder. */
+PresetFiles::Locations locationsUnder (const juce::File& root)
+{
+    return { root.getChildFile ("config"), root.getChildFile ("Documents") };
+}
+
+/** Hands the commands it queues to a library, as an instance's fallback does. */
+struct LibraryCommandQueue : juce::CommandManager
+{
+    void commandFallback (std::unique_ptr<juce::QvCommand> command) override
+    {
+        if (command != nullptr && presets != nullptr)
+            presets->perform (command->getName());
+    }
+
+    PresetLibrary* presets = nullptr;
+};
+
+/** Records what the library asks of the hardware link, with the snapshot
+    current at that moment when `withSnapshot` is set. */
+struct RecordingLink : PresetLibrary::HardwareLink
+{
+    explicit RecordingLink (const CalvexaParamsManager& m)
+        : manager (m)
+    {
+    }
+
+    void beginLoadingPreset() override { record ("begin"); }
+    void endLoadingPreset() override { record ("push"); }
+
+    void record (const juce::String& event)
+    {
+        events.add (withSnapshot ? event + ":" + juce::String (manager.getCurrentSnapshot()) : event);
+    }
+
+    const CalvexaParamsManager& manager;
+    bool withSnapshot = false;
+    juce::StringArray events;
+};
+
+/** A preset library on an instance's parameter store, with its own host state
+    calls and command queue and a recording hardware link. */
+struct LibraryBench
+{
+    explicit LibraryBench (PresetFiles::Locations locations)
+        : presets (m, hostState, queue, link, std::move (locations))
+    {
+        queue.presets = &presets;
+    }
+
+    CalvexaPluginInstance instance;
+    CalvexaParamsManager& m = instance.getCalvexaParamsManager();
+    HostStateCalls hostState { m, [this] (const SavedSettings& settings) { StateTree::applySettings (m, settings); } };
+    LibraryCommandQueue queue;
+    RecordingLink link { m };
+    PresetLibrary presets;
+};
+
+/** A library whose preset folders lie in a temporary folder and whose dialogs
+    record what they were asked instead of waiting for a user. */
 class PresetFileCommands : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        // CTest runs the cases as parallel processes: each needs a folder of its own.
-        root = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("qv-presets-" + juce::Uuid().toString());
         ASSERT_TRUE (root.createDirectory().wasOk());
-        instance.presetLocations = { root.getChildFile ("config"), root.getChildFile ("Documents") };
 
-        instance.dialogs.showWarning = [this] (const juce::String& title, const juce::String& message) { warnings.add (title + "|" + message); };
+        PresetLibrary::Dialogs dialogs;
+        dialogs.showWarning = [this] (const juce::String& title, const juce::String& message) { warnings.add (title + "|" + message); };
 
-        instance.dialogs.askToReplace = [this] (const juce::String& title, const juce::String& message, std::function<void (bool)> onAnswer) {
+        dialogs.askToReplace = [this] (const juce::String& title, const juce::String& message, std::function<void (bool)> onAnswer) {
             questions.add (title + "|" + message);
             pendingAnswer = std::move (onAnswer);
         };
 
-        instance.dialogs.chooseFile = [this] (const CalvexaPluginInstance::FileRequest& request, std::function<void (const juce::File&)> onChosen) {
+        dialogs.chooseFile = [this] (const PresetLibrary::FileRequest& request, std::function<void (const juce::File&)> onChosen) {
             requests.push_back (request);
             pendingChoice = std::move (onChosen);
         };
 
-        instance.hardwareLink.beginLoadingPreset = [this] { linkEvents.add ("begin"); };
-        instance.hardwareLink.pushMainAfterPreset = [this] { linkEvents.add ("push"); };
-        instance.hardwareLink.recallMainFrame = [this] { linkEvents.add ("recall"); };
+        presets.setDialogs (std::move (dialogs));
     }
 
     void TearDown() override { root.deleteRecursively(); }
 
     void run (const juce::Identifier& command)
     {
-        instance.sendCommand (std::make_unique<juce::QvCommand> (command));
+        bench.queue.sendCommand (std::make_unique<juce::QvCommand> (command));
         qv_test::drainMessageQueue();
     }
 
-    juce::File folder (int n) const { return instance.presetLocations.getPresetFolders()[n]; }
+    juce::File folder (int n) const { return presets.getLocations().getPresetFolders()[n]; }
 
     juce::File createFile (const juce::File& f, const juce::MemoryBlock& content = {})
     {
@@ -66,12 +122,16 @@ protected:
         return b;
     }
 
-    juce::File root;
-    CalvexaPluginInstance instance;
-    CalvexaParamsManager& m = instance.getCalvexaParamsManager();
-    juce::StringArray warnings, linkEvents, questions;
+    // CTest runs the cases as parallel processes: each needs a folder of its own.
+    const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("qv-presets-" + juce::Uuid().toString());
+    LibraryBench bench { locationsUnder (root) };
+    CalvexaPluginInstance& instance = bench.instance;
+    CalvexaParamsManager& m = bench.m;
+    PresetLibrary& presets = bench.presets;
+    juce::StringArray& linkEvents = bench.link.events;
+    juce::StringArray warnings, questions;
     std::function<void (bool)> pendingAnswer;
-    std::vector<CalvexaPluginInstance::FileRequest> requests;
+    std::vector<PresetLibrary::FileRequest> requests;
     std::function<void (const juce::File&)> pendingChoice;
 };
 
@@ -82,13 +142,13 @@ const juce::String openFailed = "The preset file could not be opened.|It could b
 //==============================================================================
 TEST_F (PresetFileCommands, foldersAndDefaultFileLieWhereTheUserLooks)
 {
-    const auto folders = instance.presetLocations.getPresetFolders();
+    const auto folders = presets.getLocations().getPresetFolders();
     ASSERT_EQ (folders.size(), 4);
     EXPECT_EQ (folders[0], root.getChildFile ("config/Audio/Presets/Quorvane/QV Calvexa"));
     EXPECT_EQ (folders[1], root.getChildFile ("config/Audio/Presets/Quorvane/Calvexing Equalizer"));
     EXPECT_EQ (folders[2], root.getChildFile ("Documents/Pro Tools/Plug-In Settings/QV Calvexa"));
     EXPECT_EQ (folders[3], root.getChildFile ("Documents/Pro Tools/Plug-In Settings/Calvexing Equali"));
-    EXPECT_EQ (instance.getDefaultPresetFullPath(), folders[0].getFullPathName() + "/Default.qvrp");
+    EXPECT_EQ (presets.getDefaultPresetFullPath(), folders[0].getFullPathName() + "/Default.qvrp");
 
     const auto userConfig = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
     EXPECT_EQ (getDefaultFileFullPath(), userConfig.getFullPathName() + "/Audio/Presets/Quorvane/QV Calvexa/Default.qvrp");
@@ -104,7 +164,7 @@ TEST_F (PresetFileCommands, scanListsSubFoldersFirstSortedWithoutRegardToCase)
     ASSERT_TRUE (f0.createSymbolicLink (f0.getChildFile ("z/loop"), true)); // leads back up: links to folders are never entered
 
     juce::Array<juce::File> list { juce::File ("/left/over.qvrp") };
-    instance.rescanPresetFiles (list, false, false);
+    presets.rescanPresetFiles (list, false, false);
 
     juce::StringArray names;
     for (const auto& f : list)
@@ -125,14 +185,14 @@ TEST_F (PresetFileCommands, scanListsSubFoldersFirstSortedWithoutRegardToCase)
 TEST_F (PresetFileCommands, defaultFileIsCreatedOnALaterTurnWithTheFactoryDefaults)
 {
     setAndSettle (m, ParamData::idEq2GainL, 4.5f);
-    instance.createDefaultPresetsFile();
+    presets.createDefaultPresetsFile();
 
-    const juce::File defaultFile (instance.getDefaultPresetFullPath());
+    const juce::File defaultFile (presets.getDefaultPresetFullPath());
     EXPECT_FALSE (defaultFile.exists());
     qv_test::drainMessageQueue();
 
     ASSERT_TRUE (defaultFile.existsAsFile());
-    EXPECT_TRUE (instance.pendingDefaultPresetPath.isEmpty());
+    EXPECT_TRUE (presets.getPendingDefaultPresetPath().isEmpty());
 
     const auto tree = juce::ValueTree::readFromData (read (defaultFile).getData(), read (defaultFile).getSize());
     ASSERT_TRUE (tree.hasType ("CALVEXA_1_3_0"));
@@ -149,11 +209,11 @@ TEST_F (PresetFileCommands, defaultFileIsCreatedOnALaterTurnWithTheFactoryDefaul
 TEST_F (PresetFileCommands, defaultFileThatCannotBeWrittenStaysPending)
 {
     createFile (root.getChildFile ("config/Audio")); // a file where a folder must go
-    instance.createDefaultPresetsFile();
+    presets.createDefaultPresetsFile();
     qv_test::drainMessageQueue();
 
-    EXPECT_EQ (instance.pendingDefaultPresetPath, instance.getDefaultPresetFullPath());
-    EXPECT_FALSE (juce::File (instance.getDefaultPresetFullPath()).exists());
+    EXPECT_EQ (presets.getPendingDefaultPresetPath(), presets.getDefaultPresetFullPath());
+    EXPECT_FALSE (juce::File (presets.getDefaultPresetFullPath()).exists());
 }
 
 //==============================================================================
@@ -164,7 +224,7 @@ TEST_F (PresetFileCommands, overrideOfDefaultWritesTheDefaultFileAndSelectsIt)
     const auto expected = chunkOf (instance);
     run (Ids::qvCalvexa::overrideCurrentPreset);
 
-    const juce::File defaultFile (instance.getDefaultPresetFullPath());
+    const juce::File defaultFile (presets.getDefaultPresetFullPath());
     EXPECT_EQ (read (defaultFile), expected);
     EXPECT_EQ (selectedPreset(), defaultFile.getFullPathName());
     EXPECT_TRUE (requests.empty());
@@ -318,7 +378,7 @@ TEST_F (PresetFileCommands, anInterruptedSaveLeavesNothingTheScanLists)
     EXPECT_FALSE (PresetFiles::matchesFilePattern (leftover)) << leftover.getFileName();
 
     juce::Array<juce::File> list;
-    instance.rescanPresetFiles (list, false, false);
+    presets.rescanPresetFiles (list, false, false);
     EXPECT_EQ (list, juce::Array<juce::File> { target });
 }
 
@@ -336,12 +396,14 @@ TEST_F (PresetFileCommands, failedWriteTellsTheUserAndKeepsTheSelection)
 TEST_F (PresetFileCommands, saveAsDefaultWritesTheCurrentStateWithoutSelectingIt)
 {
     setAndSettle (m, ParamData::idEq4GainR, -3.0f);
-    instance.pendingDefaultPresetPath = instance.getDefaultPresetFullPath();
-    run (Ids::qvCalvexa::savePresetAsDefault);
+    presets.createDefaultPresetsFile();
+    EXPECT_TRUE (presets.perform (Ids::qvCalvexa::savePresetAsDefault));
+    EXPECT_TRUE (presets.getPendingDefaultPresetPath().isEmpty());
 
-    EXPECT_EQ (read (juce::File (instance.getDefaultPresetFullPath())), chunkOf (instance));
+    // The factory default queued before finds the current state written.
+    qv_test::drainMessageQueue();
+    EXPECT_EQ (read (juce::File (presets.getDefaultPresetFullPath())), chunkOf (instance));
     EXPECT_EQ (selectedPreset(), "Default");
-    EXPECT_TRUE (instance.pendingDefaultPresetPath.isEmpty());
 }
 
 //==============================================================================
@@ -355,17 +417,15 @@ TEST_F (PresetFileCommands, loadingOwnAndForeignPresetsPausesTheLinkAndApplies)
                               createFile (folder (0).getChildFile ("b.vstpreset"), vstPreset (chunk)),
                               createFile (folder (0).getChildFile ("c.aupreset"), auPreset (chunk)) })
     {
-        CalvexaPluginInstance target;
-        target.hardwareLink.beginLoadingPreset = [this, &target] { linkEvents.add ("begin:" + juce::String (target.getCalvexaParamsManager().getCurrentSnapshot())); };
-        target.hardwareLink.pushMainAfterPreset = [this, &target] { linkEvents.add ("push:" + juce::String (target.getCalvexaParamsManager().getCurrentSnapshot())); };
-        linkEvents.clear();
+        LibraryBench target { presets.getLocations() };
+        target.link.withSnapshot = true;
 
-        target.loadPresetFromFile (file);
+        target.presets.loadPresetFromFile (file);
         qv_test::drainMessageQueue();
 
-        EXPECT_TRUE (target.presetLoadSucceeded) << file.getFileName();
-        EXPECT_EQ (target.getCalvexaParamsManager().getPreset().snapshotRows, source.getCalvexaParamsManager().getPreset().snapshotRows);
-        EXPECT_EQ (linkEvents, juce::StringArray ({ "begin:0", "push:3" }));
+        EXPECT_TRUE (target.presets.didLastLoadSucceed()) << file.getFileName();
+        EXPECT_EQ (target.m.getPreset().snapshotRows, source.getCalvexaParamsManager().getPreset().snapshotRows);
+        EXPECT_EQ (target.link.events, juce::StringArray ({ "begin:0", "push:3" }));
     }
 
     EXPECT_TRUE (warnings.isEmpty());
@@ -426,13 +486,13 @@ TEST_F (PresetFileCommands, filesThatLoadNothingChangeNothing)
         qv_test::drainMessageQueue();
 
         EXPECT_EQ (chunkOf (instance), before);
-        EXPECT_FALSE (instance.presetLoadSucceeded);
+        EXPECT_FALSE (presets.didLastLoadSucceed());
         EXPECT_FALSE (m.isPresetLoading());
         EXPECT_FALSE (m.isRestoringState.load());
         EXPECT_EQ (warnings, c.alert ? juce::StringArray (openFailed) : juce::StringArray());
     }
 
-    instance.loadPresetFromFile (root.getChildFile ("missing.qvrp"));
+    presets.loadPresetFromFile (root.getChildFile ("missing.qvrp"));
     EXPECT_EQ (chunkOf (instance), before);
     EXPECT_EQ (selectedPreset(), "Default");
 
@@ -456,7 +516,7 @@ TEST_F (PresetFileCommands, loadThroughTheDialogSelectsTheFileOnlyOnSuccess)
     pendingChoice (good);
     qv_test::drainMessageQueue();
     EXPECT_EQ (selectedPreset(), good.getFullPathName());
-    EXPECT_FALSE (instance.presetLoadSucceeded);
+    EXPECT_FALSE (presets.didLastLoadSucceed());
     EXPECT_EQ (m.getCurrentSnapshot(), 3);
 
     // A foreign file is never a target of "Override current preset".
@@ -493,16 +553,15 @@ TEST_F (PresetFileCommands, resetSetsTheDefaultsOfTheCurrentSnapshotOnly)
     EXPECT_EQ (m.getGestureDepth (ParamData::idEq2GainR), 0);
 }
 
-TEST_F (PresetFileCommands, recallReachesTheLinkOnlyWhenOneExists)
+TEST_F (PresetFileCommands, commandsOtherThanThePresetOnesAreLeftAlone)
 {
     const auto before = chunkOf (instance);
-    run (Ids::qvCalvexa::revertHardwareSettings);
-    EXPECT_EQ (linkEvents, juce::StringArray ({ "recall" }));
 
-    instance.hardwareLink = {};
-    run (Ids::qvCalvexa::revertHardwareSettings);
-    run (Ids::qvCalvexa::resetPreset);
-    EXPECT_EQ (linkEvents.size(), 1);
+    for (const auto& command : { Ids::qvCalvexa::revertHardwareSettings, Ids::qvCalvexa::showDeviceSelector, juce::Identifier ("noSuchCommand") })
+        EXPECT_FALSE (presets.perform (command)) << command.toString();
+
+    EXPECT_TRUE (linkEvents.isEmpty());
+    EXPECT_TRUE (requests.empty());
     EXPECT_EQ (chunkOf (instance), before);
 }
 
@@ -511,14 +570,13 @@ TEST (PresetDialogsOfABareInstance, showNothingAndAnswerAsIfClosed)
     // An instance the plug-in did not give its desktop dialogs opens no window:
     // a refused preset tells nobody, "Save preset..." and "Load preset..." end
     // as if the user closed the chooser.
-    CalvexaPluginInstance instance;
     const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("qv-bare-" + juce::Uuid().toString());
-    instance.presetLocations = { root.getChildFile ("config"), root.getChildFile ("Documents") };
+    CalvexaPluginInstance instance ({}, locationsUnder (root));
     const auto junk = root.getChildFile ("junk.qvrp");
     junk.getParentDirectory().createDirectory();
     junk.replaceWithText ("not a preset");
 
-    EXPECT_FALSE (instance.loadPresetFromFile (junk));
+    EXPECT_FALSE (instance.getPresets().loadPresetFromFile (junk));
 
     for (const auto& command : { Ids::qvCalvexa::saveHiddenPreset, Ids::qvCalvexa::loadHiddenPreset })
         instance.sendCommand (std::make_unique<juce::QvCommand> (command));
@@ -526,5 +584,32 @@ TEST (PresetDialogsOfABareInstance, showNothingAndAnswerAsIfClosed)
     qv_test::drainMessageQueue();
     EXPECT_EQ (instance.getCalvexaParamsManager().getNonAutomatableParamValue (ParamData::naSelectedPreset).toString(), "Default");
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    root.deleteRecursively();
+}
+
+TEST (PresetCommandsOfAnInstance, reachItsLibraryAndARecallWithoutAUnitChangesNothing)
+{
+    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("qv-instance-" + juce::Uuid().toString());
+    CalvexaPluginInstance instance ({}, locationsUnder (root));
+    instance.stopAutoConnectTimer();
+    auto& m = instance.getCalvexaParamsManager();
+    setAndSettle (m, ParamData::idEq2GainL, 4.5f);
+
+    const auto send = [&instance] (const juce::Identifier& command) {
+        instance.sendCommand (std::make_unique<juce::QvCommand> (command));
+        qv_test::drainMessageQueue();
+    };
+
+    send (Ids::qvCalvexa::revertHardwareSettings);
+    EXPECT_EQ (m.getParamValue (ParamData::idEq2GainL), 4.5f);
+
+    send (Ids::qvCalvexa::savePresetAsDefault);
+    juce::MemoryBlock written;
+    ASSERT_TRUE (juce::File (instance.getPresets().getDefaultPresetFullPath()).loadFileAsData (written));
+    EXPECT_EQ (written, chunkOf (instance));
+
+    send (Ids::qvCalvexa::resetPreset);
+    EXPECT_EQ (m.getParamValue (ParamData::idEq2GainL), ParamData::getParamDefaultValue (ParamData::idEq2GainL));
+    EXPECT_EQ (m.getGestureDepth (ParamData::idEq2GainL), 0);
     root.deleteRecursively();
 }

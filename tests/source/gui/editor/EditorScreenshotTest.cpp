@@ -53,10 +53,9 @@ TEST (EditorScreenshots, atThreeScalesInEveryChannelModeWithStripAndHintsOpen)
 {
     const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("qv-shots-" + juce::Uuid().toString());
     qv_test::ManualFrameClock clock;
-    CalvexaPluginInstance instance ([&clock] (CalvexaPluginInstance& i, CalvexaParamsManager& m) -> juce::AudioProcessorEditor* { return new CalvexaAudioProcessorEditor (i, m, &clock); });
+    CalvexaPluginInstance instance ([&clock] (CalvexaPluginInstance& i, CalvexaParamsManager& m) -> juce::AudioProcessorEditor* { return new CalvexaAudioProcessorEditor (i, m, &clock); },
+                                    { root.getChildFile ("config"), root.getChildFile ("Documents") });
     instance.stopAutoConnectTimer();
-    instance.presetLocations = { root.getChildFile ("config"), root.getChildFile ("Documents") };
-    instance.dialogs.showWarning = [] (const juce::String&, const juce::String&) {};
     auto& manager = instance.getCalvexaParamsManager();
 
     manager.setNonAutomatableParamValue (nullptr, naSnapshotVisible, true);

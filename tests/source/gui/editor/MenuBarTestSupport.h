@@ -133,11 +133,14 @@ protected:
         root = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("qv-menubar-" + juce::Uuid().toString());
         ASSERT_TRUE (root.createDirectory().wasOk());
 
-        instance = std::make_unique<CalvexaPluginInstance>();
+        instance = std::make_unique<CalvexaPluginInstance> (CalvexaPluginInstance::EditorFactory(),
+                                                            PresetFiles::Locations { root.getChildFile ("config"), root.getChildFile ("Documents") });
         instance->stopAutoConnectTimer();
-        instance->presetLocations = { root.getChildFile ("config"), root.getChildFile ("Documents") };
-        instance->dialogs.showWarning = [this] (const juce::String& title, const juce::String&) { warnings.add (title); };
-        instance->dialogs.chooseFile = [this] (const CalvexaPluginInstance::FileRequest& request, std::function<void (const juce::File&)>) { fileRequests.add (request.title); };
+
+        PresetLibrary::Dialogs dialogs;
+        dialogs.showWarning = [this] (const juce::String& title, const juce::String&) { warnings.add (title); };
+        dialogs.chooseFile = [this] (const PresetLibrary::FileRequest& request, std::function<void (const juce::File&)>) { fileRequests.add (request.title); };
+        instance->getPresets().setDialogs (std::move (dialogs));
 
         instance->addListener (&host);
     }
@@ -182,7 +185,7 @@ protected:
 
     juce::var valueOf (int id) { return manager().getNonAutomatableParamValue (id); }
 
-    juce::File presetFolder (int n) const { return instance->presetLocations.getPresetFolders()[n]; }
+    juce::File presetFolder (int n) const { return instance->getPresets().getLocations().getPresetFolders()[n]; }
 
     /** A file holding a state of this plug-in whose EQ1 L gain is `gainDb`. */
     juce::File writePreset (const juce::File& file, float gainDb = 3.0f)

@@ -40,10 +40,9 @@ protected:
         ASSERT_TRUE (root.createDirectory().wasOk());
 
         instance = std::make_unique<CalvexaPluginInstance> (
-            [this] (CalvexaPluginInstance& i, CalvexaParamsManager& m) -> juce::AudioProcessorEditor* { return new CalvexaAudioProcessorEditor (i, m, &clock); });
+            [this] (CalvexaPluginInstance& i, CalvexaParamsManager& m) -> juce::AudioProcessorEditor* { return new CalvexaAudioProcessorEditor (i, m, &clock); },
+            PresetFiles::Locations { root.getChildFile ("config"), root.getChildFile ("Documents") });
         instance->stopAutoConnectTimer();
-        instance->presetLocations = { root.getChildFile ("config"), root.getChildFile ("Documents") };
-        instance->dialogs.showWarning = [] (const juce::String&, const juce::String&) {};
         instance->addListener (&host);
     }
 
@@ -380,9 +379,9 @@ TEST_F (EditorWithPopup, closingTheEditorWithTheZoomMenuOpenLeavesTheNextEditorW
 TEST_F (EditorFixture, editorsShareOneDefaultLookAndFeelUntilTheLastCloses)
 {
     auto second = std::make_unique<CalvexaPluginInstance> (
-        [this] (CalvexaPluginInstance& i, CalvexaParamsManager& m) -> juce::AudioProcessorEditor* { return new CalvexaAudioProcessorEditor (i, m, &clock); });
+        [this] (CalvexaPluginInstance& i, CalvexaParamsManager& m) -> juce::AudioProcessorEditor* { return new CalvexaAudioProcessorEditor (i, m, &clock); },
+        instance->getPresets().getLocations());
     second->stopAutoConnectTimer();
-    second->presetLocations = instance->presetLocations;
 
     for (const bool closeFirstOneFirst : { true, false })
     {

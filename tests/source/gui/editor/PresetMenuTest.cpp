@@ -99,7 +99,7 @@ TEST_F (PresetMenuTest, withNoPresetTheFirstOpeningWritesTheDefaultFileForTheNex
     spyOn (nullptr);
     qv_test::drainMessageQueue(); // the bar's own request at construction
 
-    const auto defaultFile = juce::File (instance->getDefaultPresetFullPath());
+    const auto defaultFile = juce::File (instance->getPresets().getDefaultPresetFullPath());
     defaultFile.deleteFile();
 
     EXPECT_EQ (namesOf (*openPresetMenu().menu), saveItems) << "only the save items, and no separator first";

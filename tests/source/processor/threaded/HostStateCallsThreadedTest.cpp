@@ -289,8 +289,7 @@ TEST_F (HostStateCallsThreaded, aPresetLoadedWhileAHostStateIsQueuedLandsOnTopOf
     // state: the state set first is applied first.
     const juce::TemporaryFile preset (".qvrp");
     ASSERT_TRUE (preset.getFile().replaceWithData (chunkB.getData(), chunkB.getSize()));
-    instance.dialogs.showWarning = [] (const juce::String&, const juce::String&) {};
-    ASSERT_TRUE (instance.loadPresetFromFile (preset.getFile()));
+    ASSERT_TRUE (instance.getPresets().loadPresetFromFile (preset.getFile()));
     qv_test::drainMessageQueue();
 
     // A preset brings its rows, not the internal values.

@@ -17,7 +17,7 @@ void BM_EditorFullRepaint (benchmark::State& state)
     qv_test::ManualFrameClock clock;
     CalvexaPluginInstance instance ([&clock] (CalvexaPluginInstance& i, CalvexaParamsManager& m) -> juce::AudioProcessorEditor* { return new CalvexaAudioProcessorEditor (i, m, &clock); },
                                     { presets.getFile().getChildFile ("config"), presets.getFile().getChildFile ("Documents") });
-    instance.stopAutoConnectTimer();
+    instance.getUnitLink().stopAutoConnectTimer();
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditor());
     juce::Image image (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());

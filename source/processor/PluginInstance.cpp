@@ -15,9 +15,8 @@ CalvexaPluginInstance::CalvexaPluginInstance (EditorFactory editorFactory, Prese
                         std::make_unique<CalvexaParamsManager>())
     , manager (dynamic_cast<CalvexaParamsManager*> (&getParamsManager()))
     , makeEditor (std::move (editorFactory))
-    , connectionHandOff (*manager, ParamData::naIsConnected)
     , readinessHandOff (*manager, ParamData::naProcessorReadyToPlay)
-    , presets (*manager, hostState, *this, *this, std::move (presetLocations))
+    , presets (*manager, hostState, *this, unitLink, std::move (presetLocations))
 {
     jassert (manager != nullptr);
 
@@ -26,10 +25,9 @@ CalvexaPluginInstance::CalvexaPluginInstance (EditorFactory editorFactory, Prese
     masterReference.getSharedPointer (this);
 
     audioPath.registerParamListeners();
-    bridge = makeBridge();
-    deviceManager = CalvexaHidManager::acquire();
+    unitLink.start();
     addCommandListener (manager);
-    startTimer (autoConnectIntervalMs);
+    unitLink.startAutoConnectTimer();
 }
 
 CalvexaPluginInstance::~CalvexaPluginInstance()
@@ -41,26 +39,15 @@ CalvexaPluginInstance::~CalvexaPluginInstance()
     // waiting for a collection under way. The bridge's release is not handed
     // over as a loss of the unit, which would post to the message thread.
     stopCollectingHostWrites();
-    closing = true;
-    stopTimer();
-    timerRestart.cancelPendingUpdate();
-    connectionNotice.cancelPendingUpdate();
+    unitLink.stopReacting();
 
     // The gestures closed while the instance goes (the unit's knobs below, for
     // one) must not be mirrored or passed on: those messages would never be
     // carried out.
     manager->stopLinking();
 
-    if (bridge != nullptr)
-    {
-        if (deviceManager != nullptr)
-            deviceManager->disconnect (bridge.get());
-
-        bridge.reset(); // its hardware parameter objects end their knob gestures
-    }
-
-    CalvexaHidManager::release (deviceManager);
-    deviceManager = nullptr;
+    // The bridge goes first, then the reference on the device manager.
+    unitLink.shutDown();
     removeCommandListener (manager);
 
     // Whatever is still open (an editor's gesture, or one a linker or an
@@ -122,7 +109,7 @@ void CalvexaPluginInstance::commandFallback (std::unique_ptr<juce::QvCommand> co
 
     if (name == Cmd::revertHardwareSettings)
     {
-        bridgeRequestHardwareRecall();
+        unitLink.requestHardwareRecall();
     }
     else if (name == Cmd::showDeviceSelector)
     {
@@ -132,157 +119,6 @@ void CalvexaPluginInstance::commandFallback (std::unique_ptr<juce::QvCommand> co
 }
 
 //==============================================================================
-void CalvexaPluginInstance::tryToConnectNow (qvhid::DeviceRef chosenUnit)
-{
-    const auto shouldBeConnected = manager->getNonAutomatableParamValue (ParamData::naShouldBeConnected);
-
-    if (shouldBeConnected == juce::var (false))
-        return;
-
-    stopTimer();
-    const auto isConnected = manager->getNonAutomatableParamValue (ParamData::naIsConnected);
-
-    // "IS CONNECTED" follows the bridge a moment later: without a bridge the
-    // instance holds no unit, whatever it still says.
-    if ((isConnected != juce::var (false) && bridge != nullptr) || deviceManager == nullptr)
-    {
-        startAutoConnectTimer();
-        return;
-    }
-
-    auto candidate = makeBridge();
-    const auto wanted = getWantedSerialNumber();
-
-    // A previous bridge that still waits for its unit gives it up first.
-    if (bridge != nullptr)
-        deviceManager->disconnect (bridge.get());
-
-    // Whatever restart is due so far belongs to a unit this instance no
-    // longer waits for. It is cancelled before the claim: once the unit is
-    // claimed, a restart posted because it vanished again must stand.
-    stopTimer();
-    timerRestart.cancelPendingUpdate();
-
-    const auto result = deviceManager->claimUnit (*candidate, wanted, chosenUnit);
-
-    if (result.claimed)
-    {
-        // The timer is restarted by the bridge when its unit is lost or
-        // released; the serial number is remembered when the unit opens.
-        bridge = std::move (candidate);
-        serialNumberOfClaim = result.claimedSerialNumber;
-        return;
-    }
-
-    if (result.shouldShowDeviceSelector && wanted == 0 && chosenUnit == 0)
-        sendCommand (std::make_unique<juce::QvCommand> (Ids::qvCalvexa::showDeviceSelector));
-
-    startAutoConnectTimer();
-}
-
-std::unique_ptr<CalvexaHidBridge> CalvexaPluginInstance::makeBridge()
-{
-    CalvexaHidBridge::Owner& owner = *this;
-    return std::make_unique<CalvexaHidBridge> (owner, *manager);
-}
-
-bool CalvexaPluginInstance::connectToUnit (const CalvexaHidManager::ConnectionStatus& row)
-{
-    // Only a unit whose serial number is known can be remembered and claimed.
-    if (! row.serialNumber.has_value())
-        return false;
-
-    // The choice is kept here, not remembered: a unit that never opens for
-    // this instance must not be the one a saved session names.
-    manager->setNonAutomatableParamValue (nullptr, ParamData::naShouldBeConnected, true);
-    chosenSerialNumber = *row.serialNumber;
-
-    // Leaving the unit this instance holds lets the chosen one be claimed.
-    if (manager->getNonAutomatableParamValue (ParamData::naIsConnected) == juce::var (true))
-    {
-        releaseBridge();
-        startAutoConnectTimer();
-    }
-
-    tryToConnectNow (row.unit);
-    return true;
-}
-
-void CalvexaPluginInstance::disconnectUnit()
-{
-    manager->setNonAutomatableParamValue (nullptr, ParamData::naShouldBeConnected, false);
-    chosenSerialNumber.reset();
-    releaseBridge();
-    startAutoConnectTimer();
-}
-
-juce::int64 CalvexaPluginInstance::getWantedSerialNumber() const
-{
-    if (chosenSerialNumber.has_value())
-        return *chosenSerialNumber;
-
-    return (juce::int64) manager->getNonAutomatableParamValue (ParamData::naConnectedDevSn);
-}
-
-void CalvexaPluginInstance::rememberConnectedUnit()
-{
-    if (bridge == nullptr || ! bridge->hasBeenConnected() || ! serialNumberOfClaim.has_value())
-        return;
-
-    chosenSerialNumber.reset();
-
-    if ((juce::int64) manager->getNonAutomatableParamValue (ParamData::naConnectedDevSn) != *serialNumberOfClaim)
-        manager->setNonAutomatableParamValue (nullptr, ParamData::naConnectedDevSn, *serialNumberOfClaim);
-}
-
-void CalvexaPluginInstance::unitConnectionChanged (bool connected)
-{
-    if (closing)
-        return;
-
-    // Posted first, so that the serial number is remembered on the message
-    // thread before "IS CONNECTED" turns true there.
-    if (connected)
-        connectionNotice.triggerAsyncUpdate();
-
-    connectionHandOff.setValue (connected);
-
-    if (connected)
-        return;
-
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        startAutoConnectTimer();
-    else
-        timerRestart.triggerAsyncUpdate();
-}
-
-void CalvexaPluginInstance::releaseBridge()
-{
-    if (bridge != nullptr && deviceManager != nullptr)
-        deviceManager->disconnect (bridge.get());
-
-    bridge.reset();
-    serialNumberOfClaim.reset();
-}
-
-void CalvexaPluginInstance::bridgeBeginLoadingPreset()
-{
-    if (bridge != nullptr)
-        bridge->beginLoadingPreset();
-}
-
-void CalvexaPluginInstance::bridgeEndLoadingPreset()
-{
-    if (bridge != nullptr)
-        bridge->endLoadingPreset();
-}
-
-void CalvexaPluginInstance::bridgeRequestHardwareRecall()
-{
-    if (bridge != nullptr)
-        bridge->requestHardwareRecall();
-}
-
 //==============================================================================
 void CalvexaPluginInstance::getStateInformation (juce::MemoryBlock& destData)
 {
@@ -298,8 +134,7 @@ void CalvexaPluginInstance::restoreHostState (const SavedSettings& settings)
 {
     // Values the unit reported before the restore must not land after it;
     // host writes not yet applied are dropped by the reader.
-    if (bridge != nullptr)
-        bridge->discardPendingFromUnit();
+    unitLink.discardPendingFromUnit();
 
     StateTree::applySettings (*manager, settings);
 }

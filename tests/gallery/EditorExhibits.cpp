@@ -14,7 +14,7 @@ struct GalleryInstance
 {
     GalleryInstance()
     {
-        instance.stopAutoConnectTimer();
+        instance.getUnitLink().stopAutoConnectTimer();
     }
 
     juce::TemporaryFile folder;

@@ -23,7 +23,7 @@ struct GalleryInstance
         CalvexaHidManager::setBackendFactory ([] { return std::make_unique<qvhid::SimulatedHidBackend>(); });
         instance = std::make_unique<CalvexaPluginInstance> (CalvexaPluginInstance::EditorFactory(),
                                                             PresetFiles::Locations { root.getChildFile ("config"), root.getChildFile ("Documents") });
-        instance->stopAutoConnectTimer();
+        instance->getUnitLink().stopAutoConnectTimer();
     }
 
     ~GalleryInstance()
@@ -173,7 +173,7 @@ QV_GALLERY_EXHIBIT (editor_popup_menus)
     for (auto* path : { "Default.qvrp", "Bass/Round Low End.qvrp", "Bass/Tight DI.qvrp", "Drums/Overheads.qvrp", "Mix Bus.qvrp", "vocal air.qvrp" })
         g.writePreset (path);
 
-    MainMenu bar (m, *g.instance, std::make_unique<MadeUpUnits> (g.instance->getBridge()));
+    MainMenu bar (m, *g.instance, std::make_unique<MadeUpUnits> (g.instance->getUnitLink().getBridge()));
     bar.setBounds (0, 0, 1250, 31);
     m.setNonAutomatableParamValue (nullptr, ParamData::naHintsVisible, true);
     m.setNonAutomatableParamValue (nullptr, ParamData::naScaleFactor, (double) 1.0f);

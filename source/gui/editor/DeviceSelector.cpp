@@ -145,7 +145,7 @@ DeviceSelector::DeviceSelector (CalvexaPluginInstance& i, juce::Component& b, ju
     : instance (i)
     , bar (b)
     , indicator (usb)
-    , units (unitSource != nullptr ? std::move (unitSource) : std::make_unique<HardwareManagerUnits> (i.getDeviceManager()))
+    , units (unitSource != nullptr ? std::move (unitSource) : std::make_unique<HardwareManagerUnits> (i.getUnitLink().getDeviceManager()))
     , showPopup (std::move (show))
 {
     instance.addCommandListener (this);
@@ -250,7 +250,7 @@ void DeviceSelector::open()
     {
         const auto& row = list.getReference (index);
         const auto inUse = row.status == Status::inUse;
-        const auto enabled = row.isClaimable() || (inUse && instance.holdsUnit (row));
+        const auto enabled = row.isClaimable() || (inUse && instance.getUnitLink().holdsUnit (row));
 
         // The claim names the unit itself, not only its serial number.
         auto connectOrDisconnect = [safeThis, inUse, row] {
@@ -309,12 +309,12 @@ void DeviceSelector::close()
 
 void DeviceSelector::connectUnit (const Status& row)
 {
-    instance.connectToUnit (row);
+    instance.getUnitLink().connectToUnit (row);
     close();
 }
 
 void DeviceSelector::disconnectUnit()
 {
-    instance.disconnectUnit();
+    instance.getUnitLink().disconnectUnit();
     close();
 }

@@ -14,8 +14,8 @@ class CalvexaPluginInstance;
 /**
     The device selector of the main menu bar: a pop-up with one row per unit
     the unit manager knows, each with its serial number and a CONNECT or
-    DISCONNECT button. The instance holds the whole claim; the selector only
-    asks it to connect to a unit or to give its unit up.
+    DISCONNECT button. The instance's unit link holds the whole claim; the
+    selector only asks it to connect to a unit or to give its unit up.
 
     It also keeps the hardware-link indicator's "units present" state in step
     with the connection list, and opens itself when the instance sends

@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         instance = &addInstance();
-        bridge = instance->getBridge();
+        bridge = instance->getUnitLink().getBridge();
         ASSERT_NE (bridge, nullptr);
     }
 
@@ -191,7 +191,7 @@ TEST_F (BridgeProtocol, presetLoadIgnoresFramesUntilThePluginValuesArePushed)
     echo (mainFrame());
     ASSERT_TRUE (isConnected (*instance));
 
-    instance->bridgeBeginLoadingPreset();
+    instance->getUnitLink().beginLoadingPreset();
     EXPECT_EQ (bridge->getState(), CalvexaHidBridge::loadingPreset);
     setValue (*instance, pd::idEq2GainL, -6.0f);
 
@@ -203,7 +203,7 @@ TEST_F (BridgeProtocol, presetLoadIgnoresFramesUntilThePluginValuesArePushed)
     EXPECT_EQ (valueOf (*instance, pd::idEq1GainL), 0.0f) << "frames are not read while a preset loads";
     EXPECT_EQ (bridge->getState(), CalvexaHidBridge::loadingPreset);
 
-    instance->bridgeEndLoadingPreset();
+    instance->getUnitLink().endLoadingPreset();
     EXPECT_EQ (bridge->getState(), CalvexaHidBridge::pushMainAfterPreset);
     EXPECT_FALSE (feed (settings)) << "the main frame comes first";
     EXPECT_TRUE (feed (mainFrame())) << "main values are always sent";
@@ -219,8 +219,8 @@ TEST_F (BridgeProtocol, presetLoadIgnoresFramesUntilThePluginValuesArePushed)
     EXPECT_EQ (valueOf (*instance, pd::idEq1GainL), 0.0f) << "the unit's values are not read in the push";
 
     // With nothing pending the push still moves on to running, silently.
-    instance->bridgeBeginLoadingPreset();
-    instance->bridgeEndLoadingPreset();
+    instance->getUnitLink().beginLoadingPreset();
+    instance->getUnitLink().endLoadingPreset();
     feed (mainFrame());
     EXPECT_FALSE (feed (*answer));
     EXPECT_EQ (bridge->getState(), CalvexaHidBridge::running);
@@ -241,7 +241,7 @@ TEST_F (BridgeProtocol, hardwareRecallReplaysTheStoredFramesIntoThePluginAndTheU
     echo (*push);
     echo (*mainPush);
 
-    instance->bridgeRequestHardwareRecall();
+    instance->getUnitLink().requestHardwareRecall();
     EXPECT_EQ (bridge->getState(), CalvexaHidBridge::recallMainFrame);
     EXPECT_EQ (bridge->getRecallStep(), CalvexaHidBridge::recallRequested);
 
@@ -280,8 +280,8 @@ TEST_F (BridgeProtocol, settingsFrameEqualToTheLastOneOffersNothing)
     // The plug-in moves on; the same frame again is not read, so it does not
     // take the plug-in back.
     setValue (*instance, pd::idEq1GainL, 6.0f);
-    instance->bridgeBeginLoadingPreset();
-    instance->bridgeEndLoadingPreset();
+    instance->getUnitLink().beginLoadingPreset();
+    instance->getUnitLink().endLoadingPreset();
     feed (mainFrame());
     feed (frame);
     EXPECT_FALSE (feed (frame));
@@ -342,8 +342,8 @@ TEST_F (BridgeProtocol, aNewConnectionStartsFromTheSequenceWhateverAPresetLoadLe
 {
     // A preset load while no unit is there leaves the sequence in place, so
     // the next unit's frames are stored before anything is pushed.
-    instance->bridgeBeginLoadingPreset();
-    instance->bridgeEndLoadingPreset();
+    instance->getUnitLink().beginLoadingPreset();
+    instance->getUnitLink().endLoadingPreset();
     EXPECT_EQ (bridge->getState(), CalvexaHidBridge::waitMainFrame);
 
     bridge->hidConnectionCallback (true);
@@ -367,10 +367,10 @@ TEST_F (BridgeProtocol, aPresetLoadDuringTheConnectSequenceIsCarriedByItsPush)
     feed (settingsFrame (0));
     ASSERT_EQ (bridge->getState(), CalvexaHidBridge::pushMainFrame);
 
-    instance->bridgeBeginLoadingPreset();
+    instance->getUnitLink().beginLoadingPreset();
     EXPECT_EQ (bridge->getState(), CalvexaHidBridge::pushMainFrame);
     setValue (*instance, pd::idEq2GainL, -6.0f);
-    instance->bridgeEndLoadingPreset();
+    instance->getUnitLink().endLoadingPreset();
     EXPECT_EQ (bridge->getState(), CalvexaHidBridge::pushMainFrame);
 
     ASSERT_TRUE (feed (mainFrame()));

@@ -117,11 +117,11 @@ TEST_F (HardwareLinkThreaded, probeReadsTheSerialThenTheFirstTickClaimsAndRememb
     ASSERT_TRUE (connect (instance));
     auto& params = instance.getCalvexaParamsManager();
     EXPECT_EQ (params.getNonAutomatableParamValue (pd::naConnectedDevSn), juce::var (1017));
-    EXPECT_FALSE (instance.isAutoConnectTimerRunning());
+    EXPECT_FALSE (instance.getUnitLink().isAutoConnectTimerRunning());
 
     const auto row = connectionList()[0];
     EXPECT_EQ (row.status, Status::inUse);
-    EXPECT_EQ (row.connectedBridge, instance.getBridge());
+    EXPECT_EQ (row.connectedBridge, instance.getUnitLink().getBridge());
 
     // The plug-in's whole state was pushed: every section bypassed by default.
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return unit->getSettingsFrame (0)[5] == 0x7F; }));
@@ -202,14 +202,14 @@ TEST_F (HardwareLinkThreaded, presetLoadOverwritesTheUnitAndIgnoresItMeanwhile)
     std::shared_ptr<qvhid::SimulatedUnit> unit;
     auto& instance = connectOneUnit (unit);
 
-    instance.bridgeBeginLoadingPreset();
+    instance.getUnitLink().beginLoadingPreset();
     setValue (instance, pd::idEq1GainL, -3.0f);
     unit->turnKnob (eq1GainLByte, (std::uint8_t) gainPosition (9.0f)); // turned meanwhile on the unit
     qv_test::runMessageLoopFor (80);
-    EXPECT_EQ (instance.getBridge()->getState(), CalvexaHidBridge::loadingPreset);
+    EXPECT_EQ (instance.getUnitLink().getBridge()->getState(), CalvexaHidBridge::loadingPreset);
     EXPECT_EQ (valueOf (instance, pd::idEq1GainL), -3.0f);
 
-    instance.bridgeEndLoadingPreset();
+    instance.getUnitLink().endLoadingPreset();
     ASSERT_TRUE (waitForState (instance, CalvexaHidBridge::running));
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return unit->getSettingsFrame (0)[eq1GainLByte] == gainPosition (-3.0f); }));
     qv_test::runMessageLoopFor (100);
@@ -223,8 +223,8 @@ TEST_F (HardwareLinkThreaded, hardwareRecallBringsBackTheUnitsSettingsFromConnec
     const auto original = qvhid::SimulatedUnit::makeDefaultSettingsFrame (0);
     ASSERT_NE (unit->getSettingsFrame (0)[hpfFreqLByte], original[hpfFreqLByte]) << "the push changed the unit";
 
-    instance.bridgeRequestHardwareRecall();
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return instance.getBridge()->getState() == CalvexaHidBridge::running; }));
+    instance.getUnitLink().requestHardwareRecall();
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return instance.getUnitLink().getBridge()->getState() == CalvexaHidBridge::running; }));
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return valueOf (instance, pd::idHpfFreqL) == 100.0f; }));
 
     EXPECT_EQ (unit->getSettingsFrame (0)[hpfFreqLByte], original[hpfFreqLByte]);
@@ -240,20 +240,20 @@ TEST_F (HardwareLinkThreaded, unplugAndReplugProbesAgainAndPushesTheWholeStateAg
 
     qvhid::SimulatedHidBus::getInstance().unplug (unit);
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return ! isConnected (instance); }));
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return instance.isAutoConnectTimerRunning(); }));
-    EXPECT_EQ (instance.getBridge()->getState(), CalvexaHidBridge::waitMainFrame);
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return instance.getUnitLink().isAutoConnectTimerRunning(); }));
+    EXPECT_EQ (instance.getUnitLink().getBridge()->getState(), CalvexaHidBridge::waitMainFrame);
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return connectionList().isEmpty(); }));
-    instance.stopAutoConnectTimer();
+    instance.getUnitLink().stopAutoConnectTimer();
 
     setValue (instance, pd::idEq1GainL, 4.0f);
-    instance.tryToConnectNow();
+    instance.getUnitLink().tryToConnectNow();
     EXPECT_FALSE (isConnected (instance)) << "nothing to claim";
 
     qvhid::SimulatedHidBus::getInstance().plug (unit);
     ASSERT_TRUE (waitForProbedUnits (1));
-    auto* oldBridge = instance.getBridge();
+    auto* oldBridge = instance.getUnitLink().getBridge();
     ASSERT_TRUE (connect (instance));
-    EXPECT_EQ (connectionList()[0].connectedBridge, instance.getBridge());
+    EXPECT_EQ (connectionList()[0].connectedBridge, instance.getUnitLink().getBridge());
     EXPECT_NE (connectionList()[0].connectedBridge, nullptr);
     juce::ignoreUnused (oldBridge);
 
@@ -272,9 +272,9 @@ TEST_F (HardwareLinkThreaded, twoUnitsTwoInstancesRememberedSerialsAndTheDeviceS
     ASSERT_TRUE (waitForProbedUnits (2));
 
     // Two free units and nothing remembered: no claim, the selector each tick.
-    first.tryToConnectNow();
-    first.tryToConnectNow();
-    second.tryToConnectNow();
+    first.getUnitLink().tryToConnectNow();
+    first.getUnitLink().tryToConnectNow();
+    second.getUnitLink().tryToConnectNow();
     qv_test::drainMessageQueue();
     EXPECT_EQ (firstCommands.count ("showDeviceSelector"), 2);
     EXPECT_EQ (secondCommands.count ("showDeviceSelector"), 1);
@@ -285,32 +285,32 @@ TEST_F (HardwareLinkThreaded, twoUnitsTwoInstancesRememberedSerialsAndTheDeviceS
     ASSERT_TRUE (connect (first));
     ASSERT_TRUE (connect (second));
     EXPECT_EQ (second.getCalvexaParamsManager().getNonAutomatableParamValue (pd::naConnectedDevSn), juce::var (1017));
-    EXPECT_EQ (connectionList()[1].connectedBridge, first.getBridge());
-    EXPECT_EQ (connectionList()[0].connectedBridge, second.getBridge());
+    EXPECT_EQ (connectionList()[1].connectedBridge, first.getUnitLink().getBridge());
+    EXPECT_EQ (connectionList()[0].connectedBridge, second.getUnitLink().getBridge());
 
     // A third remembers 1017, which is held: nothing is claimed, nothing sent.
     auto& third = addInstance();
     CommandRecorder thirdCommands;
     third.addCommandListener (&thirdCommands);
     third.getCalvexaParamsManager().setNonAutomatableParamValue (nullptr, pd::naConnectedDevSn, 1017);
-    third.tryToConnectNow();
+    third.getUnitLink().tryToConnectNow();
     qv_test::drainMessageQueue();
     EXPECT_EQ (thirdCommands.names.size(), 0);
     EXPECT_FALSE (isConnected (third));
-    EXPECT_TRUE (third.isAutoConnectTimerRunning());
-    third.stopAutoConnectTimer();
+    EXPECT_TRUE (third.getUnitLink().isAutoConnectTimerRunning());
+    third.getUnitLink().stopAutoConnectTimer();
 
     // Released by the second, it goes to the third on its next tick.
-    second.releaseBridge();
+    second.getUnitLink().releaseBridge();
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return connectionList()[0].status == Status::free; }));
     ASSERT_TRUE (connect (third));
-    EXPECT_EQ (connectionList()[0].connectedBridge, third.getBridge());
+    EXPECT_EQ (connectionList()[0].connectedBridge, third.getUnitLink().getBridge());
 
     // Not wanting a unit, an instance never claims one.
     second.getCalvexaParamsManager().setNonAutomatableParamValue (nullptr, pd::naShouldBeConnected, false);
-    third.releaseBridge();
+    third.getUnitLink().releaseBridge();
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return connectionList()[0].status == Status::free; }));
-    second.tryToConnectNow();
+    second.getUnitLink().tryToConnectNow();
     qv_test::drainMessageQueue();
     EXPECT_EQ (connectionList()[0].connectedBridge, nullptr);
     EXPECT_EQ (secondCommands.count ("showDeviceSelector"), 1);
@@ -332,35 +332,35 @@ TEST_F (HardwareLinkThreaded, anInstanceConnectsToTheRowItIsGivenAndTellsItsOwnR
     // A row whose serial number is not read yet is refused: nothing is remembered.
     auto unread = rowOf (1017);
     unread.serialNumber.reset();
-    EXPECT_FALSE (first.connectToUnit (unread));
+    EXPECT_FALSE (first.getUnitLink().connectToUnit (unread));
     EXPECT_EQ (first.getCalvexaParamsManager().getNonAutomatableParamValue (pd::naConnectedDevSn), juce::var (0));
     EXPECT_FALSE (isConnected (first));
 
-    ASSERT_TRUE (first.connectToUnit (rowOf (2024)));
+    ASSERT_TRUE (first.getUnitLink().connectToUnit (rowOf (2024)));
     ASSERT_TRUE (waitForState (first, CalvexaHidBridge::running));
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isConnected (first); }));
     EXPECT_EQ (first.getCalvexaParamsManager().getNonAutomatableParamValue (pd::naShouldBeConnected), juce::var (true));
-    EXPECT_TRUE (first.holdsUnit (rowOf (2024)));
-    EXPECT_FALSE (first.holdsUnit (rowOf (1017)));
-    EXPECT_FALSE (addInstance().holdsUnit (rowOf (2024))) << "held, but by another instance";
+    EXPECT_TRUE (first.getUnitLink().holdsUnit (rowOf (2024)));
+    EXPECT_FALSE (first.getUnitLink().holdsUnit (rowOf (1017)));
+    EXPECT_FALSE (addInstance().getUnitLink().holdsUnit (rowOf (2024))) << "held, but by another instance";
 
     // Moving to the other unit frees the one held.
-    ASSERT_TRUE (first.connectToUnit (rowOf (1017)));
+    ASSERT_TRUE (first.getUnitLink().connectToUnit (rowOf (1017)));
     ASSERT_TRUE (waitForState (first, CalvexaHidBridge::running));
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isConnected (first) && first.holdsUnit (rowOf (1017)); }));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isConnected (first) && first.getUnitLink().holdsUnit (rowOf (1017)); }));
     EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return first.getCalvexaParamsManager().getNonAutomatableParamValue (pd::naConnectedDevSn) == juce::var (1017); }))
         << "remembered once connected";
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return rowOf (2024).isClaimable(); }));
 
     // Disconnected, it gives the unit up and does not take it back on its ticks.
-    first.disconnectUnit();
+    first.getUnitLink().disconnectUnit();
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return rowOf (1017).isClaimable(); }));
     EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return ! isConnected (first); })) << "\"IS CONNECTED\" follows a moment later";
-    EXPECT_EQ (first.getBridge(), nullptr);
-    first.tryToConnectNow();
+    EXPECT_EQ (first.getUnitLink().getBridge(), nullptr);
+    first.getUnitLink().tryToConnectNow();
     qv_test::drainMessageQueue();
     EXPECT_TRUE (rowOf (1017).isClaimable());
-    EXPECT_FALSE (first.holdsUnit (rowOf (1017)));
+    EXPECT_FALSE (first.getUnitLink().holdsUnit (rowOf (1017)));
 }
 
 TEST_F (HardwareLinkThreaded, oneUnitTwoInstancesTheFirstToTickTakesItTheOtherSendsNothing)
@@ -373,7 +373,7 @@ TEST_F (HardwareLinkThreaded, oneUnitTwoInstancesTheFirstToTickTakesItTheOtherSe
     ASSERT_TRUE (waitForProbedUnits (1));
 
     ASSERT_TRUE (connect (first));
-    second.tryToConnectNow();
+    second.getUnitLink().tryToConnectNow();
     qv_test::drainMessageQueue();
     EXPECT_FALSE (isConnected (second));
     EXPECT_EQ (secondCommands.names.size(), 0);
@@ -419,12 +419,12 @@ TEST_F (HardwareLinkThreaded, aUnitReleasedWhileItsOpenIsPendingIsClosedAndFreeA
     ASSERT_TRUE (waitForProbedUnits (1));
 
     unit->setFailingOpens (-1);
-    instance.tryToConnectNow();
+    instance.getUnitLink().tryToConnectNow();
     EXPECT_EQ (connectionList()[0].status, Status::busy);
     qv_test::runMessageLoopFor (50);
     EXPECT_FALSE (isConnected (instance));
 
-    instance.releaseBridge();
+    instance.getUnitLink().releaseBridge();
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return connectionList()[0].status == Status::free; }));
     unit->setFailingOpens (0);
     qv_test::runMessageLoopFor (100);
@@ -441,11 +441,11 @@ TEST_F (HardwareLinkThreaded, presetLoadsStartedWhileFramesArriveAreNeverUndone)
 
     for (int round = 0; round < 40; ++round)
     {
-        instance.bridgeBeginLoadingPreset();
+        instance.getUnitLink().beginLoadingPreset();
         qv_test::runMessageLoopFor (3);
-        ASSERT_EQ (instance.getBridge()->getState(), CalvexaHidBridge::loadingPreset) << "round " << round;
+        ASSERT_EQ (instance.getUnitLink().getBridge()->getState(), CalvexaHidBridge::loadingPreset) << "round " << round;
 
-        instance.bridgeEndLoadingPreset();
+        instance.getUnitLink().endLoadingPreset();
         ASSERT_TRUE (waitForState (instance, CalvexaHidBridge::running)) << "round " << round;
     }
 }
@@ -507,7 +507,7 @@ TEST_F (HardwareLinkThreaded, onBankBWithThePluginOnBankBItConnectsPushesAndSync
     unit->turnKnob (eq1GainLByte, (std::uint8_t) gainPosition (7.5f));
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return valueOf (instance, pd::idEq1GainL) == 7.5f; }))
         << valueOf (instance, pd::idEq1GainL) << " unit B byte " << (int) unit->getSettingsFrame (1)[eq1GainLByte]
-        << " bank " << unit->getActiveBank() << " state " << instance.getBridge()->getState();
+        << " bank " << unit->getActiveBank() << " state " << instance.getUnitLink().getBridge()->getState();
 }
 
 TEST_F (HardwareLinkThreaded, aRecallAskedForDuringTheConnectSequenceIsRefusedAndSendsNothing)
@@ -518,11 +518,11 @@ TEST_F (HardwareLinkThreaded, aRecallAskedForDuringTheConnectSequenceIsRefusedAn
     ASSERT_TRUE (waitForProbedUnits (1));
     unit->stopStreaming();
 
-    instance.tryToConnectNow();
+    instance.getUnitLink().tryToConnectNow();
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isConnected (instance); }));
-    EXPECT_FALSE (instance.getBridge()->requestHardwareRecall());
-    instance.bridgeRequestHardwareRecall(); // the command's path: refused the same way
-    EXPECT_EQ (instance.getBridge()->getState(), CalvexaHidBridge::waitMainFrame);
+    EXPECT_FALSE (instance.getUnitLink().getBridge()->requestHardwareRecall());
+    instance.getUnitLink().requestHardwareRecall(); // the command's path: refused the same way
+    EXPECT_EQ (instance.getUnitLink().getBridge()->getState(), CalvexaHidBridge::waitMainFrame);
 
     // The sequence stores the unit's frames and pushes the plug-in's state;
     // no frame of zero bytes ever reaches the unit's bank.
@@ -532,7 +532,7 @@ TEST_F (HardwareLinkThreaded, aRecallAskedForDuringTheConnectSequenceIsRefusedAn
     settle (*unit);
 
     // Asked for again once running, the recall brings back the unit's settings.
-    EXPECT_TRUE (instance.getBridge()->requestHardwareRecall());
+    EXPECT_TRUE (instance.getUnitLink().getBridge()->requestHardwareRecall());
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return valueOf (instance, pd::idHpfFreqL) == 100.0f; }));
     const auto original = qvhid::SimulatedUnit::makeDefaultSettingsFrame (0);
     EXPECT_EQ (unit->getSettingsFrame (0)[hpfFreqLByte], original[hpfFreqLByte]);
@@ -554,9 +554,9 @@ TEST_F (HardwareLinkThreaded, unitsWhoseSerialIsNotKnownYetAreNeitherClaimedNorR
         << "both are probed at once";
 
     auto tick = [&] {
-        instance.tryToConnectNow();
+        instance.getUnitLink().tryToConnectNow();
         qv_test::drainMessageQueue();
-        instance.stopAutoConnectTimer();
+        instance.getUnitLink().stopAutoConnectTimer();
     };
 
     auto rememberedSerial = [&] { return instance.getCalvexaParamsManager().getNonAutomatableParamValue (pd::naConnectedDevSn); };
@@ -587,9 +587,9 @@ TEST_F (HardwareLinkThreaded, unitsWhoseSerialIsNotKnownYetAreNeitherClaimedNorR
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return ! isConnected (instance) && connectionList().size() == 1; }));
     qvhid::SimulatedHidBus::getInstance().plug (second);
     ASSERT_TRUE (waitForProbedUnits (2));
-    instance.stopAutoConnectTimer();
+    instance.getUnitLink().stopAutoConnectTimer();
     ASSERT_TRUE (connect (instance));
-    EXPECT_EQ (rowWhere ([] (const Status& r) { return r.serialNumber == 2222; }).connectedBridge, instance.getBridge());
+    EXPECT_EQ (rowWhere ([] (const Status& r) { return r.serialNumber == 2222; }).connectedBridge, instance.getUnitLink().getBridge());
     instance.removeCommandListener (&commands);
 }
 
@@ -602,8 +602,8 @@ TEST_F (HardwareLinkThreaded, aUnitLostRightAfterItWasClaimedStartsAutoConnectAg
     // The unit is unplugged right after the claim, before the message thread
     // has run anything else: the HID thread tells the new bridge while the
     // instance has just finished its step.
-    instance.tryToConnectNow();
-    ASSERT_NE (instance.getBridge(), nullptr);
+    instance.getUnitLink().tryToConnectNow();
+    ASSERT_NE (instance.getUnitLink().getBridge(), nullptr);
     qvhid::SimulatedHidBus::getInstance().unplug (unit);
 
     for (int i = 0; i < 3000 && deviceManager().getNumDevices() > 0; ++i)
@@ -612,7 +612,7 @@ TEST_F (HardwareLinkThreaded, aUnitLostRightAfterItWasClaimedStartsAutoConnectAg
     ASSERT_EQ (deviceManager().getNumDevices(), 0);
 
     qv_test::drainMessageQueue();
-    EXPECT_TRUE (instance.isAutoConnectTimerRunning()) << "the loss restarted auto-connect";
+    EXPECT_TRUE (instance.getUnitLink().isAutoConnectTimerRunning()) << "the loss restarted auto-connect";
 
     // Plugged in again, it is found by the instance's own timer.
     qvhid::SimulatedHidBus::getInstance().plug (unit);
@@ -690,9 +690,9 @@ protected:
     {
         for (int tick = 0; tick < 3; ++tick)
         {
-            instance.tryToConnectNow();
+            instance.getUnitLink().tryToConnectNow();
             qv_test::runMessageLoopFor (100);
-            instance.stopAutoConnectTimer();
+            instance.getUnitLink().stopAutoConnectTimer();
         }
 
         EXPECT_TRUE (isListedInUseElsewhere()) << "not claimed again";
@@ -719,14 +719,14 @@ TEST_P (UnitTakenAfterTheProbe, isWaitedForOnlyWhenAskedForAndIsNeverWrittenWhil
     switch (c.want)
     {
     case Want::onlyFreeUnit:
-        instance.tryToConnectNow();
+        instance.getUnitLink().tryToConnectNow();
         break;
     case Want::chosenWithConnect:
-        ASSERT_TRUE (instance.connectToUnit (row()));
+        ASSERT_TRUE (instance.getUnitLink().connectToUnit (row()));
         break;
     case Want::rememberedSerial:
         instance.getCalvexaParamsManager().setNonAutomatableParamValue (nullptr, pd::naConnectedDevSn, 1017);
-        instance.tryToConnectNow();
+        instance.getUnitLink().tryToConnectNow();
         break;
     }
 
@@ -736,7 +736,7 @@ TEST_P (UnitTakenAfterTheProbe, isWaitedForOnlyWhenAskedForAndIsNeverWrittenWhil
     if (waits)
     {
         qv_test::runMessageLoopFor (300);
-        EXPECT_TRUE (instance.holdsUnit (row())) << "the claim of the unit asked for waits for it";
+        EXPECT_TRUE (instance.getUnitLink().holdsUnit (row())) << "the claim of the unit asked for waits for it";
         EXPECT_FALSE (row().isClaimable());
         EXPECT_FALSE (isConnected (instance));
         EXPECT_TRUE (unit->takeOutputReports().empty()) << "the instance wrote nothing";
@@ -744,15 +744,15 @@ TEST_P (UnitTakenAfterTheProbe, isWaitedForOnlyWhenAskedForAndIsNeverWrittenWhil
     else
     {
         ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isListedInUseElsewhere(); })) << "the claim is given up";
-        EXPECT_FALSE (instance.holdsUnit (row()));
-        EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return instance.isAutoConnectTimerRunning(); })) << "auto-connect goes on";
-        instance.stopAutoConnectTimer();
+        EXPECT_FALSE (instance.getUnitLink().holdsUnit (row()));
+        EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return instance.getUnitLink().isAutoConnectTimerRunning(); })) << "auto-connect goes on";
+        instance.getUnitLink().stopAutoConnectTimer();
     }
 
     if (c.releasedWhileWaiting)
     {
-        instance.releaseBridge();
-        instance.stopAutoConnectTimer();
+        instance.getUnitLink().releaseBridge();
+        instance.getUnitLink().stopAutoConnectTimer();
         qv_test::runMessageLoopFor (100);
         EXPECT_TRUE (isListedInUseElsewhere()) << "released, it is still known to be driven elsewhere";
     }
@@ -784,7 +784,7 @@ TEST_P (UnitTakenAfterTheProbe, isWaitedForOnlyWhenAskedForAndIsNeverWrittenWhil
     EXPECT_TRUE (unit->takeOutputReports().empty());
 
     ASSERT_TRUE (connect (instance));
-    EXPECT_TRUE (instance.holdsUnit (row()));
+    EXPECT_TRUE (instance.getUnitLink().holdsUnit (row()));
     EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return rememberedSerialOf (instance) == juce::var (1017); }));
     instance.removeCommandListener (&commands);
 }
@@ -841,7 +841,7 @@ TEST_P (UnitDrivenElsewhere, isListedInUseByTheProbeAndNeitherClaimedNorRemember
 
     for (int tick = 0; tick < 3; ++tick)
     {
-        instance.tryToConnectNow();
+        instance.getUnitLink().tryToConnectNow();
         qv_test::runMessageLoopFor (100);
     }
 
@@ -853,7 +853,7 @@ TEST_P (UnitDrivenElsewhere, isListedInUseByTheProbeAndNeitherClaimedNorRemember
     {
         ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isConnected (instance) && rememberedSerialOf (instance) == juce::var (2222); }))
             << "the free unit is the only one to be had";
-        EXPECT_TRUE (instance.holdsUnit (rowOf (2222)));
+        EXPECT_TRUE (instance.getUnitLink().holdsUnit (rowOf (2222)));
     }
     else
     {
@@ -868,7 +868,7 @@ TEST_P (UnitDrivenElsewhere, isListedInUseByTheProbeAndNeitherClaimedNorRemember
 
     auto& taker = withAFreeUnit ? addInstance() : instance;
     ASSERT_TRUE (connect (taker));
-    EXPECT_TRUE (taker.holdsUnit (rowOf (1017)));
+    EXPECT_TRUE (taker.getUnitLink().holdsUnit (rowOf (1017)));
     EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return rememberedSerialOf (taker) == juce::var (1017); }));
     instance.removeCommandListener (&commands);
 }
@@ -910,7 +910,7 @@ TEST_P (RememberedSerial, isWrittenOnlyOnceTheWantedUnitOpens)
 
     if (holder != nullptr)
     {
-        ASSERT_TRUE (holder->connectToUnit (rowOf (1017)));
+        ASSERT_TRUE (holder->getUnitLink().connectToUnit (rowOf (1017)));
         ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isConnected (*holder); }));
     }
     else
@@ -920,24 +920,24 @@ TEST_P (RememberedSerial, isWrittenOnlyOnceTheWantedUnitOpens)
 
     if (c.chosenInTheSelector)
     {
-        ASSERT_TRUE (instance.connectToUnit (rowOf (1017)));
+        ASSERT_TRUE (instance.getUnitLink().connectToUnit (rowOf (1017)));
     }
     else
     {
-        instance.tryToConnectNow();
+        instance.getUnitLink().tryToConnectNow();
     }
 
     // The unit cannot be had for a while; the instance's own timer runs.
     if (holder == nullptr)
     {
         ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return rowOf (1017).openFailure == qvhid::OpenResult::failed; }));
-        EXPECT_TRUE (instance.holdsUnit (rowOf (1017))) << "claimed, waiting for its open";
+        EXPECT_TRUE (instance.getUnitLink().holdsUnit (rowOf (1017))) << "claimed, waiting for its open";
     }
 
     qv_test::runMessageLoopFor (400);
     EXPECT_FALSE (isConnected (instance));
     EXPECT_EQ (rememberedSerialOf (instance), juce::var (0)) << "never connected";
-    EXPECT_EQ (instance.getWantedSerialNumber(), c.chosenInTheSelector ? 1017 : 0) << "the choice stands";
+    EXPECT_EQ (instance.getUnitLink().getWantedSerialNumber(), c.chosenInTheSelector ? 1017 : 0) << "the choice stands";
 
     if (distraction != nullptr)
     {
@@ -946,13 +946,13 @@ TEST_P (RememberedSerial, isWrittenOnlyOnceTheWantedUnitOpens)
 
     // The unit becomes available: the instance connects to it and remembers it.
     if (holder != nullptr)
-        holder->disconnectUnit();
+        holder->getUnitLink().disconnectUnit();
     else
         wanted->setFailingOpens (0);
 
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isConnected (instance) && instance.holdsUnit (rowOf (1017)); }, 5000));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isConnected (instance) && instance.getUnitLink().holdsUnit (rowOf (1017)); }, 5000));
     EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return rememberedSerialOf (instance) == juce::var (1017); }));
-    EXPECT_EQ (instance.getWantedSerialNumber(), 1017);
+    EXPECT_EQ (instance.getUnitLink().getWantedSerialNumber(), 1017);
 }
 
 INSTANTIATE_TEST_SUITE_P (HardwareLinkThreaded, RememberedSerial,

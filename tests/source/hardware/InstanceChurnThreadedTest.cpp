@@ -73,7 +73,7 @@ protected:
     static std::unique_ptr<CalvexaPluginInstance> build()
     {
         auto instance = std::make_unique<CalvexaPluginInstance>();
-        instance->stopAutoConnectTimer();
+        instance->getUnitLink().stopAutoConnectTimer();
         return instance;
     }
 
@@ -108,7 +108,7 @@ protected:
         values from its unit (the held value is readable on any thread). */
     bool appliesValuesFromItsUnit (const CalvexaPluginInstance& instance)
     {
-        const auto* meter = instance.getBridge()->getMeter (0);
+        const auto* meter = instance.getUnitLink().getBridge()->getMeter (0);
         auto last = meter->getHeldAsInt();
         int changes = 0;
 
@@ -141,7 +141,7 @@ protected:
 
             // A claim that failed restarted the auto-connect ticks: they stay
             // off, so the message thread leaves this instance alone.
-            instance->stopAutoConnectTimer();
+            instance->getUnitLink().stopAutoConnectTimer();
 
             if (claimed)
                 ++(appliesValuesFromItsUnit (*instance) ? ranConnected : stalls);
@@ -162,8 +162,8 @@ protected:
             if (auto* instance = request->waiting.load())
             {
                 const auto unit = request->unit;
-                instance->tryToConnectNow (unit);
-                auto* bridge = instance->getBridge();
+                instance->getUnitLink().tryToConnectNow (unit);
+                auto* bridge = instance->getUnitLink().getBridge();
                 request->claimed = bridge != nullptr && rowWhere ([unit] (const auto& row) { return row.unit == unit; }).isHeldBy (*bridge);
                 request->waiting = nullptr;
             }
@@ -222,7 +222,7 @@ TEST_F (InstanceChurnThreaded, instancesBuiltConnectedAndDroppedOnHostThreadsLea
     for (int i = 0; i < numSteady; ++i)
     {
         auto& instance = *instances[(size_t) i];
-        ASSERT_TRUE (instance.connectToUnit (rowWhere ([i] (const auto& row) { return row.serialNumber == firstSteadySerial + i; })));
+        ASSERT_TRUE (instance.getUnitLink().connectToUnit (rowWhere ([i] (const auto& row) { return row.serialNumber == firstSteadySerial + i; })));
         ASSERT_TRUE (waitForState (instance, CalvexaHidBridge::running, 10000)) << "steady instance " << i;
     }
 
@@ -249,7 +249,7 @@ TEST_F (InstanceChurnThreaded, instancesBuiltConnectedAndDroppedOnHostThreadsLea
     auto& lastInstance = *instances.back();
     const auto spare = requests.front()->unit;
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return rowWhere ([spare] (const auto& row) { return row.unit == spare; }).isClaimable(); }, 10000));
-    lastInstance.tryToConnectNow (spare);
+    lastInstance.getUnitLink().tryToConnectNow (spare);
     ASSERT_TRUE (waitForState (lastInstance, CalvexaHidBridge::running, 10000));
 
     // Every instance still applies what its unit reports.

@@ -111,7 +111,7 @@ protected:
     {
         instances.push_back (std::make_unique<CalvexaPluginInstance>());
         auto& instance = *instances.back();
-        instance.stopAutoConnectTimer();
+        instance.getUnitLink().stopAutoConnectTimer();
         instance.addListener (&host);
         return instance;
     }
@@ -179,14 +179,14 @@ protected:
 
     static bool waitForState (CalvexaPluginInstance& instance, int state, int timeoutMs = 3000)
     {
-        return qv_test::runMessageLoopUntil ([&] { return instance.getBridge() != nullptr && instance.getBridge()->getState() == state; },
+        return qv_test::runMessageLoopUntil ([&] { return instance.getUnitLink().getBridge() != nullptr && instance.getUnitLink().getBridge()->getState() == state; },
                                              timeoutMs);
     }
 
     /** Ticks the instance once and waits until its bridge runs. */
     bool connect (CalvexaPluginInstance& instance)
     {
-        instance.tryToConnectNow();
+        instance.getUnitLink().tryToConnectNow();
         return waitForState (instance, CalvexaHidBridge::running) && qv_test::runMessageLoopUntil ([&] { return isConnected (instance); });
     }
 

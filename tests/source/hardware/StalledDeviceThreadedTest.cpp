@@ -117,7 +117,7 @@ TEST_F (StalledDeviceThreaded, messageThreadCallsReturnPromptlyWhileAWriteHangs)
     // The next answer the HID thread writes hangs: the connect push is one.
     control->setStalling (true);
     first.getCalvexaParamsManager().setNonAutomatableParamValue (nullptr, ParamData::naConnectedDevSn, 1017);
-    first.tryToConnectNow();
+    first.getUnitLink().tryToConnectNow();
     ASSERT_TRUE (control->waitForStalledWrite (3000));
 
     // Generous limits: a lock held across the write would keep every one of
@@ -129,14 +129,14 @@ TEST_F (StalledDeviceThreaded, messageThreadCallsReturnPromptlyWhileAWriteHangs)
                promptMs);
 
     second.getCalvexaParamsManager().setNonAutomatableParamValue (nullptr, ParamData::naConnectedDevSn, 2002);
-    EXPECT_LT (millisecondsFor ([&] { second.tryToConnectNow(); }),
+    EXPECT_LT (millisecondsFor ([&] { second.getUnitLink().tryToConnectNow(); }),
                promptMs)
         << "claiming another unit";
     for (auto& row : connectionList())
     {
         if (row.serialNumber == 2002)
         {
-            EXPECT_EQ (row.connectedBridge, second.getBridge());
+            EXPECT_EQ (row.connectedBridge, second.getUnitLink().getBridge());
         }
     }
 
@@ -149,15 +149,15 @@ TEST_F (StalledDeviceThreaded, messageThreadCallsReturnPromptlyWhileAWriteHangs)
                                   manager.removeConnectionListListener (&listener); }),
                promptMs);
 
-    EXPECT_LT (millisecondsFor ([&] { manager.disconnect (first.getBridge()); }),
+    EXPECT_LT (millisecondsFor ([&] { manager.disconnect (first.getUnitLink().getBridge()); }),
                promptMs)
         << "releasing the stalled unit";
 
-    EXPECT_LT (millisecondsFor ([&] { manager.disconnect (second.getBridge()); }),
+    EXPECT_LT (millisecondsFor ([&] { manager.disconnect (second.getUnitLink().getBridge()); }),
                promptMs);
 
-    first.stopAutoConnectTimer();
-    second.stopAutoConnectTimer();
+    first.getUnitLink().stopAutoConnectTimer();
+    second.getUnitLink().stopAutoConnectTimer();
 
     // Once the device takes the write again, everything settles.
     control->setStalling (false);

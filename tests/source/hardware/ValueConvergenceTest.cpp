@@ -123,7 +123,7 @@ protected:
     void SetUp() override
     {
         instance = &addInstance();
-        bridge = instance->getBridge();
+        bridge = instance->getUnitLink().getBridge();
         ASSERT_NE (bridge, nullptr);
 
         folder = juce::File::getSpecialLocation (juce::File::tempDirectory)

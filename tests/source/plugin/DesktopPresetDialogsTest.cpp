@@ -26,7 +26,7 @@ struct DesktopPresetDialogs : ::testing::Test
         hosted.reset (createPluginFilter());
         instance = dynamic_cast<CalvexaPluginInstance*> (hosted.get());
         ASSERT_NE (instance, nullptr);
-        instance->stopAutoConnectTimer();
+        instance->getUnitLink().stopAutoConnectTimer();
     }
 
     void TearDown() override

@@ -591,7 +591,7 @@ TEST (PresetCommandsOfAnInstance, reachItsLibraryAndARecallWithoutAUnitChangesNo
 {
     const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("qv-instance-" + juce::Uuid().toString());
     CalvexaPluginInstance instance ({}, locationsUnder (root));
-    instance.stopAutoConnectTimer();
+    instance.getUnitLink().stopAutoConnectTimer();
     auto& m = instance.getCalvexaParamsManager();
     setAndSettle (m, ParamData::idEq2GainL, 4.5f);
 

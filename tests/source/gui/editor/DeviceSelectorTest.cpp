@@ -120,7 +120,7 @@ struct DeviceSelectorTest : MenuBarFixture
 //==============================================================================
 TEST_F (DeviceSelectorTest, oneRowPerUnitByItsStateAndHolder)
 {
-    auto* ownBridge = instance->getBridge();
+    auto* ownBridge = instance->getUnitLink().getBridge();
     ASSERT_NE (ownBridge, nullptr);
     auto* otherBridge = reinterpret_cast<CalvexaHidBridge*> (0x1000);
 
@@ -225,7 +225,7 @@ TEST_F (DeviceSelectorTest, itemIdsAreNeverZeroStayApartAndCarryTheSerial)
 
 TEST_F (DeviceSelectorTest, unitsThatCannotBeHadSayWhyAndOfferNoButton)
 {
-    auto* ownBridge = instance->getBridge();
+    auto* ownBridge = instance->getUnitLink().getBridge();
     using qvhid::OpenResult;
 
     struct Case
@@ -294,7 +294,7 @@ TEST_F (DeviceSelectorTest, withNoUnitNothingIsShown)
 
 TEST_F (DeviceSelectorTest, connectWhileConnectedReleasesTheCurrentUnitAndClaimsTheChosenOne)
 {
-    auto* ownBridge = instance->getBridge();
+    auto* ownBridge = instance->getUnitLink().getBridge();
     manager().setNonAutomatableParamValue (nullptr, ParamData::naIsConnected, true);
     manager().setNonAutomatableParamValue (nullptr, ParamData::naShouldBeConnected, false);
     units->announce ({ Status { 5, Status::inUse, ownBridge }, Status { 77, Status::free, nullptr } });
@@ -305,17 +305,17 @@ TEST_F (DeviceSelectorTest, connectWhileConnectedReleasesTheCurrentUnitAndClaims
     clickWithMouse (*rows[1].button);
 
     EXPECT_EQ (valueOf (ParamData::naShouldBeConnected), juce::var (true));
-    EXPECT_EQ (instance->getWantedSerialNumber(), 77);
+    EXPECT_EQ (instance->getUnitLink().getWantedSerialNumber(), 77);
     EXPECT_EQ ((int) valueOf (ParamData::naConnectedDevSn), 0) << "remembered only once the unit opens";
-    EXPECT_EQ (instance->getBridge(), nullptr);
-    EXPECT_TRUE (instance->isAutoConnectTimerRunning());
+    EXPECT_EQ (instance->getUnitLink().getBridge(), nullptr);
+    EXPECT_TRUE (instance->getUnitLink().isAutoConnectTimerRunning());
     EXPECT_EQ (bar->getDeviceSelector().getPopupMenu()->getNumItems(), 0);
     expectGesturesSettled();
 }
 
 TEST_F (DeviceSelectorTest, disconnectReleasesTheUnitAndStopsReconnecting)
 {
-    auto* ownBridge = instance->getBridge();
+    auto* ownBridge = instance->getUnitLink().getBridge();
     manager().setNonAutomatableParamValue (nullptr, ParamData::naShouldBeConnected, true);
     units->announce ({ Status { 5, Status::inUse, ownBridge } });
 
@@ -325,8 +325,8 @@ TEST_F (DeviceSelectorTest, disconnectReleasesTheUnitAndStopsReconnecting)
     clickWithMouse (*rows[0].button);
 
     EXPECT_EQ (valueOf (ParamData::naShouldBeConnected), juce::var (false));
-    EXPECT_EQ (instance->getBridge(), nullptr);
-    EXPECT_TRUE (instance->isAutoConnectTimerRunning());
+    EXPECT_EQ (instance->getUnitLink().getBridge(), nullptr);
+    EXPECT_TRUE (instance->getUnitLink().isAutoConnectTimerRunning());
     EXPECT_EQ (bar->getDeviceSelector().getPopupMenu()->getNumItems(), 0);
     expectGesturesSettled();
 }
@@ -463,7 +463,7 @@ TEST_F (DeviceSelectorWithSimulatedUnit, connectsAndDisconnectsTheUnitChosenInTh
     clickWithMouse (*rows[0].button);
 
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return ! isConnected(); }, 5000));
-    EXPECT_EQ (instance->getBridge(), nullptr);
+    EXPECT_EQ (instance->getUnitLink().getBridge(), nullptr);
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return UsbAccess::isTimerRunning (bar->getUsbButton()); }, 3000))
         << "the unit is free again: blinking";
     keep = nullptr;
@@ -473,7 +473,7 @@ TEST_F (DeviceSelectorWithSimulatedUnit, connectsAndDisconnectsTheUnitChosenInTh
 TEST_F (DeviceSelectorWithSimulatedUnit, aUnitHeldByAnotherInstanceIsGreyWithoutAButton)
 {
     CalvexaPluginInstance other;
-    other.stopAutoConnectTimer();
+    other.getUnitLink().stopAutoConnectTimer();
     makeBar();
 
     auto unit = plugUnit (12345);
@@ -483,7 +483,7 @@ TEST_F (DeviceSelectorWithSimulatedUnit, aUnitHeldByAnotherInstanceIsGreyWithout
         return list->size() == 1 && list->getReference (0).status == Status::free;
     },
                                                5000));
-    other.tryToConnectNow();
+    other.getUnitLink().tryToConnectNow();
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return other.getCalvexaParamsManager().getNonAutomatableParamValue (ParamData::naIsConnected) == juce::var (true); },
                                                5000));
 
@@ -524,7 +524,7 @@ TEST_F (DeviceSelectorWithSimulatedUnit, theUnitChosenIsClaimedItselfAlsoWithSer
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isConnected(); }, 5000));
     const auto list = CalvexaHidManager::getExisting()->getConnectionList();
     EXPECT_EQ (list->getReference (1).serialNumber, 0);
-    EXPECT_EQ (list->getReference (1).connectedBridge, instance->getBridge());
+    EXPECT_EQ (list->getReference (1).connectedBridge, instance->getUnitLink().getBridge());
     EXPECT_EQ (list->getReference (0).connectedBridge, nullptr);
     keep = nullptr;
     expectGesturesSettled();
@@ -571,12 +571,12 @@ TEST_F (DeviceSelectorWithSimulatedUnit, connectingToAnotherUnitGivesUpTheOneHel
 
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return rowWithSerial (5).isClaimable() && rowWithSerial (9).isClaimable(); }, 5000));
     clickRowOf (5, "CONNECT");
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isConnected() && instance->holdsUnit (rowWithSerial (5)); }, 5000));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isConnected() && instance->getUnitLink().holdsUnit (rowWithSerial (5)); }, 5000));
 
     clickRowOf (9, "CONNECT");
-    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isConnected() && instance->holdsUnit (rowWithSerial (9)); }, 5000));
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return isConnected() && instance->getUnitLink().holdsUnit (rowWithSerial (9)); }, 5000));
     EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return (int) valueOf (ParamData::naConnectedDevSn) == 9; }, 3000)) << "remembered once connected";
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return rowWithSerial (5).isClaimable(); }, 3000)) << "the unit held before is free again";
-    EXPECT_FALSE (instance->holdsUnit (rowWithSerial (5)));
+    EXPECT_FALSE (instance->getUnitLink().holdsUnit (rowWithSerial (5)));
     expectGesturesSettled();
 }

@@ -55,7 +55,7 @@ TEST (EditorScreenshots, atThreeScalesInEveryChannelModeWithStripAndHintsOpen)
     qv_test::ManualFrameClock clock;
     CalvexaPluginInstance instance ([&clock] (CalvexaPluginInstance& i, CalvexaParamsManager& m) -> juce::AudioProcessorEditor* { return new CalvexaAudioProcessorEditor (i, m, &clock); },
                                     { root.getChildFile ("config"), root.getChildFile ("Documents") });
-    instance.stopAutoConnectTimer();
+    instance.getUnitLink().stopAutoConnectTimer();
     auto& manager = instance.getCalvexaParamsManager();
 
     manager.setNonAutomatableParamValue (nullptr, naSnapshotVisible, true);

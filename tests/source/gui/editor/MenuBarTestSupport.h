@@ -135,7 +135,7 @@ protected:
 
         instance = std::make_unique<CalvexaPluginInstance> (CalvexaPluginInstance::EditorFactory(),
                                                             PresetFiles::Locations { root.getChildFile ("config"), root.getChildFile ("Documents") });
-        instance->stopAutoConnectTimer();
+        instance->getUnitLink().stopAutoConnectTimer();
 
         PresetLibrary::Dialogs dialogs;
         dialogs.showWarning = [this] (const juce::String& title, const juce::String&) { warnings.add (title); };

@@ -42,7 +42,7 @@ protected:
         instance = std::make_unique<CalvexaPluginInstance> (
             [this] (CalvexaPluginInstance& i, CalvexaParamsManager& m) -> juce::AudioProcessorEditor* { return new CalvexaAudioProcessorEditor (i, m, &clock); },
             PresetFiles::Locations { root.getChildFile ("config"), root.getChildFile ("Documents") });
-        instance->stopAutoConnectTimer();
+        instance->getUnitLink().stopAutoConnectTimer();
         instance->addListener (&host);
     }
 
@@ -381,7 +381,7 @@ TEST_F (EditorFixture, editorsShareOneDefaultLookAndFeelUntilTheLastCloses)
     auto second = std::make_unique<CalvexaPluginInstance> (
         [this] (CalvexaPluginInstance& i, CalvexaParamsManager& m) -> juce::AudioProcessorEditor* { return new CalvexaAudioProcessorEditor (i, m, &clock); },
         instance->getPresets().getLocations());
-    second->stopAutoConnectTimer();
+    second->getUnitLink().stopAutoConnectTimer();
 
     for (const bool closeFirstOneFirst : { true, false })
     {

@@ -6,6 +6,11 @@
 
 using namespace preset_test;
 
+struct CalvexaPluginInstance::TestAccess
+{
+    static HostStateCalls& hostState (CalvexaPluginInstance& instance) { return instance.hostState; }
+};
+
 namespace
 {
 /** The preset folders below one root folder. */
@@ -48,8 +53,8 @@ struct RecordingLink : PresetLibrary::HardwareLink
     juce::StringArray events;
 };
 
-/** A preset library on an instance's parameter store, with its own host state
-    calls and command queue and a recording hardware link. */
+/** A preset library on an instance's parameter store and host state calls,
+    with its own command queue and a recording hardware link. */
 struct LibraryBench
 {
     explicit LibraryBench (PresetFiles::Locations locations)
@@ -60,7 +65,7 @@ struct LibraryBench
 
     CalvexaPluginInstance instance;
     CalvexaParamsManager& m = instance.getCalvexaParamsManager();
-    HostStateCalls hostState { m, [this] (const SavedSettings& settings) { StateTree::applySettings (m, settings); } };
+    HostStateCalls& hostState = CalvexaPluginInstance::TestAccess::hostState (instance);
     LibraryCommandQueue queue;
     RecordingLink link { m };
     PresetLibrary presets;

@@ -136,6 +136,15 @@ void CalvexaParamsManager::discardPendingHostWrites()
             parameter->discardPendingHostWrite();
 }
 
+void CalvexaParamsManager::collectPendingHostWrites()
+{
+    jassert (openPublications == 0);
+
+    for (int id = 0; id < getNumAutomatableParams(); ++id)
+        if (auto* parameter = getHostParameter (id))
+            parameter->forwardPendingHostWrite();
+}
+
 SavedSettings CalvexaParamsManager::getSavedSettings() const
 {
     SavedSettings settings;
@@ -153,9 +162,79 @@ SavedSettings CalvexaParamsManager::getPublishedSettings() const
     return published;
 }
 
+SavedSettings CalvexaParamsManager::getPublishedSettingsWithHostWrites() const
+{
+    // Which writes wait is read before the copy: a write the message thread
+    // takes meanwhile is then in the copy, and laying it over again changes
+    // nothing. Read after the copy, it could be in neither.
+    std::array<juce::QvDawParameter*, ParamData::numAutomatableParams> waiting {};
+
+    for (int id = 0; id < ParamData::numAutomatableParams; ++id)
+        if (auto* parameter = getHostParameter (id); parameter != nullptr && parameter->hasPendingHostWrite())
+            waiting[(size_t) id] = parameter;
+
+    SavedSettings settings;
+    bool restoring;
+
+    {
+        const std::lock_guard<std::mutex> lock (publishedLock);
+        settings = published;
+        restoring = publishedWhileRestoring;
+    }
+
+    if (restoring)
+        return settings;
+
+    // In index order, as the collector hands them over.
+    for (int id = 0; id < ParamData::numAutomatableParams; ++id)
+        if (auto* parameter = waiting[(size_t) id])
+            layHostWriteOver (settings, id, parameter->snapToLegalValue (parameter->getValueInRealUnits()));
+
+    return settings;
+}
+
+void CalvexaParamsManager::layHostWriteOver (SavedSettings& settings, int id, float value)
+{
+    using namespace ParamData;
+
+    if (! std::isfinite (value))
+        return;
+
+    auto& rows = settings.rows;
+    const auto current = juce::jlimit (0, numSnapshots - 1, (int) rows[0][idSnapshot]);
+    auto& row = rows[(size_t) current];
+
+    if (id == idEqMode && roundedMode (value) == 0 && roundedMode (row[idEqMode]) != 0)
+    {
+        // Back to STEREO: both channels start from the selected one.
+        const auto selected = (int) settings.internalValue (naSelectedChannel);
+
+        if (selected == 0 || selected == 1)
+            for (size_t i = 0; i < leftIds.size(); ++i)
+                row[(size_t) (selected == 0 ? rightIds[i] : leftIds[i])] = row[(size_t) (selected == 0 ? leftIds[i] : rightIds[i])];
+    }
+
+    if (value == row[(size_t) id])
+        return;
+
+    if (id == idSnapshot)
+    {
+        const auto mode = (float) roundedMode (row[idEqMode]);
+
+        for (auto& r : rows)
+            r[idSnapshot] = value;
+
+        rows[(size_t) juce::jlimit (0, numSnapshots - 1, (int) value)][idEqMode] = mode;
+        return;
+    }
+
+    row[(size_t) id] = value;
+}
+
 void CalvexaParamsManager::publishSavedSettings()
 {
     const std::lock_guard<std::mutex> lock (publishedLock);
+    publishedWhileRestoring = isRestoringState;
     published.rows = preset.snapshotRows;
 
     for (int slot = 0; slot < SavedSettings::numInternalValues; ++slot)
@@ -220,6 +299,11 @@ void CalvexaParamsManager::setParamValue (AutomatableParamListener* source, int 
 
         for (auto& row : preset.snapshotRows)
             row[(size_t) id] = value;
+
+        // The recall keeps the channel mode; the row says so at once, so
+        // that settings saved before the recall runs are the ones after it.
+        if (! stateJustLoaded)
+            preset.snapshotRows[(size_t) currentSnapshot][ParamData::idEqMode] = (float) roundedMode (getParamValue (ParamData::idEqMode));
 
         triggerAsyncUpdate();
         return;
@@ -293,11 +377,21 @@ void CalvexaParamsManager::recallCurrentSnapshot()
     for (int id = first; id < ParamData::idSnapshot; ++id)
         setParamValue (nullptr, id, row[(size_t) id]);
 
+    // Host writes made while the state was restored are dropped, whether or
+    // not the collector came to them before now (as a chunk saved meanwhile
+    // says): the host is told the restored values instead.
+    if (isRestoringState)
+        for (int id = 0; id < getNumAutomatableParams(); ++id)
+            if (auto* parameter = getHostParameter (id))
+                parameter->forwardPendingHostWrite();
+
     isRestoringState = false;
     setLinkersEnabled (true);
 
     for (; openSnapshotGestures > 0; --openSnapshotGestures)
         endParamGesture (nullptr, ParamData::idSnapshot);
+
+    holdHostGestures (false); // a host state's load ends here
 
     if (std::exchange (finishHistoryAfterRecall, false))
         undoManager.finishSnapshotRecall();

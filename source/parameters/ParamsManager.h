@@ -63,6 +63,16 @@ public:
         announces every value to the host afterwards). */
     void discardPendingHostWrites();
 
+    /** Message thread: hands every host write that waits to the store now,
+        as the collector would on its next tick. Not inside an operation
+        that publishes its result later (see ScopedPublication). */
+    void collectPendingHostWrites();
+
+    /** Message thread, as a host state starts to replace the values: the host
+        learns them from the state itself, so no gesture reaches it until the
+        recall has ended the load (see QvParamsManager::holdHostGestures). */
+    void beginHostStateLoad() { holdHostGestures (true); }
+
     /** The hand-off object of a non-automatable index, nullptr for an unknown one. */
     juce::ThreadBarierNonAutomatableParameter* getBarrier (int id) const { return barriers[id]; }
 
@@ -92,6 +102,14 @@ public:
         that only the message thread (for the length of one copy) and state
         calls take, never the audio thread. */
     SavedSettings getPublishedSettings() const;
+
+    /** Any thread: the published settings with the host writes that wait for
+        the message thread laid over them, as the store will take them: in
+        index order, "EQ MODE" back to STEREO copying the selected channel,
+        "SNAPSHOT" switching the snapshot and keeping the channel mode. While
+        a state is being restored they are left out, since the store drops
+        them. Reading is never held up by the message thread. */
+    SavedSettings getPublishedSettingsWithHostWrites() const;
 
     /**
         Message thread: brackets one operation that may change the saved
@@ -169,6 +187,10 @@ private:
     /** Message thread: copies the saved settings for other threads. */
     void publishSavedSettings();
 
+    /** Any thread: what a host write of `value` (snapped) to `id` makes of
+        the saved settings, by the rules of setParamValue. */
+    static void layHostWriteOver (SavedSettings& settings, int id, float value);
+
     int selectedChannelCache = 0;
     CalvexaUndoManager undoManager { *this, ParamData::numAutomatableParams, ParamData::idSnapshot };
     bool finishHistoryAfterRecall = false;
@@ -183,6 +205,7 @@ private:
     int openPublications = 0;
     mutable std::mutex publishedLock;
     SavedSettings published;
+    bool publishedWhileRestoring = false; // guarded by publishedLock
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CalvexaParamsManager)
 };

@@ -538,5 +538,6 @@ void CalvexaPluginInstance::restoreHostState (const SavedSettings& settings)
     if (bridge != nullptr)
         bridge->discardPendingFromUnit();
 
+    manager->beginHostStateLoad();
     StateTree::applySettings (*manager, settings);
 }

@@ -1,6 +1,7 @@
 #include "processor/StateTree.h"
 #include "parameters/ParameterTools.h"
 #include "parameters/ParamsManager.h"
+#include <limits>
 
 namespace ParamData
 {
@@ -266,6 +267,13 @@ namespace
             return (int) number;
         };
 
+        // A remembered serial number is held as a 64-bit integer, whichever
+        // of the two integer forms the block stores.
+        auto serialIn = [&] (int low, int high) -> juce::var {
+            const auto checked = intIn (low, high);
+            return checked.isVoid() ? checked : juce::var ((juce::int64) (int) checked);
+        };
+
         auto doubleIn = [&] (double low, double high) -> juce::var {
             return (number >= low && number <= high) ? juce::var (number) : juce::var();
         };
@@ -283,7 +291,7 @@ namespace
             case naScaleFactor:         return doubleIn (0.5, 2.0);
             case naLevelMeterType:      return intIn (0, 1);
             case naLevelMeterPhTime:    return intIn (0, 1);
-            case naConnectedDevSn:      return intIn (0, 65535);
+            case naConnectedDevSn:      return serialIn (0, 65535);
             case naGraphScale:          return intIn (0, 1);
             case naAnalyserResolution:  return intIn (6, 12);
             case naAnalyserSpeed:       return doubleIn (0.0, 1.0);
@@ -311,7 +319,7 @@ namespace
             return;
 
         // A state never moves an instance that already claims a unit onto another.
-        if (index == ParamData::naConnectedDevSn && (int) current.internalValue (index) != 0)
+        if (index == ParamData::naConnectedDevSn && (juce::int64) current.internalValue (index) != 0)
             return;
 
         if (auto checked = checkedInternalValue (index, entry.getProperty (valueProperty)); ! checked.isVoid())
@@ -504,7 +512,7 @@ namespace
 
             // A state never moves an instance that claims a unit onto another,
             // also when the unit was claimed after the state was read.
-            if (index == ParamData::naConnectedDevSn && (int) held != 0)
+            if (index == ParamData::naConnectedDevSn && (juce::int64) held != 0)
                 continue;
 
             // The type too: the store then holds what the settings say, and a
@@ -516,6 +524,22 @@ namespace
 } // namespace
 
 //==============================================================================
+namespace
+{
+    /** An internal value as the tree stores it: as the plug-in holds it, but
+        the remembered serial number, which the plug-in holds as a 64-bit
+        integer, as an int: the tree's form for it, which a fresh instance's
+        state has always had. Serial numbers fit an int, and the reader takes
+        either form. */
+    juce::var storedForm (int index, const juce::var& value)
+    {
+        if (index == ParamData::naConnectedDevSn && (value.isInt64() || value.isInt()))
+            return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(), (juce::int64) std::numeric_limits<int>::max(), (juce::int64) value);
+
+        return value;
+    }
+} // namespace
+
 juce::ValueTree createStateTree (const SavedSettings& settings)
 {
     juce::ValueTree root (currentRootType);
@@ -545,7 +569,7 @@ juce::ValueTree createStateTree (const SavedSettings& settings)
         juce::ValueTree entry (naParamType);
         entry.setProperty (nameProperty, juce::String (ParamData::naParamName[index]), nullptr);
         entry.setProperty (paramIdProperty, index, nullptr);
-        entry.setProperty (valueProperty, settings.internalValue (index), nullptr);
+        entry.setProperty (valueProperty, storedForm (index, settings.internalValue (index)), nullptr);
         settingsNode.appendChild (entry, nullptr);
     }
 

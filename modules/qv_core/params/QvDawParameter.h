@@ -15,10 +15,12 @@ namespace juce
     host.
 
     Host writes arrive on whatever thread the host uses (the audio thread in
-    JUCE's VST3 client). That path only exchanges an atomic and raises an atomic
-    flag: it never allocates, locks or posts a message. A message-thread
-    collector (QvHostParameterCollector) picks the flagged parameters up and
-    calls forwardPendingHostWrite().
+    JUCE's VST3 client). That path only exchanges an atomic and counts the
+    write in another: it never allocates, locks or posts a message. A
+    message-thread collector (QvHostParameterCollector) picks the waiting
+    writes up and calls forwardPendingHostWrite(). A write counts as waiting
+    until the store has taken it, so that a thread which finds none waiting
+    finds the write in what the store has published since.
 */
 class QvDawParameter : public AudioProcessorParameter,
                        public QvParamsManager::AutomatableParamListener
@@ -48,13 +50,16 @@ public:
     /** Message thread: store changes made by any other source. */
     void paramValueChanged (int id, float value) override;
 
-    /** Message thread: gestures open and close host gestures. */
+    /** Message thread: gestures open and close host gestures, except while
+        the store holds them back (then a gesture begun is not shown, and
+        neither is its end). */
     void paramGestureChanged (int id, bool starting) override;
 
     /** Message thread: when a host write is pending, hands the newest value to
         the store with this parameter as source, and tells the host the snapped
         value of a write made off the legal steps. Returns true when it did
-        either. */
+        either. The write stops counting as pending once the store has taken
+        it: not inside an operation that publishes its result later. */
     bool forwardPendingHostWrite();
 
     /** Message thread, before a state or a preset is applied: a host write
@@ -67,7 +72,11 @@ public:
         host's side apart). */
     void announceStoreValue (float realValue);
 
-    bool hasPendingHostWrite() const noexcept { return hostWritePending.load (std::memory_order_acquire); }
+    /** Any thread: whether a host write waits for the store to take it. */
+    bool hasPendingHostWrite() const noexcept
+    {
+        return hostWritesMade.load (std::memory_order_acquire) != hostWritesTaken.load (std::memory_order_acquire);
+    }
 
     /** Any thread: the normalised value of the legal step nearest a host
         value; NaN gives the range start. */
@@ -101,8 +110,14 @@ protected:
     int decimalPlaces = 2;
 
 private:
-    std::atomic<bool> hostWritePending { false };
+    // Host writes that changed the value, counted on the host's threads, and
+    // how many of them the store has taken (written on the message thread).
+    std::atomic<uint32> hostWritesMade { 0 };
+    std::atomic<uint32> hostWritesTaken { 0 };
     std::atomic<bool> hostNeedsSnappedValue { false };
+
+    // Message thread: whether the host was shown the gesture that is open.
+    bool hostGestureShown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvDawParameter)
 };

@@ -100,6 +100,32 @@ TEST (StateTree, roundTripAcrossInstances)
     EXPECT_EQ ((int) t.getNonAutomatableParamValue (ParamData::naConnectedDevSn), 7);
 }
 
+// The remembered serial number is held as a 64-bit integer (as the device
+// selector's connect stores it) and saved as an int, the form sessions have
+// always held: a chunk the plug-in wrote comes back from the next get to the
+// byte, whatever it remembers and in whichever instance it is set.
+TEST (StateTree, aRememberedSerialComesBackFromTheNextGetToTheByte)
+{
+    for (const juce::int64 serial : { (juce::int64) 0, (juce::int64) 4242, (juce::int64) 65535 })
+    {
+        SCOPED_TRACE (serial);
+        CalvexaPluginInstance source;
+        source.getCalvexaParamsManager().setNonAutomatableParamValue (nullptr, ParamData::naConnectedDevSn, serial);
+        const auto chunk = chunkOf (source);
+
+        const auto saved = juce::ValueTree::readFromData (chunk.getData(), chunk.getSize())
+                               .getChildWithName ("SETTINGS")
+                               .getChildWithProperty ("PARAM_ID", ParamData::naConnectedDevSn)
+                               .getProperty ("VALUE");
+        EXPECT_TRUE (saved.equalsWithSameType (juce::var ((int) serial)));
+
+        CalvexaPluginInstance target;
+        restore (target, chunk);
+        EXPECT_EQ (chunkOf (target), chunk);
+        EXPECT_TRUE (target.getCalvexaParamsManager().getNonAutomatableParamValue (ParamData::naConnectedDevSn).equalsWithSameType (juce::var (serial)));
+    }
+}
+
 TEST (StateTree, presetFilesDoNotRestoreInternalValues)
 {
     CalvexaPluginInstance source;
@@ -376,6 +402,32 @@ TEST (StateTree, aRestoreUndoesHostWritesNotYetApplied)
 
         EXPECT_EQ (chunkOf (instance), saved) << "round " << round;
     }
+}
+
+// Host writes made after a restore began and before its recall ended it are
+// dropped, also when the collector only comes to them after the recall (a
+// chunk saved in between leaves them out), and the host is told the
+// restored values.
+TEST (StateTree, hostWritesMadeWhileAStateIsRestoredAreDroppedWhenEverTheyAreCollected)
+{
+    CalvexaPluginInstance instance;
+    auto& m = instance.getCalvexaParamsManager();
+    const auto saved = state_test::chunkOf (state_test::distinctSettings (m.getSavedSettings(), 2));
+    auto& parameters = instance.getParameters();
+
+    instance.setStateInformation (saved.getData(), (int) saved.getSize());
+    const auto restoredEq3Gain = parameters[ParamData::idEq3GainL]->getValue();
+    const auto restoredSnapshot = parameters[ParamData::idSnapshot]->getValue();
+    parameters[ParamData::idEq3GainL]->setValue (0.9f);
+    parameters[ParamData::idSnapshot]->setValue (0.5f);
+
+    m.recallCurrentSnapshot(); // before the collector's next tick
+    instance.collectHostWritesNow();
+    qv_test::drainMessageQueue();
+
+    EXPECT_EQ (chunkOf (instance), saved);
+    EXPECT_EQ (parameters[ParamData::idEq3GainL]->getValue(), restoredEq3Gain);
+    EXPECT_EQ (parameters[ParamData::idSnapshot]->getValue(), restoredSnapshot);
 }
 
 TEST (StateTree, aRestoreOnTheMessageThreadHasAppliedEverySavedValueWhenItReturns)

@@ -21,7 +21,11 @@
     legal values, dropping unchanged values, snapshot switching, the channel
     copy when the mode returns to STEREO and the engage copy of "LINKED ENGAGE".
 
-    Message thread only, like its base; isRestoringState may be read anywhere,
+    It also replaces its whole state when a host state or a preset is loaded
+    (loadSettings): the rows, the restore flags and the switches of its linkers
+    are its own, and change only through its operations.
+
+    Message thread only, like its base; isRestoringState() may be read anywhere,
     and the published copy of the saved settings may be read on any thread.
 */
 class CalvexaParamsManager : public juce::QvParamsManager,
@@ -50,36 +54,47 @@ public:
     void pasteToAllSnapshots();
 
     //==============================================================================
-    /** Switches every linker and auto-Q setter on or off (off while stored
-        rows are applied). */
-    void setLinkersEnabled (bool shouldBeEnabled);
+    /** Who replaces the saved settings (see loadSettings). */
+    enum class SettingsSource
+    {
+        hostState, ///< a host restoring its state: it learns the values from the state, and is shown no gesture of the load
+        plugIn     ///< a preset or another load of the plug-in's own: the host hears it as an edit
+    };
+
+    /**
+        Message thread: makes `settings` the store's, all of it before it
+        returns. Host writes not yet taken are dropped (the load announces
+        every value to the host); the internal values are set (a remembered
+        "CONNECTED DEV SN" is kept: a state never moves an instance that claims
+        a unit onto another); the rows are replaced, the snapshot they store
+        is selected and its row applied with the linkers and auto-Q setters
+        off. Until the recall this queues has applied the row once more
+        (with "EQ MODE") and ended the load, the store is restoring: host
+        writes are dropped and equal values stored and announced again.
+    */
+    void loadSettings (const SavedSettings& settings, SettingsSource source);
+
+    /** Any thread: whether a load is being restored, from loadSettings until
+        its recall. */
+    bool isRestoringState() const noexcept { return restoringState.load(); }
 
     /** Applies the current snapshot row now; normally queued by every change
         of "SNAPSHOT". */
     void recallCurrentSnapshot();
-
-    /** Message thread, before a state or preset replaces the values: host
-        writes that have not reached the store yet are dropped (the load
-        announces every value to the host afterwards). */
-    void discardPendingHostWrites();
 
     /** Message thread: hands every host write that waits to the store now,
         as the collector would on its next tick. Not inside an operation
         that publishes its result later (see ScopedPublication). */
     void collectPendingHostWrites();
 
-    /** Message thread, as a host state starts to replace the values: the host
-        learns them from the state itself, so no gesture reaches it until the
-        recall has ended the load (see QvParamsManager::holdHostGestures). */
-    void beginHostStateLoad() { holdHostGestures (true); }
-
     /** The hand-off object of a non-automatable index, nullptr for an unknown one. */
     juce::ThreadBarierNonAutomatableParameter* getBarrier (int id) const { return barriers[id]; }
 
-    CalvexaPreset& getPreset() noexcept { return preset; }
+    /** The snapshot rows and the clipboard, to read: they change only
+        through the store's own operations. */
+    const CalvexaPreset& getPreset() const noexcept { return preset; }
     CalvexaUndoManager& getUndoManager() noexcept { return undoManager; }
     int getCurrentSnapshot() const noexcept { return currentSnapshot; }
-    void setCurrentSnapshot (int index) noexcept { currentSnapshot = juce::jlimit (0, numSnapshots - 1, index); }
     bool isClipboardValid() const noexcept { return clipboardValid; }
     juce::QvDawParameter* getHostParameter (int id) const;
 
@@ -150,13 +165,6 @@ public:
     static juce::var getInitValueForNonAutomatableParam (int index);
 
     //==============================================================================
-    /** Set while a host state is restored: host writes are dropped and equal
-        values are stored and announced again. */
-    std::atomic<bool> isRestoringState { false };
-
-    /** Makes the next recall apply "EQ MODE" from the row as well. */
-    bool stateJustLoaded = false;
-
     /** Marks the parameter changes from now until the next recall as a
         preset's own load, which the editor does not count as edits. Message
         thread. */
@@ -167,7 +175,17 @@ public:
 
     bool isPresetLoading() const noexcept { return presetLoading; }
 
+    /** Lets tests look at what the store keeps to itself; defined by the tests only. */
+    struct TestAccess;
+
 private:
+    /** Set by loadSettings; cleared by the recall. While set, host writes are
+        dropped and equal values are stored and announced again. */
+    std::atomic<bool> restoringState { false };
+
+    /** Set by loadSettings: the next recall applies "EQ MODE" from the row as well. */
+    bool stateJustLoaded = false;
+
     /** Set by beginPresetLoad; cleared by the recall and by endPresetLoad. */
     bool presetLoading = false;
 
@@ -183,6 +201,20 @@ private:
     void buildAutomatableParameter (int id);
     void applyWithGesture (int id, float value);
     void applyWithLinkersSilenced (const std::function<void()>& apply);
+
+    /** Switches every linker and auto-Q setter on or off (off while stored
+        rows are applied). */
+    void setLinkersEnabled (bool shouldBeEnabled);
+
+    /** Host writes that have not reached the store yet are dropped. */
+    void discardPendingHostWrites();
+
+    /** The saved internal values of a load, as loadSettings describes. */
+    void applySavedInternalValues (const SavedSettings& settings);
+
+    /** Makes `rows` the snapshot rows, with the snapshot they store selected
+        (written into column "SNAPSHOT" of every row); returns it. */
+    int replaceSnapshotRows (const CalvexaPreset::Rows& rows);
 
     /** Message thread: copies the saved settings for other threads. */
     void publishSavedSettings();

@@ -538,6 +538,5 @@ void CalvexaPluginInstance::restoreHostState (const SavedSettings& settings)
     if (bridge != nullptr)
         bridge->discardPendingFromUnit();
 
-    manager->beginHostStateLoad();
-    StateTree::applySettings (*manager, settings);
+    manager->loadSettings (settings, CalvexaParamsManager::SettingsSource::hostState);
 }

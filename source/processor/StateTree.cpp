@@ -492,7 +492,7 @@ namespace
 
     /** The snapshot the rows select, written into column "SNAPSHOT" of every
         row as the manager holds it. */
-    int selectStoredSnapshot (std::array<SnapshotRow, CalvexaPreset::numSnapshots>& rows)
+    int selectStoredSnapshot (CalvexaPreset::Rows& rows)
     {
         const auto snapshot = juce::jlimit (0, CalvexaPreset::numSnapshots - 1, (int) rows[0][ParamData::idSnapshot]);
 
@@ -502,30 +502,6 @@ namespace
         return snapshot;
     }
 
-    void applyInternalValues (CalvexaParamsManager& manager, const SavedSettings& settings)
-    {
-        for (int slot = 0; slot < SavedSettings::numInternalValues; ++slot)
-        {
-            const auto index = SavedSettings::internalIndexes[(size_t) slot];
-            const auto& value = settings.internalValues[(size_t) slot];
-            const auto held = manager.getNonAutomatableParamValue (index);
-
-            // A state never moves an instance that claims a unit onto another,
-            // also when the unit was claimed after the state was read.
-            if (index == ParamData::naConnectedDevSn && (juce::int64) held != 0)
-                continue;
-
-            // The type too: the store then holds what the settings say, and a
-            // chunk written afterwards is byte for byte the one they give.
-            if (! value.isVoid() && ! value.equalsWithSameType (held))
-                manager.setNonAutomatableParamValue (nullptr, index, value);
-        }
-    }
-} // namespace
-
-//==============================================================================
-namespace
-{
     /** An internal value as the tree stores it: as the plug-in holds it, but
         the remembered serial number, which the plug-in holds as a 64-bit
         integer, as an int: the tree's form for it, which a fresh instance's
@@ -540,6 +516,7 @@ namespace
     }
 } // namespace
 
+//==============================================================================
 juce::ValueTree createStateTree (const SavedSettings& settings)
 {
     juce::ValueTree root (currentRootType);
@@ -712,39 +689,6 @@ Reading readSettings (const SavedSettings& current, const void* data, int sizeIn
     return { ReadResult::applied, std::move (load) };
 }
 
-void applySettings (CalvexaParamsManager& manager, const SavedSettings& settings)
-{
-    jassert (juce::MessageManager::existsAndIsCurrentThread());
-
-    // Other threads see the settings from before the load until it is whole.
-    const CalvexaParamsManager::ScopedPublication publication (manager);
-
-    // A host write made before the load and not yet applied would land
-    // after it; the load announces every value to the host instead.
-    manager.discardPendingHostWrites();
-    manager.isRestoringState = true;
-    manager.setLinkersEnabled (false);
-
-    // The internal values first: "SELECTED CHANNEL" and "LINKED ENGAGE" then
-    // act on the rows as they are saved, and the rows land last, unchanged.
-    applyInternalValues (manager, settings);
-
-    // The end sequence: select the stored snapshot, apply its row with the
-    // linkers off, then let the recall apply it once more and close the load.
-    auto& rows = manager.getPreset().snapshotRows;
-    rows = settings.rows;
-    const auto snapshot = selectStoredSnapshot (rows);
-    manager.setCurrentSnapshot (snapshot);
-
-    const auto& current = rows[(size_t) snapshot];
-
-    for (int id = 0; id < ParamData::idSnapshot; ++id)
-        manager.setParamValue (nullptr, id, current[(size_t) id]);
-
-    manager.stateJustLoaded = true;
-    manager.setParamValue (nullptr, ParamData::idSnapshot, current[ParamData::idSnapshot]);
-}
-
 ReadResult readState (CalvexaParamsManager& manager, const void* data, int sizeInBytes, bool isPresetFile)
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
@@ -759,7 +703,7 @@ ReadResult readState (CalvexaParamsManager& manager, const void* data, int sizeI
         return reading.result;
     }
 
-    applySettings (manager, reading.settings);
+    manager.loadSettings (reading.settings, CalvexaParamsManager::SettingsSource::plugIn);
     return ReadResult::applied;
 }
 

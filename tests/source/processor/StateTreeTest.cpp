@@ -87,12 +87,12 @@ TEST (StateTree, roundTripAcrossInstances)
     restore (target, chunkOf (source));
 
     EXPECT_EQ (t.getCurrentSnapshot(), 3);
-    EXPECT_EQ (t.getPreset().snapshotRows, m.getPreset().snapshotRows);
+    EXPECT_EQ (t.getPreset().getSnapshotRows(), m.getPreset().getSnapshotRows());
     EXPECT_FLOAT_EQ (t.getParamValue (ParamData::idHpfFreqR), 60.0f);
     EXPECT_EQ ((double) t.getNonAutomatableParamValue (ParamData::naScaleFactor), 1.5);
     EXPECT_EQ ((int) t.getNonAutomatableParamValue (ParamData::naConnectedDevSn), 4242);
     EXPECT_EQ (t.getNonAutomatableParamValue (ParamData::naSelectedPreset).toString(), "/tmp/x.qvrp");
-    EXPECT_FALSE (t.isRestoringState.load());
+    EXPECT_FALSE (t.isRestoringState());
 
     // A remembered serial is never replaced by the one in a chunk.
     t.setNonAutomatableParamValue (nullptr, ParamData::naConnectedDevSn, 7);
@@ -239,7 +239,7 @@ TEST (StateTree, badValuesAreReplacedSnappedOrDropped)
     t.setNonAutomatableParamValue (nullptr, ParamData::naScaleFactor, 1.25);
     restore (target, treeBytes (tree));
 
-    const auto& row0 = t.getPreset().snapshotRows[0];
+    const auto& row0 = t.getPreset().getSnapshotRows()[0];
     EXPECT_FLOAT_EQ (row0[ParamData::idEq1FreqL], 132.0f);
     EXPECT_FLOAT_EQ (row0[ParamData::idEq1GainL], 15.0f);
     EXPECT_EQ (t.getCurrentSnapshot(), 31);
@@ -291,7 +291,7 @@ TEST (StateTree, refusedInputsChangeNothingAndLeaveHostAutomationWorking)
     {
         restore (instance, input);
         EXPECT_EQ (chunkOf (instance), before);
-        EXPECT_FALSE (m.isRestoringState.load());
+        EXPECT_FALSE (m.isRestoringState());
 
         // Refused like any unreadable state: it is not reported as loaded.
         m.beginPresetLoad();
@@ -461,5 +461,5 @@ TEST (StateTree, aRestoreOnTheMessageThreadHasAppliedEverySavedValueWhenItReturn
     // The recall that closes the load changes none of it.
     qv_test::drainMessageQueue();
     EXPECT_TRUE (m.getSavedSettings() == wanted);
-    EXPECT_FALSE (m.isRestoringState.load());
+    EXPECT_FALSE (m.isRestoringState());
 }

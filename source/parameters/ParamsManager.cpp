@@ -137,8 +137,6 @@ void CalvexaParamsManager::discardPendingHostWrites()
 
 void CalvexaParamsManager::collectPendingHostWrites()
 {
-    jassert (openPublications == 0);
-
     for (int id = 0; id < getNumAutomatableParams(); ++id)
         if (auto* parameter = getHostParameter (id))
             parameter->forwardPendingHostWrite();
@@ -163,30 +161,25 @@ SavedSettings CalvexaParamsManager::getPublishedSettings() const
 
 SavedSettings CalvexaParamsManager::getPublishedSettingsWithHostWrites() const
 {
-    // Which writes wait is read before the copy: a write the message thread
-    // takes meanwhile is then in the copy, and laying it over again changes
-    // nothing. Read after the copy, it could be in neither.
-    std::array<juce::QvDawParameter*, ParamData::numAutomatableParams> waiting {};
-
-    for (int id = 0; id < ParamData::numAutomatableParams; ++id)
-        if (auto* parameter = getHostParameter (id); parameter != nullptr && parameter->hasPendingHostWrite())
-            waiting[(size_t) id] = parameter;
-
     SavedSettings settings;
     bool restoring;
+    std::array<juce::uint32, ParamData::numAutomatableParams> taken;
 
     {
         const std::lock_guard<std::mutex> lock (publishedLock);
         settings = published;
         restoring = publishedWhileRestoring;
+        taken = publishedHostWritesTaken;
     }
 
+    // The store drops them.
     if (restoring)
         return settings;
 
-    // In index order, as the collector hands them over.
+    // The writes the copy does not account for, in index order as the
+    // collector hands them over, each with the newest value.
     for (int id = 0; id < ParamData::numAutomatableParams; ++id)
-        if (auto* parameter = waiting[(size_t) id])
+        if (auto* parameter = getHostParameter (id); parameter != nullptr && parameter->getNumHostWritesMade() != taken[(size_t) id])
             layHostWriteOver (settings, id, parameter->snapToLegalValue (parameter->getValueInRealUnits()));
 
     return settings;
@@ -233,8 +226,17 @@ void CalvexaParamsManager::layHostWriteOver (SavedSettings& settings, int id, fl
 void CalvexaParamsManager::publishSavedSettings()
 {
     const std::lock_guard<std::mutex> lock (publishedLock);
+    copySavedSettingsForOtherThreads();
+}
+
+void CalvexaParamsManager::copySavedSettingsForOtherThreads()
+{
     publishedWhileRestoring = restoringState;
     published.rows = preset.getSnapshotRows();
+
+    for (int id = 0; id < ParamData::numAutomatableParams; ++id)
+        if (auto* parameter = getHostParameter (id))
+            publishedHostWritesTaken[(size_t) id] = parameter->getNumHostWritesTaken();
 
     for (int slot = 0; slot < SavedSettings::numInternalValues; ++slot)
         published.internalValues[(size_t) slot] = getNonAutomatableParamValue (SavedSettings::internalIndexes[(size_t) slot]);
@@ -375,15 +377,9 @@ void CalvexaParamsManager::recallCurrentSnapshot()
     for (int id = first; id < ParamData::idSnapshot; ++id)
         setParamValue (nullptr, id, row[(size_t) id]);
 
-    // Host writes made while the state was restored are dropped, whether or
-    // not the collector came to them before now (as a chunk saved meanwhile
-    // says): the host is told the restored values instead.
     if (restoringState)
-        for (int id = 0; id < getNumAutomatableParams(); ++id)
-            if (auto* parameter = getHostParameter (id))
-                parameter->forwardPendingHostWrite();
+        endRestore();
 
-    restoringState = false;
     setLinkersEnabled (true);
 
     for (; openSnapshotGestures > 0; --openSnapshotGestures)
@@ -395,6 +391,36 @@ void CalvexaParamsManager::recallCurrentSnapshot()
         undoManager.finishSnapshotRecall();
 
     presetLoading = false;
+}
+
+void CalvexaParamsManager::endRestore()
+{
+    // Host writes made while the state was restored are dropped, whether or
+    // not the collector came to them before now (as a chunk saved meanwhile
+    // says). The drop, the end of the restore and the copy for other threads
+    // happen under one lock: a reader sees the restore going on (every write
+    // waiting is dropped) or over (a write made since waits and lands).
+    // Published after the drop only, a write made in between would land
+    // while readers still saw it dropped. The row is applied by now, and
+    // nothing after this changes the saved settings. No host callback runs
+    // under the lock.
+    std::array<bool, ParamData::numAutomatableParams> dropped {};
+
+    {
+        const std::lock_guard<std::mutex> lock (publishedLock);
+
+        for (int id = 0; id < ParamData::numAutomatableParams; ++id)
+            if (auto* parameter = getHostParameter (id))
+                dropped[(size_t) id] = parameter->discardPendingHostWrite();
+
+        restoringState = false;
+        copySavedSettingsForOtherThreads();
+    }
+
+    // The host is told the restored values instead.
+    for (int id = 0; id < ParamData::numAutomatableParams; ++id)
+        if (dropped[(size_t) id])
+            getHostParameter (id)->announceStoreValue (getParamValue (id));
 }
 
 //==============================================================================

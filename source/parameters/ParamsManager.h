@@ -83,8 +83,7 @@ public:
     void recallCurrentSnapshot();
 
     /** Message thread: hands every host write that waits to the store now,
-        as the collector would on its next tick. Not inside an operation
-        that publishes its result later (see ScopedPublication). */
+        as the collector would on its next tick. */
     void collectPendingHostWrites();
 
     /** The hand-off object of a non-automatable index, nullptr for an unknown one. */
@@ -219,6 +218,14 @@ private:
     /** Message thread: copies the saved settings for other threads. */
     void publishSavedSettings();
 
+    /** The copy itself; publishedLock is held. */
+    void copySavedSettingsForOtherThreads();
+
+    /** Message thread, in the recall that ends a restore: drops the host
+        writes made during it, ends it and publishes, as one step for other
+        threads; then tells the host the values it keeps. */
+    void endRestore();
+
     /** Any thread: what a host write of `value` (snapped) to `id` makes of
         the saved settings, by the rules of setParamValue. */
     static void layHostWriteOver (SavedSettings& settings, int id, float value);
@@ -236,8 +243,11 @@ private:
 
     int openPublications = 0;
     mutable std::mutex publishedLock;
+    // Guarded by publishedLock: the copy, whether the store was restoring,
+    // and how many host writes of each parameter the copy accounts for.
     SavedSettings published;
-    bool publishedWhileRestoring = false; // guarded by publishedLock
+    bool publishedWhileRestoring = false;
+    std::array<juce::uint32, ParamData::numAutomatableParams> publishedHostWritesTaken {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CalvexaParamsManager)
 };

@@ -71,11 +71,13 @@ bool QvDawParameter::forwardPendingHostWrite()
 
     if (forward)
     {
-        // The value is at least as new as the writes counted; a write made
-        // meanwhile stays counted as pending and is forwarded next time.
+        // Taken before the store sees them, so that whatever the store
+        // publishes from now on accounts for them. The value is at least as
+        // new as the writes counted; a write made meanwhile stays pending
+        // and is forwarded next time.
+        hostWritesTaken.store (made, std::memory_order_release);
         const auto real = (float) range.convertFrom0to1 ((double) normalisedValue.load());
         store.setParamValue (this, id, real);
-        hostWritesTaken.store (made, std::memory_order_release);
     }
 
     // Read after the store had its say: a write it dropped (during a restore)
@@ -88,9 +90,10 @@ bool QvDawParameter::forwardPendingHostWrite()
 
 bool QvDawParameter::discardPendingHostWrite()
 {
-    hostNeedsSnappedValue.store (false, std::memory_order_release);
+    const auto owedSnappedValue = hostNeedsSnappedValue.exchange (false, std::memory_order_acq_rel);
     const auto made = hostWritesMade.load (std::memory_order_acquire);
-    return hostWritesTaken.exchange (made, std::memory_order_acq_rel) != made;
+    const auto dropped = hostWritesTaken.exchange (made, std::memory_order_acq_rel) != made;
+    return dropped || owedSnappedValue;
 }
 
 void QvDawParameter::announceStoreValue (float realValue)

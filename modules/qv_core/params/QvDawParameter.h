@@ -18,9 +18,9 @@ namespace juce
     JUCE's VST3 client). That path only exchanges an atomic and counts the
     write in another: it never allocates, locks or posts a message. A
     message-thread collector (QvHostParameterCollector) picks the waiting
-    writes up and calls forwardPendingHostWrite(). A write counts as waiting
-    until the store has taken it, so that a thread which finds none waiting
-    finds the write in what the store has published since.
+    writes up and calls forwardPendingHostWrite(). The two counts (writes
+    made, writes the store has taken) let another thread tell whether a copy
+    of the store's settings accounts for every write made so far.
 */
 class QvDawParameter : public AudioProcessorParameter,
                        public QvParamsManager::AutomatableParamListener
@@ -58,13 +58,16 @@ public:
     /** Message thread: when a host write is pending, hands the newest value to
         the store with this parameter as source, and tells the host the snapped
         value of a write made off the legal steps. Returns true when it did
-        either. The write stops counting as pending once the store has taken
-        it: not inside an operation that publishes its result later. */
+        either. The writes count as taken from the moment the store is
+        handed them, whether it applies or drops them. */
     bool forwardPendingHostWrite();
 
-    /** Message thread, before a state or a preset is applied: a host write
+    /** Message thread, when a state or a preset is applied and when its
+        restore ends: a host write
         that has not reached the store yet is dropped, so that it cannot land
-        after the values that replace it. Returns true when one was waiting. */
+        after the values that replace it. Returns true when one was waiting,
+        or when the host was still to hear the step of one: then the host's
+        side may differ from the store until the store's value is announced. */
     bool discardPendingHostWrite();
 
     /** Message thread: shows the host the value the store holds now, also
@@ -73,10 +76,14 @@ public:
     void announceStoreValue (float realValue);
 
     /** Any thread: whether a host write waits for the store to take it. */
-    bool hasPendingHostWrite() const noexcept
-    {
-        return hostWritesMade.load (std::memory_order_acquire) != hostWritesTaken.load (std::memory_order_acquire);
-    }
+    bool hasPendingHostWrite() const noexcept { return getNumHostWritesMade() != getNumHostWritesTaken(); }
+
+    /** Any thread: how many host writes have changed the value so far (a
+        count that wraps). */
+    uint32 getNumHostWritesMade() const noexcept { return hostWritesMade.load (std::memory_order_acquire); }
+
+    /** Any thread: how many of them the store has taken. */
+    uint32 getNumHostWritesTaken() const noexcept { return hostWritesTaken.load (std::memory_order_acquire); }
 
     /** Any thread: the normalised value of the legal step nearest a host
         value; NaN gives the range start. */

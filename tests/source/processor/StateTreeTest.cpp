@@ -3,6 +3,8 @@
 #include "processor/PluginInstance.h"
 #include "processor/StateTree.h"
 #include "StateTestHelpers.h"
+#include <functional>
+#include <utility>
 
 namespace
 {
@@ -428,6 +430,109 @@ TEST (StateTree, hostWritesMadeWhileAStateIsRestoredAreDroppedWhenEverTheyAreCol
     EXPECT_EQ (chunkOf (instance), saved);
     EXPECT_EQ (parameters[ParamData::idEq3GainL]->getValue(), restoredEq3Gain);
     EXPECT_EQ (parameters[ParamData::idSnapshot]->getValue(), restoredSnapshot);
+}
+
+namespace
+{
+/** Runs a step once, at the moment a host parameter tells the host of a
+    change or of a gesture's end: what another thread would see if it read
+    at that moment. */
+struct AtTheHostsNextCallback : juce::AudioProcessorParameter::Listener
+{
+    AtTheHostsNextCallback (juce::AudioProcessorParameter& p, bool gestureEnd, std::function<void()> s)
+        : parameter (p)
+        , waitForGestureEnd (gestureEnd)
+        , step (std::move (s))
+    {
+        parameter.addListener (this);
+    }
+
+    ~AtTheHostsNextCallback() override { parameter.removeListener (this); }
+
+    void parameterValueChanged (int, float) override
+    {
+        if (! waitForGestureEnd)
+            runStep();
+    }
+
+    void parameterGestureChanged (int, bool starting) override
+    {
+        if (waitForGestureEnd && ! starting)
+            runStep();
+    }
+
+    void runStep()
+    {
+        if (auto s = std::exchange (step, nullptr))
+            s();
+    }
+
+    juce::AudioProcessorParameter& parameter;
+    const bool waitForGestureEnd;
+    std::function<void()> step;
+};
+
+class ReadsDuringALoad : public ::testing::Test
+{
+protected:
+    void SetUp() override { qv_test::drainMessageQueue(); }
+
+    void hostWrite (int id, float value)
+    {
+        auto* parameter = m.getHostParameter (id);
+        parameter->setValue ((float) parameter->getNormalisableRange().convertTo0to1 ((double) value));
+    }
+
+    CalvexaPluginInstance instance;
+    CalvexaParamsManager& m = instance.getCalvexaParamsManager();
+    const SavedSettings loaded = state_test::distinctSettings (m.getSavedSettings(), 1);
+    SavedSettings read;
+};
+} // namespace
+
+// A load publishes nothing until it is whole: a read meanwhile holds the
+// settings from before it, with a host write made before the read, also
+// one the load has dropped already.
+TEST_F (ReadsDuringALoad, holdTheSettingsBeforeItWithTheHostWritesMadeBefore)
+{
+    auto expected = m.getSavedSettings();
+    ASSERT_EQ (expected.rows[0][ParamData::idSnapshot], 0.0f);
+    expected.rows[0][ParamData::idEq2GainL] = 4.5f;
+    hostWrite (ParamData::idEq2GainL, 4.5f);
+
+    {
+        AtTheHostsNextCallback midLoad (*m.getHostParameter (ParamData::idEq1GainL), false, [&] { read = m.getPublishedSettingsWithHostWrites(); });
+        m.loadSettings (loaded, CalvexaParamsManager::SettingsSource::plugIn);
+    }
+
+    EXPECT_TRUE (read == expected);
+}
+
+// The recall that ends a load drops the host writes made during it and
+// publishes the load at once: a host write made after that lands, and a read
+// made right after it holds it.
+TEST_F (ReadsDuringALoad, asItEndsHoldTheHostWritesItWillNotDrop)
+{
+    m.loadSettings (loaded, CalvexaParamsManager::SettingsSource::plugIn);
+    hostWrite (ParamData::idEq3GainL, -3.0f); // dropped by the recall
+
+    {
+        // The load's snapshot switch ends its gesture once the restore is over.
+        AtTheHostsNextCallback restoreOver (*m.getHostParameter (ParamData::idSnapshot), true, [&] {
+            hostWrite (ParamData::idEq2GainL, 4.5f);
+            read = m.getPublishedSettingsWithHostWrites();
+        });
+        qv_test::drainMessageQueue();
+        ASSERT_EQ (restoreOver.step, nullptr) << "the recall ended no gesture";
+    }
+
+    instance.collectHostWritesNow();
+    qv_test::drainMessageQueue();
+    const auto landed = m.getSavedSettings();
+
+    EXPECT_EQ (landed.rows[5][ParamData::idEq2GainL], 4.5f);
+    EXPECT_EQ (landed.rows[5][ParamData::idEq3GainL], loaded.rows[5][ParamData::idEq3GainL]);
+    EXPECT_TRUE (read == landed);
 }
 
 TEST (StateTree, aRestoreOnTheMessageThreadHasAppliedEverySavedValueWhenItReturns)

@@ -524,8 +524,9 @@ INSTANTIATE_TEST_SUITE_P (HostStateCalls, HostWritesBeforeAGet,
                           });
 
 // The message thread takes host writes while other threads read the saved
-// settings: a write counts as waiting until the store has published it, so
-// every read holds the host's last write, however the two interleave.
+// settings: a published copy accounts for the writes the store had taken
+// when it was made, and the rest are laid over it, so every read holds the
+// host's last write, however the two interleave.
 TEST_F (HostStateCallsThreaded, aReadRacingTheCollectorStillHoldsTheHostsLastWrite)
 {
     auto spinFor = [] (std::chrono::microseconds duration) {

@@ -589,5 +589,5 @@ void CalvexaPluginInstance::restoreHostState (const SavedSettings& settings)
     if (bridge != nullptr)
         bridge->discardPendingFromUnit();
 
-    StateTree::applySettings (*manager, settings);
+    manager->loadSettings (settings, CalvexaParamsManager::SettingsSource::hostState);
 }

@@ -157,12 +157,21 @@ public:
     AudioProcessor* getAudioProcessor() const noexcept { return audioProcessor; }
     void setAudioProcessor (AudioProcessor* p) noexcept { audioProcessor = p; }
 
+    /** Message thread. While held, host parameters show the host no gesture
+        that begins, nor the end of one they did not show; a gesture shown
+        before is still ended. A host that restores a state learns its values
+        from the restore itself: gestures reaching it afterwards would read
+        as edits made while it loads. Values still reach the host. */
+    void holdHostGestures (bool shouldHold) noexcept { hostGesturesHeld = shouldHold; }
+    bool areHostGesturesHeld() const noexcept { return hostGesturesHeld; }
+
 protected:
     bool isValidAutomatableIndex (int id) const noexcept { return isPositiveAndBelow (id, automatableParams.size()); }
     bool isValidNonAutomatableIndex (int id) const noexcept { return isPositiveAndBelow (id, nonAutomatableParams.size()); }
 
 private:
     AudioProcessor* audioProcessor = nullptr;
+    bool hostGesturesHeld = false;
     OwnedArray<AutomatableParameter> automatableParams;
     OwnedArray<NonAutomatableParamData> nonAutomatableParams;
     std::map<int, std::unique_ptr<AudioProcessorParameter>> ownedHostParameters;

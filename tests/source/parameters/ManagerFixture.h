@@ -16,6 +16,16 @@
     manager's own host parameters) and the unit (a hardware parameter object),
     and records what the store's listeners and the host see, in order.
 */
+/** What the store keeps to itself, for tests that show how its parts act
+    on their own. */
+struct CalvexaParamsManager::TestAccess
+{
+    /** The window of a load between its application and its recall. */
+    static void setRestoring (CalvexaParamsManager& m, bool restoring) { m.restoringState = restoring; }
+    static bool isStateJustLoaded (const CalvexaParamsManager& m) { return m.stateJustLoaded; }
+    static void setLinkersEnabled (CalvexaParamsManager& m, bool enabled) { m.setLinkersEnabled (enabled); }
+};
+
 namespace manager_test
 {
 
@@ -255,7 +265,7 @@ protected:
 
     float value (int id) const { return manager.getParamValue (id); }
     juce::var internalValue (int id) const { return manager.getNonAutomatableParamValue (id); }
-    SnapshotRow& row (int snapshot) { return manager.getPreset().snapshotRows[(size_t) snapshot]; }
+    const SnapshotRow& row (int snapshot) const { return manager.getPreset().getSnapshotRows()[(size_t) snapshot]; }
 
     TestInstance instance;
     CalvexaParamsManager& manager = instance.manager();

@@ -23,6 +23,7 @@ struct CalvexaParamsManager::TestAccess
     /** The window of a load between its application and its recall. */
     static void setRestoring (CalvexaParamsManager& m, bool restoring) { m.restoringState = restoring; }
     static bool isStateJustLoaded (const CalvexaParamsManager& m) { return m.stateJustLoaded; }
+    static void setStateJustLoaded (CalvexaParamsManager& m) { m.stateJustLoaded = true; }
     static void setLinkersEnabled (CalvexaParamsManager& m, bool enabled) { m.setLinkersEnabled (enabled); }
 };
 

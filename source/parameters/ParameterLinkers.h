@@ -147,6 +147,7 @@ protected:
 
 private:
     LinkRelay relay { *this, manager, *this };
+    juce::QvParamsManager::Registrations registrations;
 };
 
 //==============================================================================
@@ -159,11 +160,13 @@ class EngageParameterLinker : public StereoParameterLinker,
 {
 public:
     EngageParameterLinker (juce::QvParamsManager& manager, int leftId, int rightId);
-    ~EngageParameterLinker() override;
 
     /** Message thread. */
     void paramValueChanged (AutomatableParamListener* source, int id, float value) override;
     void nonAutomatableParamValueChanged (int id, juce::var value) override;
+
+private:
+    juce::QvParamsManager::Registration linkedEngageListening;
 };
 
 //==============================================================================
@@ -207,4 +210,5 @@ private:
     juce::QvParamsManager& manager;
     const int gainId, bandwidthId, autoQId;
     LinkRelay relay { *this, manager, *this };
+    juce::QvParamsManager::Registrations registrations;
 };

@@ -67,6 +67,8 @@ private:
     void writeRoute (int route);
     float storedNumber (int id) const;
 
+    juce::QvParamsManager::Registrations registrations;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CvxFftSettingsComponent)
 };
 

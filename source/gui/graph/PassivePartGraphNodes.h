@@ -91,6 +91,7 @@ private:
     juce::Path curveInDecibels;
     bool channelEngaged = false;
     bool passiveBypassed = true;
+    juce::QvParamsManager::Registrations registrations;
 };
 
 //==============================================================================

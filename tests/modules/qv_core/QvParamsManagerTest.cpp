@@ -65,8 +65,8 @@ struct StoreFixture : ::testing::Test
 
 TEST_F (StoreFixture, writeReachesEveryListenerButItsSource)
 {
-    store.addParamListener (&a, 1, QvParamsManager::noInitialValue);
-    store.addParamListener (&b, 1, QvParamsManager::noInitialValue);
+    const auto listeningA = store.addParamListener (&a, 1, QvParamsManager::noInitialValue);
+    const auto listeningB = store.addParamListener (&b, 1, QvParamsManager::noInitialValue);
 
     store.setParamValue (&a, 1, 2.5f);
 
@@ -79,7 +79,7 @@ TEST_F (StoreFixture, writeReachesEveryListenerButItsSource)
 TEST_F (StoreFixture, nestedGesturesAreHeardOnceWithTheOutermostSource)
 {
     SourceRecordingListener watcher;
-    store.addParamListener (&watcher, 2, QvParamsManager::noInitialValue);
+    const auto watching = store.addParamListener (&watcher, 2, QvParamsManager::noInitialValue);
     RecordingListener editor, unit;
 
     store.beginParamGesture (&editor, 2);
@@ -94,7 +94,7 @@ TEST_F (StoreFixture, nestedGesturesAreHeardOnceWithTheOutermostSource)
 
 TEST_F (StoreFixture, unmatchedEndIsIgnoredAndTheNextGestureIsHeard)
 {
-    store.addParamListener (&a, 0, QvParamsManager::noInitialValue);
+    const auto listening = store.addParamListener (&a, 0, QvParamsManager::noInitialValue);
 
     store.endParamGesture (nullptr, 0);
     EXPECT_EQ (store.getGestureDepth (0), 0);
@@ -112,9 +112,10 @@ TEST_F (StoreFixture, unmatchedEndIsIgnoredAndTheNextGestureIsHeard)
 TEST_F (StoreFixture, endingOpenGesturesEndsEachOnceAndLeavesTheRestAlone)
 {
     SourceRecordingListener watcher;
+    QvParamsManager::Registrations watching;
 
     for (int id = 0; id < 3; ++id)
-        store.addParamListener (&watcher, id, QvParamsManager::noInitialValue);
+        watching.add (store.addParamListener (&watcher, id, QvParamsManager::noInitialValue));
 
     store.beginParamGesture (&a, 0);
     store.beginParamGesture (&b, 0); // nested
@@ -135,15 +136,12 @@ TEST_F (StoreFixture, endingOpenGesturesEndsEachOnceAndLeavesTheRestAlone)
     store.endParamGesture (&a, 0);
     store.endParamGesture (&a, 2);
     EXPECT_EQ (watcher.gestures.size(), 2u);
-
-    for (int id = 0; id < 3; ++id)
-        store.removeParamListener (&watcher, id);
 }
 
 TEST_F (StoreFixture, nonAutomatableWritesAnnounceEqualValuesAndSkipTheSource)
 {
-    store.addNonAutomatableParamListener (&a, 1, QvParamsManager::noInitialValue);
-    store.addNonAutomatableParamListener (&b, 1, QvParamsManager::noInitialValue);
+    const auto listeningA = store.addNonAutomatableParamListener (&a, 1, QvParamsManager::noInitialValue);
+    const auto listeningB = store.addNonAutomatableParamListener (&b, 1, QvParamsManager::noInitialValue);
 
     store.setNonAutomatableParamValue (&a, 1, 10);
     store.setNonAutomatableParamValue (nullptr, 1, 10);
@@ -156,8 +154,8 @@ TEST_F (StoreFixture, initialValueIsDeliveredOnEveryAddButTheListenerIsNotDuplic
 {
     store.setParamValue (nullptr, 3, 7.0f);
 
-    store.addParamListener (&a, 3, QvParamsManager::sendInitialValue);
-    store.addParamListener (&a, 3, QvParamsManager::sendInitialValue);
+    auto first = store.addParamListener (&a, 3, QvParamsManager::sendInitialValue);
+    auto second = store.addParamListener (&a, 3, QvParamsManager::sendInitialValue);
     ASSERT_EQ (a.events.size(), 2u);
     EXPECT_EQ (a.events[1].value, 7.0f);
 
@@ -165,7 +163,8 @@ TEST_F (StoreFixture, initialValueIsDeliveredOnEveryAddButTheListenerIsNotDuplic
     store.setParamValue (nullptr, 3, 8.0f);
     EXPECT_EQ (a.events.size(), 1u);
 
-    store.removeParamListener (&a, 3);
+    first.reset();
+    second.reset();
     store.setParamValue (nullptr, 3, 9.0f);
     EXPECT_EQ (a.events.size(), 1u);
 }
@@ -176,12 +175,13 @@ TEST_F (StoreFixture, listenerAddedDuringANotificationIsCalledInTheSamePass)
     {
         QvParamsManager* store;
         AutomatableParamListener* late;
-        void paramValueChanged (int id, float) override { store->addParamListener (late, id, QvParamsManager::noInitialValue); }
+        QvParamsManager::Registration lateListening;
+        void paramValueChanged (int id, float) override { lateListening = store->addParamListener (late, id, QvParamsManager::noInitialValue); }
     } adder;
 
     adder.store = &store;
     adder.late = &b;
-    store.addParamListener (&adder, 0, QvParamsManager::noInitialValue);
+    const auto listening = store.addParamListener (&adder, 0, QvParamsManager::noInitialValue);
 
     store.setParamValue (nullptr, 0, 1.0f);
     EXPECT_EQ (b.events.size(), 1u);
@@ -191,19 +191,19 @@ TEST_F (StoreFixture, indexesOutsideTheTablesAreIgnoredByEveryOperation)
 {
     for (int id : { -1, 4, 5 })
     {
-        store.addParamListener (&a, id, QvParamsManager::sendInitialValue);
+        auto listening = store.addParamListener (&a, id, QvParamsManager::sendInitialValue);
         store.setParamValue (nullptr, id, 1.0f);
         store.beginParamGesture (nullptr, id);
         store.endParamGesture (nullptr, id);
-        store.removeParamListener (&a, id);
+        listening.reset();
         EXPECT_EQ (store.getParamValue (id), 0.0f);
     }
 
     for (int id : { -1, 3, 4 })
     {
-        store.addNonAutomatableParamListener (&a, id, QvParamsManager::sendInitialValue);
+        auto listening = store.addNonAutomatableParamListener (&a, id, QvParamsManager::sendInitialValue);
         store.setNonAutomatableParamValue (nullptr, id, 1);
-        store.removeNonAutomatableParamListener (&a, id);
+        listening.reset();
         EXPECT_EQ ((int) store.getNonAutomatableParamValue (id), -1);
     }
 

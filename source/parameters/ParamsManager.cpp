@@ -114,13 +114,13 @@ void CalvexaParamsManager::buildAutomatableParameter (int id)
     preset.setValueInEverySnapshot (id, defaultValue);
 
     undoManager.getFirstRow()[(size_t) id] = defaultValue;
-    addParamListener (&undoManager, id, noInitialValue);
+    undoManagerRegistrations.add (addParamListener (&undoManager, id, noInitialValue));
 }
 
 CalvexaParamsManager::~CalvexaParamsManager()
 {
-    for (int id = 0; id < getNumAutomatableParams(); ++id)
-        removeParamListener (&undoManager, id);
+    // The history records none of the gestures ended below.
+    undoManagerRegistrations.clear();
 
     // A manager that goes on its own (not with an instance) leaves no gesture
     // open on the host parameters either.

@@ -251,6 +251,7 @@ private:
     juce::OwnedArray<juce::ThreadBarierNonAutomatableParameter> barriers;
     juce::OwnedArray<StereoParameterLinker> linkers;
     juce::OwnedArray<AutoQSetter> autoQSetters;
+    juce::QvParamsManager::Registrations undoManagerRegistrations;
 
     int openPublications = 0;
     mutable std::mutex publishedLock;

@@ -72,17 +72,10 @@ struct Event
 class StoreRecorder : public Listener
 {
 public:
-    explicit StoreRecorder (juce::QvParamsManager& m)
-        : manager (m)
+    explicit StoreRecorder (juce::QvParamsManager& manager)
     {
         for (int id = 0; id < ParamData::numAutomatableParams; ++id)
-            manager.addParamListener (this, id, juce::QvParamsManager::noInitialValue);
-    }
-
-    ~StoreRecorder() override
-    {
-        for (int id = 0; id < ParamData::numAutomatableParams; ++id)
-            manager.removeParamListener (this, id);
+            registrations.add (manager.addParamListener (this, id, juce::QvParamsManager::noInitialValue));
     }
 
     void paramValueChanged (Listener* source, int id, float value) override { events.push_back ({ Kind::value, id, value, source }); }
@@ -114,7 +107,7 @@ public:
     std::vector<Event> events;
 
 private:
-    juce::QvParamsManager& manager;
+    juce::QvParamsManager::Registrations registrations;
 };
 
 /** What the host is told: normalised values and gesture begins and ends, by host index. */
@@ -151,18 +144,10 @@ public:
 class InternalValueRecorder : public juce::QvParamsManager::NonAutomatableParamListener
 {
 public:
-    InternalValueRecorder (juce::QvParamsManager& m, std::initializer_list<int> ids)
-        : manager (m)
-        , watched (ids)
+    InternalValueRecorder (juce::QvParamsManager& manager, std::initializer_list<int> ids)
     {
-        for (auto id : watched)
-            manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::noInitialValue);
-    }
-
-    ~InternalValueRecorder() override
-    {
-        for (auto id : watched)
-            manager.removeNonAutomatableParamListener (this, id);
+        for (auto id : ids)
+            registrations.add (manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::noInitialValue));
     }
 
     void nonAutomatableParamValueChanged (int id, juce::var value) override { events.emplace_back (id, value); }
@@ -170,8 +155,7 @@ public:
     std::vector<std::pair<int, juce::var>> events;
 
 private:
-    juce::QvParamsManager& manager;
-    std::vector<int> watched;
+    juce::QvParamsManager::Registrations registrations;
 };
 
 //==============================================================================

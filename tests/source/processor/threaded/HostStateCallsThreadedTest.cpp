@@ -547,7 +547,7 @@ TEST_F (HostStateCallsThreaded, aReadRacingTheCollectorStillHoldsTheHostsLastWri
         std::function<void()> work;
     } slow ([&] { spinFor (std::chrono::microseconds (200)); });
 
-    m.addParamListener (&slow, idEq2GainL, juce::QvParamsManager::noInitialValue);
+    const auto registration = m.addParamListener (&slow, idEq2GainL, juce::QvParamsManager::noInitialValue);
     std::atomic<bool> done { false };
     int missed = 0;
 
@@ -569,7 +569,6 @@ TEST_F (HostStateCallsThreaded, aReadRacingTheCollectorStillHoldsTheHostsLastWri
         instance.collectHostWritesNow();
 
     host.join();
-    m.removeParamListener (&slow, idEq2GainL);
     EXPECT_EQ (missed, 0);
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -129,13 +130,16 @@ std::vector<float> valuesOfState (const juce::MemoryBlock& state)
 /** Waits until the host's values have stopped changing. */
 void letHostValuesSettle (juce::AudioPluginInstance& plugin)
 {
+    // Settled once the values stood still for two windows in a row: on a
+    // loaded machine the plug-in's message thread can miss one.
     auto previous = hostValues (plugin);
+    int stillWindows = 0;
     qv_host::runMessageLoopUntil ([&] {
                                       runHostMessageLoopFor (100);
                                       const auto current = hostValues (plugin);
-                                      const auto settled = current == previous;
+                                      stillWindows = current == previous ? stillWindows + 1 : 0;
                                       previous = current;
-                                      return settled; },
+                                      return stillWindows >= 2; },
                                   5000);
 }
 
@@ -421,6 +425,16 @@ TEST_P (HostStateConvergence, OffStepHostWritesReopenAsTheHostShowedThem)
             parameter->setValue (value);
 
     ASSERT_FALSE (HasFailure());
+
+    // Each write is answered with its legal step once the plug-in's message
+    // thread has collected it.
+    const auto allAnswered = [&] {
+        return std::all_of (std::begin (writes), std::end (writes), [&] (const auto& write) { return parameterNamed (write.first)->getValue() != write.second; });
+    };
+    qv_host::runMessageLoopUntil ([&] {
+                                      runHostMessageLoopFor (20);
+                                      return allAnswered(); },
+                                  10000);
     letHostValuesSettle (plugin());
 
     for (const auto& [name, value] : writes)

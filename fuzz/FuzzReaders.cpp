@@ -43,7 +43,7 @@ FuzzContext& context()
 struct Settings
 {
     explicit Settings (CalvexaParamsManager& m)
-        : rows (m.getPreset().snapshotRows)
+        : rows (m.getPreset().getSnapshotRows())
         , snapshot (m.getCurrentSnapshot())
     {
         for (int id = 0; id < ParamData::numAutomatableParams; ++id)
@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         // bound is wall time, generous enough for a loaded machine.
         const auto giveUpAt = juce::Time::getMillisecondCounter() + 5000;
 
-        while (c.manager.isRestoringState.load() && juce::Time::getMillisecondCounter() < giveUpAt)
+        while (c.manager.isRestoringState() && juce::Time::getMillisecondCounter() < giveUpAt)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     }
     else
@@ -121,6 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         check (Settings (c.manager) == before, "a refused input changed the state");
     }
 
-    check (! c.manager.isRestoringState.load(), "a read left the restoring flag set");
+    check (! c.manager.isRestoringState(), "a read left the restoring flag set");
     return 0;
 }

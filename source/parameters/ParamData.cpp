@@ -252,7 +252,7 @@ juce::var getNonAutomatableInitValue (int index)
     case naOutLvlRmsPhR:
         return meterFloorDb;
     case naConnectedDevSn:
-        return 0;
+        return (juce::int64) 0; // 64-bit, as every remembered serial number
     case naShouldBeConnected:
         return true;
     case naGraphScale:

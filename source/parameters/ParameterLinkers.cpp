@@ -157,18 +157,15 @@ StereoParameterLinker::StereoParameterLinker (juce::QvParamsManager& m, int left
     , leftId (left)
     , rightId (right)
 {
-    manager.addParamListener (this, leftId, juce::QvParamsManager::noInitialValue);
-    manager.addParamListener (this, rightId, juce::QvParamsManager::noInitialValue);
-    manager.addParamListener (this, ParamData::idEqMode, juce::QvParamsManager::sendInitialValue);
+    registrations.add (manager.addParamListener (this, leftId, juce::QvParamsManager::noInitialValue));
+    registrations.add (manager.addParamListener (this, rightId, juce::QvParamsManager::noInitialValue));
+    registrations.add (manager.addParamListener (this, ParamData::idEqMode, juce::QvParamsManager::sendInitialValue));
     addActionListener (this);
 }
 
 StereoParameterLinker::~StereoParameterLinker()
 {
     removeActionListener (this);
-    manager.removeParamListener (this, leftId);
-    manager.removeParamListener (this, rightId);
-    manager.removeParamListener (this, ParamData::idEqMode);
 }
 
 int StereoParameterLinker::twinOf (int id) const noexcept
@@ -234,12 +231,7 @@ void StereoParameterLinker::paramGestureChanged (AutomatableParamListener* sourc
 EngageParameterLinker::EngageParameterLinker (juce::QvParamsManager& m, int left, int right)
     : StereoParameterLinker (m, left, right)
 {
-    manager.addNonAutomatableParamListener (this, ParamData::naLinkedEngage, juce::QvParamsManager::sendInitialValue);
-}
-
-EngageParameterLinker::~EngageParameterLinker()
-{
-    manager.removeNonAutomatableParamListener (this, ParamData::naLinkedEngage);
+    linkedEngageListening = manager.addNonAutomatableParamListener (this, ParamData::naLinkedEngage, juce::QvParamsManager::sendInitialValue);
 }
 
 void EngageParameterLinker::paramValueChanged (AutomatableParamListener* source, int id, float value)
@@ -270,16 +262,14 @@ AutoQSetter::AutoQSetter (juce::QvParamsManager& m, int gain, int bandwidth, int
     , bandwidthId (bandwidth)
     , autoQId (autoQ)
 {
-    manager.addParamListener (this, gainId, juce::QvParamsManager::noInitialValue);
-    manager.addParamListener (this, autoQId, juce::QvParamsManager::sendInitialValue);
+    registrations.add (manager.addParamListener (this, gainId, juce::QvParamsManager::noInitialValue));
+    registrations.add (manager.addParamListener (this, autoQId, juce::QvParamsManager::sendInitialValue));
     addActionListener (this);
 }
 
 AutoQSetter::~AutoQSetter()
 {
     removeActionListener (this);
-    manager.removeParamListener (this, gainId);
-    manager.removeParamListener (this, autoQId);
 }
 
 float AutoQSetter::bandwidthForGain (float gainDb)

@@ -148,6 +148,7 @@ protected:
 
 private:
     LinkRelay relay { *this, manager, *this };
+    juce::QvParamsManager::Registrations registrations;
 };
 
 //==============================================================================
@@ -160,11 +161,13 @@ class EngageParameterLinker : public StereoParameterLinker,
 {
 public:
     EngageParameterLinker (juce::QvParamsManager& manager, int leftId, int rightId);
-    ~EngageParameterLinker() override;
 
     /** Message thread. */
     void paramValueChanged (AutomatableParamListener* source, int id, float value) override;
     void nonAutomatableParamValueChanged (int id, juce::var value) override;
+
+private:
+    juce::QvParamsManager::Registration linkedEngageListening;
 };
 
 //==============================================================================
@@ -208,4 +211,5 @@ private:
     juce::QvParamsManager& manager;
     const int gainId, bandwidthId, autoQId;
     LinkRelay relay { *this, manager, *this };
+    juce::QvParamsManager::Registrations registrations;
 };

@@ -111,17 +111,16 @@ void CalvexaParamsManager::buildAutomatableParameter (int id)
 
     addHostParameter (std::unique_ptr<juce::AudioProcessorParameter> (parameter.release()));
 
-    for (auto& row : preset.snapshotRows)
-        row[(size_t) id] = defaultValue;
+    preset.setValueInEverySnapshot (id, defaultValue);
 
     undoManager.getFirstRow()[(size_t) id] = defaultValue;
-    addParamListener (&undoManager, id, noInitialValue);
+    undoManagerRegistrations.add (addParamListener (&undoManager, id, noInitialValue));
 }
 
 CalvexaParamsManager::~CalvexaParamsManager()
 {
-    for (int id = 0; id < getNumAutomatableParams(); ++id)
-        removeParamListener (&undoManager, id);
+    // The history records none of the gestures ended below.
+    undoManagerRegistrations.clear();
 
     // A manager that goes on its own (not with an instance) leaves no gesture
     // open on the host parameters either.
@@ -140,10 +139,17 @@ void CalvexaParamsManager::discardPendingHostWrites()
             parameter->discardPendingHostWrite();
 }
 
+void CalvexaParamsManager::collectPendingHostWrites()
+{
+    for (int id = 0; id < getNumAutomatableParams(); ++id)
+        if (auto* parameter = getHostParameter (id))
+            parameter->forwardPendingHostWrite();
+}
+
 SavedSettings CalvexaParamsManager::getSavedSettings() const
 {
     SavedSettings settings;
-    settings.rows = const_cast<CalvexaPreset&> (preset).snapshotRows;
+    settings.rows = preset.getSnapshotRows();
 
     for (int slot = 0; slot < SavedSettings::numInternalValues; ++slot)
         settings.internalValues[(size_t) slot] = getNonAutomatableParamValue (SavedSettings::internalIndexes[(size_t) slot]);
@@ -157,10 +163,84 @@ SavedSettings CalvexaParamsManager::getPublishedSettings() const
     return published;
 }
 
+SavedSettings CalvexaParamsManager::getPublishedSettingsWithHostWrites() const
+{
+    SavedSettings settings;
+    bool restoring;
+    std::array<juce::uint32, ParamData::numAutomatableParams> taken;
+
+    {
+        const std::lock_guard<std::mutex> lock (publishedLock);
+        settings = published;
+        restoring = publishedWhileRestoring;
+        taken = publishedHostWritesTaken;
+    }
+
+    // The store drops them.
+    if (restoring)
+        return settings;
+
+    // The writes the copy does not account for, in index order as the
+    // collector hands them over, each with the newest value.
+    for (int id = 0; id < ParamData::numAutomatableParams; ++id)
+        if (auto* parameter = getHostParameter (id); parameter != nullptr && parameter->getNumHostWritesMade() != taken[(size_t) id])
+            layHostWriteOver (settings, id, parameter->snapToLegalValue (parameter->getValueInRealUnits()));
+
+    return settings;
+}
+
+void CalvexaParamsManager::layHostWriteOver (SavedSettings& settings, int id, float value)
+{
+    using namespace ParamData;
+
+    if (! std::isfinite (value))
+        return;
+
+    auto& rows = settings.rows;
+    const auto current = juce::jlimit (0, numSnapshots - 1, (int) rows[0][idSnapshot]);
+    auto& row = rows[(size_t) current];
+
+    if (id == idEqMode && roundedMode (value) == 0 && roundedMode (row[idEqMode]) != 0)
+    {
+        // Back to STEREO: both channels start from the selected one.
+        const auto selected = (int) settings.internalValue (naSelectedChannel);
+
+        if (selected == 0 || selected == 1)
+            for (size_t i = 0; i < leftIds.size(); ++i)
+                row[(size_t) (selected == 0 ? rightIds[i] : leftIds[i])] = row[(size_t) (selected == 0 ? leftIds[i] : rightIds[i])];
+    }
+
+    if (value == row[(size_t) id])
+        return;
+
+    if (id == idSnapshot)
+    {
+        const auto mode = (float) roundedMode (row[idEqMode]);
+
+        for (auto& r : rows)
+            r[idSnapshot] = value;
+
+        rows[(size_t) juce::jlimit (0, numSnapshots - 1, (int) value)][idEqMode] = mode;
+        return;
+    }
+
+    row[(size_t) id] = value;
+}
+
 void CalvexaParamsManager::publishSavedSettings()
 {
     const std::lock_guard<std::mutex> lock (publishedLock);
-    published.rows = preset.snapshotRows;
+    copySavedSettingsForOtherThreads();
+}
+
+void CalvexaParamsManager::copySavedSettingsForOtherThreads()
+{
+    publishedWhileRestoring = restoringState;
+    published.rows = preset.getSnapshotRows();
+
+    for (int id = 0; id < ParamData::numAutomatableParams; ++id)
+        if (auto* parameter = getHostParameter (id))
+            publishedHostWritesTaken[(size_t) id] = parameter->getNumHostWritesTaken();
 
     for (int slot = 0; slot < SavedSettings::numInternalValues; ++slot)
         published.internalValues[(size_t) slot] = getNonAutomatableParamValue (SavedSettings::internalIndexes[(size_t) slot]);
@@ -186,7 +266,7 @@ void CalvexaParamsManager::setParamValue (AutomatableParamListener* source, int 
 
     const ScopedPublication publication (*this);
 
-    if (isRestoringState)
+    if (restoringState)
     {
         // Host writes are dropped while a state is restored; the host is told
         // the store's value again, so that its side does not keep the write.
@@ -206,11 +286,11 @@ void CalvexaParamsManager::setParamValue (AutomatableParamListener* source, int 
     {
         if (roundedMode (value) != 0)
             selectedChannelCache = (int) getNonAutomatableParamValue (ParamData::naSelectedChannel);
-        else if (roundedMode (getParamValue (ParamData::idEqMode)) != 0 && ! isRestoringState)
+        else if (roundedMode (getParamValue (ParamData::idEqMode)) != 0 && ! restoringState)
             copyChannel(); // a restored row already holds both channels as saved
     }
 
-    if (! isRestoringState && value == getParamValue (id))
+    if (! restoringState && value == getParamValue (id))
         return;
 
     if (id == ParamData::idSnapshot)
@@ -222,15 +302,19 @@ void CalvexaParamsManager::setParamValue (AutomatableParamListener* source, int 
         QvParamsManager::setParamValue (source, id, value);
         currentSnapshot = juce::jlimit (0, numSnapshots - 1, (int) value);
 
-        for (auto& row : preset.snapshotRows)
-            row[(size_t) id] = value;
+        preset.setValueInEverySnapshot (id, value);
+
+        // The recall keeps the channel mode; the row says so at once, so
+        // that settings saved before the recall runs are the ones after it.
+        if (! stateJustLoaded)
+            preset.setValue (currentSnapshot, ParamData::idEqMode, (float) roundedMode (getParamValue (ParamData::idEqMode)));
 
         triggerAsyncUpdate();
         return;
     }
 
     QvParamsManager::setParamValue (source, id, value);
-    preset.snapshotRows[(size_t) currentSnapshot][(size_t) id] = value;
+    preset.setValue (currentSnapshot, id, value);
 }
 
 void CalvexaParamsManager::setNonAutomatableParamValue (NonAutomatableParamListener* source, int id, juce::var value)
@@ -281,11 +365,11 @@ void CalvexaParamsManager::recallCurrentSnapshot()
     const auto justLoaded = stateJustLoaded;
     stateJustLoaded = false;
 
-    auto& row = preset.snapshotRows[(size_t) currentSnapshot];
-
     // Switching snapshots keeps the channel mode.
     if (! justLoaded)
-        row[ParamData::idEqMode] = (float) roundedMode (getParamValue (ParamData::idEqMode));
+        preset.setValue (currentSnapshot, ParamData::idEqMode, (float) roundedMode (getParamValue (ParamData::idEqMode)));
+
+    const auto& row = preset.getSnapshotRows()[(size_t) currentSnapshot];
 
     // The row lands as stored: mirrored or recomputed values would overwrite
     // its other channel and its bandwidths one turn later.
@@ -297,16 +381,115 @@ void CalvexaParamsManager::recallCurrentSnapshot()
     for (int id = first; id < ParamData::idSnapshot; ++id)
         setParamValue (nullptr, id, row[(size_t) id]);
 
-    isRestoringState = false;
+    if (restoringState)
+        endRestore();
+
     setLinkersEnabled (true);
 
     for (; openSnapshotGestures > 0; --openSnapshotGestures)
         endParamGesture (nullptr, ParamData::idSnapshot);
 
+    holdHostGestures (false); // a host state's load ends here
+
     if (std::exchange (finishHistoryAfterRecall, false))
         undoManager.finishSnapshotRecall();
 
     presetLoading = false;
+}
+
+void CalvexaParamsManager::endRestore()
+{
+    // Host writes made while the state was restored are dropped, whether or
+    // not the collector came to them before now (as a chunk saved meanwhile
+    // says). The drop, the end of the restore and the copy for other threads
+    // happen under one lock: a reader sees the restore going on (every write
+    // waiting is dropped) or over (a write made since waits and lands).
+    // Published after the drop only, a write made in between would land
+    // while readers still saw it dropped. The row is applied by now, and
+    // nothing after this changes the saved settings. No host callback runs
+    // under the lock.
+    std::array<bool, ParamData::numAutomatableParams> dropped {};
+
+    {
+        const std::lock_guard<std::mutex> lock (publishedLock);
+
+        for (int id = 0; id < ParamData::numAutomatableParams; ++id)
+            if (auto* parameter = getHostParameter (id))
+                dropped[(size_t) id] = parameter->discardPendingHostWrite();
+
+        restoringState = false;
+        copySavedSettingsForOtherThreads();
+    }
+
+    // The host is told the restored values instead.
+    for (int id = 0; id < ParamData::numAutomatableParams; ++id)
+        if (dropped[(size_t) id])
+            getHostParameter (id)->announceStoreValue (getParamValue (id));
+}
+
+//==============================================================================
+void CalvexaParamsManager::loadSettings (const SavedSettings& settings, SettingsSource source)
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+
+    // Other threads see the settings from before the load until it is whole.
+    const ScopedPublication publication (*this);
+
+    // A host restoring its state learns the values from the state itself;
+    // the recall ends the hold.
+    if (source == SettingsSource::hostState)
+        holdHostGestures (true);
+
+    // A host write made before the load and not yet applied would land
+    // after it; the load announces every value to the host instead.
+    discardPendingHostWrites();
+    restoringState = true;
+    setLinkersEnabled (false);
+
+    // The internal values first: "SELECTED CHANNEL" and "LINKED ENGAGE" then
+    // act on the rows as they are saved, and the rows land last, unchanged.
+    applySavedInternalValues (settings);
+
+    // Select the stored snapshot, apply its row with the linkers off, then
+    // let the recall apply it once more and close the load.
+    const auto snapshot = replaceSnapshotRows (settings.rows);
+    const auto& row = preset.getSnapshotRows()[(size_t) snapshot];
+
+    for (int id = 0; id < ParamData::idSnapshot; ++id)
+        setParamValue (nullptr, id, row[(size_t) id]);
+
+    stateJustLoaded = true;
+    setParamValue (nullptr, ParamData::idSnapshot, row[ParamData::idSnapshot]);
+}
+
+void CalvexaParamsManager::applySavedInternalValues (const SavedSettings& settings)
+{
+    for (int slot = 0; slot < SavedSettings::numInternalValues; ++slot)
+    {
+        const auto index = SavedSettings::internalIndexes[(size_t) slot];
+        const auto& value = settings.internalValues[(size_t) slot];
+        const auto held = getNonAutomatableParamValue (index);
+
+        // A state never moves an instance that claims a unit onto another,
+        // also when the unit was claimed after the state was read.
+        if (index == ParamData::naConnectedDevSn && (juce::int64) held != 0)
+            continue;
+
+        // The type too: the store then holds what the settings say, and a
+        // chunk written afterwards is byte for byte the one they give.
+        if (! value.isVoid() && ! value.equalsWithSameType (held))
+            setNonAutomatableParamValue (nullptr, index, value);
+    }
+}
+
+int CalvexaParamsManager::replaceSnapshotRows (const CalvexaPreset::Rows& rows)
+{
+    const auto stored = rows[0][ParamData::idSnapshot];
+    currentSnapshot = std::isfinite (stored) ? juce::jlimit (0, numSnapshots - 1, (int) juce::jlimit (-1.0f, (float) numSnapshots, stored)) : 0;
+
+    preset.replaceSnapshotRows (rows);
+    preset.setValueInEverySnapshot (ParamData::idSnapshot, (float) currentSnapshot);
+    return currentSnapshot;
 }
 
 //==============================================================================
@@ -407,8 +590,12 @@ void CalvexaParamsManager::copyChannel()
 
 void CalvexaParamsManager::copyToClipboard()
 {
+    SnapshotRow row;
+
     for (int id = 0; id < ParamData::numAutomatableParams; ++id)
-        preset.clipboardRow[(size_t) id] = getParamValue (id);
+        row[(size_t) id] = getParamValue (id);
+
+    preset.setClipboardRow (row);
 
     clipboardValid = true;
     setNonAutomatableParamValue (nullptr, ParamData::naCanPaste, true);
@@ -424,7 +611,7 @@ void CalvexaParamsManager::pasteFromClipboard()
     // "SNAPSHOT" is not pasted: the values land in the current snapshot.
     applyWithLinkersSilenced ([this] {
         for (int id = 0; id < ParamData::idSnapshot; ++id)
-            applyWithGesture (id, preset.clipboardRow[(size_t) id]);
+            applyWithGesture (id, preset.getClipboardRow()[(size_t) id]);
     });
 }
 
@@ -438,10 +625,9 @@ void CalvexaParamsManager::pasteToAllSnapshots()
     applyWithLinkersSilenced ([this] {
         for (int id = 0; id < ParamData::idSnapshot; ++id)
         {
-            for (auto& row : preset.snapshotRows)
-                row[(size_t) id] = preset.clipboardRow[(size_t) id];
-
-            applyWithGesture (id, preset.clipboardRow[(size_t) id]);
+            const auto value = preset.getClipboardRow()[(size_t) id];
+            preset.setValueInEverySnapshot (id, value);
+            applyWithGesture (id, value);
         }
     });
 }

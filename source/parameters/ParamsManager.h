@@ -21,7 +21,11 @@
     legal values, dropping unchanged values, snapshot switching, the channel
     copy when the mode returns to STEREO and the engage copy of "LINKED ENGAGE".
 
-    Message thread only, like its base; isRestoringState may be read anywhere,
+    It also replaces its whole state when a host state or a preset is loaded
+    (loadSettings): the rows, the restore flags and the switches of its linkers
+    are its own, and change only through its operations.
+
+    Message thread only, like its base; isRestoringState() may be read anywhere,
     and the published copy of the saved settings may be read on any thread.
 */
 class CalvexaParamsManager : public juce::QvParamsManager,
@@ -50,9 +54,29 @@ public:
     void pasteToAllSnapshots();
 
     //==============================================================================
-    /** Switches every linker and auto-Q setter on or off (off while stored
-        rows are applied). */
-    void setLinkersEnabled (bool shouldBeEnabled);
+    /** Who replaces the saved settings (see loadSettings). */
+    enum class SettingsSource
+    {
+        hostState, ///< a host restoring its state: it learns the values from the state, and is shown no gesture of the load
+        plugIn     ///< a preset or another load of the plug-in's own: the host hears it as an edit
+    };
+
+    /**
+        Message thread: makes `settings` the store's, all of it before it
+        returns. Host writes not yet taken are dropped (the load announces
+        every value to the host); the internal values are set (a remembered
+        "CONNECTED DEV SN" is kept: a state never moves an instance that claims
+        a unit onto another); the rows are replaced, the snapshot they store
+        is selected and its row applied with the linkers and auto-Q setters
+        off. Until the recall this queues has applied the row once more
+        (with "EQ MODE") and ended the load, the store is restoring: host
+        writes are dropped and equal values stored and announced again.
+    */
+    void loadSettings (const SavedSettings& settings, SettingsSource source);
+
+    /** Any thread: whether a load is being restored, from loadSettings until
+        its recall. */
+    bool isRestoringState() const noexcept { return restoringState.load(); }
 
     /** While the instance goes, before its other parts close their gestures:
         the linkers and auto-Q setters pass nothing on any more, so that those
@@ -69,18 +93,18 @@ public:
         of "SNAPSHOT". */
     void recallCurrentSnapshot();
 
-    /** Message thread, before a state or preset replaces the values: host
-        writes that have not reached the store yet are dropped (the load
-        announces every value to the host afterwards). */
-    void discardPendingHostWrites();
+    /** Message thread: hands every host write that waits to the store now,
+        as the collector would on its next tick. */
+    void collectPendingHostWrites();
 
     /** The hand-off object of a non-automatable index, nullptr for an unknown one. */
     juce::ThreadBarierNonAutomatableParameter* getBarrier (int id) const { return barriers[id]; }
 
-    CalvexaPreset& getPreset() noexcept { return preset; }
+    /** The snapshot rows and the clipboard, to read: they change only
+        through the store's own operations. */
+    const CalvexaPreset& getPreset() const noexcept { return preset; }
     CalvexaUndoManager& getUndoManager() noexcept { return undoManager; }
     int getCurrentSnapshot() const noexcept { return currentSnapshot; }
-    void setCurrentSnapshot (int index) noexcept { currentSnapshot = juce::jlimit (0, numSnapshots - 1, index); }
     bool isClipboardValid() const noexcept { return clipboardValid; }
     juce::QvDawParameter* getHostParameter (int id) const;
 
@@ -103,6 +127,14 @@ public:
         that only the message thread (for the length of one copy) and state
         calls take, never the audio thread. */
     SavedSettings getPublishedSettings() const;
+
+    /** Any thread: the published settings with the host writes that wait for
+        the message thread laid over them, as the store will take them: in
+        index order, "EQ MODE" back to STEREO copying the selected channel,
+        "SNAPSHOT" switching the snapshot and keeping the channel mode. While
+        a state is being restored they are left out, since the store drops
+        them. Reading is never held up by the message thread. */
+    SavedSettings getPublishedSettingsWithHostWrites() const;
 
     /**
         Message thread: brackets one operation that may change the saved
@@ -143,13 +175,6 @@ public:
     static juce::var getInitValueForNonAutomatableParam (int index);
 
     //==============================================================================
-    /** Set while a host state is restored: host writes are dropped and equal
-        values are stored and announced again. */
-    std::atomic<bool> isRestoringState { false };
-
-    /** Makes the next recall apply "EQ MODE" from the row as well. */
-    bool stateJustLoaded = false;
-
     /** Marks the parameter changes from now until the next recall as a
         preset's own load, which the editor does not count as edits. Message
         thread. */
@@ -160,7 +185,17 @@ public:
 
     bool isPresetLoading() const noexcept { return presetLoading; }
 
+    /** Lets tests look at what the store keeps to itself; defined by the tests only. */
+    struct TestAccess;
+
 private:
+    /** Set by loadSettings; cleared by the recall. While set, host writes are
+        dropped and equal values are stored and announced again. */
+    std::atomic<bool> restoringState { false };
+
+    /** Set by loadSettings: the next recall applies "EQ MODE" from the row as well. */
+    bool stateJustLoaded = false;
+
     /** Set by beginPresetLoad; cleared by the recall and by endPresetLoad. */
     bool presetLoading = false;
 
@@ -177,8 +212,34 @@ private:
     void applyWithGesture (int id, float value);
     void applyWithLinkersSilenced (const std::function<void()>& apply);
 
+    /** Switches every linker and auto-Q setter on or off (off while stored
+        rows are applied). */
+    void setLinkersEnabled (bool shouldBeEnabled);
+
+    /** Host writes that have not reached the store yet are dropped. */
+    void discardPendingHostWrites();
+
+    /** The saved internal values of a load, as loadSettings describes. */
+    void applySavedInternalValues (const SavedSettings& settings);
+
+    /** Makes `rows` the snapshot rows, with the snapshot they store selected
+        (written into column "SNAPSHOT" of every row); returns it. */
+    int replaceSnapshotRows (const CalvexaPreset::Rows& rows);
+
     /** Message thread: copies the saved settings for other threads. */
     void publishSavedSettings();
+
+    /** The copy itself; publishedLock is held. */
+    void copySavedSettingsForOtherThreads();
+
+    /** Message thread, in the recall that ends a restore: drops the host
+        writes made during it, ends it and publishes, as one step for other
+        threads; then tells the host the values it keeps. */
+    void endRestore();
+
+    /** Any thread: what a host write of `value` (snapped) to `id` makes of
+        the saved settings, by the rules of setParamValue. */
+    static void layHostWriteOver (SavedSettings& settings, int id, float value);
 
     int selectedChannelCache = 0;
     CalvexaUndoManager undoManager { *this, ParamData::numAutomatableParams, ParamData::idSnapshot };
@@ -190,10 +251,15 @@ private:
     juce::OwnedArray<juce::ThreadBarierNonAutomatableParameter> barriers;
     juce::OwnedArray<StereoParameterLinker> linkers;
     juce::OwnedArray<AutoQSetter> autoQSetters;
+    juce::QvParamsManager::Registrations undoManagerRegistrations;
 
     int openPublications = 0;
     mutable std::mutex publishedLock;
+    // Guarded by publishedLock: the copy, whether the store was restoring,
+    // and how many host writes of each parameter the copy accounts for.
     SavedSettings published;
+    bool publishedWhileRestoring = false;
+    std::array<juce::uint32, ParamData::numAutomatableParams> publishedHostWritesTaken {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CalvexaParamsManager)
 };

@@ -386,3 +386,16 @@ juce::MemoryBlock CalvexaPreset::parseVstPreset (const juce::File& file)
 
     return parseVstPresetData (bytes.getData(), bytes.getSize());
 }
+
+//==============================================================================
+void CalvexaPreset::setValue (int snapshot, int id, float value) noexcept
+{
+    if (juce::isPositiveAndBelow (snapshot, numSnapshots) && juce::isPositiveAndBelow (id, ParamData::numAutomatableParams))
+        snapshotRows[(size_t) snapshot][(size_t) id] = value;
+}
+
+void CalvexaPreset::setValueInEverySnapshot (int id, float value) noexcept
+{
+    for (int snapshot = 0; snapshot < numSnapshots; ++snapshot)
+        setValue (snapshot, id, value);
+}

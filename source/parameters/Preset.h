@@ -13,12 +13,15 @@ using SnapshotRow = std::array<float, ParamData::numAutomatableParams>;
     The snapshot rows and the clipboard of the parameter manager, and the
     reading and writing of the saved forms of these settings.
 
-    Column "SNAPSHOT" holds the current snapshot index in every row.
+    Column "SNAPSHOT" holds the current snapshot index in every row. The
+    manager owns its preset and hands out only read access: every change of
+    the rows or the clipboard is one of the manager's own operations.
 */
 class CalvexaPreset
 {
 public:
     static constexpr int numSnapshots = 32;
+    using Rows = std::array<SnapshotRow, numSnapshots>;
 
     /** Preset files larger than this are refused unread. */
     static constexpr juce::int64 maxPresetFileBytes = 16 * 1024 * 1024;
@@ -35,9 +38,24 @@ public:
     /** The same scan over bytes already in memory. */
     static juce::MemoryBlock parseVstPresetData (const void* data, size_t size);
 
-    CalvexaParamsManager& manager;
+    //==============================================================================
+    const Rows& getSnapshotRows() const noexcept { return snapshotRows; }
+    const SnapshotRow& getClipboardRow() const noexcept { return clipboardRow; }
+
+    /** The value of parameter `id` in one snapshot; indexes outside the rows
+        are ignored. */
+    void setValue (int snapshot, int id, float value) noexcept;
+
+    /** The same value of parameter `id` in every snapshot. */
+    void setValueInEverySnapshot (int id, float value) noexcept;
+
+    void replaceSnapshotRows (const Rows& rows) noexcept { snapshotRows = rows; }
+    void setClipboardRow (const SnapshotRow& row) noexcept { clipboardRow = row; }
+
+private:
+    CalvexaParamsManager& manager; // whose rows these are
     SnapshotRow clipboardRow {};
-    std::array<SnapshotRow, numSnapshots> snapshotRows {};
+    Rows snapshotRows {};
 
     JUCE_DECLARE_NON_COPYABLE (CalvexaPreset)
 };

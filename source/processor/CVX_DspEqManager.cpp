@@ -64,24 +64,11 @@ CVX_DspEqManager::CVX_DspEqManager (juce::QvParamsManager& paramsManager)
 {
 }
 
-CVX_DspEqManager::~CVX_DspEqManager()
-{
-    removeAllParamListeners();
-}
-
 void CVX_DspEqManager::registerParamListeners()
 {
     using juce::QvParamsManager;
-    manager->addNonAutomatableParamListener (this, naAuditingOption, QvParamsManager::sendInitialValue);
-    forEachRegisteredParam ([this] (int id) { manager->addParamListener (this, id, QvParamsManager::sendInitialValue); });
-}
-
-void CVX_DspEqManager::removeAllParamListeners()
-{
-    for (auto id : { naAuditingOption, naFilterAuditionLeft, naFilterAuditionRight })
-        manager->removeNonAutomatableParamListener (this, id);
-
-    forEachRegisteredParam ([this] (int id) { manager->removeParamListener (this, id); });
+    registrations.add (manager->addNonAutomatableParamListener (this, naAuditingOption, QvParamsManager::sendInitialValue));
+    forEachRegisteredParam ([this] (int id) { registrations.add (manager->addParamListener (this, id, QvParamsManager::sendInitialValue)); });
 }
 
 float CVX_DspEqManager::param (Section section, Role role, int channel) const
@@ -206,19 +193,21 @@ void CVX_DspEqManager::auditingOptionChanged (bool isOn)
 
     if (isOn)
     {
-        manager->addNonAutomatableParamListener (this, naFilterAuditionLeft, QvParamsManager::sendInitialValue);
-        manager->addNonAutomatableParamListener (this, naFilterAuditionRight, QvParamsManager::sendInitialValue);
+        auditionListening[0] = manager->addNonAutomatableParamListener (this, naFilterAuditionLeft, QvParamsManager::sendInitialValue);
+        auditionListening[1] = manager->addNonAutomatableParamListener (this, naFilterAuditionRight, QvParamsManager::sendInitialValue);
         return;
     }
 
     // Every listener, this controller included, hears the audition end
     // before the controller stops listening.
-    for (auto id : { naFilterAuditionLeft, naFilterAuditionRight })
+    for (int side = 0; side < 2; ++side)
     {
+        const auto id = side == 0 ? naFilterAuditionLeft : naFilterAuditionRight;
+
         if ((int) manager->getNonAutomatableParamValue (id) != auditionNone)
             manager->setNonAutomatableParamValue (nullptr, id, auditionNone);
 
-        manager->removeNonAutomatableParamListener (this, id);
+        auditionListening[side].reset();
     }
 }
 

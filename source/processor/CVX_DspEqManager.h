@@ -29,16 +29,10 @@ class CVX_DspEqManager : public juce::QvParamsManager::AutomatableParamListener,
 public:
     explicit CVX_DspEqManager (juce::QvParamsManager& paramsManager);
 
-    /** Removes every registration. Message thread. */
-    ~CVX_DspEqManager() override;
-
     /** Registers with the manager, each registration delivering the current
         value at once: "AUDITING OPTION", then the band parameters and "EQ
         MODE". Registering again adds nothing. Message thread. */
     void registerParamListeners();
-
-    /** Removes the controller from every index it registers for. Message thread. */
-    void removeAllParamListeners();
 
     using juce::QvParamsManager::AutomatableParamListener::paramValueChanged;
 
@@ -106,6 +100,10 @@ private:
     CVX_DspEq<float> filters;
     std::array<int, 2> auditionedFilter { 0, 0 };
     std::atomic<int> focus { 0 };
+
+    // Removed when the controller goes, on the message thread.
+    juce::QvParamsManager::Registrations registrations;
+    juce::QvParamsManager::Registration auditionListening[2]; ///< while auditioning is on
 
     JUCE_DECLARE_NON_COPYABLE (CVX_DspEqManager)
 };

@@ -13,19 +13,10 @@ CVX_MsMatrix<SampleType>::CVX_MsMatrix (juce::QvParamsManager& paramsManager)
     : manager (&paramsManager)
 {
     using juce::QvParamsManager;
-    manager->addParamListener (this, ParamData::idEqMode, QvParamsManager::noInitialValue);
-    manager->addNonAutomatableParamListener (this, ParamData::naFilterAuditionLeft, QvParamsManager::noInitialValue);
-    manager->addNonAutomatableParamListener (this, ParamData::naFilterAuditionRight, QvParamsManager::noInitialValue);
-    manager->addNonAutomatableParamListener (this, ParamData::naAuditingOption, QvParamsManager::sendInitialValue);
-}
-
-template <typename SampleType>
-CVX_MsMatrix<SampleType>::~CVX_MsMatrix()
-{
-    manager->removeParamListener (this, ParamData::idEqMode);
-    manager->removeNonAutomatableParamListener (this, ParamData::naFilterAuditionLeft);
-    manager->removeNonAutomatableParamListener (this, ParamData::naFilterAuditionRight);
-    manager->removeNonAutomatableParamListener (this, ParamData::naAuditingOption);
+    registrations.add (manager->addParamListener (this, ParamData::idEqMode, QvParamsManager::noInitialValue));
+    registrations.add (manager->addNonAutomatableParamListener (this, ParamData::naFilterAuditionLeft, QvParamsManager::noInitialValue));
+    registrations.add (manager->addNonAutomatableParamListener (this, ParamData::naFilterAuditionRight, QvParamsManager::noInitialValue));
+    registrations.add (manager->addNonAutomatableParamListener (this, ParamData::naAuditingOption, QvParamsManager::sendInitialValue));
 }
 
 //==============================================================================

@@ -28,9 +28,6 @@ public:
         "AUDITING OPTION" (the last with immediate delivery). Message thread. */
     explicit CVX_MsMatrix (juce::QvParamsManager& paramsManager);
 
-    /** Removes every registration. Message thread. */
-    ~CVX_MsMatrix() override;
-
     using juce::QvParamsManager::AutomatableParamListener::paramValueChanged;
 
     /** "EQ MODE" changes. Called on the message thread. */
@@ -89,6 +86,9 @@ private:
 
     std::atomic<int> requestedActivity { 1 };
     int appliedActivity = 1; // audio thread
+
+    // Removed when the matrix goes, on the message thread.
+    juce::QvParamsManager::Registrations registrations;
 
     JUCE_DECLARE_NON_COPYABLE (CVX_MsMatrix)
 };

@@ -37,15 +37,10 @@ CalvexaAudioPath::CalvexaAudioPath (juce::QvParamsManager& paramsManager)
 {
 }
 
-CalvexaAudioPath::~CalvexaAudioPath()
-{
-    manager.removeNonAutomatableParamListener (this, ParamData::naAnalyserIoRouteId);
-}
-
 void CalvexaAudioPath::registerParamListeners()
 {
     auditionController.registerParamListeners();
-    manager.addNonAutomatableParamListener (this, ParamData::naAnalyserIoRouteId, juce::QvParamsManager::sendInitialValue);
+    routeListening = manager.addNonAutomatableParamListener (this, ParamData::naAnalyserIoRouteId, juce::QvParamsManager::sendInitialValue);
 }
 
 void CalvexaAudioPath::nonAutomatableParamValueChanged (int id, juce::var value)

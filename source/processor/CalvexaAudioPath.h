@@ -29,9 +29,6 @@ public:
         engine. Message thread. */
     explicit CalvexaAudioPath (juce::QvParamsManager& paramsManager);
 
-    /** Unregisters everything. Message thread. */
-    ~CalvexaAudioPath() override;
-
     /** Registers the audition controller and the analyser route listener, each
         delivering the current value at once. Repeating it adds nothing.
         Message thread. */
@@ -70,6 +67,7 @@ private:
     bool stereoLayout = false;
     int preparedBlockSize = 0;
     std::atomic<int> analyserRoute { 2 };
+    juce::QvParamsManager::Registration routeListening;
 
     JUCE_DECLARE_NON_COPYABLE (CalvexaAudioPath)
 };

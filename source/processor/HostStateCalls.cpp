@@ -2,6 +2,7 @@
 #include "parameters/ParamsManager.h"
 #include "processor/StateTree.h"
 #include <chrono>
+#include <memory>
 
 namespace
 {
@@ -13,14 +14,72 @@ bool callerIsMessageThread()
     return messageManager == nullptr || messageManager->isThisTheMessageThread();
 }
 
-juce::int64 monotonicMs()
+/** What the state calls know of the message thread's progress since a wait
+    for it last ran out, shared by every instance of the process. A wait that
+    runs out posts a message; until the message thread has handled it, the
+    message thread is held up (or busy with everything posted before it).
+    The evidence belongs to the message manager it was posted to: a manager
+    made afterwards never received it. */
+struct MessageThreadWatch
 {
-    using namespace std::chrono;
-    return (juce::int64) duration_cast<milliseconds> (steady_clock::now().time_since_epoch()).count() + 1;
-}
+    std::mutex lock;
+    std::shared_ptr<std::atomic<bool>> answer; // of the message posted when a wait last ran out
+    juce::MessageManager* askedManager = nullptr;
+    int unansweredWaits = 0; // ever, for tests
+
+    static MessageThreadWatch& get()
+    {
+        static MessageThreadWatch watch;
+        return watch;
+    }
+};
 } // namespace
 
-std::atomic<juce::int64> HostStateCalls::lastUnansweredWaitMs { 0 };
+void HostStateCalls::noteUnansweredWait()
+{
+    auto& watch = MessageThreadWatch::get();
+    const std::lock_guard<std::mutex> guard (watch.lock);
+    ++watch.unansweredWaits;
+
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+    // Already asking this message thread: its answer will do.
+    if (watch.answer != nullptr && ! watch.answer->load() && watch.askedManager == messageManager)
+        return;
+
+    auto answer = std::make_shared<std::atomic<bool>> (false);
+    watch.answer.reset();
+
+    if (messageManager != nullptr && juce::MessageManager::callAsync ([answer] { answer->store (true); }))
+    {
+        watch.answer = std::move (answer);
+        watch.askedManager = messageManager;
+    }
+}
+
+bool HostStateCalls::isMessageThreadKnownToBeHeldUp()
+{
+    auto& watch = MessageThreadWatch::get();
+    const std::lock_guard<std::mutex> guard (watch.lock);
+
+    if (watch.answer == nullptr)
+        return false;
+
+    if (watch.answer->load() || watch.askedManager != juce::MessageManager::getInstanceWithoutCreating())
+    {
+        watch.answer.reset();
+        return false;
+    }
+
+    return true;
+}
+
+int HostStateCalls::numUnansweredWaits()
+{
+    auto& watch = MessageThreadWatch::get();
+    const std::lock_guard<std::mutex> guard (watch.lock);
+    return watch.unansweredWaits;
+}
 
 HostStateCalls::HostStateCalls (CalvexaParamsManager& m, std::function<void (const SavedSettings&)> applyState)
     : manager (m)
@@ -43,15 +102,34 @@ SavedSettings HostStateCalls::currentSettings() const
     return callerIsMessageThread() ? manager.getSavedSettings() : manager.getPublishedSettings();
 }
 
+SavedSettings HostStateCalls::settingsToSave()
+{
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+
+        // Host writes made before a queued state are dropped when it lands.
+        if (queued.has_value())
+            return *queued;
+    }
+
+    if (callerIsMessageThread())
+    {
+        manager.collectPendingHostWrites();
+        return manager.getSavedSettings();
+    }
+
+    return manager.getPublishedSettingsWithHostWrites();
+}
+
 bool HostStateCalls::hasQueuedState() const
 {
     const std::lock_guard<std::mutex> guard (lock);
     return queued.has_value();
 }
 
-void HostStateCalls::writeChunk (juce::MemoryBlock& destData) const
+void HostStateCalls::writeChunk (juce::MemoryBlock& destData)
 {
-    StateTree::writeState (currentSettings(), destData);
+    StateTree::writeState (settingsToSave(), destData);
 }
 
 bool HostStateCalls::readChunk (const void* data, int sizeInBytes)
@@ -125,9 +203,9 @@ void HostStateCalls::waitUntilApplied (juce::uint64 number)
     if (juce::MessageManager::existsAndIsLockedByCurrentThread())
         return;
 
-    const auto lastUnanswered = lastUnansweredWaitMs.load();
-
-    if (lastUnanswered != 0 && monotonicMs() - lastUnanswered < noWaitAfterUnansweredMs)
+    // Decided per call: a message thread that has answered since the last
+    // wait ran out is waited for again.
+    if (isMessageThreadKnownToBeHeldUp())
         return;
 
     std::unique_lock<std::mutex> guard (lock);
@@ -141,5 +219,6 @@ void HostStateCalls::waitUntilApplied (juce::uint64 number)
     if (pickedUp && progress.wait_for (guard, std::chrono::milliseconds (applyWaitMs), settled))
         return;
 
-    lastUnansweredWaitMs = monotonicMs();
+    guard.unlock();
+    noteUnansweredWait();
 }

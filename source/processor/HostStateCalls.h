@@ -2,7 +2,6 @@
 
 #include "parameters/SavedSettings.h"
 #include <juce_events/juce_events.h>
-#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -13,11 +12,13 @@ class CalvexaParamsManager;
 /**
     The host's two state calls, which a host may make on any thread.
 
-    Writing a chunk never waits for another thread. On the message thread it
-    reads the store; elsewhere it reads the copy that the parameter manager
-    publishes after every operation that may change the saved settings
-    (under a lock held for one copy at a time, and never by the audio thread).
-    Either way it serialises on the calling thread.
+    Writing a chunk never waits for another thread, and it holds every host
+    write made before the call. On the message thread it first hands the
+    host writes still waiting to the store, then reads the store; elsewhere
+    it reads the copy that the parameter manager publishes after every
+    operation that may change the saved settings (under a lock held for one
+    copy at a time, and never by the audio thread), with the waiting host
+    writes laid over it. Either way it serialises on the calling thread.
 
     Reading a chunk first reads the block, on the calling thread, over the
     current settings; a block that holds no state is refused there and changes
@@ -32,10 +33,17 @@ class CalvexaParamsManager;
       thread needs before it can get to the state (a lock the host takes in a
       call the plug-in makes on it, or the framework's message-manager lock);
       then the message thread cannot apply it until the call has returned.
-      A call that runs out of time returns with the state queued, and for a
-      while afterwards calls from other threads do not wait at all: a host
-      that loads a session of many instances this way stalls once, briefly,
-      not once per instance.
+      A call that runs out of time returns with the state queued. Until the
+      message thread has handled anything since, calls from other threads do
+      not wait at all: a host that loads a session of many instances while
+      the message thread is held up stalls once, briefly, not once per
+      instance, and waits again as soon as the message thread answers.
+
+    A host state, applied before the call returns or later, shows the host no
+    gesture, from its start until its recall ends it: the host learns the
+    values from the state (a host reads them right after its set-state
+    call), and a state applied late tells the host its values as changes,
+    not as edits begun and ended while the host loads.
 */
 class HostStateCalls : private juce::AsyncUpdater
 {
@@ -45,8 +53,9 @@ public:
     ~HostStateCalls() override;
 
     /** Any thread; never waits for another thread. Replaces the block's
-        contents with the state chunk of the current settings. */
-    void writeChunk (juce::MemoryBlock& destData) const;
+        contents with the state chunk of the current settings, host writes
+        made before the call included. */
+    void writeChunk (juce::MemoryBlock& destData);
 
     /** Any thread. Applies a state chunk, or queues it (see the class
         comment). Returns false, having changed and queued nothing, when the
@@ -66,9 +75,6 @@ public:
     /** How much longer it waits once the message thread has begun. */
     static constexpr int applyWaitMs = 500;
 
-    /** How long after a wait that ran out calls from other threads do not wait. */
-    static constexpr int noWaitAfterUnansweredMs = 2000;
-
     /** Lets tests look at what the class keeps to itself; defined by the tests only. */
     struct TestAccess;
 
@@ -77,8 +83,12 @@ private:
     void handleAsyncUpdate() override { applyQueuedState(); }
 
     /** The queued state, else the store's settings (message thread) or the
-        published copy (any other thread). */
+        published copy (any other thread): what a block is read over. */
     SavedSettings currentSettings() const;
+
+    /** The queued state, else the current settings with every host write
+        made so far: what a chunk is written from. */
+    SavedSettings settingsToSave();
 
     /** Makes `settings` the queued state; returns its number. */
     juce::uint64 enqueue (SavedSettings settings);
@@ -87,10 +97,17 @@ private:
         `number` is applied or replaced by a newer one. */
     void waitUntilApplied (juce::uint64 number);
 
-    /** When a call last waited for the message thread in vain, on a
-        monotonic clock in milliseconds (0: never). Shared by all instances,
-        since they share the message thread. */
-    static std::atomic<juce::int64> lastUnansweredWaitMs;
+    /** Any thread: a wait for the message thread ran out. Until the message
+        thread has handled something since, calls do not wait. */
+    static void noteUnansweredWait();
+
+    /** Any thread: whether the message thread has handled nothing since a
+        wait for it last ran out. Shared by all instances, since they share
+        the message thread. */
+    static bool isMessageThreadKnownToBeHeldUp();
+
+    /** How many waits for the message thread have run out in this process. */
+    static int numUnansweredWaits();
 
     CalvexaParamsManager& manager;
     const std::function<void (const SavedSettings&)> apply;

@@ -136,5 +136,5 @@ void CalvexaPluginInstance::restoreHostState (const SavedSettings& settings)
     // host writes not yet applied are dropped by the reader.
     unitLink.discardPendingFromUnit();
 
-    StateTree::applySettings (*manager, settings);
+    manager->loadSettings (settings, CalvexaParamsManager::SettingsSource::hostState);
 }

@@ -1,6 +1,7 @@
 #include "processor/StateTree.h"
 #include "parameters/ParameterTools.h"
 #include "parameters/ParamsManager.h"
+#include <limits>
 
 namespace ParamData
 {
@@ -266,6 +267,13 @@ namespace
             return (int) number;
         };
 
+        // A remembered serial number is held as a 64-bit integer, whichever
+        // of the two integer forms the block stores.
+        auto serialIn = [&] (int low, int high) -> juce::var {
+            const auto checked = intIn (low, high);
+            return checked.isVoid() ? checked : juce::var ((juce::int64) (int) checked);
+        };
+
         auto doubleIn = [&] (double low, double high) -> juce::var {
             return (number >= low && number <= high) ? juce::var (number) : juce::var();
         };
@@ -283,7 +291,7 @@ namespace
             case naScaleFactor:         return doubleIn (0.5, 2.0);
             case naLevelMeterType:      return intIn (0, 1);
             case naLevelMeterPhTime:    return intIn (0, 1);
-            case naConnectedDevSn:      return intIn (0, 65535);
+            case naConnectedDevSn:      return serialIn (0, 65535);
             case naGraphScale:          return intIn (0, 1);
             case naAnalyserResolution:  return intIn (6, 12);
             case naAnalyserSpeed:       return doubleIn (0.0, 1.0);
@@ -311,7 +319,7 @@ namespace
             return;
 
         // A state never moves an instance that already claims a unit onto another.
-        if (index == ParamData::naConnectedDevSn && (int) current.internalValue (index) != 0)
+        if (index == ParamData::naConnectedDevSn && (juce::int64) current.internalValue (index) != 0)
             return;
 
         if (auto checked = checkedInternalValue (index, entry.getProperty (valueProperty)); ! checked.isVoid())
@@ -484,7 +492,7 @@ namespace
 
     /** The snapshot the rows select, written into column "SNAPSHOT" of every
         row as the manager holds it. */
-    int selectStoredSnapshot (std::array<SnapshotRow, CalvexaPreset::numSnapshots>& rows)
+    int selectStoredSnapshot (CalvexaPreset::Rows& rows)
     {
         const auto snapshot = juce::jlimit (0, CalvexaPreset::numSnapshots - 1, (int) rows[0][ParamData::idSnapshot]);
 
@@ -494,24 +502,17 @@ namespace
         return snapshot;
     }
 
-    void applyInternalValues (CalvexaParamsManager& manager, const SavedSettings& settings)
+    /** An internal value as the tree stores it: as the plug-in holds it, but
+        the remembered serial number, which the plug-in holds as a 64-bit
+        integer, as an int: the tree's form for it, which a fresh instance's
+        state has always had. Serial numbers fit an int, and the reader takes
+        either form. */
+    juce::var storedForm (int index, const juce::var& value)
     {
-        for (int slot = 0; slot < SavedSettings::numInternalValues; ++slot)
-        {
-            const auto index = SavedSettings::internalIndexes[(size_t) slot];
-            const auto& value = settings.internalValues[(size_t) slot];
-            const auto held = manager.getNonAutomatableParamValue (index);
+        if (index == ParamData::naConnectedDevSn && (value.isInt64() || value.isInt()))
+            return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(), (juce::int64) std::numeric_limits<int>::max(), (juce::int64) value);
 
-            // A state never moves an instance that claims a unit onto another,
-            // also when the unit was claimed after the state was read.
-            if (index == ParamData::naConnectedDevSn && (int) held != 0)
-                continue;
-
-            // The type too: the store then holds what the settings say, and a
-            // chunk written afterwards is byte for byte the one they give.
-            if (! value.isVoid() && ! value.equalsWithSameType (held))
-                manager.setNonAutomatableParamValue (nullptr, index, value);
-        }
+        return value;
     }
 } // namespace
 
@@ -545,7 +546,7 @@ juce::ValueTree createStateTree (const SavedSettings& settings)
         juce::ValueTree entry (naParamType);
         entry.setProperty (nameProperty, juce::String (ParamData::naParamName[index]), nullptr);
         entry.setProperty (paramIdProperty, index, nullptr);
-        entry.setProperty (valueProperty, settings.internalValue (index), nullptr);
+        entry.setProperty (valueProperty, storedForm (index, settings.internalValue (index)), nullptr);
         settingsNode.appendChild (entry, nullptr);
     }
 
@@ -688,39 +689,6 @@ Reading readSettings (const SavedSettings& current, const void* data, int sizeIn
     return { ReadResult::applied, std::move (load) };
 }
 
-void applySettings (CalvexaParamsManager& manager, const SavedSettings& settings)
-{
-    jassert (juce::MessageManager::existsAndIsCurrentThread());
-
-    // Other threads see the settings from before the load until it is whole.
-    const CalvexaParamsManager::ScopedPublication publication (manager);
-
-    // A host write made before the load and not yet applied would land
-    // after it; the load announces every value to the host instead.
-    manager.discardPendingHostWrites();
-    manager.isRestoringState = true;
-    manager.setLinkersEnabled (false);
-
-    // The internal values first: "SELECTED CHANNEL" and "LINKED ENGAGE" then
-    // act on the rows as they are saved, and the rows land last, unchanged.
-    applyInternalValues (manager, settings);
-
-    // The end sequence: select the stored snapshot, apply its row with the
-    // linkers off, then let the recall apply it once more and close the load.
-    auto& rows = manager.getPreset().snapshotRows;
-    rows = settings.rows;
-    const auto snapshot = selectStoredSnapshot (rows);
-    manager.setCurrentSnapshot (snapshot);
-
-    const auto& current = rows[(size_t) snapshot];
-
-    for (int id = 0; id < ParamData::idSnapshot; ++id)
-        manager.setParamValue (nullptr, id, current[(size_t) id]);
-
-    manager.stateJustLoaded = true;
-    manager.setParamValue (nullptr, ParamData::idSnapshot, current[ParamData::idSnapshot]);
-}
-
 ReadResult readState (CalvexaParamsManager& manager, const void* data, int sizeInBytes, bool isPresetFile)
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
@@ -735,7 +703,7 @@ ReadResult readState (CalvexaParamsManager& manager, const void* data, int sizeI
         return reading.result;
     }
 
-    applySettings (manager, reading.settings);
+    manager.loadSettings (reading.settings, CalvexaParamsManager::SettingsSource::plugIn);
     return ReadResult::applied;
 }
 

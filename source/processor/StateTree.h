@@ -62,14 +62,9 @@ void writeState (const SavedSettings& settings, juce::MemoryBlock& destData);
         thread may call it. */
 Reading readSettings (const SavedSettings& current, const void* data, int sizeInBytes, bool isPresetFile);
 
-/** Message thread: makes `settings` the manager's, all of it before it
-        returns: the internal values (a remembered "CONNECTED DEV SN" is kept),
-        the rows, and the stored snapshot's row applied with the linkers off.
-        The recall it queues applies that row once more and ends the load. */
-void applySettings (CalvexaParamsManager& manager, const SavedSettings& settings);
-
-/** Message thread: readSettings over the manager's settings, then
-        applySettings. A block that holds no state changes nothing. */
+/** Message thread: readSettings over the manager's settings, then the
+        manager loads them as its own (CalvexaParamsManager::loadSettings).
+        A block that holds no state changes nothing. */
 ReadResult readState (CalvexaParamsManager& manager, const void* data, int sizeInBytes, bool isPresetFile);
 
 /** A value of an old state (normalised) in today's units. */

@@ -31,24 +31,15 @@ struct Chart
         root.setVisible (true);
 
         for (auto id : { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naGraphScale })
-            manager.addNonAutomatableParamListener (&root, id, juce::QvParamsManager::sendInitialValue);
+            rootRegistrations.add (manager.addNonAutomatableParamListener (&root, id, juce::QvParamsManager::sendInitialValue));
 
         for (auto id : { idEngageL, idEngageR })
-            manager.addParamListener (&root, id, juce::QvParamsManager::sendInitialValue);
+            rootRegistrations.add (manager.addParamListener (&root, id, juce::QvParamsManager::sendInitialValue));
 
         root.setChartFrequencyRange_Impl ({ 6.0f, 50000.0f }, true);
         audition.setChartFrequencyRange_Impl ({ 6.0f, 50000.0f }, false);
         root.setBounds (stage.getLocalBounds());
         audition.setBounds (stage.getLocalBounds());
-    }
-
-    ~Chart()
-    {
-        for (auto id : { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naGraphScale })
-            manager.removeNonAutomatableParamListener (&root, id);
-
-        for (auto id : { idEngageL, idEngageR })
-            manager.removeParamListener (&root, id);
     }
 
     void set (int id, float value) { manager.setParamValue (nullptr, id, value); }
@@ -74,6 +65,7 @@ struct Chart
     juce::Component stage;
     AuditionGraphNode audition { manager, 0, clock };
     GraphRootComponent root { clock };
+    juce::QvParamsManager::Registrations rootRegistrations;
 };
 } // namespace
 

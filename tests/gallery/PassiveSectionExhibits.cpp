@@ -51,22 +51,13 @@ struct PassiveChart
         root.setVisible (true);
 
         for (auto id : { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naGraphScale })
-            manager.addNonAutomatableParamListener (&root, id, juce::QvParamsManager::sendInitialValue);
+            rootRegistrations.add (manager.addNonAutomatableParamListener (&root, id, juce::QvParamsManager::sendInitialValue));
 
         for (auto id : { idEngageL, idEngageR })
-            manager.addParamListener (&root, id, juce::QvParamsManager::sendInitialValue);
+            rootRegistrations.add (manager.addParamListener (&root, id, juce::QvParamsManager::sendInitialValue));
 
         root.setChartFrequencyRange_Impl ({ 6.0f, 50000.0f }, true);
         root.setBounds (0, 0, chartWidth, chartHeight);
-    }
-
-    ~PassiveChart()
-    {
-        for (auto id : { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naGraphScale })
-            manager.removeNonAutomatableParamListener (&root, id);
-
-        for (auto id : { idEngageL, idEngageR })
-            manager.removeParamListener (&root, id);
     }
 
     /** Shows the read-outs of the first channel's passive handles on the chart. */
@@ -109,6 +100,7 @@ struct PassiveChart
     qv_test::ManualFrameClock clock;
     CalvexaParamsManager manager;
     GraphRootComponent root { clock };
+    juce::QvParamsManager::Registrations rootRegistrations;
 };
 } // namespace
 

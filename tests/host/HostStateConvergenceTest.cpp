@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -129,13 +130,16 @@ std::vector<float> valuesOfState (const juce::MemoryBlock& state)
 /** Waits until the host's values have stopped changing. */
 void letHostValuesSettle (juce::AudioPluginInstance& plugin)
 {
+    // Settled once the values stood still for two windows in a row: on a
+    // loaded machine the plug-in's message thread can miss one.
     auto previous = hostValues (plugin);
+    int stillWindows = 0;
     qv_host::runMessageLoopUntil ([&] {
                                       runHostMessageLoopFor (100);
                                       const auto current = hostValues (plugin);
-                                      const auto settled = current == previous;
+                                      stillWindows = current == previous ? stillWindows + 1 : 0;
                                       previous = current;
-                                      return settled; },
+                                      return stillWindows >= 2; },
                                   5000);
 }
 
@@ -153,6 +157,24 @@ juce::MemoryBlock withTreeChanged (const juce::MemoryBlock& componentState, cons
     tree.writeToStream (out);
     out.write (static_cast<const char*> (componentState.getData()) + treeEnd, componentState.getSize() - treeEnd);
     return out.getMemoryBlock();
+}
+
+/** The plug-in's own state with its snapshot switched, as a host write of
+    "SNAPSHOT" switches it: the index in every row, and the channel mode kept
+    in the row of the snapshot it switches to. */
+juce::MemoryBlock withSnapshotSwitchedTo (const juce::MemoryBlock& componentState, int snapshot)
+{
+    constexpr int snapshotColumn = 85;
+
+    return withTreeChanged (componentState, [&] (juce::ValueTree& tree) {
+        const auto current = (int) tree.getChild (0).getChild (snapshotColumn).getProperty ("VALUE");
+        const auto mode = (double) juce::roundToInt ((double) tree.getChild (current).getChild (0).getProperty ("VALUE"));
+
+        for (int s = 0; s < 32; ++s)
+            tree.getChild (s).getChild (snapshotColumn).setProperty ("VALUE", (double) snapshot, nullptr);
+
+        tree.getChild (snapshot).getChild (0).setProperty ("VALUE", mode, nullptr);
+    });
 }
 
 /** JUCE's host keeps the component's state as base 64 inside its XML. */
@@ -403,6 +425,16 @@ TEST_P (HostStateConvergence, OffStepHostWritesReopenAsTheHostShowedThem)
             parameter->setValue (value);
 
     ASSERT_FALSE (HasFailure());
+
+    // Each write is answered with its legal step once the plug-in's message
+    // thread has collected it.
+    const auto allAnswered = [&] {
+        return std::all_of (std::begin (writes), std::end (writes), [&] (const auto& write) { return parameterNamed (write.first)->getValue() != write.second; });
+    };
+    qv_host::runMessageLoopUntil ([&] {
+                                      runHostMessageLoopFor (20);
+                                      return allAnswered(); },
+                                  10000);
     letHostValuesSettle (plugin());
 
     for (const auto& [name, value] : writes)
@@ -474,7 +506,8 @@ TEST_F (HostedPluginTest, StateCallsWhileThePluginsMessageThreadIsHeldUpReturnAt
     ASSERT_NE (snapshot, nullptr);
     GestureHold hold;
     snapshot->addListener (&hold);
-    snapshot->setValue (snapshot->getValue() < 0.5f ? 1.0f : 0.0f);
+    const auto switchedTo = snapshot->getValue() < 0.5f ? 31 : 0;
+    snapshot->setValue (switchedTo == 31 ? 1.0f : 0.0f);
     ASSERT_TRUE (qv_host::runMessageLoopUntil ([&] { return hold.holding.wait (0); }, 5000));
 
     juce::MemoryBlock atFirst, afterOlder, afterNewer;
@@ -486,7 +519,9 @@ TEST_F (HostedPluginTest, StateCallsWhileThePluginsMessageThreadIsHeldUpReturnAt
 
     hold.letGo.signal();
 
-    EXPECT_EQ (atFirst, current);
+    // The current state holds the host's switch, which the plug-in's message
+    // thread was applying when it was held up.
+    EXPECT_EQ (atFirst, withSnapshotSwitchedTo (current, switchedTo));
     EXPECT_EQ (afterOlder, older);
     EXPECT_EQ (afterNewer, newer);
 
@@ -504,10 +539,159 @@ TEST_F (HostedPluginTest, StateCallsWhileThePluginsMessageThreadIsHeldUpReturnAt
     EXPECT_EQ (differences (plugin(), newerValues), juce::String());
     EXPECT_EQ (getComponentState (plugin()), newer);
     snapshot->removeListener (&hold);
+}
 
-    // The plug-in does not wait for its message thread for a while after a
-    // wait ran out; let that pass before the next test in this process.
-    runHostMessageLoopFor (2500);
+/** Counts the gestures the host hears on any parameter, from any thread. */
+struct GestureCount : juce::AudioProcessorParameter::Listener
+{
+    explicit GestureCount (juce::AudioPluginInstance& p)
+        : plugin (p)
+    {
+        for (auto* parameter : plugin.getParameters())
+            parameter->addListener (this);
+    }
+
+    ~GestureCount() override
+    {
+        for (auto* parameter : plugin.getParameters())
+            parameter->removeListener (this);
+    }
+
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int, bool) override { ++gestures; }
+
+    juce::AudioPluginInstance& plugin;
+    std::atomic<int> gestures { 0 };
+};
+
+TEST_F (HostedPluginTest, AStateSetRightAfterAWaitRanOutIsAppliedInTheCallOnceThePluginsMessageThreadIsIdle)
+{
+    juce::Random random (777);
+    scrambleEveryParameter (plugin(), random);
+    letHostValuesSettle (plugin());
+    const auto firstHostState = stateWithInternalValuesOfItsOwn (plugin(), "first");
+    const auto firstValues = valuesOfState (firstHostState);
+    scrambleEveryParameter (plugin(), random);
+    letHostValuesSettle (plugin());
+    const auto secondHostState = stateWithInternalValuesOfItsOwn (plugin(), "second");
+    const auto secondValues = valuesOfState (secondHostState);
+    scrambleEveryParameter (plugin(), random);
+    letHostValuesSettle (plugin());
+
+    // The host holds the plug-in's message thread up in a call, and sets a
+    // state meanwhile: the set gives up waiting and returns.
+    auto* snapshot = parameterNamed ("SNAPSHOT");
+    ASSERT_NE (snapshot, nullptr);
+    GestureHold hold;
+    snapshot->addListener (&hold);
+    snapshot->setValue (snapshot->getValue() < 0.5f ? 1.0f : 0.0f);
+    ASSERT_TRUE (qv_host::runMessageLoopUntil ([&] { return hold.holding.wait (0); }, 5000));
+    setComponentState (plugin(), componentPartOf (firstHostState));
+    hold.letGo.signal();
+
+    // Let go, the plug-in's message thread applies that state and goes idle.
+    // (The host was not told the wrapper's own bypass switch, which the state
+    // also holds: it set the state on the component alone.)
+    auto firstValuesButBypass = firstValues;
+    firstValuesButBypass[(size_t) plugin().getBypassParameter()->getParameterIndex()] = plugin().getBypassParameter()->getValue();
+    EXPECT_TRUE (qv_host::runMessageLoopUntil ([&] { return differences (plugin(), firstValuesButBypass).isEmpty(); }, 5000))
+        << differences (plugin(), firstValuesButBypass);
+    snapshot->removeListener (&hold);
+
+    // A moment later the host sets another state: the set waits for the
+    // idle message thread, so the host reads its values right after the
+    // call, and hears no gesture from it then or later.
+    GestureCount count (plugin());
+    restoreState (plugin(), secondHostState, false);
+    EXPECT_EQ (differences (plugin(), secondValues), juce::String()) << "right after the set";
+
+    runHostMessageLoopFor (300);
+    EXPECT_EQ (count.gestures.load(), 0);
+    EXPECT_EQ (differences (plugin(), secondValues), juce::String());
+    EXPECT_EQ (componentPartOf (saveState (plugin(), false)), componentPartOf (secondHostState));
+}
+
+} // namespace
+
+namespace
+{
+using namespace qv_host_test;
+
+class HostWriteThenGet : public HostedPluginTest,
+                         public ::testing::WithParamInterface<bool>
+{
+};
+
+// A host that writes a parameter and saves at once stores what it wrote,
+// whichever of its threads saves.
+TEST_P (HostWriteThenGet, TheChunkHoldsTheWrite)
+{
+    const auto fromOtherThread = GetParam();
+    const std::pair<const char*, float> writes[] = {
+        { "EQ2 L gain", 0.7f },
+        { "HPF R frequency", 0.25f },
+        { "SNAPSHOT", 5.0f / 31.0f }, // switches the snapshot
+    };
+
+    for (const auto& [name, value] : writes)
+    {
+        SCOPED_TRACE (name);
+        auto* parameter = parameterNamed (name);
+        ASSERT_NE (parameter, nullptr);
+        const auto before = componentPartOf (saveState (plugin(), fromOtherThread));
+
+        parameter->setValue (value);
+        const auto atOnce = componentPartOf (saveState (plugin(), fromOtherThread));
+
+        letHostValuesSettle (plugin());
+        const auto landed = componentPartOf (saveState (plugin(), fromOtherThread));
+        EXPECT_NE (landed, before) << "the write changed nothing saved: the case shows nothing";
+        EXPECT_EQ (atOnce, landed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (StateCalls, HostWriteThenGet, ::testing::Values (false, true),
+                          [] (const auto& testParam) { return testParam.param ? "FromAnotherThread" : "FromTheMessageThread"; });
+
+// A state set into a fresh instance comes back from the next get to the
+// byte, with or without a remembered unit. Older builds saved a unit chosen
+// in the device selector as a 64-bit integer: such a state is read, and comes
+// back in the form every other state holds.
+TEST_F (HostedPluginTest, AStateSetComesBackFromTheNextGetToTheByteWithOrWithoutARememberedUnit)
+{
+    struct Case
+    {
+        const char* what;
+        juce::var serialSet;
+        juce::var serialSaved;
+    };
+
+    const Case cases[] = {
+        { "no unit remembered", 0, 0 },
+        { "a remembered unit", 4321, 4321 },
+        { "a remembered unit as older builds saved it", (juce::int64) 4321, 4321 },
+    };
+
+    juce::Random random (5);
+    scrambleEveryParameter (plugin(), random);
+    letHostValuesSettle (plugin());
+    const auto current = stateWithInternalValuesOfItsOwn (plugin(), "with a unit");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto set = withPluginTree (current, [&] (juce::ValueTree& tree) { setSavedInternalValue (tree, "CONNECTED DEV SN", c.serialSet); });
+        const auto saved = withPluginTree (current, [&] (juce::ValueTree& tree) { setSavedInternalValue (tree, "CONNECTED DEV SN", c.serialSaved); });
+
+        juce::String error;
+        auto fresh = qv_host::loadVst3Bundle (pluginBundle(), defaultSampleRate, defaultBlockSize, error);
+        ASSERT_NE (fresh.instance, nullptr) << error;
+        restoreState (*fresh.instance, set, false);
+
+        EXPECT_EQ (componentPartOf (saveState (*fresh.instance, false)), componentPartOf (saved));
+        runHostMessageLoopFor (200);
+        EXPECT_EQ (componentPartOf (saveState (*fresh.instance, false)), componentPartOf (saved));
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "qv_core/params/QvDawParameter.h"
+#include <utility>
 
 namespace juce
 {
@@ -51,8 +52,9 @@ void QvDawParameter::setValue (float newValue)
     if (snapped != newValue)
         hostNeedsSnappedValue.store (true, std::memory_order_release);
 
+    // Counted after the value is in place: whoever sees the count sees the value.
     if (normalisedValue.exchange (snapped) != snapped)
-        hostWritePending.store (true, std::memory_order_release);
+        hostWritesMade.fetch_add (1, std::memory_order_acq_rel);
 }
 
 float QvDawParameter::snapNormalised (float normalised) const
@@ -64,10 +66,16 @@ float QvDawParameter::snapNormalised (float normalised) const
 bool QvDawParameter::forwardPendingHostWrite()
 {
     const auto tellHost = hostNeedsSnappedValue.exchange (false, std::memory_order_acq_rel);
-    const auto forward = hostWritePending.exchange (false, std::memory_order_acq_rel);
+    const auto made = hostWritesMade.load (std::memory_order_acquire);
+    const auto forward = made != hostWritesTaken.load (std::memory_order_relaxed);
 
     if (forward)
     {
+        // Taken before the store sees them, so that whatever the store
+        // publishes from now on accounts for them. The value is at least as
+        // new as the writes counted; a write made meanwhile stays pending
+        // and is forwarded next time.
+        hostWritesTaken.store (made, std::memory_order_release);
         const auto real = (float) range.convertFrom0to1 ((double) normalisedValue.load());
         store.setParamValue (this, id, real);
     }
@@ -82,8 +90,10 @@ bool QvDawParameter::forwardPendingHostWrite()
 
 bool QvDawParameter::discardPendingHostWrite()
 {
-    hostNeedsSnappedValue.store (false, std::memory_order_release);
-    return hostWritePending.exchange (false, std::memory_order_acq_rel);
+    const auto owedSnappedValue = hostNeedsSnappedValue.exchange (false, std::memory_order_acq_rel);
+    const auto made = hostWritesMade.load (std::memory_order_acquire);
+    const auto dropped = hostWritesTaken.exchange (made, std::memory_order_acq_rel) != made;
+    return dropped || owedSnappedValue;
 }
 
 void QvDawParameter::announceStoreValue (float realValue)
@@ -104,10 +114,20 @@ void QvDawParameter::paramValueChanged (int, float value)
 
 void QvDawParameter::paramGestureChanged (int, bool starting)
 {
+    // The store announces only the outermost begin and end, so one flag
+    // pairs them: an end is shown exactly when its begin was.
     if (starting)
+    {
+        if (hostGestureShown || store.areHostGesturesHeld())
+            return;
+
+        hostGestureShown = true;
         beginChangeGesture();
-    else
+    }
+    else if (std::exchange (hostGestureShown, false))
+    {
         endChangeGesture();
+    }
 }
 
 //==============================================================================

@@ -15,10 +15,12 @@ namespace juce
     host.
 
     Host writes arrive on whatever thread the host uses (the audio thread in
-    JUCE's VST3 client). That path only exchanges an atomic and raises an atomic
-    flag: it never allocates, locks or posts a message. A message-thread
-    collector (QvHostParameterCollector) picks the flagged parameters up and
-    calls forwardPendingHostWrite().
+    JUCE's VST3 client). That path only exchanges an atomic and counts the
+    write in another: it never allocates, locks or posts a message. A
+    message-thread collector (QvHostParameterCollector) picks the waiting
+    writes up and calls forwardPendingHostWrite(). The two counts (writes
+    made, writes the store has taken) let another thread tell whether a copy
+    of the store's settings accounts for every write made so far.
 */
 class QvDawParameter : public AudioProcessorParameter,
                        public QvParamsManager::AutomatableParamListener
@@ -48,18 +50,24 @@ public:
     /** Message thread: store changes made by any other source. */
     void paramValueChanged (int id, float value) override;
 
-    /** Message thread: gestures open and close host gestures. */
+    /** Message thread: gestures open and close host gestures, except while
+        the store holds them back (then a gesture begun is not shown, and
+        neither is its end). */
     void paramGestureChanged (int id, bool starting) override;
 
     /** Message thread: when a host write is pending, hands the newest value to
         the store with this parameter as source, and tells the host the snapped
         value of a write made off the legal steps. Returns true when it did
-        either. */
+        either. The writes count as taken from the moment the store is
+        handed them, whether it applies or drops them. */
     bool forwardPendingHostWrite();
 
-    /** Message thread, before a state or a preset is applied: a host write
+    /** Message thread, when a state or a preset is applied and when its
+        restore ends: a host write
         that has not reached the store yet is dropped, so that it cannot land
-        after the values that replace it. Returns true when one was waiting. */
+        after the values that replace it. Returns true when one was waiting,
+        or when the host was still to hear the step of one: then the host's
+        side may differ from the store until the store's value is announced. */
     bool discardPendingHostWrite();
 
     /** Message thread: shows the host the value the store holds now, also
@@ -67,7 +75,15 @@ public:
         host's side apart). */
     void announceStoreValue (float realValue);
 
-    bool hasPendingHostWrite() const noexcept { return hostWritePending.load (std::memory_order_acquire); }
+    /** Any thread: whether a host write waits for the store to take it. */
+    bool hasPendingHostWrite() const noexcept { return getNumHostWritesMade() != getNumHostWritesTaken(); }
+
+    /** Any thread: how many host writes have changed the value so far (a
+        count that wraps). */
+    uint32 getNumHostWritesMade() const noexcept { return hostWritesMade.load (std::memory_order_acquire); }
+
+    /** Any thread: how many of them the store has taken. */
+    uint32 getNumHostWritesTaken() const noexcept { return hostWritesTaken.load (std::memory_order_acquire); }
 
     /** Any thread: the normalised value of the legal step nearest a host
         value; NaN gives the range start. */
@@ -101,8 +117,14 @@ protected:
     int decimalPlaces = 2;
 
 private:
-    std::atomic<bool> hostWritePending { false };
+    // Host writes that changed the value, counted on the host's threads, and
+    // how many of them the store has taken (written on the message thread).
+    std::atomic<uint32> hostWritesMade { 0 };
+    std::atomic<uint32> hostWritesTaken { 0 };
     std::atomic<bool> hostNeedsSnappedValue { false };
+
+    // Message thread: whether the host was shown the gesture that is open.
+    bool hostGestureShown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvDawParameter)
 };

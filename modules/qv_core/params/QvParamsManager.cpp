@@ -19,8 +19,131 @@ float QvParamsManager::AutomatableParameter::snapToLegalValue (float v) const
     return v;
 }
 
+//==============================================================================
+namespace
+{
+    template <typename Listener>
+    void holdListener (Array<Listener*>& listeners, Array<int>& handleCounts, Listener* l)
+    {
+        if (const auto index = listeners.indexOf (l); index >= 0)
+        {
+            ++handleCounts.getReference (index);
+            return;
+        }
+
+        listeners.add (l);
+        handleCounts.add (1);
+    }
+
+    template <typename Listener>
+    void releaseListener (Array<Listener*>& listeners, Array<int>& handleCounts, Listener* l)
+    {
+        const auto index = listeners.indexOf (l);
+
+        if (index < 0 || --handleCounts.getReference (index) > 0)
+            return;
+
+        listeners.remove (index);
+        handleCounts.remove (index);
+    }
+} // namespace
+
+QvParamsManager::Registration::Registration (QvParamsManager& s, AutomatableParamListener* l, int newId)
+    : store (&s)
+    , automatableListener (l)
+    , id (newId)
+{
+}
+
+QvParamsManager::Registration::Registration (QvParamsManager& s, NonAutomatableParamListener* l, int newId)
+    : store (&s)
+    , nonAutomatableListener (l)
+    , id (newId)
+{
+}
+
+QvParamsManager::Registration::~Registration()
+{
+    reset();
+}
+
+QvParamsManager::Registration::Registration (Registration&& other) noexcept
+    : store (std::move (other.store))
+    , automatableListener (std::exchange (other.automatableListener, nullptr))
+    , nonAutomatableListener (std::exchange (other.nonAutomatableListener, nullptr))
+    , id (std::exchange (other.id, -1))
+{
+    other.store = nullptr;
+}
+
+QvParamsManager::Registration& QvParamsManager::Registration::operator= (Registration&& other) noexcept
+{
+    if (this != &other)
+    {
+        reset();
+        store = std::move (other.store);
+        other.store = nullptr;
+        automatableListener = std::exchange (other.automatableListener, nullptr);
+        nonAutomatableListener = std::exchange (other.nonAutomatableListener, nullptr);
+        id = std::exchange (other.id, -1);
+    }
+
+    return *this;
+}
+
+void QvParamsManager::Registration::reset()
+{
+    // A store that has gone took its listener lists with it: nothing to undo.
+    if (auto* s = store.get())
+    {
+        if (automatableListener != nullptr)
+            s->releaseParamListener (automatableListener, id);
+
+        if (nonAutomatableListener != nullptr)
+            s->releaseNonAutomatableParamListener (nonAutomatableListener, id);
+    }
+
+    store = nullptr;
+    automatableListener = nullptr;
+    nonAutomatableListener = nullptr;
+    id = -1;
+}
+
+QvParamsManager::Registrations& QvParamsManager::Registrations::operator= (Registrations&& other) noexcept
+{
+    if (this != &other)
+    {
+        clear();
+        held.swap (other.held);
+    }
+
+    return *this;
+}
+
+void QvParamsManager::Registrations::add (Registration&& registration)
+{
+    held.push_back (std::move (registration));
+}
+
+void QvParamsManager::Registrations::clear()
+{
+    while (! held.empty())
+        held.pop_back();
+}
+
+//==============================================================================
+QvParamsManager::QvParamsManager()
+{
+    // JUCE makes the weak-reference master on first use, without a lock: made
+    // here, before any other thread can see the store, it is only read later.
+    masterReference.getSharedPointer (this);
+}
+
 QvParamsManager::~QvParamsManager()
 {
+    // Registrations that outlive the store find it gone from here on.
+    masterReference.clear();
+
     nonAutomatableParams.clear();
     automatableParams.clear();
     ownedHostParameters.clear();
@@ -37,7 +160,7 @@ void QvParamsManager::addHostParameter (AudioProcessorParameter* p)
     if (auto* daw = dynamic_cast<QvDawParameter*> (p))
     {
         record->value = daw->getValueInRealUnits();
-        record->listeners.add (daw);
+        holdListener (record->listeners, record->handleCounts, static_cast<AutomatableParamListener*> (daw));
     }
 }
 
@@ -139,40 +262,52 @@ void QvParamsManager::setNonAutomatableParamValue (NonAutomatableParamListener* 
 }
 
 //==============================================================================
-void QvParamsManager::addParamListener (AutomatableParamListener* l, int id, ListenerInitState s)
+QvParamsManager::Registration QvParamsManager::addParamListener (AutomatableParamListener* l, int id, ListenerInitState s)
 {
     if (l == nullptr || ! isValidAutomatableIndex (id))
-        return;
+        return {};
 
     auto& record = *automatableParams.getUnchecked (id);
-    record.listeners.addIfNotAlreadyThere (l);
+    holdListener (record.listeners, record.handleCounts, l);
+    Registration registration (*this, l, id);
 
     if (s == sendInitialValue)
         l->paramValueChanged (nullptr, id, record.value);
+
+    return registration;
 }
 
-void QvParamsManager::removeParamListener (AutomatableParamListener* l, int id)
+void QvParamsManager::releaseParamListener (AutomatableParamListener* l, int id)
 {
     if (isValidAutomatableIndex (id))
-        automatableParams.getUnchecked (id)->listeners.removeAllInstancesOf (l);
+    {
+        auto& record = *automatableParams.getUnchecked (id);
+        releaseListener (record.listeners, record.handleCounts, l);
+    }
 }
 
-void QvParamsManager::addNonAutomatableParamListener (NonAutomatableParamListener* l, int id, ListenerInitState s)
+QvParamsManager::Registration QvParamsManager::addNonAutomatableParamListener (NonAutomatableParamListener* l, int id, ListenerInitState s)
 {
     if (l == nullptr || ! isValidNonAutomatableIndex (id))
-        return;
+        return {};
 
     auto& record = *nonAutomatableParams.getUnchecked (id);
-    record.listeners.addIfNotAlreadyThere (l);
+    holdListener (record.listeners, record.handleCounts, l);
+    Registration registration (*this, l, id);
 
     if (s == sendInitialValue)
         l->nonAutomatableParamValueChanged (id, record.value);
+
+    return registration;
 }
 
-void QvParamsManager::removeNonAutomatableParamListener (NonAutomatableParamListener* l, int id)
+void QvParamsManager::releaseNonAutomatableParamListener (NonAutomatableParamListener* l, int id)
 {
     if (isValidNonAutomatableIndex (id))
-        nonAutomatableParams.getUnchecked (id)->listeners.removeAllInstancesOf (l);
+    {
+        auto& record = *nonAutomatableParams.getUnchecked (id);
+        releaseListener (record.listeners, record.handleCounts, l);
+    }
 }
 
 //==============================================================================

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace juce
 {
@@ -71,6 +73,75 @@ public:
         noInitialValue = 1    ///< only register
     };
 
+    /**
+        One listener's registration for one index: the listener stays registered
+        exactly as long as this handle (or the handle it is moved into) exists.
+        Keep it in the object whose callbacks the listener runs, declared after
+        every member those callbacks touch, so that it goes first.
+
+        A listener registered again for an index it already listens to keeps its
+        place in the calling order; it is removed when the last of its handles
+        for that index goes.
+
+        A handle that outlives its store does nothing when it goes. Message
+        thread, or the thread that tears the instance down.
+    */
+    class [[nodiscard]] Registration
+    {
+    public:
+        /** An empty handle that holds nothing. */
+        Registration() noexcept = default;
+        ~Registration();
+
+        Registration (Registration&& other) noexcept;
+
+        /** Removes what this handle held, then takes over `other`'s registration. */
+        Registration& operator= (Registration&& other) noexcept;
+
+        /** Removes the listener now; the handle is empty afterwards. */
+        void reset();
+
+    private:
+        friend class QvParamsManager;
+
+        Registration (QvParamsManager& store, AutomatableParamListener* listener, int id);
+        Registration (QvParamsManager& store, NonAutomatableParamListener* listener, int id);
+
+        WeakReference<QvParamsManager> store;
+        AutomatableParamListener* automatableListener = nullptr;
+        NonAutomatableParamListener* nonAutomatableListener = nullptr;
+        int id = -1;
+
+        JUCE_DECLARE_NON_COPYABLE (Registration)
+    };
+
+    /**
+        The registrations an object keeps for all the indexes it listens to,
+        removed together when the list is cleared or goes. The same ownership
+        rules as for Registration apply: declare it after whatever the
+        listener's callbacks touch.
+    */
+    class Registrations
+    {
+    public:
+        Registrations() = default;
+        ~Registrations() { clear(); }
+
+        Registrations (Registrations&&) noexcept = default;
+        Registrations& operator= (Registrations&& other) noexcept;
+
+        /** Keeps a registration until the list is cleared or goes. */
+        void add (Registration&& registration);
+
+        /** Removes every listener the list holds, the newest first. */
+        void clear();
+
+    private:
+        std::vector<Registration> held;
+
+        JUCE_DECLARE_NON_COPYABLE (Registrations)
+    };
+
     /** One automatable parameter's record. */
     class AutomatableParameter
     {
@@ -83,6 +154,7 @@ public:
 
         AudioProcessorParameter* const hostParameter;
         Array<AutomatableParamListener*> listeners;
+        Array<int> handleCounts; ///< per listener, how many registrations hold it
         QvParamsManager& manager;
         const int id;
         float value = 0.0f;
@@ -94,9 +166,10 @@ public:
     {
         var value;
         Array<NonAutomatableParamListener*> listeners;
+        Array<int> handleCounts; ///< per listener, how many registrations hold it
     };
 
-    QvParamsManager() = default;
+    QvParamsManager();
     virtual ~QvParamsManager();
 
     //==============================================================================
@@ -133,10 +206,14 @@ public:
     /** Appends a record for the next non-automatable index. */
     void addNonAutomatableParam (const var& initialValue);
 
-    void addParamListener (AutomatableParamListener* l, int id, ListenerInitState s);
-    void removeParamListener (AutomatableParamListener* l, int id);
-    void addNonAutomatableParamListener (NonAutomatableParamListener* l, int id, ListenerInitState s);
-    void removeNonAutomatableParamListener (NonAutomatableParamListener* l, int id);
+    /** Appends `l` to the listeners of `id` (unless it is there already) and,
+        with sendInitialValue, delivers the stored value to it at once, with no
+        source. `l` stays registered as long as the returned handle exists; an
+        unknown index or a null listener gives an empty handle. */
+    [[nodiscard]] Registration addParamListener (AutomatableParamListener* l, int id, ListenerInitState s);
+
+    /** The same for a non-automatable value. */
+    [[nodiscard]] Registration addNonAutomatableParamListener (NonAutomatableParamListener* l, int id, ListenerInitState s);
 
     //==============================================================================
     int getNumAutomatableParams() const noexcept { return automatableParams.size(); }
@@ -157,16 +234,31 @@ public:
     AudioProcessor* getAudioProcessor() const noexcept { return audioProcessor; }
     void setAudioProcessor (AudioProcessor* p) noexcept { audioProcessor = p; }
 
+    /** Message thread. While held, host parameters show the host no gesture
+        that begins, nor the end of one they did not show; a gesture shown
+        before is still ended. A host that restores a state learns its values
+        from the restore itself: gestures reaching it afterwards would read
+        as edits made while it loads. Values still reach the host. */
+    void holdHostGestures (bool shouldHold) noexcept { hostGesturesHeld = shouldHold; }
+    bool areHostGesturesHeld() const noexcept { return hostGesturesHeld; }
+
 protected:
     bool isValidAutomatableIndex (int id) const noexcept { return isPositiveAndBelow (id, automatableParams.size()); }
     bool isValidNonAutomatableIndex (int id) const noexcept { return isPositiveAndBelow (id, nonAutomatableParams.size()); }
 
 private:
+    /** A handle going: the listener is removed when this was its last handle
+        for the index. */
+    void releaseParamListener (AutomatableParamListener* l, int id);
+    void releaseNonAutomatableParamListener (NonAutomatableParamListener* l, int id);
+
     AudioProcessor* audioProcessor = nullptr;
+    bool hostGesturesHeld = false;
     OwnedArray<AutomatableParameter> automatableParams;
     OwnedArray<NonAutomatableParamData> nonAutomatableParams;
     std::map<int, std::unique_ptr<AudioProcessorParameter>> ownedHostParameters;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (QvParamsManager)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvParamsManager)
 };
 

@@ -41,12 +41,7 @@ qv_hint_bar::qv_hint_bar (QvParamsManager& managerToUse, int hintParamIdToShow)
     hintText.textEditor.setInterceptsMouseClicks (false, false);
     hintText.textEditor.setMultiLine (false);
 
-    manager.addNonAutomatableParamListener (this, hintParamId, QvParamsManager::sendInitialValue);
-}
-
-qv_hint_bar::~qv_hint_bar()
-{
-    manager.removeNonAutomatableParamListener (this, hintParamId);
+    hintListening = manager.addNonAutomatableParamListener (this, hintParamId, QvParamsManager::sendInitialValue);
 }
 
 void qv_hint_bar::paint (Graphics& g)

@@ -23,7 +23,6 @@ public:
     /** Registers with `manager` for `hintParamId` and shows its current value
         at once. The manager must outlive the bar. */
     qv_hint_bar (QvParamsManager& manager, int hintParamId);
-    ~qv_hint_bar() override;
 
     void paint (Graphics& g) override;
 
@@ -59,6 +58,7 @@ protected:
 
 private:
     String fullText;
+    QvParamsManager::Registration hintListening;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (qv_hint_bar)
 };

@@ -142,21 +142,17 @@ CvxFftAnalyserView::CvxFftAnalyserView (juce::QvFftProcessor& e, juce::QvParamsM
     ruller.linesChanged.exchange (true);
     ruller.specialChanged.exchange (true);
 
-    manager.addNonAutomatableParamListener (this, naProcessorReadyToPlay, juce::QvParamsManager::noInitialValue);
+    registrations.add (manager.addNonAutomatableParamListener (this, naProcessorReadyToPlay, juce::QvParamsManager::noInitialValue));
 
     for (auto id : { naAnalyserOnOff, naAnalyserResolution, naAnalyserSpeed, naAnalyserFreeze, naAnalyserSlope,
                      naAnalyserZoom, naAnalyserIoRouteId, naMouseOverChart, naChartCursorXyCoord })
-        manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue);
+        registrations.add (manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue));
 }
 
 CvxFftAnalyserView::~CvxFftAnalyserView()
 {
     stopTimer();
     stopFramePump();
-
-    for (auto id : { naProcessorReadyToPlay, naAnalyserOnOff, naAnalyserResolution, naAnalyserSpeed, naAnalyserFreeze,
-                     naAnalyserSlope, naAnalyserZoom, naAnalyserIoRouteId, naMouseOverChart, naChartCursorXyCoord })
-        manager.removeNonAutomatableParamListener (this, id);
 }
 
 bool CvxFftAnalyserView::isOn() const

@@ -122,6 +122,7 @@ private:
     bool mouseOverChart = false;
     juce::Point<float> cursor;
     juce::Range<float> cursorXRange, cursorYRange;
+    juce::QvParamsManager::Registrations registrations;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CvxFftAnalyserView)
 };

@@ -106,14 +106,11 @@ CvxFftSettingsComponent::CvxFftSettingsComponent (juce::QvParamsManager& m, std:
     setSize (trunc (720.0f * uiScale), trunc (200.0f * uiScale));
 
     for (auto id : watchedValues)
-        manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue);
+        registrations.add (manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue));
 }
 
 CvxFftSettingsComponent::~CvxFftSettingsComponent()
 {
-    for (auto id : watchedValues)
-        manager.removeNonAutomatableParamListener (this, id);
-
     setHintsVisible (false);
 }
 

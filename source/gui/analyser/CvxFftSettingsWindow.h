@@ -89,6 +89,8 @@ private:
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<ToolTipWindow_LAF> tooltipLaf;
 
+    juce::QvParamsManager::Registrations registrations;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CvxFftSettingsComponent)
 };
 

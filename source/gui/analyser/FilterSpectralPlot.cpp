@@ -242,21 +242,13 @@ CVX_FilterSpectralPlotMirror::CVX_FilterSpectralPlotMirror (juce::QvParamsManage
     : manager (m)
     , exchange (std::make_shared<CorrectionSettingsExchange>())
 {
-    manager.addNonAutomatableParamListener (this, naAnalyserResolution, juce::QvParamsManager::sendInitialValue);
+    registrations.add (manager.addNonAutomatableParamListener (this, naAnalyserResolution, juce::QvParamsManager::sendInitialValue));
 
     for (auto id : getWatchedParameters())
-        manager.addParamListener (this, id, juce::QvParamsManager::sendInitialValue);
+        registrations.add (manager.addParamListener (this, id, juce::QvParamsManager::sendInitialValue));
 
     registering = false;
     exchange->publish (settings);
-}
-
-CVX_FilterSpectralPlotMirror::~CVX_FilterSpectralPlotMirror()
-{
-    manager.removeNonAutomatableParamListener (this, naAnalyserResolution);
-
-    for (auto id : getWatchedParameters())
-        manager.removeParamListener (this, id);
 }
 
 const std::vector<int>& CVX_FilterSpectralPlotMirror::getWatchedParameters()

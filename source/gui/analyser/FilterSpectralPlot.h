@@ -159,7 +159,6 @@ class CVX_FilterSpectralPlotMirror : public juce::QvParamsManager::AutomatablePa
 {
 public:
     explicit CVX_FilterSpectralPlotMirror (juce::QvParamsManager& manager);
-    ~CVX_FilterSpectralPlotMirror() override;
 
     /** A plot that follows this mirror's settings. */
     std::unique_ptr<CVX_FilterSpectralPlot> createPlot() const;
@@ -195,6 +194,7 @@ private:
     int plotIndex = -1;
     int numRequests = 0;
     bool registering = true;
+    juce::QvParamsManager::Registrations registrations;
 
     JUCE_DECLARE_NON_COPYABLE (CVX_FilterSpectralPlotMirror)
 };

@@ -31,15 +31,14 @@ ChartHandle::ChartHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaita
     , gestures (manager, *this)
 {
     updateGraphAlphaColour();
-    paramsManager.addParamListener (this, bypassParamId, juce::QvParamsManager::sendInitialValue);
+    bypassListening = paramsManager.addParamListener (this, bypassParamId, juce::QvParamsManager::sendInitialValue);
 }
 
 ChartHandle::~ChartHandle()
 {
-    for (auto id : pointerValues)
-        paramsManager.removeNonAutomatableParamListener (this, id);
-
-    paramsManager.removeParamListener (this, bypassParamId);
+    // Nothing the gestures' ends below set off reaches a handle that is going.
+    pointerRegistrations.clear();
+    bypassListening.reset();
 
     // The ledger would close them as it goes; closing them here does it before
     // the read-out and the handle's other members go.
@@ -49,13 +48,14 @@ ChartHandle::~ChartHandle()
 //==============================================================================
 void ChartHandle::updateListeners (bool add)
 {
-    for (auto id : pointerValues)
+    if (! add)
     {
-        if (add)
-            paramsManager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue);
-        else
-            paramsManager.removeNonAutomatableParamListener (this, id);
+        pointerRegistrations.clear();
+        return;
     }
+
+    for (auto id : pointerValues)
+        pointerRegistrations.add (paramsManager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue));
 }
 
 void ChartHandle::nonAutomatableParamValueChanged (int id, juce::var value)

@@ -477,6 +477,9 @@ private:
     juce::Point<float> dragStartPointer;
     juce::Rectangle<float> dragStartBounds;
     bool dragGestureRunning = false;
+
+    juce::QvParamsManager::Registration bypassListening;
+    juce::QvParamsManager::Registrations pointerRegistrations;
 };
 
 /** The chart handle a part node owns: null for no node, no handle or a handle of another kind. */

@@ -58,7 +58,6 @@ ChartPanel::ChartPanel (CalvexaParamsManager& paramsManager, PartNodeFactory mak
 
 ChartPanel::~ChartPanel()
 {
-    unregisterListeners();
     wheelEvent.cancelGesture();
     wheelEvent.onWheelStart = nullptr;
     wheelEvent.onWheelEnd = nullptr;
@@ -120,25 +119,13 @@ void ChartPanel::installWheelCallbacks()
 void ChartPanel::registerListeners()
 {
     for (auto id : { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naGraphScale })
-        manager.addNonAutomatableParamListener (&graphRoot, id, juce::QvParamsManager::sendInitialValue);
+        registrations.add (manager.addNonAutomatableParamListener (&graphRoot, id, juce::QvParamsManager::sendInitialValue));
 
     for (auto id : { idEngageL, idEngageR })
-        manager.addParamListener (&graphRoot, id, juce::QvParamsManager::sendInitialValue);
+        registrations.add (manager.addParamListener (&graphRoot, id, juce::QvParamsManager::sendInitialValue));
 
     for (auto id : { idEq1Lock, idEq2Lock, idEq3Lock, idEq4Lock, idEqMode })
-        manager.addParamListener (this, id, juce::QvParamsManager::sendInitialValue);
-}
-
-void ChartPanel::unregisterListeners()
-{
-    for (auto id : { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naGraphScale })
-        manager.removeNonAutomatableParamListener (&graphRoot, id);
-
-    for (auto id : { idEngageL, idEngageR })
-        manager.removeParamListener (&graphRoot, id);
-
-    for (auto id : { idEq1Lock, idEq2Lock, idEq3Lock, idEq4Lock, idEqMode })
-        manager.removeParamListener (this, id);
+        registrations.add (manager.addParamListener (this, id, juce::QvParamsManager::sendInitialValue));
 }
 
 //==============================================================================

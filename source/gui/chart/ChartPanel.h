@@ -91,7 +91,6 @@ private:
                        juce::QvFrameClock& frameClock);
     void installWheelCallbacks();
     void registerListeners();
-    void unregisterListeners();
 
     const std::map<int, CVX_GraphPartNode*>* selectedPartNodes() const;
     bool isValueEditorOpen() const;
@@ -118,6 +117,9 @@ private:
     /** The bands' gain handles by band and channel, for the gain lock (null where
         a part node's handle takes no part in it). */
     std::array<std::array<gain_lock::Target*, 2>, 4> eqHandles {};
+
+    /** The panel's registrations and those of its graph root. */
+    juce::QvParamsManager::Registrations registrations;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChartPanel)
 };

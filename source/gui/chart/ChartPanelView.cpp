@@ -69,18 +69,9 @@ ChartPanelView::ChartPanelView (juce::QvFftProcessor& engine, CalvexaParamsManag
     zoomButton.setAlwaysOnTop (true);
 
     for (const int id : { naLevelMeterType, naGraphScale, naAnalyserOnOff })
-        manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue);
+        registrations.add (manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue));
 
     setOpaque (true);
-}
-
-ChartPanelView::~ChartPanelView()
-{
-    for (const int id : { naLevelMeterType, naGraphScale, naAnalyserOnOff })
-        manager.removeNonAutomatableParamListener (this, id);
-
-    for (int id = firstMeterValue; id <= lastMeterValue; ++id)
-        manager.removeNonAutomatableParamListener (this, id);
 }
 
 //==============================================================================
@@ -210,14 +201,15 @@ void ChartPanelView::listenToMeterValues (bool rms)
     for (auto* panel : meterPanels)
         panel->setPeakRms (rms ? 1 : 0);
 
-    for (int id = firstMeterValue; id <= lastMeterValue; ++id)
-        if (isRmsValue (id) != rms)
-            manager.removeNonAutomatableParamListener (this, id);
+    // The meters show the newly chosen values at once; values followed already
+    // keep their place among the listeners, the others are let go.
+    juce::QvParamsManager::Registrations chosen;
 
-    // The meters show the newly chosen values at once.
     for (int id = firstMeterValue; id <= lastMeterValue; ++id)
         if (isRmsValue (id) == rms)
-            manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue);
+            chosen.add (manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue));
+
+    meterRegistrations = std::move (chosen);
 }
 
 void ChartPanelView::showMeterValue (int id, const juce::var& value)

@@ -35,7 +35,6 @@ public:
         the view. */
     ChartPanelView (juce::QvFftProcessor& engine, CalvexaParamsManager& manager,
                     juce::QvFrameClock* frameClock = nullptr);
-    ~ChartPanelView() override;
 
     void visibilityChanged() override;
     void paint (juce::Graphics& g) override;
@@ -85,6 +84,8 @@ private:
     bool analyserOn = false;
     CvxFftRuller* analyserRuler = nullptr;
     ZoomButton zoomButton;
+    juce::QvParamsManager::Registrations registrations;
+    juce::QvParamsManager::Registrations meterRegistrations;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChartPanelView)
 };

@@ -21,19 +21,10 @@ ChartPopUpFilterSettingsButton::ChartPopUpFilterSettingsButton (FilterSettingsPa
     onClick = [this] { togglePanel(); };
 
     if (juce::isPositiveAndBelow (bypassParam, manager.getNumAutomatableParams()))
-        manager.addParamListener (this, bypassParam, juce::QvParamsManager::sendInitialValue);
+        registrations.add (manager.addParamListener (this, bypassParam, juce::QvParamsManager::sendInitialValue));
 
-    manager.addNonAutomatableParamListener (this, naMouseOverEditor, juce::QvParamsManager::sendInitialValue);
-    manager.addNonAutomatableParamListener (this, naPopupMenuOpened, juce::QvParamsManager::sendInitialValue);
-}
-
-ChartPopUpFilterSettingsButton::~ChartPopUpFilterSettingsButton()
-{
-    if (juce::isPositiveAndBelow (bypassParam, manager.getNumAutomatableParams()))
-        manager.removeParamListener (this, bypassParam);
-
-    manager.removeNonAutomatableParamListener (this, naMouseOverEditor);
-    manager.removeNonAutomatableParamListener (this, naPopupMenuOpened);
+    registrations.add (manager.addNonAutomatableParamListener (this, naMouseOverEditor, juce::QvParamsManager::sendInitialValue));
+    registrations.add (manager.addNonAutomatableParamListener (this, naPopupMenuOpened, juce::QvParamsManager::sendInitialValue));
 }
 
 //==============================================================================

@@ -38,7 +38,6 @@ public:
 
     /** The button of the panel, inside `owningReadOut`; both must outlive it. */
     ChartPopUpFilterSettingsButton (FilterSettingsPanel& panelToOpen, Owner& owningReadOut);
-    ~ChartPopUpFilterSettingsButton() override;
 
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
@@ -83,6 +82,7 @@ private:
     juce::Path drawnIconPath;
     juce::String iconLabel;
     juce::Colour currentColour { 0 };
+    juce::QvParamsManager::Registrations registrations;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChartPopUpFilterSettingsButton)
 };

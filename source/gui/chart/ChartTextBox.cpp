@@ -26,11 +26,7 @@ ChartTextBox::ChartTextBox (CalvexaParamsManager& manager, int channelIndex, Own
 {
 }
 
-ChartTextBox::~ChartTextBox()
-{
-    for (auto id : watchedIds)
-        paramsManager.removeParamListener (this, id);
-}
+ChartTextBox::~ChartTextBox() = default;
 
 //==============================================================================
 HandleValueTextBox& ChartTextBox::addValueBox (std::unique_ptr<HandleValueTextBox> box, juce::Justification justification)
@@ -79,10 +75,7 @@ void ChartTextBox::showEngageButton (juce::Colour filterColour)
 void ChartTextBox::listenTo (std::initializer_list<int> ids)
 {
     for (auto id : ids)
-    {
-        watchedIds.push_back (id);
-        paramsManager.addParamListener (this, id, juce::QvParamsManager::sendInitialValue);
-    }
+        registrations.add (paramsManager.addParamListener (this, id, juce::QvParamsManager::sendInitialValue));
 }
 
 //==============================================================================

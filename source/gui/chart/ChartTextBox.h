@@ -248,7 +248,7 @@ private:
     std::function<juce::String (float, bool)> freqToTextInterpolatedFunction = [] (float, bool) { return juce::String(); };
     bool nodeDragInProgress = false;
     bool optionPopUpAbove = false;
-    std::vector<int> watchedIds;
+    juce::QvParamsManager::Registrations registrations;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChartTextBox)
 };

@@ -304,23 +304,17 @@ ParametricFilterHandle::ParametricFilterHandle (CalvexaParamsManager& manager, j
     setReadOut (std::make_unique<ParametricChartTextBox> (paramsManager, channelIndex, band, *this), 3);
 }
 
-ParametricFilterHandle::~ParametricFilterHandle()
-{
-    setListening (false);
-}
-
 void ParametricFilterHandle::setListening (bool add)
 {
-    for (auto id : { autoQParamId, shelfParamId })
+    if (! add)
     {
-        if (id < 0)
-            continue;
-
-        if (add)
-            paramsManager.addParamListener (this, id, juce::QvParamsManager::sendInitialValue);
-        else
-            paramsManager.removeParamListener (this, id);
+        registrations.clear();
+        return;
     }
+
+    for (auto id : { autoQParamId, shelfParamId })
+        if (id >= 0)
+            registrations.add (paramsManager.addParamListener (this, id, juce::QvParamsManager::sendInitialValue));
 }
 
 void ParametricFilterHandle::updateListeners (bool add)

@@ -174,7 +174,6 @@ class ParametricFilterHandle : public RoundFilterHandle,
 public:
     ParametricFilterHandle (CalvexaParamsManager& manager, juce::QvMouseWheelWaitableEvent* panelWheel, ParamData::FilterHandleId id,
                             int channelIndex, juce::Colour filterColour, ParamData::ParametricEqNo band);
-    ~ParametricFilterHandle() override;
 
     /** Also listens to the band's auto-Q and shelf switches. */
     void updateListeners (bool add) override;
@@ -229,6 +228,7 @@ private:
     float wheelBandwidth = 0.0f;
     juce::Range<float> gainLockLimits;
     float gainAtDragStart = 0.0f; ///< the gain lock measures a drag from here
+    juce::QvParamsManager::Registrations registrations;
 };
 
 //==============================================================================

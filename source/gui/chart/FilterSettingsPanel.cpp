@@ -9,10 +9,6 @@ using namespace ParamData;
 
 namespace
 {
-/** Both channels' row parameters: the destructor leaves all of them. */
-constexpr int allRowParams[] = { idHpfSlopeL, idHpfSlopeR, idHpfResonantEnableL, idHpfResonantEnableR,
-                                 idEq1ShelfEnableL, idEq1ShelfEnableR, idEq4ShelfEnableL, idEq4ShelfEnableR };
-
 bool isOn (float value) noexcept
 {
     return std::nearbyint (value) == 0.0f;
@@ -108,9 +104,6 @@ FilterSettingsPanel::FilterSettingsPanel (CalvexaParamsManager& m, int type, juc
 
 FilterSettingsPanel::~FilterSettingsPanel()
 {
-    for (auto id : allRowParams)
-        manager.removeParamListener (this, id);
-
     // A press whose release never came (the panel goes with its read-out).
     if (openGestureParam >= 0)
         manager.endParamGesture (this, std::exchange (openGestureParam, -1));
@@ -132,8 +125,8 @@ void FilterSettingsPanel::prepareMenuButtons()
         addRow ({ "24 dB/oct", highPassSteep, slope, 1.0f, 10101 });
         addRow ({ "Flat", highPassGentleAlt, resonant, 0.0f, 20202 });
         addRow ({ "Resonant", highPassSteepResonant, resonant, 1.0f, 20202 });
-        manager.addParamListener (this, slope, juce::QvParamsManager::sendInitialValue);
-        manager.addParamListener (this, resonant, juce::QvParamsManager::sendInitialValue);
+        registrations.add (manager.addParamListener (this, slope, juce::QvParamsManager::sendInitialValue));
+        registrations.add (manager.addParamListener (this, resonant, juce::QvParamsManager::sendInitialValue));
         hasSeparator = true;
         break;
     }
@@ -143,7 +136,7 @@ void FilterSettingsPanel::prepareMenuButtons()
         const auto shelf = pick (idEq1ShelfEnableL, idEq1ShelfEnableR);
         addRow ({ "Bell", bell, shelf, 0.0f, 30303 });
         addRow ({ "Shelf", lowShelf, shelf, 1.0f, 30303 });
-        manager.addParamListener (this, shelf, juce::QvParamsManager::sendInitialValue);
+        registrations.add (manager.addParamListener (this, shelf, juce::QvParamsManager::sendInitialValue));
         break;
     }
 
@@ -152,7 +145,7 @@ void FilterSettingsPanel::prepareMenuButtons()
         const auto shelf = pick (idEq4ShelfEnableL, idEq4ShelfEnableR);
         addRow ({ "Bell", bell, shelf, 0.0f, 40404 });
         addRow ({ "Shelf", highShelf, shelf, 1.0f, 40404 });
-        manager.addParamListener (this, shelf, juce::QvParamsManager::sendInitialValue);
+        registrations.add (manager.addParamListener (this, shelf, juce::QvParamsManager::sendInitialValue));
         break;
     }
 

@@ -156,6 +156,7 @@ private:
 
     /** The one gesture a row's press opened, -1 for none; closed once. */
     int openGestureParam = -1;
+    juce::QvParamsManager::Registrations registrations;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilterSettingsPanel)
 };

@@ -13,13 +13,8 @@ PopUpFilterSettingsButton::PopUpFilterSettingsButton (FilterSettingsPanel& panel
     , bypassParam (getBypassParamForFilter (panelToOpen.getFilterType()))
     , colour (filterColour)
 {
-    manager.addNonAutomatableParamListener (this, naMouseOverEditor, juce::QvParamsManager::sendInitialValue);
+    hoverListening = manager.addNonAutomatableParamListener (this, naMouseOverEditor, juce::QvParamsManager::sendInitialValue);
     onClick = [this] { panel.fadeIn(); };
-}
-
-PopUpFilterSettingsButton::~PopUpFilterSettingsButton()
-{
-    manager.removeNonAutomatableParamListener (this, naMouseOverEditor);
 }
 
 void PopUpFilterSettingsButton::resized()

@@ -16,7 +16,6 @@ class PopUpFilterSettingsButton : public juce::Button,
 public:
     /** The button of `panelToOpen` (which must outlive it), drawn in the filter's colour. */
     PopUpFilterSettingsButton (FilterSettingsPanel& panelToOpen, juce::Colour filterColour);
-    ~PopUpFilterSettingsButton() override;
 
     void resized() override;
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
@@ -30,6 +29,7 @@ private:
     const int bypassParam;
     const juce::Colour colour;
     juce::Path trianglePath;
+    juce::QvParamsManager::Registration hoverListening;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PopUpFilterSettingsButton)
 };

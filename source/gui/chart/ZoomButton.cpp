@@ -18,13 +18,11 @@ ZoomButton::ZoomButton (CalvexaParamsManager& m)
 {
     setHintParamId (manager, ParamData::naNonAutomatableParamId, ParamData::naGraphScale);
     onClick = [this] { openZoomSelector(); };
-    manager.addNonAutomatableParamListener (this, ParamData::naGraphScale, juce::QvParamsManager::sendInitialValue);
+    scaleListening = manager.addNonAutomatableParamListener (this, ParamData::naGraphScale, juce::QvParamsManager::sendInitialValue);
 }
 
 ZoomButton::~ZoomButton()
 {
-    manager.removeNonAutomatableParamListener (this, ParamData::naGraphScale);
-
     // The pop-up's callback does nothing once the button is gone, so an open
     // pop-up is closed here and its flag cleared here.
     const bool wasOpen = selectorOpen;

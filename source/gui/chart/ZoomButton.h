@@ -74,6 +74,7 @@ private:
     bool selectorOpen = false;
     int popupGeneration = 0;
     juce::Component::SafePointer<juce::Component> menuWindow; // the open pop-up's window
+    juce::QvParamsManager::Registration scaleListening;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZoomButton)
 };

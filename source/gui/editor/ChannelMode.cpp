@@ -27,8 +27,6 @@ ChannelMode::ChannelMode (CalvexaParamsManager& m)
 
 ChannelMode::~ChannelMode()
 {
-    manager.removeParamListener (this, ParamData::idEqMode);
-
     // Answering a question after the group is gone must not act on it: the
     // answer's callback checks for the group, and the question is closed here
     // (its callback then runs later, with the group already gone).
@@ -65,7 +63,7 @@ void ChannelMode::buildButtons()
         button->onClick = [this, i] { buttonClickedInternal (i); };
     }
 
-    manager.addParamListener (this, ParamData::idEqMode, juce::QvParamsManager::sendInitialValue);
+    modeListening = manager.addParamListener (this, ParamData::idEqMode, juce::QvParamsManager::sendInitialValue);
 }
 
 void ChannelMode::resized()

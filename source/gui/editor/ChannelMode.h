@@ -61,6 +61,7 @@ private:
     /** Questions still open: closed with the answer NO when this group goes,
         so none outlives the editor and blocks a later one. */
     juce::Array<juce::Component::SafePointer<juce::Component>> openQuestions;
+    juce::QvParamsManager::Registration modeListening;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChannelMode)
 };

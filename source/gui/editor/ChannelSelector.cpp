@@ -25,12 +25,6 @@ ChannelSelector::ChannelSelector (CalvexaParamsManager& m)
     buildButtons();
 }
 
-ChannelSelector::~ChannelSelector()
-{
-    manager.removeNonAutomatableParamListener (this, ParamData::naSelectedChannel);
-    manager.removeParamListener (this, ParamData::idEqMode);
-}
-
 void ChannelSelector::buildButtons()
 {
     for (auto* button : { &firstButton, &secondButton })
@@ -51,8 +45,8 @@ void ChannelSelector::buildButtons()
             buttonClickedInternal (1.0);
     };
 
-    manager.addNonAutomatableParamListener (this, ParamData::naSelectedChannel, juce::QvParamsManager::sendInitialValue);
-    manager.addParamListener (this, ParamData::idEqMode, juce::QvParamsManager::sendInitialValue);
+    registrations.add (manager.addNonAutomatableParamListener (this, ParamData::naSelectedChannel, juce::QvParamsManager::sendInitialValue));
+    registrations.add (manager.addParamListener (this, ParamData::idEqMode, juce::QvParamsManager::sendInitialValue));
 }
 
 void ChannelSelector::resized()

@@ -22,7 +22,6 @@ public:
     };
 
     explicit ChannelSelector (CalvexaParamsManager& manager);
-    ~ChannelSelector() override;
 
     void resized() override;
     void paramValueChanged (int id, float value) override;
@@ -44,6 +43,7 @@ private:
     ChMode channelMode = leftRight;
     HeaderButton firstButton { {} };
     HeaderButton secondButton { {} };
+    juce::QvParamsManager::Registrations registrations;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChannelSelector)
 };

@@ -278,15 +278,6 @@ EngageButton::EngageButton (CalvexaParamsManager& m)
     buildButtons();
 }
 
-EngageButton::~EngageButton()
-{
-    manager.removeParamListener (this, ParamData::idEngageL);
-    manager.removeParamListener (this, ParamData::idEngageR);
-    manager.removeParamListener (this, ParamData::idEqMode);
-    manager.removeNonAutomatableParamListener (this, ParamData::naSelectedChannel);
-    manager.removeNonAutomatableParamListener (this, ParamData::naLinkedEngage);
-}
-
 void EngageButton::buildButtons()
 {
     leftButton.setHintParamId (manager, ParamData::naAutomatableParamId, ParamData::idEngageL);
@@ -304,11 +295,12 @@ void EngageButton::buildButtons()
     };
 
     using Init = juce::QvParamsManager::ListenerInitState;
-    manager.addParamListener (this, ParamData::idEngageL, Init::sendInitialValue);
-    manager.addParamListener (this, ParamData::idEngageR, Init::sendInitialValue);
-    manager.addParamListener (this, ParamData::idEqMode, Init::sendInitialValue);
-    manager.addNonAutomatableParamListener (this, ParamData::naSelectedChannel, Init::sendInitialValue);
-    manager.addNonAutomatableParamListener (this, ParamData::naLinkedEngage, Init::sendInitialValue);
+
+    for (const int id : { ParamData::idEngageL, ParamData::idEngageR, ParamData::idEqMode })
+        registrations.add (manager.addParamListener (this, id, Init::sendInitialValue));
+
+    for (const int id : { ParamData::naSelectedChannel, ParamData::naLinkedEngage })
+        registrations.add (manager.addNonAutomatableParamListener (this, id, Init::sendInitialValue));
 }
 
 void EngageButton::powerButtonClicked (HeaderPowerButton& button, int id)

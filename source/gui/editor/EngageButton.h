@@ -103,7 +103,6 @@ class EngageButton : public HeaderComponent,
 {
 public:
     explicit EngageButton (CalvexaParamsManager& manager);
-    ~EngageButton() override;
 
     void resized() override;
     void paramValueChanged (int id, float value) override;
@@ -120,6 +119,7 @@ private:
     HeaderPowerButton leftButton;
     HeaderPowerButton rightButton;
     HeaderLinkButton linkButton;
+    juce::QvParamsManager::Registrations registrations;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EngageButton)
 };

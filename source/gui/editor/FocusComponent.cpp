@@ -8,11 +8,6 @@ FocusComponent::FocusComponent (CalvexaParamsManager& m)
     buildButton();
 }
 
-FocusComponent::~FocusComponent()
-{
-    manager.removeNonAutomatableParamListener (this, ParamData::naChannelFocus);
-}
-
 void FocusComponent::buildButton()
 {
     focusButton.setHintParamId (manager, ParamData::naNonAutomatableParamId, ParamData::naChannelFocus);
@@ -24,7 +19,7 @@ void FocusComponent::buildButton()
     };
 
     resized();
-    manager.addNonAutomatableParamListener (this, ParamData::naChannelFocus, juce::QvParamsManager::sendInitialValue);
+    focusListening = manager.addNonAutomatableParamListener (this, ParamData::naChannelFocus, juce::QvParamsManager::sendInitialValue);
 }
 
 void FocusComponent::resized()

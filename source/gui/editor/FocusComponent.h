@@ -13,7 +13,6 @@ class FocusComponent : public HeaderComponent,
 {
 public:
     explicit FocusComponent (CalvexaParamsManager& manager);
-    ~FocusComponent() override;
 
     void resized() override;
     void nonAutomatableParamValueChanged (int id, juce::var value) override;
@@ -24,6 +23,7 @@ private:
     void buildButton();
 
     HeaderButton focusButton { "FOCUS" };
+    juce::QvParamsManager::Registration focusListening;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FocusComponent)
 };

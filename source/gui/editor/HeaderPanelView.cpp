@@ -30,14 +30,8 @@ HeaderPanelView::HeaderPanelView (CalvexaParamsManager& m)
     signature = std::make_unique<PluginSignature>();
     addAndMakeVisible (*signature);
 
-    manager.addParamListener (this, ParamData::idEqMode, juce::QvParamsManager::sendInitialValue);
-    manager.addNonAutomatableParamListener (this, ParamData::naConnectedDevSn, juce::QvParamsManager::sendInitialValue);
-}
-
-HeaderPanelView::~HeaderPanelView()
-{
-    manager.removeParamListener (this, ParamData::idEqMode);
-    manager.removeNonAutomatableParamListener (this, ParamData::naConnectedDevSn);
+    registrations.add (manager.addParamListener (this, ParamData::idEqMode, juce::QvParamsManager::sendInitialValue));
+    registrations.add (manager.addNonAutomatableParamListener (this, ParamData::naConnectedDevSn, juce::QvParamsManager::sendInitialValue));
 }
 
 bool HeaderPanelView::isEditionSerial (juce::int64 serial) noexcept

@@ -22,7 +22,6 @@ class HeaderPanelView : public juce::Component,
 {
 public:
     explicit HeaderPanelView (CalvexaParamsManager& manager);
-    ~HeaderPanelView() override;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -51,6 +50,7 @@ private:
     std::unique_ptr<ChannelMode> channelModeGroup;
     std::unique_ptr<PluginSignature> signature;
     juce::ColourGradient background;
+    juce::QvParamsManager::Registrations registrations;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HeaderPanelView)
 };

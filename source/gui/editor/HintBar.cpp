@@ -6,14 +6,8 @@ HintBar::HintBar (CalvexaParamsManager& m)
     : qv_hint_bar (m, ParamData::naHintDescription)
 {
     // Only a widget hovered from now on changes the text.
-    manager.addNonAutomatableParamListener (this, ParamData::naAutomatableParamId, juce::QvParamsManager::noInitialValue);
-    manager.addNonAutomatableParamListener (this, ParamData::naNonAutomatableParamId, juce::QvParamsManager::noInitialValue);
-}
-
-HintBar::~HintBar()
-{
-    manager.removeNonAutomatableParamListener (this, ParamData::naAutomatableParamId);
-    manager.removeNonAutomatableParamListener (this, ParamData::naNonAutomatableParamId);
+    for (const int id : { ParamData::naAutomatableParamId, ParamData::naNonAutomatableParamId })
+        registrations.add (manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::noInitialValue));
 }
 
 void HintBar::nonAutomatableParamValueChanged (int id, juce::var value)

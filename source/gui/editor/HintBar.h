@@ -21,7 +21,6 @@ public:
     /** Shows the current "HINT DESCRIPTION" at once; the two index values are
         only watched from now on. The manager must outlive the bar. */
     explicit HintBar (CalvexaParamsManager& manager);
-    ~HintBar() override;
 
     /** 54 and 55 become a text in "HINT DESCRIPTION"; everything else goes to
         the base, which shows it. */
@@ -38,6 +37,9 @@ public:
         With formatted false every "<b>" and "</b>" is removed and nothing else
         changes: the analyser settings window uses that form as tooltips. */
     static juce::String getNonAutomatableParamHint (int id, bool formatted);
+
+private:
+    juce::QvParamsManager::Registrations registrations;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HintBar)
 };

@@ -113,12 +113,6 @@ MainMenu::~MainMenu()
     manager.setNonAutomatableParamValue (this, ParamData::naAnalyserSettingsWindowOpen, false);
     fftSettings.open (false);
 
-    for (int id = 0; id < ParamData::numAutomatableParams; ++id)
-        manager.removeParamListener (this, id);
-
-    for (const auto& followed : followedValues)
-        manager.removeNonAutomatableParamListener (this, followed.id);
-
     for (auto* menu : { &mainPopup, &pastePopup })
         retireMenuPopup (*menu);
 }
@@ -177,13 +171,13 @@ void MainMenu::registerListeners()
 {
     using juce::QvParamsManager;
 
-    manager.addParamListener (this, ParamData::idSnapshot, QvParamsManager::sendInitialValue);
+    registrations.add (manager.addParamListener (this, ParamData::idSnapshot, QvParamsManager::sendInitialValue));
 
     for (int id = 0; id < ParamData::idSnapshot; ++id)
-        manager.addParamListener (this, id, QvParamsManager::noInitialValue);
+        registrations.add (manager.addParamListener (this, id, QvParamsManager::noInitialValue));
 
     for (const auto& followed : followedValues)
-        manager.addNonAutomatableParamListener (this, followed.id, followed.initially);
+        registrations.add (manager.addNonAutomatableParamListener (this, followed.id, followed.initially));
 }
 
 void MainMenu::sendCommand (const juce::Identifier& name)

@@ -165,6 +165,7 @@ private:
     PresetMenu presetMenu;
     DeviceSelector deviceSelector;
     FftSettingsWindowOpener fftSettings;
+    juce::QvParamsManager::Registrations registrations;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainMenu)
 };

@@ -74,7 +74,7 @@ HeaderMasterSlider::HeaderMasterSlider (CalvexaParamsManager& m, int id)
     addListener (this);
     addAndMakeVisible (valueLabel);
 
-    manager.addParamListener (this, paramId, juce::QvParamsManager::sendInitialValue);
+    valueListening = manager.addParamListener (this, paramId, juce::QvParamsManager::sendInitialValue);
 
     onDragStart = [this] {
         dragging = true;
@@ -90,7 +90,6 @@ HeaderMasterSlider::HeaderMasterSlider (CalvexaParamsManager& m, int id)
 
 HeaderMasterSlider::~HeaderMasterSlider()
 {
-    manager.removeParamListener (this, paramId);
     removeListener (this);
     valueLabel.removeListener (this);
 }
@@ -274,12 +273,7 @@ MasterGain::MasterGain (CalvexaParamsManager& m)
 
     resized();
     repaint();
-    manager.addNonAutomatableParamListener (this, ParamData::naSelectedChannel, juce::QvParamsManager::sendInitialValue);
-}
-
-MasterGain::~MasterGain()
-{
-    manager.removeNonAutomatableParamListener (this, ParamData::naSelectedChannel);
+    channelListening = manager.addNonAutomatableParamListener (this, ParamData::naSelectedChannel, juce::QvParamsManager::sendInitialValue);
 }
 
 void MasterGain::resized()

@@ -68,6 +68,7 @@ private:
     std::function<juce::String (float)> valueToText;
     bool mouseInside = false;
     bool dragging = false;
+    juce::QvParamsManager::Registration valueListening;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HeaderMasterSlider)
 };
@@ -85,7 +86,6 @@ class MasterGain : public HeaderComponent,
 {
 public:
     explicit MasterGain (CalvexaParamsManager& manager);
-    ~MasterGain() override;
 
     void resized() override;
     void nonAutomatableParamValueChanged (int id, juce::var value) override;
@@ -94,6 +94,7 @@ public:
 
 private:
     juce::OwnedArray<HeaderMasterSlider> knobs;
+    juce::QvParamsManager::Registration channelListening;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MasterGain)
 };

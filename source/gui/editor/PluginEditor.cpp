@@ -50,10 +50,10 @@ CalvexaAudioProcessorEditor::CalvexaAudioProcessorEditor (CalvexaPluginInstance&
                          static_cast<juce::Component*> (&mainView), static_cast<juce::Component*> (&resizeCorner) })
         child->addMouseListener (this, true);
 
-    manager.addParamListener (this, idSnapshot, juce::QvParamsManager::sendInitialValue);
+    registrations.add (manager.addParamListener (this, idSnapshot, juce::QvParamsManager::sendInitialValue));
 
     for (const int id : { naScaleFactor, naSnapshotVisible, naHintsVisible })
-        manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue);
+        registrations.add (manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue));
 
     // The host may resize the window; the corner is ours, not the framework's.
     setResizable (true, false);
@@ -63,11 +63,6 @@ CalvexaAudioProcessorEditor::~CalvexaAudioProcessorEditor()
 {
     juce::PopupMenu::dismissAllActiveMenus();
     manager.setNonAutomatableParamValue (nullptr, naMouseOverEditor, false);
-
-    manager.removeParamListener (this, idSnapshot);
-
-    for (const int id : { naScaleFactor, naSnapshotVisible, naHintsVisible })
-        manager.removeNonAutomatableParamListener (this, id);
 
     for (auto* child : { static_cast<juce::Component*> (&menuBar), static_cast<juce::Component*> (&snapshotStrip),
                          static_cast<juce::Component*> (&mainView), static_cast<juce::Component*> (&resizeCorner) })

@@ -86,6 +86,7 @@ private:
     CVx_ResizingCorner resizeCorner;
     SharedDefaultLookAndFeel lookAndFeel;
     int lastBaseHeight = -1;
+    juce::QvParamsManager::Registrations registrations;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CalvexaAudioProcessorEditor)
 };

@@ -61,13 +61,11 @@ AuditionGraphNode::AuditionGraphNode (CalvexaParamsManager& manager, int channel
         ranges.emplace (i, CalvexaParamsManager::getRangeForParam (i, false));
 
     setInterceptsMouseClicks (false, false);
-    paramsManager.addNonAutomatableParamListener (this, naSelectedChannel, juce::QvParamsManager::sendInitialValue);
+    channelListening = paramsManager.addNonAutomatableParamListener (this, naSelectedChannel, juce::QvParamsManager::sendInitialValue);
 }
 
 AuditionGraphNode::~AuditionGraphNode()
 {
-    paramsManager.removeNonAutomatableParamListener (this, naSelectedChannel);
-    updateListenersImplementation (false);
     animation.stop();
 }
 
@@ -191,16 +189,17 @@ void AuditionGraphNode::updateListenersImplementation (bool add)
 
     if (add)
     {
-        paramsManager.addNonAutomatableParamListener (this, naAuditingOption, juce::QvParamsManager::sendInitialValue);
-        paramsManager.addParamListener (this, slopeId, juce::QvParamsManager::sendInitialValue);
+        selectedRegistrations.add (paramsManager.addNonAutomatableParamListener (this, naAuditingOption, juce::QvParamsManager::sendInitialValue));
+        selectedRegistrations.add (paramsManager.addParamListener (this, slopeId, juce::QvParamsManager::sendInitialValue));
         return;
     }
 
-    paramsManager.removeParamListener (this, slopeId);
-    paramsManager.removeNonAutomatableParamListener (this, naAuditingOption);
-    paramsManager.removeNonAutomatableParamListener (this, naFilterAuditionLeft);
-    paramsManager.removeNonAutomatableParamListener (this, naFilterAuditionRight);
-    paramsManager.removeNonAutomatableParamListener (this, naHandleXyqDrag);
+    selectedRegistrations.clear();
+
+    for (auto& listening : auditionListening)
+        listening.reset();
+
+    dragListening.reset();
 }
 
 void AuditionGraphNode::paramValueChanged (int id, float)
@@ -255,9 +254,9 @@ void AuditionGraphNode::setAuditingOption (bool on)
 {
     if (on)
     {
-        paramsManager.addNonAutomatableParamListener (this, naFilterAuditionLeft, juce::QvParamsManager::sendInitialValue);
-        paramsManager.addNonAutomatableParamListener (this, naFilterAuditionRight, juce::QvParamsManager::sendInitialValue);
-        paramsManager.addNonAutomatableParamListener (this, naHandleXyqDrag, juce::QvParamsManager::noInitialValue);
+        auditionListening[0] = paramsManager.addNonAutomatableParamListener (this, naFilterAuditionLeft, juce::QvParamsManager::sendInitialValue);
+        auditionListening[1] = paramsManager.addNonAutomatableParamListener (this, naFilterAuditionRight, juce::QvParamsManager::sendInitialValue);
+        dragListening = paramsManager.addNonAutomatableParamListener (this, naHandleXyqDrag, juce::QvParamsManager::noInitialValue);
         return;
     }
 
@@ -265,14 +264,17 @@ void AuditionGraphNode::setAuditingOption (bool on)
     updateGraphAlphaColour();
     startAnimation();
     recalculatePath();
-    paramsManager.removeNonAutomatableParamListener (this, naHandleXyqDrag);
+    dragListening.reset();
 
-    for (auto auditionId : { naFilterAuditionLeft, naFilterAuditionRight })
+    // Each side hears its own reset to none before it stops listening.
+    for (int side = 0; side < 2; ++side)
     {
+        const auto auditionId = side == 0 ? naFilterAuditionLeft : naFilterAuditionRight;
+
         if (storeInt (auditionId) != 0)
             paramsManager.setNonAutomatableParamValue (nullptr, auditionId, static_cast<int> (auditionNone));
 
-        paramsManager.removeNonAutomatableParamListener (this, auditionId);
+        auditionListening[side].reset();
     }
 }
 

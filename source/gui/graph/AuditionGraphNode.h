@@ -111,4 +111,12 @@ private:
     GraphFadeAnimation animation;
     float halfWidth = 0.0f;
     std::map<int, juce::NormalisableRange<double>> ranges;
+
+    juce::QvParamsManager::Registration channelListening;
+
+    // While this node's channel is selected: the audition switch and the HPF
+    // slope; while auditioning is on as well: the auditioned bands and the drag.
+    juce::QvParamsManager::Registrations selectedRegistrations;
+    juce::QvParamsManager::Registration auditionListening[2];
+    juce::QvParamsManager::Registration dragListening;
 };

@@ -546,20 +546,10 @@ void ChannelGraphNode::paintGraph (juce::Graphics& g)
 void ChannelGraphNode::registerAll()
 {
     for (const auto& [section, role] : followedSettings)
-        paramsManager->addParamListener (this, ParamLayout::paramId (section, role, channel), juce::QvParamsManager::sendInitialValue);
+        registrations.add (paramsManager->addParamListener (this, ParamLayout::paramId (section, role, channel), juce::QvParamsManager::sendInitialValue));
 
     for (auto id : { naSelectedChannel, naMouseOverEditor, naMouseOverFilter })
-        paramsManager->addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue);
-}
-
-void ChannelGraphNode::unregisterAll()
-{
-    for (const auto& [section, role] : followedSettings)
-        for (int c = 0; c < 2; ++c)
-            paramsManager->removeParamListener (this, ParamLayout::paramId (section, role, c));
-
-    for (auto id : { naSelectedChannel, naMouseOverEditor, naMouseOverFilter })
-        paramsManager->removeNonAutomatableParamListener (this, id);
+        registrations.add (paramsManager->addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue));
 }
 
 void ChannelGraphNode::updateListenersImplementation (bool add)
@@ -567,7 +557,7 @@ void ChannelGraphNode::updateListenersImplementation (bool add)
     // The store answers -1 when it has no such value.
     const auto selectedIndex = static_cast<int> (paramsManager->getNonAutomatableParamValue (naSelectedChannel));
 
-    unregisterAll();
+    registrations.clear();
 
     if (add && selectedIndex == channel)
         registerAll();
@@ -623,11 +613,6 @@ ChannelSwitchGraphNode::ChannelSwitchGraphNode (CalvexaParamsManager& manager)
     lineThickness = 1.25f;
 }
 
-ChannelSwitchGraphNode::~ChannelSwitchGraphNode()
-{
-    paramsManager->removeNonAutomatableParamListener (this, naSelectedChannel);
-}
-
 void ChannelSwitchGraphNode::addNode (std::unique_ptr<GraphNode> child)
 {
     GraphSwitchNode::addNode (std::move (child));
@@ -636,9 +621,9 @@ void ChannelSwitchGraphNode::addNode (std::unique_ptr<GraphNode> child)
 void ChannelSwitchGraphNode::updateListenersImplementation (bool add)
 {
     if (add)
-        paramsManager->addNonAutomatableParamListener (this, naSelectedChannel, juce::QvParamsManager::sendInitialValue);
+        channelListening = paramsManager->addNonAutomatableParamListener (this, naSelectedChannel, juce::QvParamsManager::sendInitialValue);
     else
-        paramsManager->removeNonAutomatableParamListener (this, naSelectedChannel);
+        channelListening.reset();
 }
 
 void ChannelSwitchGraphNode::nonAutomatableParamValueChanged (int id, juce::var value)

@@ -86,7 +86,6 @@ private:
     void startFade();
     void rebuildFrequencyGrid();
     void registerAll();
-    void unregisterAll();
     bool applyPassiveKnob (float& stored, float value, void (PultecStructCPP::*setter) (float));
     bool applyPassiveFrequency (float& stored, float value, void (PultecStructCPP::*setter) (float));
 
@@ -112,6 +111,8 @@ private:
     bool passiveEnabled = false;
     float loBoost = -1.0f, loCut = -1.0f, loFreq = -1.0f, hiBoost = -1.0f, hiBoostWidth = -1.0f,
           hiBoostFreq = -1.0f, hiCut = -1.0f, hiCutFreq = -1.0f;
+
+    juce::QvParamsManager::Registrations registrations;
 };
 
 //==============================================================================
@@ -125,7 +126,6 @@ class ChannelSwitchGraphNode : public GraphSwitchNode,
 {
 public:
     explicit ChannelSwitchGraphNode (CalvexaParamsManager& manager);
-    ~ChannelSwitchGraphNode() override;
 
     void addNode (std::unique_ptr<GraphNode> child) override;
     void recalculatePath() override {}
@@ -142,4 +142,5 @@ public:
 private:
     CalvexaParamsManager* paramsManager;
     int lastSelectedChannel = -1;
+    juce::QvParamsManager::Registration channelListening;
 };

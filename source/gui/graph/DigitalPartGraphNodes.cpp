@@ -23,7 +23,8 @@ DigitalPartGraphNode::DigitalPartGraphNode (CalvexaParamsManager& manager, int c
 
 DigitalPartGraphNode::~DigitalPartGraphNode()
 {
-    // Only what this class knows: the subclass is gone, its id lists with it.
+    // The node stops listening before its handle goes: the gestures the handle
+    // ends as it goes must not reach a node whose subclass is gone.
     setListening (false);
 
     if (auto* h = getHandle())
@@ -79,27 +80,21 @@ void DigitalPartGraphNode::setListening (bool add)
 {
     if (! add)
     {
-        for (auto id : registeredParams)
-            paramsManager.removeParamListener (this, id);
-
-        registeredParams.clear();
+        registrations.clear();
         listenToPointerValues (false);
-        paramsManager.removeNonAutomatableParamListener (this, naHandleXyqDrag);
         return;
     }
 
-    registeredParams = listenedParams();
-
-    for (auto id : registeredParams)
-        paramsManager.addParamListener (this, id, juce::QvParamsManager::sendInitialValue);
+    for (auto id : listenedParams())
+        registrations.add (paramsManager.addParamListener (this, id, juce::QvParamsManager::sendInitialValue));
 
     if (! registersDragLast())
-        paramsManager.addNonAutomatableParamListener (this, naHandleXyqDrag, juce::QvParamsManager::noInitialValue);
+        registrations.add (paramsManager.addNonAutomatableParamListener (this, naHandleXyqDrag, juce::QvParamsManager::noInitialValue));
 
     listenToPointerValues (true);
 
     if (registersDragLast())
-        paramsManager.addNonAutomatableParamListener (this, naHandleXyqDrag, juce::QvParamsManager::noInitialValue);
+        registrations.add (paramsManager.addNonAutomatableParamListener (this, naHandleXyqDrag, juce::QvParamsManager::noInitialValue));
 }
 
 void DigitalPartGraphNode::nonAutomatableParamValueChanged (int id, juce::var value)

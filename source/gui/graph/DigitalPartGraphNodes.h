@@ -72,7 +72,7 @@ protected:
 private:
     void setListening (bool add);
 
-    std::vector<int> registeredParams;
+    juce::QvParamsManager::Registrations registrations;
 };
 
 //==============================================================================

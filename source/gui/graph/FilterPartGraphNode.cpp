@@ -77,13 +77,14 @@ void FilterPartGraphNode::applyFilterToGraphData()
 //==============================================================================
 void FilterPartGraphNode::listenToPointerValues (bool add)
 {
-    for (auto id : pointerValues)
+    if (! add)
     {
-        if (add)
-            paramsManager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue);
-        else
-            paramsManager.removeNonAutomatableParamListener (this, id);
+        pointerRegistrations.clear();
+        return;
     }
+
+    for (auto id : pointerValues)
+        pointerRegistrations.add (paramsManager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue));
 }
 
 bool FilterPartGraphNode::takePointerValue (int id, const juce::var& value, bool negativeNamesNone)

@@ -72,4 +72,5 @@ private:
 
     juce::MemoryBlock omegaBlock;
     FilterGraphData graphData;
+    juce::QvParamsManager::Registrations pointerRegistrations;
 };

@@ -89,15 +89,15 @@ void PassivePartGraphNode::updateListenersImplementation (bool add)
     if (add && selected == channel)
     {
         fetchRanges();
-        paramsManager.addParamListener (this, engageId, juce::QvParamsManager::sendInitialValue);
+        registrations.add (paramsManager.addParamListener (this, engageId, juce::QvParamsManager::sendInitialValue));
 
         listenToPointerValues (true);
-        paramsManager.addParamListener (this, passiveBypassId, juce::QvParamsManager::sendInitialValue);
+        registrations.add (paramsManager.addParamListener (this, passiveBypassId, juce::QvParamsManager::sendInitialValue));
 
         for (auto id : groupParamIds())
-            paramsManager.addParamListener (this, id, juce::QvParamsManager::sendInitialValue);
+            registrations.add (paramsManager.addParamListener (this, id, juce::QvParamsManager::sendInitialValue));
 
-        paramsManager.addNonAutomatableParamListener (this, naHandleXyqDrag, juce::QvParamsManager::noInitialValue);
+        registrations.add (paramsManager.addNonAutomatableParamListener (this, naHandleXyqDrag, juce::QvParamsManager::noInitialValue));
 
         if (handle != nullptr)
             handle->updateListeners (true);
@@ -105,15 +105,8 @@ void PassivePartGraphNode::updateListenersImplementation (bool add)
         return;
     }
 
-    paramsManager.removeParamListener (this, engageId);
-
+    registrations.clear();
     listenToPointerValues (false);
-    paramsManager.removeParamListener (this, passiveBypassId);
-
-    for (auto id : groupParamIds())
-        paramsManager.removeParamListener (this, id);
-
-    paramsManager.removeNonAutomatableParamListener (this, naHandleXyqDrag);
 
     if (handle != nullptr)
         handle->updateListeners (false);

@@ -92,6 +92,7 @@ private:
     juce::Point<float> handlePoint;
     bool channelEngaged = false;
     bool passiveBypassed = true;
+    juce::QvParamsManager::Registrations registrations;
 };
 
 //==============================================================================

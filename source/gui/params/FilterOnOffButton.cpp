@@ -37,6 +37,8 @@ FilterOnOffButton::FilterOnOffButton (Owner& owningBox, CalvexaParamsManager& m,
     const auto channel = secondChannel ? 1 : 0;
 
     // Fixed icons are set now; the others arrive with their parameters below.
+    std::vector<int> listenedIds;
+
     switch (firstChannelId)
     {
     case filterHpfL:
@@ -64,13 +66,7 @@ FilterOnOffButton::FilterOnOffButton (Owner& owningBox, CalvexaParamsManager& m,
     }
 
     for (auto id : listenedIds)
-        manager.addParamListener (this, id, juce::QvParamsManager::sendInitialValue);
-}
-
-FilterOnOffButton::~FilterOnOffButton()
-{
-    for (auto id : listenedIds)
-        manager.removeParamListener (this, id);
+        registrations.add (manager.addParamListener (this, id, juce::QvParamsManager::sendInitialValue));
 }
 
 //==============================================================================

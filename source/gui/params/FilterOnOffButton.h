@@ -47,7 +47,6 @@ public:
         delivery. `filterId` is a filter of one channel; a passive box passes
         its lo boost id. */
     FilterOnOffButton (Owner& owner, CalvexaParamsManager& manager, int filterId, juce::Colour filterColour);
-    ~FilterOnOffButton() override;
 
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
@@ -89,7 +88,7 @@ private:
     juce::String iconLabel;
     int bypassParam = -1;
     float hoverAlpha = 0.6f;
-    std::vector<int> listenedIds;
+    juce::QvParamsManager::Registrations registrations;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilterOnOffButton)
 };

@@ -117,17 +117,7 @@ FilterParamsBox::FilterParamsBox (CalvexaParamsManager& m, int id, int channelIn
     }
 }
 
-FilterParamsBox::~FilterParamsBox()
-{
-    for (auto id : listenedValues)
-        manager.removeNonAutomatableParamListener (this, id);
-
-    for (auto id : listenedParams)
-        manager.removeParamListener (this, id);
-
-    if (lockIndex >= 0)
-        manager.removeParamListener (this, lockIndex);
-}
+FilterParamsBox::~FilterParamsBox() = default;
 
 void FilterParamsBox::buildPopUpButton()
 {
@@ -194,13 +184,13 @@ void FilterParamsBox::showLockToggle (bool shouldBeShown)
     if (shouldBeShown)
     {
         addAndMakeVisible (*lockToggle);
-        manager.addParamListener (this, lockIndex, juce::QvParamsManager::sendInitialValue);
+        lockListening = manager.addParamListener (this, lockIndex, juce::QvParamsManager::sendInitialValue);
     }
     else
     {
         lockToggle->setVisible (false);
         removeChildComponent (lockToggle.get());
-        manager.removeParamListener (this, lockIndex);
+        lockListening.reset();
     }
 }
 
@@ -235,6 +225,8 @@ void FilterParamsBox::onOffClicked (bool engaged)
 
 void FilterParamsBox::registerListeners()
 {
+    std::vector<int> listenedParams;
+
     if (lockIndex >= 0)
         listenedParams.push_back (idEqMode);
 
@@ -255,15 +247,16 @@ void FilterParamsBox::registerListeners()
     // Every registration delivers the current value, so visibility and
     // highlight are right from the start.
     for (auto id : listenedParams)
-        manager.addParamListener (this, id, juce::QvParamsManager::sendInitialValue);
+        registrations.add (manager.addParamListener (this, id, juce::QvParamsManager::sendInitialValue));
 
+    std::vector<int> listenedValues;
     listenedValues.push_back (naMouseOverFilter);
 
     if (isPassive())
         listenedValues.push_back (naMouseDragFilter);
 
     for (auto id : listenedValues)
-        manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue);
+        registrations.add (manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue));
 }
 
 ParamSlider* FilterParamsBox::getSliderFor (int paramIndex) const noexcept

@@ -117,8 +117,8 @@ private:
     bool bypassed = true;
     int draggedPassiveFilter;
     int hoveredPassiveFilter;
-    std::vector<int> listenedParams;
-    std::vector<int> listenedValues;
+    juce::QvParamsManager::Registrations registrations;
+    juce::QvParamsManager::Registration lockListening;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilterParamsBox)
 };

@@ -66,19 +66,10 @@ ParamsPanelView::ParamsPanelView (CalvexaParamsManager& m)
     // Each registration delivers the current value: the gain lock and the
     // visible row are set up at once.
     for (auto id : bandLocks)
-        manager.addParamListener (this, id, juce::QvParamsManager::sendInitialValue);
+        registrations.add (manager.addParamListener (this, id, juce::QvParamsManager::sendInitialValue));
 
-    manager.addParamListener (this, idEqMode, juce::QvParamsManager::sendInitialValue);
-    manager.addNonAutomatableParamListener (this, naSelectedChannel, juce::QvParamsManager::sendInitialValue);
-}
-
-ParamsPanelView::~ParamsPanelView()
-{
-    for (auto id : bandLocks)
-        manager.removeParamListener (this, id);
-
-    manager.removeParamListener (this, idEqMode);
-    manager.removeNonAutomatableParamListener (this, naSelectedChannel);
+    registrations.add (manager.addParamListener (this, idEqMode, juce::QvParamsManager::sendInitialValue));
+    registrations.add (manager.addNonAutomatableParamListener (this, naSelectedChannel, juce::QvParamsManager::sendInitialValue));
 }
 
 FilterParamsBox* ParamsPanelView::getBox (int channel, int position) const noexcept

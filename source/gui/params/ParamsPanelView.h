@@ -18,7 +18,6 @@ class ParamsPanelView : public juce::Component,
 {
 public:
     explicit ParamsPanelView (CalvexaParamsManager& manager);
-    ~ParamsPanelView() override;
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -39,6 +38,7 @@ private:
 
     CalvexaParamsManager& manager;
     juce::OwnedArray<FilterParamsBox> leftRow, rightRow;
+    juce::QvParamsManager::Registrations registrations;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParamsPanelView)
 };

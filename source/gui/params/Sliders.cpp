@@ -206,11 +206,11 @@ ParamSlider::ParamSlider (CalvexaParamsManager& m, int index, juce::Colour colou
     addListener (this);
     addAndMakeVisible (label);
 
-    manager.addParamListener (this, bypassIndex, juce::QvParamsManager::sendInitialValue);
-    manager.addParamListener (this, paramIndex, juce::QvParamsManager::sendInitialValue);
+    registrations.add (manager.addParamListener (this, bypassIndex, juce::QvParamsManager::sendInitialValue));
+    registrations.add (manager.addParamListener (this, paramIndex, juce::QvParamsManager::sendInitialValue));
 
     if (autoQIndex >= 0)
-        manager.addParamListener (this, autoQIndex, juce::QvParamsManager::sendInitialValue);
+        registrations.add (manager.addParamListener (this, autoQIndex, juce::QvParamsManager::sendInitialValue));
 
     onDragStart = [this] { manager.beginParamGesture (asSource(), paramIndex); };
     onDragEnd = [this] { manager.endParamGesture (asSource(), paramIndex); };
@@ -218,7 +218,7 @@ ParamSlider::ParamSlider (CalvexaParamsManager& m, int index, juce::Colour colou
     if (interpolatingText)
     {
         onValueChange = [this] { publishPassiveFrequency(); };
-        manager.addNonAutomatableParamListener (this, naHandleXyqDrag, juce::QvParamsManager::noInitialValue);
+        registrations.add (manager.addNonAutomatableParamListener (this, naHandleXyqDrag, juce::QvParamsManager::noInitialValue));
     }
     else
     {
@@ -228,15 +228,6 @@ ParamSlider::ParamSlider (CalvexaParamsManager& m, int index, juce::Colour colou
 
 ParamSlider::~ParamSlider()
 {
-    manager.removeParamListener (this, bypassIndex);
-    manager.removeParamListener (this, paramIndex);
-
-    if (autoQIndex >= 0)
-        manager.removeParamListener (this, autoQIndex);
-
-    if (interpolatingText)
-        manager.removeNonAutomatableParamListener (this, naHandleXyqDrag);
-
     label.removeMouseListener (this);
     label.removeListener (this);
     removeListener (this);

@@ -167,6 +167,7 @@ private:
     bool mouseIsDown = false;
     float defaultValue = 0.0f;
     PrmSliderLabel label;
+    juce::QvParamsManager::Registrations registrations;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParamSlider)
 };

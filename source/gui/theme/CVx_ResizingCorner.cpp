@@ -20,12 +20,7 @@ CVx_ResizingCorner::CVx_ResizingCorner (juce::Component* targetComponent, juce::
     , trianglePath (makeTriangle (20.0f, 20.0f))
 {
     setMouseCursor (juce::MouseCursor::BottomRightCornerResizeCursor);
-    manager.addNonAutomatableParamListener (this, ParamData::naMouseOverEditor, juce::QvParamsManager::noInitialValue);
-}
-
-CVx_ResizingCorner::~CVx_ResizingCorner()
-{
-    manager.removeNonAutomatableParamListener (this, ParamData::naMouseOverEditor);
+    hoverListening = manager.addNonAutomatableParamListener (this, ParamData::naMouseOverEditor, juce::QvParamsManager::noInitialValue);
 }
 
 void CVx_ResizingCorner::setSizeAndLimits (const int& baseW, const int& baseH,

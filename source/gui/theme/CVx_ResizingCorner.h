@@ -18,7 +18,6 @@ class CVx_ResizingCorner : public juce::Component,
 public:
     /** Listens to "MOUSE OVER EDITOR" (without an initial delivery) for its whole life. */
     CVx_ResizingCorner (juce::Component* targetComponent, juce::QvParamsManager& paramsManager);
-    ~CVx_ResizingCorner() override;
 
     /** The target's size at scale 1 and its limits; the scale range follows from them. */
     void setSizeAndLimits (const int& baseW, const int& baseH,
@@ -58,6 +57,7 @@ private:
     juce::Rectangle<int> startBounds;
     juce::Path trianglePath;
     std::atomic<bool> showCorner { false };
+    juce::QvParamsManager::Registration hoverListening;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CVx_ResizingCorner)
 };

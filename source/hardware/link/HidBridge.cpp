@@ -21,7 +21,7 @@ CalvexaHidBridge::CalvexaHidBridge (Owner& ownerToTell, CalvexaParamsManager& ma
                                                                           HidSettingsCodec::getLambdaHidFloatToInt (id),
                                                                           HidSettingsCodec::getLambdaUpdateFrame (id),
                                                                           clock));
-        manager.addParamListener (object, id, juce::QvParamsManager::noInitialValue);
+        registrations.add (manager.addParamListener (object, id, juce::QvParamsManager::noInitialValue));
         object->paramInit (manager.getParamValue (id));
     }
 
@@ -44,16 +44,19 @@ CalvexaHidBridge::CalvexaHidBridge (Owner& ownerToTell, CalvexaParamsManager& ma
         }
     }
 
-    manager.addNonAutomatableParamListener (mainValues[0], ParamData::naHardwareAB, juce::QvParamsManager::sendInitialValue);
-    manager.addNonAutomatableParamListener (selectedChannel.get(), ParamData::naSelectedChannel, juce::QvParamsManager::sendInitialValue);
+    const auto listen = [this] (juce::HidNonAutomatableParameter* object) {
+        registrations.add (manager.addNonAutomatableParamListener (object, object->getId(), juce::QvParamsManager::sendInitialValue));
+    };
+
+    listen (mainValues[0]);
+    listen (selectedChannel.get());
 
     for (int i = 1; i < mainValues.size(); ++i)
-        manager.addNonAutomatableParamListener (mainValues[i], mainValues[i]->getId(), juce::QvParamsManager::sendInitialValue);
+        listen (mainValues[i]);
 
     for (int i = 0; i < HidMainFrameCodec::numMeters; ++i)
     {
-        auto* meter = meters.add (HidMainFrameCodec::createNonAutomatableObject (manager, HidMainFrameCodec::firstMeterId + i).release());
-        manager.addNonAutomatableParamListener (meter, meter->getId(), juce::QvParamsManager::sendInitialValue);
+        listen (meters.add (HidMainFrameCodec::createNonAutomatableObject (manager, HidMainFrameCodec::firstMeterId + i).release()));
     }
 
     unitValueCollector = std::make_unique<juce::HidUnitValueCollector> (receiversInFrameOrder());
@@ -87,16 +90,9 @@ CalvexaHidBridge::~CalvexaHidBridge()
 {
     unitValueCollector.reset();
 
-    for (auto* object : parameters)
-        manager.removeParamListener (object, object->getId());
-
-    for (auto* object : mainValues)
-        manager.removeNonAutomatableParamListener (object, object->getId());
-
-    manager.removeNonAutomatableParamListener (selectedChannel.get(), selectedChannel->getId());
-
-    for (auto* meter : meters)
-        manager.removeNonAutomatableParamListener (meter, meter->getId());
+    // The meter objects stop listening before the meters are silenced: the
+    // silence is for the editor, not a value for the unit.
+    registrations.clear();
 
     for (auto* meter : meters)
         manager.setNonAutomatableParamValue (nullptr, meter->getId(), silentMeterDb);

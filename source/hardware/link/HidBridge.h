@@ -212,6 +212,9 @@ private:
     juce::OwnedArray<juce::HidNonAutomatableParameter> meters;
     std::unique_ptr<juce::HidUnitValueCollector> unitValueCollector; // polls all of the above
 
+    // The registrations of the objects above, which go before the objects do.
+    juce::QvParamsManager::Registrations registrations;
+
     // The protocol state and the recall step in one word, so that the message
     // thread's requests and the HID thread's transitions are each one atomic
     // step: the HID thread moves on only with a compare-and-exchange from the

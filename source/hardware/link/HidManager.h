@@ -130,7 +130,7 @@ public:
     struct ClaimResult
     {
         bool claimed = false;
-        int claimedSerialNumber = 0; ///< of the claimed unit, which is always known
+        juce::int64 claimedSerialNumber = 0; ///< of the claimed unit, which is always known; remembered as it is
         bool shouldShowDeviceSelector = false;
     };
 

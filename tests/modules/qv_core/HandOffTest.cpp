@@ -15,11 +15,12 @@ struct HandOffFixture : ::testing::Test
     HandOffFixture()
     {
         store.addNonAutomatableParam (false);
-        store.addNonAutomatableParamListener (&listener, 0, QvParamsManager::noInitialValue);
+        listening = store.addNonAutomatableParamListener (&listener, 0, QvParamsManager::noInitialValue);
     }
 
     QvParamsManager store;
     CountingListener listener;
+    QvParamsManager::Registration listening;
     juce::ThreadBarierNonAutomatableParameter handOff { store, 0 };
 };
 

@@ -135,6 +135,40 @@ TEST_F (DawParameterFixture, storeGesturesReachTheHostAsPairs)
     EXPECT_EQ (host.gestures, (std::vector<bool> { true, false }));
 }
 
+// While the store holds host gestures back (a host restoring a state), a
+// gesture begun is not shown to the host, and neither is its end; one shown
+// before is ended. The host never hears an end without its begin.
+TEST_F (DawParameterFixture, heldGesturesReachTheHostAsPairsOrNotAtAll)
+{
+    struct Case
+    {
+        const char* what;
+        bool heldAtBegin, heldAtEnd;
+        std::vector<bool> heard;
+    };
+
+    const Case cases[] = {
+        { "not held", false, false, { true, false } },
+        { "held throughout", true, true, {} },
+        { "held from before the begin until before the end", true, false, {} },
+        { "held from after the begin", false, true, { true, false } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        host.gestures.clear();
+
+        store->holdHostGestures (c.heldAtBegin);
+        store->beginParamGesture (nullptr, 0);
+        store->holdHostGestures (c.heldAtEnd);
+        store->endParamGesture (nullptr, 0);
+        store->holdHostGestures (false);
+
+        EXPECT_EQ (host.gestures, c.heard);
+    }
+}
+
 TEST_F (DawParameterFixture, hostTextsAndTypedTexts)
 {
     EXPECT_FLOAT_EQ (level->getValueForText ("+ 3,5"), (float) ((3.5 + 10.0) / 20.0));

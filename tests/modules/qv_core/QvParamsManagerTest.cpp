@@ -65,8 +65,8 @@ struct StoreFixture : ::testing::Test
 
 TEST_F (StoreFixture, writeReachesEveryListenerButItsSource)
 {
-    store.addParamListener (&a, 1, QvParamsManager::noInitialValue);
-    store.addParamListener (&b, 1, QvParamsManager::noInitialValue);
+    const auto listeningA = store.addParamListener (&a, 1, QvParamsManager::noInitialValue);
+    const auto listeningB = store.addParamListener (&b, 1, QvParamsManager::noInitialValue);
 
     store.setParamValue (&a, 1, 2.5f);
 
@@ -79,7 +79,7 @@ TEST_F (StoreFixture, writeReachesEveryListenerButItsSource)
 TEST_F (StoreFixture, nestedGesturesAreHeardOnceWithTheOutermostSource)
 {
     SourceRecordingListener watcher;
-    store.addParamListener (&watcher, 2, QvParamsManager::noInitialValue);
+    const auto watching = store.addParamListener (&watcher, 2, QvParamsManager::noInitialValue);
     RecordingListener editor, unit;
 
     store.beginParamGesture (&editor, 2);
@@ -94,7 +94,7 @@ TEST_F (StoreFixture, nestedGesturesAreHeardOnceWithTheOutermostSource)
 
 TEST_F (StoreFixture, unmatchedEndIsIgnoredAndTheNextGestureIsHeard)
 {
-    store.addParamListener (&a, 0, QvParamsManager::noInitialValue);
+    const auto listening = store.addParamListener (&a, 0, QvParamsManager::noInitialValue);
 
     store.endParamGesture (nullptr, 0);
     EXPECT_EQ (store.getGestureDepth (0), 0);
@@ -112,9 +112,10 @@ TEST_F (StoreFixture, unmatchedEndIsIgnoredAndTheNextGestureIsHeard)
 TEST_F (StoreFixture, endingOpenGesturesEndsEachOnceAndLeavesTheRestAlone)
 {
     SourceRecordingListener watcher;
+    QvParamsManager::Registrations watching;
 
     for (int id = 0; id < 3; ++id)
-        store.addParamListener (&watcher, id, QvParamsManager::noInitialValue);
+        watching.add (store.addParamListener (&watcher, id, QvParamsManager::noInitialValue));
 
     store.beginParamGesture (&a, 0);
     store.beginParamGesture (&b, 0); // nested
@@ -135,15 +136,12 @@ TEST_F (StoreFixture, endingOpenGesturesEndsEachOnceAndLeavesTheRestAlone)
     store.endParamGesture (&a, 0);
     store.endParamGesture (&a, 2);
     EXPECT_EQ (watcher.gestures.size(), 2u);
-
-    for (int id = 0; id < 3; ++id)
-        store.removeParamListener (&watcher, id);
 }
 
 TEST_F (StoreFixture, nonAutomatableWritesAnnounceEqualValuesAndSkipTheSource)
 {
-    store.addNonAutomatableParamListener (&a, 1, QvParamsManager::noInitialValue);
-    store.addNonAutomatableParamListener (&b, 1, QvParamsManager::noInitialValue);
+    const auto listeningA = store.addNonAutomatableParamListener (&a, 1, QvParamsManager::noInitialValue);
+    const auto listeningB = store.addNonAutomatableParamListener (&b, 1, QvParamsManager::noInitialValue);
 
     store.setNonAutomatableParamValue (&a, 1, 10);
     store.setNonAutomatableParamValue (nullptr, 1, 10);
@@ -156,8 +154,8 @@ TEST_F (StoreFixture, initialValueIsDeliveredOnEveryAddButTheListenerIsNotDuplic
 {
     store.setParamValue (nullptr, 3, 7.0f);
 
-    store.addParamListener (&a, 3, QvParamsManager::sendInitialValue);
-    store.addParamListener (&a, 3, QvParamsManager::sendInitialValue);
+    auto first = store.addParamListener (&a, 3, QvParamsManager::sendInitialValue);
+    auto second = store.addParamListener (&a, 3, QvParamsManager::sendInitialValue);
     ASSERT_EQ (a.events.size(), 2u);
     EXPECT_EQ (a.events[1].value, 7.0f);
 
@@ -165,7 +163,8 @@ TEST_F (StoreFixture, initialValueIsDeliveredOnEveryAddButTheListenerIsNotDuplic
     store.setParamValue (nullptr, 3, 8.0f);
     EXPECT_EQ (a.events.size(), 1u);
 
-    store.removeParamListener (&a, 3);
+    first.reset();
+    second.reset();
     store.setParamValue (nullptr, 3, 9.0f);
     EXPECT_EQ (a.events.size(), 1u);
 }
@@ -176,12 +175,13 @@ TEST_F (StoreFixture, listenerAddedDuringANotificationIsCalledInTheSamePass)
     {
         QvParamsManager* store;
         AutomatableParamListener* late;
-        void paramValueChanged (int id, float) override { store->addParamListener (late, id, QvParamsManager::noInitialValue); }
+        QvParamsManager::Registration lateListening;
+        void paramValueChanged (int id, float) override { lateListening = store->addParamListener (late, id, QvParamsManager::noInitialValue); }
     } adder;
 
     adder.store = &store;
     adder.late = &b;
-    store.addParamListener (&adder, 0, QvParamsManager::noInitialValue);
+    const auto listening = store.addParamListener (&adder, 0, QvParamsManager::noInitialValue);
 
     store.setParamValue (nullptr, 0, 1.0f);
     EXPECT_EQ (b.events.size(), 1u);
@@ -191,21 +191,189 @@ TEST_F (StoreFixture, indexesOutsideTheTablesAreIgnoredByEveryOperation)
 {
     for (int id : { -1, 4, 5 })
     {
-        store.addParamListener (&a, id, QvParamsManager::sendInitialValue);
+        auto listening = store.addParamListener (&a, id, QvParamsManager::sendInitialValue);
         store.setParamValue (nullptr, id, 1.0f);
         store.beginParamGesture (nullptr, id);
         store.endParamGesture (nullptr, id);
-        store.removeParamListener (&a, id);
+        listening.reset();
         EXPECT_EQ (store.getParamValue (id), 0.0f);
     }
 
     for (int id : { -1, 3, 4 })
     {
-        store.addNonAutomatableParamListener (&a, id, QvParamsManager::sendInitialValue);
+        auto listening = store.addNonAutomatableParamListener (&a, id, QvParamsManager::sendInitialValue);
         store.setNonAutomatableParamValue (nullptr, id, 1);
-        store.removeNonAutomatableParamListener (&a, id);
+        listening.reset();
         EXPECT_EQ ((int) store.getNonAutomatableParamValue (id), -1);
     }
 
     EXPECT_TRUE (a.events.empty());
 }
+
+//==============================================================================
+namespace
+{
+
+/** Logs its name into a shared list on every change it hears. */
+struct NamedListener : QvParamsManager::AutomatableParamListener,
+                       QvParamsManager::NonAutomatableParamListener
+{
+    NamedListener (std::vector<char>& l, char n)
+        : log (l)
+        , name (n) {}
+    void paramValueChanged (int, float) override { log.push_back (name); }
+    void nonAutomatableParamValueChanged (int, juce::var) override { log.push_back (name); }
+
+    std::vector<char>& log;
+    const char name;
+};
+
+/** The registration tests, run for both kinds of value (the parameter is true
+    for automatable parameters). */
+struct RegistrationFixture : StoreFixture,
+                             ::testing::WithParamInterface<bool>
+{
+    template <typename Listener>
+    QvParamsManager::Registration listen (Listener& l, int id, QvParamsManager& s)
+    {
+        return GetParam() ? s.addParamListener (&l, id, QvParamsManager::noInitialValue)
+                          : s.addNonAutomatableParamListener (&l, id, QvParamsManager::noInitialValue);
+    }
+
+    template <typename Listener>
+    QvParamsManager::Registration listen (Listener& l, int id)
+    {
+        return listen (l, id, store);
+    }
+
+    void write (int id)
+    {
+        if (GetParam())
+            store.setParamValue (nullptr, id, store.getParamValue (id) + 1.0f);
+        else
+            store.setNonAutomatableParamValue (nullptr, id, 1);
+    }
+
+    /** Writes each index once and returns the indexes `l` heard, in order. */
+    std::vector<int> heardBy (RecordingListener& l, std::initializer_list<int> ids)
+    {
+        l.events.clear();
+
+        for (int id : ids)
+            write (id);
+
+        std::vector<int> heard;
+
+        for (const auto& e : l.events)
+            heard.push_back (e.id);
+
+        return heard;
+    }
+};
+
+} // namespace
+
+TEST_P (RegistrationFixture, theListenerHearsExactlyAsLongAsItsHandleExists)
+{
+    {
+        const auto listening = listen (a, 1);
+        EXPECT_EQ (heardBy (a, { 0, 1, 2 }), std::vector<int> { 1 });
+    }
+
+    EXPECT_TRUE (heardBy (a, { 0, 1, 2 }).empty());
+
+    auto listening = listen (a, 1);
+    listening.reset();
+    EXPECT_TRUE (heardBy (a, { 1 }).empty()) << "reset removes at once";
+}
+
+TEST_P (RegistrationFixture, aMovedHandleCarriesTheRegistrationAndAnEmptiedOneRemovesNothing)
+{
+    auto original = listen (a, 1);
+    auto moved = std::move (original);
+    original.reset();
+    EXPECT_EQ (heardBy (a, { 1 }), std::vector<int> { 1 }) << "the moved-from handle gave nothing up";
+
+    moved = listen (a, 2);
+    EXPECT_EQ (heardBy (a, { 1, 2 }), std::vector<int> { 2 }) << "assigning over a handle removes what it held";
+
+    // A handle that was reset, or moved from, must not take away a
+    // registration another handle holds.
+    auto later = std::move (moved);
+    moved.reset();
+    auto resetTwice = listen (a, 0);
+    resetTwice.reset();
+    const auto again = listen (a, 0);
+    resetTwice.reset();
+    EXPECT_EQ (heardBy (a, { 0, 2 }), (std::vector<int> { 0, 2 }));
+}
+
+TEST_P (RegistrationFixture, aListenerRegisteredTwiceStaysUntilItsLastHandleGoesAndKeepsItsPlace)
+{
+    std::vector<char> log;
+    NamedListener first (log, 'a'), second (log, 'b');
+    auto firstListening = listen (first, 1);
+    const auto secondListening = listen (second, 1);
+
+    // Re-targeted onto the index it already listens to: the new registration
+    // is made first, the old handle goes after.
+    firstListening = listen (first, 1);
+
+    write (1);
+    EXPECT_EQ (log, (std::vector<char> { 'a', 'b' }));
+
+    log.clear();
+    firstListening.reset();
+    write (1);
+    EXPECT_EQ (log, std::vector<char> { 'b' });
+}
+
+TEST_P (RegistrationFixture, aListOfRegistrationsRemovesThemAllWhenClearedOrGone)
+{
+    {
+        QvParamsManager::Registrations listening;
+
+        for (int id : { 0, 2 })
+            listening.add (listen (a, id));
+
+        listening.add (listen (b, 1));
+        EXPECT_EQ (heardBy (a, { 0, 1, 2 }), (std::vector<int> { 0, 2 }));
+
+        listening.clear();
+        EXPECT_TRUE (heardBy (a, { 0, 1, 2 }).empty());
+        EXPECT_TRUE (heardBy (b, { 0, 1, 2 }).empty());
+
+        listening.add (listen (a, 1));
+        EXPECT_EQ (heardBy (a, { 0, 1, 2 }), std::vector<int> { 1 }) << "a cleared list takes new registrations";
+    }
+
+    EXPECT_TRUE (heardBy (a, { 0, 1, 2 }).empty());
+}
+
+TEST_P (RegistrationFixture, handlesThatOutliveTheirStoreDoNothingWhenTheyGo)
+{
+    QvParamsManager::Registration single;
+    QvParamsManager::Registrations several;
+    DummyParameter parameters[2];
+
+    // On the heap, so that a handle reaching into the store after it has gone
+    // reads freed memory, which the address sanitizer build reports.
+    auto shortLived = std::make_unique<QvParamsManager>();
+
+    for (auto& p : parameters)
+        shortLived->addHostParameter (&p);
+
+    shortLived->addNonAutomatableParam (0);
+    shortLived->addNonAutomatableParam (0);
+
+    single = listen (a, 0, *shortLived);
+    several.add (listen (a, 1, *shortLived));
+    several.add (listen (b, 1, *shortLived));
+    shortLived.reset();
+
+    single.reset();
+    several.clear();
+}
+
+INSTANTIATE_TEST_SUITE_P (BothKinds, RegistrationFixture, ::testing::Bool(),
+                          [] (const ::testing::TestParamInfo<bool>& caseInfo) { return std::string (caseInfo.param ? "automatable" : "nonAutomatable"); });

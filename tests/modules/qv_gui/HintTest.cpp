@@ -57,18 +57,13 @@ class HintMixIn : public ::testing::Test
 protected:
     HintMixIn()
     {
-        store.addNonAutomatableParamListener (&recorder, automatableParamId, juce::QvParamsManager::noInitialValue);
-        store.addNonAutomatableParamListener (&recorder, nonAutomatableParamId, juce::QvParamsManager::noInitialValue);
-    }
-
-    ~HintMixIn() override
-    {
-        store.removeNonAutomatableParamListener (&recorder, automatableParamId);
-        store.removeNonAutomatableParamListener (&recorder, nonAutomatableParamId);
+        registrations.add (store.addNonAutomatableParamListener (&recorder, automatableParamId, juce::QvParamsManager::noInitialValue));
+        registrations.add (store.addNonAutomatableParamListener (&recorder, nonAutomatableParamId, juce::QvParamsManager::noInitialValue));
     }
 
     HintStore store;
     Recorder recorder;
+    juce::QvParamsManager::Registrations registrations;
 };
 
 TEST_F (HintMixIn, publishesTheIndexWhileHoveredAndWithdrawsIt)
@@ -143,14 +138,12 @@ TEST_F (HintMixIn, theWidgetHearsItsOwnChangeBecauseItCarriesNoSource)
 {
     ListeningWidget widget;
     widget.setHintParamId (store, automatableParamId, 40);
-    store.addNonAutomatableParamListener (&widget, automatableParamId, juce::QvParamsManager::noInitialValue);
+    const auto listening = store.addNonAutomatableParamListener (&widget, automatableParamId, juce::QvParamsManager::noInitialValue);
 
     hover (widget);
 
     ASSERT_EQ (widget.heard.size(), 1u);
     EXPECT_EQ ((int) widget.heard[0].second, 40);
-
-    store.removeNonAutomatableParamListener (&widget, automatableParamId);
 }
 
 //==============================================================================

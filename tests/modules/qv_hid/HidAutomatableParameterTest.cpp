@@ -26,14 +26,8 @@ class HidAutomatableParameterTest : public ::testing::Test
 protected:
     HidAutomatableParameterTest()
     {
-        store.manager.addParamListener (&recorder, paramId, juce::QvParamsManager::noInitialValue);
-        store.manager.addParamListener (&object, paramId, juce::QvParamsManager::noInitialValue);
-    }
-
-    ~HidAutomatableParameterTest() override
-    {
-        store.manager.removeParamListener (&object, paramId);
-        store.manager.removeParamListener (&recorder, paramId);
+        registrations.add (store.manager.addParamListener (&recorder, paramId, juce::QvParamsManager::noInitialValue));
+        registrations.add (store.manager.addParamListener (&object, paramId, juce::QvParamsManager::noInitialValue));
     }
 
     /** A value from the unit, applied on the "message thread" at time t. */
@@ -75,6 +69,7 @@ protected:
         [] (char* frame, int x) { frame[frameByte] = (char) x; },
         [this] { return now; }
     };
+    juce::QvParamsManager::Registrations registrations;
 };
 } // namespace
 
@@ -270,7 +265,7 @@ TEST (HidAutomatableParameter, destroyingItWhileAGestureIsOpenClosesTheGesture)
 {
     TestStore store;
     AutomatableRecorder recorder;
-    store.manager.addParamListener (&recorder, 1, juce::QvParamsManager::noInitialValue);
+    const auto listening = store.manager.addParamListener (&recorder, 1, juce::QvParamsManager::noInitialValue);
 
     {
         HidAutomatableParameter object (
@@ -283,7 +278,6 @@ TEST (HidAutomatableParameter, destroyingItWhileAGestureIsOpenClosesTheGesture)
 
     EXPECT_EQ (recorder.kinds(), "bse");
     EXPECT_EQ (store.manager.getGestureDepth (1), 0);
-    store.manager.removeParamListener (&recorder, 1);
 }
 
 TEST (HidAutomatableParameter, theWallClockIsTheTimeOfDayInMilliseconds)
@@ -302,7 +296,7 @@ TEST (HidAutomatableParameterThreaded, theHidThreadAndTheMessageThreadHandOverVa
         store.manager, 0, [] (int x) { return (float) x; },
         [] (float v) { return (int) v; },
         [] (char* frame, int x) { frame[3] = (char) x; });
-    store.manager.addParamListener (&object, 0, juce::QvParamsManager::noInitialValue);
+    auto listening = store.manager.addParamListener (&object, 0, juce::QvParamsManager::noInitialValue);
 
     std::atomic<bool> stop { false };
     std::atomic<int> written { 0 };
@@ -335,7 +329,7 @@ TEST (HidAutomatableParameterThreaded, theHidThreadAndTheMessageThreadHandOverVa
     stop = true;
     hid.join();
     qv_test::drainMessageQueue();
-    store.manager.removeParamListener (&object, 0);
+    listening.reset();
 
     EXPECT_GT (written.load(), 0);
 }

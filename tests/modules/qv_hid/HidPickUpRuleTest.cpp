@@ -59,8 +59,7 @@ struct AutomatableValue : HardwareValue
 {
     static constexpr int id = 1;
 
-    AutomatableValue() { store.manager.addParamListener (&object, id, juce::QvParamsManager::noInitialValue); }
-    ~AutomatableValue() override { store.manager.removeParamListener (&object, id); }
+    AutomatableValue() { listening = store.manager.addParamListener (&object, id, juce::QvParamsManager::noInitialValue); }
 
     void unitReports (int frameValue) override { object.checkAndSendHidChanges (frameValue); }
     void pluginSets (int frameValue) override { store.manager.setParamValue (nullptr, id, (float) frameValue * 10.0f); }
@@ -77,14 +76,14 @@ struct AutomatableValue : HardwareValue
         [] (float v) { return juce::roundToInt (v / 10.0f); },
         &writeFrameValue
     };
+    juce::QvParamsManager::Registration listening;
 };
 
 struct NonAutomatableValue : HardwareValue
 {
     static constexpr int id = ParamData::naChannelFocus;
 
-    NonAutomatableValue() { store.manager.addNonAutomatableParamListener (&object, id, juce::QvParamsManager::noInitialValue); }
-    ~NonAutomatableValue() override { store.manager.removeNonAutomatableParamListener (&object, id); }
+    NonAutomatableValue() { listening = store.manager.addNonAutomatableParamListener (&object, id, juce::QvParamsManager::noInitialValue); }
 
     void unitReports (int frameValue) override { object.checkAndSendHidChanges (frameValue); }
     void pluginSets (int frameValue) override { store.manager.setNonAutomatableParamValue (nullptr, id, frameValue); }
@@ -101,6 +100,7 @@ struct NonAutomatableValue : HardwareValue
         [] (juce::var v) { return (int) (double) v; },
         &writeFrameValue
     };
+    juce::QvParamsManager::Registration listening;
 };
 
 enum class Op
@@ -201,7 +201,7 @@ TEST (HidNonAutomatableParameter, aReadOnlyValueSetInThePluginNeverHoldsBackTheU
     juce::HidNonAutomatableParameter meter (
         store.manager, ParamData::naInLvlPeakL, [] (int x) { return juce::var ((double) x); },
         [] (juce::var) { return -1; }, nullptr);
-    store.manager.addNonAutomatableParamListener (&meter, ParamData::naInLvlPeakL, juce::QvParamsManager::noInitialValue);
+    const auto listening = store.manager.addNonAutomatableParamListener (&meter, ParamData::naInLvlPeakL, juce::QvParamsManager::noInitialValue);
 
     EXPECT_FALSE (meter.isWritable());
     store.manager.setNonAutomatableParamValue (nullptr, ParamData::naInLvlPeakL, -120.0);
@@ -211,6 +211,4 @@ TEST (HidNonAutomatableParameter, aReadOnlyValueSetInThePluginNeverHoldsBackTheU
     EXPECT_FALSE (meter.discardPendingFromUnit()) << "a load leaves the unit's meters alone";
     EXPECT_TRUE (meter.collectPendingFromUnit());
     EXPECT_EQ (store.manager.getNonAutomatableParamValue (ParamData::naInLvlPeakL), juce::var (12.0));
-
-    store.manager.removeNonAutomatableParamListener (&meter, ParamData::naInLvlPeakL);
 }

@@ -38,8 +38,9 @@ TEST (HidUnitValueCollector, appliesFlaggedValuesOnceInTheGivenOrder)
     auto first = makeMeter (store.manager, pd::naInLvlPeakL);
     auto second = makeMeter (store.manager, pd::naInLvlPeakR);
     OrderWatcher watcher;
-    store.manager.addNonAutomatableParamListener (&watcher, pd::naInLvlPeakL, juce::QvParamsManager::noInitialValue);
-    store.manager.addNonAutomatableParamListener (&watcher, pd::naInLvlPeakR, juce::QvParamsManager::noInitialValue);
+    juce::QvParamsManager::Registrations watching;
+    watching.add (store.manager.addNonAutomatableParamListener (&watcher, pd::naInLvlPeakL, juce::QvParamsManager::noInitialValue));
+    watching.add (store.manager.addNonAutomatableParamListener (&watcher, pd::naInLvlPeakR, juce::QvParamsManager::noInitialValue));
 
     {
         juce::HidUnitValueCollector collector ({ second.get(), first.get() });
@@ -57,9 +58,6 @@ TEST (HidUnitValueCollector, appliesFlaggedValuesOnceInTheGivenOrder)
         EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return store.manager.getNonAutomatableParamValue (pd::naInLvlPeakR) == var (8.0); }));
         EXPECT_FALSE (second->hasPendingFromUnit());
     }
-
-    store.manager.removeNonAutomatableParamListener (&watcher, pd::naInLvlPeakL);
-    store.manager.removeNonAutomatableParamListener (&watcher, pd::naInLvlPeakR);
 }
 
 TEST (HidUnitValueCollectorThreaded, everyValueFromAnotherThreadWakesTheMessageThreadAndNoneIsLost)
@@ -75,7 +73,7 @@ TEST (HidUnitValueCollectorThreaded, everyValueFromAnotherThreadWakesTheMessageT
         std::atomic<int> applied { 0 };
     } watcher;
 
-    store.manager.addNonAutomatableParamListener (&watcher, pd::naInLvlPeakL, juce::QvParamsManager::noInitialValue);
+    const auto watching = store.manager.addNonAutomatableParamListener (&watcher, pd::naInLvlPeakL, juce::QvParamsManager::noInitialValue);
 
     // Each value waits for the one before to be applied, so every value is
     // flagged while the message thread is somewhere else in its pick-up: a
@@ -104,7 +102,6 @@ TEST (HidUnitValueCollectorThreaded, everyValueFromAnotherThreadWakesTheMessageT
 
     qv_test::runMessageLoopUntil ([&] { return watcher.applied.load() == values || stalledAt.load() != 0; }, 120000);
     hidThread.join();
-    store.manager.removeNonAutomatableParamListener (&watcher, pd::naInLvlPeakL);
 
     EXPECT_EQ (stalledAt.load(), 0);
     EXPECT_EQ (watcher.applied.load(), values);

@@ -32,13 +32,7 @@ protected:
             meters.add (HidMainFrameCodec::createNonAutomatableObject (store.manager, HidMainFrameCodec::firstMeterId + i).release());
 
         for (auto* object : allObjects())
-            store.manager.addNonAutomatableParamListener (object, object->getId(), juce::QvParamsManager::sendInitialValue);
-    }
-
-    ~HidMainFrameTest() override
-    {
-        for (auto* object : allObjects())
-            store.manager.removeNonAutomatableParamListener (object, object->getId());
+            registrations.add (store.manager.addNonAutomatableParamListener (object, object->getId(), juce::QvParamsManager::sendInitialValue));
     }
 
     juce::Array<HidNonAutomatableParameter*> allObjects()
@@ -118,6 +112,7 @@ protected:
 
     TestStore store;
     juce::OwnedArray<HidNonAutomatableParameter> mainValues, meters;
+    juce::QvParamsManager::Registrations registrations;
 };
 } // namespace
 
@@ -255,9 +250,9 @@ TEST_F (HidMainFrameTest, theUnitsValuesReachTheStoreWithTheObjectAsSource)
     } watcher;
 
     settle();
-    store.manager.addNonAutomatableParamListener (&watcher, pd::naLevelMeterType, juce::QvParamsManager::noInitialValue);
+    auto watching = store.manager.addNonAutomatableParamListener (&watcher, pd::naLevelMeterType, juce::QvParamsManager::noInitialValue);
     read (mainFrame ({ { 56, 1 } }));
-    store.manager.removeNonAutomatableParamListener (&watcher, pd::naLevelMeterType);
+    watching.reset();
 
     ASSERT_EQ (watcher.values.size(), 1);
     EXPECT_TRUE (watcher.values[0].isDouble());

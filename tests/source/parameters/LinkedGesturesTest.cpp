@@ -127,13 +127,13 @@ protected:
     /** What a host state load does up to its recall, which comes one turn later. */
     void loadState()
     {
-        manager.isRestoringState = true;
-        manager.setLinkersEnabled (false);
+        CalvexaParamsManager::TestAccess::setRestoring (manager, true);
+        CalvexaParamsManager::TestAccess::setLinkersEnabled (manager, false);
 
         for (int id = 0; id < idSnapshot; ++id)
             write (nullptr, id, row (0)[(size_t) id]);
 
-        manager.stateJustLoaded = true;
+        CalvexaParamsManager::TestAccess::setStateJustLoaded (manager);
         write (nullptr, idSnapshot, 0.0f);
     }
 

@@ -204,9 +204,9 @@ TEST_F (Linkers, aBandwidthSetByAutoQIsNotMirrored)
 TEST_F (Linkers, aLinkMessageThatArrivesWhileSwitchedOffIsDropped)
 {
     drag (&editor, idOutLevelL, { 6.0f });
-    manager.setLinkersEnabled (false);
+    CalvexaParamsManager::TestAccess::setLinkersEnabled (manager, false);
     turn();
-    manager.setLinkersEnabled (true);
+    CalvexaParamsManager::TestAccess::setLinkersEnabled (manager, true);
     turn();
 
     EXPECT_EQ (value (idOutLevelR), 0.0f);
@@ -215,9 +215,9 @@ TEST_F (Linkers, aLinkMessageThatArrivesWhileSwitchedOffIsDropped)
 
 TEST_F (Linkers, aModeChangeIsFollowedAlsoWhileSwitchedOff)
 {
-    manager.setLinkersEnabled (false);
+    CalvexaParamsManager::TestAccess::setLinkersEnabled (manager, false);
     write (nullptr, idEqMode, msMode);
-    manager.setLinkersEnabled (true);
+    CalvexaParamsManager::TestAccess::setLinkersEnabled (manager, true);
 
     write (&editor, idOutLevelL, 6.0f);
     turn();

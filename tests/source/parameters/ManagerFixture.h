@@ -16,6 +16,17 @@
     manager's own host parameters) and the unit (a hardware parameter object),
     and records what the store's listeners and the host see, in order.
 */
+/** What the store keeps to itself, for tests that show how its parts act
+    on their own. */
+struct CalvexaParamsManager::TestAccess
+{
+    /** The window of a load between its application and its recall. */
+    static void setRestoring (CalvexaParamsManager& m, bool restoring) { m.restoringState = restoring; }
+    static bool isStateJustLoaded (const CalvexaParamsManager& m) { return m.stateJustLoaded; }
+    static void setStateJustLoaded (CalvexaParamsManager& m) { m.stateJustLoaded = true; }
+    static void setLinkersEnabled (CalvexaParamsManager& m, bool enabled) { m.setLinkersEnabled (enabled); }
+};
+
 namespace manager_test
 {
 
@@ -61,17 +72,10 @@ struct Event
 class StoreRecorder : public Listener
 {
 public:
-    explicit StoreRecorder (juce::QvParamsManager& m)
-        : manager (m)
+    explicit StoreRecorder (juce::QvParamsManager& manager)
     {
         for (int id = 0; id < ParamData::numAutomatableParams; ++id)
-            manager.addParamListener (this, id, juce::QvParamsManager::noInitialValue);
-    }
-
-    ~StoreRecorder() override
-    {
-        for (int id = 0; id < ParamData::numAutomatableParams; ++id)
-            manager.removeParamListener (this, id);
+            registrations.add (manager.addParamListener (this, id, juce::QvParamsManager::noInitialValue));
     }
 
     void paramValueChanged (Listener* source, int id, float value) override { events.push_back ({ Kind::value, id, value, source }); }
@@ -103,7 +107,7 @@ public:
     std::vector<Event> events;
 
 private:
-    juce::QvParamsManager& manager;
+    juce::QvParamsManager::Registrations registrations;
 };
 
 /** What the host is told: normalised values and gesture begins and ends, by host index. */
@@ -140,18 +144,10 @@ public:
 class InternalValueRecorder : public juce::QvParamsManager::NonAutomatableParamListener
 {
 public:
-    InternalValueRecorder (juce::QvParamsManager& m, std::initializer_list<int> ids)
-        : manager (m)
-        , watched (ids)
+    InternalValueRecorder (juce::QvParamsManager& manager, std::initializer_list<int> ids)
     {
-        for (auto id : watched)
-            manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::noInitialValue);
-    }
-
-    ~InternalValueRecorder() override
-    {
-        for (auto id : watched)
-            manager.removeNonAutomatableParamListener (this, id);
+        for (auto id : ids)
+            registrations.add (manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::noInitialValue));
     }
 
     void nonAutomatableParamValueChanged (int id, juce::var value) override { events.emplace_back (id, value); }
@@ -159,8 +155,7 @@ public:
     std::vector<std::pair<int, juce::var>> events;
 
 private:
-    juce::QvParamsManager& manager;
-    std::vector<int> watched;
+    juce::QvParamsManager::Registrations registrations;
 };
 
 //==============================================================================
@@ -255,7 +250,7 @@ protected:
 
     float value (int id) const { return manager.getParamValue (id); }
     juce::var internalValue (int id) const { return manager.getNonAutomatableParamValue (id); }
-    SnapshotRow& row (int snapshot) { return manager.getPreset().snapshotRows[(size_t) snapshot]; }
+    const SnapshotRow& row (int snapshot) const { return manager.getPreset().getSnapshotRows()[(size_t) snapshot]; }
 
     TestInstance instance;
     CalvexaParamsManager& manager = instance.manager();

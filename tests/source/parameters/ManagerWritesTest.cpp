@@ -138,7 +138,7 @@ TEST_F (ManagerWrites, whileRestoringStateHostWritesAreDroppedAndEqualEditorWrit
 {
     setMode (dualMono);
     write (&editor, idOutLevelL, 2.0f);
-    manager.isRestoringState = true;
+    CalvexaParamsManager::TestAccess::setRestoring (manager, true);
     store.clear();
 
     write (&hostParameter (idOutLevelL), idOutLevelL, -4.0f);
@@ -157,7 +157,7 @@ TEST_F (ManagerWrites, whileRestoringStateHostWritesAreDroppedAndEqualEditorWrit
     // The recall ends the restore: host writes count again.
     write (nullptr, idSnapshot, 0.0f);
     turn();
-    EXPECT_FALSE (manager.isRestoringState.load());
+    EXPECT_FALSE (manager.isRestoringState());
     hostAutomation (idOutLevelR, 6.0f);
     EXPECT_FLOAT_EQ (value (idOutLevelR), 6.0f);
 }

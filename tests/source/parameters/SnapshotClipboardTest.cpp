@@ -116,24 +116,26 @@ TEST_F (Snapshots, aRowWithUnequalChannelsComesBackAsStored)
 
 TEST_F (Snapshots, aRecallAfterAStateLoadAppliesTheModeAndClearsTheLoadFlags)
 {
-    row (3)[idEqMode] = dualMono;
-    row (3)[idEq4GainR] = -7.0f;
-    row (3)[idEq4GainL] = 2.0f;
+    auto settings = manager.getSavedSettings();
+    settings.rows[3][idEqMode] = dualMono;
+    settings.rows[3][idEq4GainR] = -7.0f;
+    settings.rows[3][idEq4GainL] = 2.0f;
 
-    // What a state load does: drop host writes, silence the linkers, mark the
-    // load and switch snapshots.
-    manager.isRestoringState = true;
+    for (auto& r : settings.rows)
+        r[idSnapshot] = 3.0f;
+
+    // A preset's load: it drops host writes, silences the linkers, marks the
+    // load and switches snapshots; the recall ends it.
     manager.beginPresetLoad();
-    manager.setLinkersEnabled (false);
-    manager.stateJustLoaded = true;
-    write (nullptr, idSnapshot, 3.0f);
+    manager.loadSettings (settings, CalvexaParamsManager::SettingsSource::plugIn);
+    EXPECT_TRUE (manager.isRestoringState());
     turn();
 
     EXPECT_EQ (value (idEqMode), dualMono);
     EXPECT_EQ (value (idEq4GainR), -7.0f);
     EXPECT_EQ (value (idEq4GainL), 2.0f);
-    EXPECT_FALSE (manager.isRestoringState.load());
-    EXPECT_FALSE (manager.stateJustLoaded);
+    EXPECT_FALSE (manager.isRestoringState());
+    EXPECT_FALSE (CalvexaParamsManager::TestAccess::isStateJustLoaded (manager));
     EXPECT_FALSE (manager.isPresetLoading());
 
     // The linkers are back on: in STEREO a change is mirrored again.
@@ -196,7 +198,7 @@ TEST_F (Clipboard, pasteLandsInTheCurrentSnapshotOnlyEachValueInAGesture)
     const auto row3 = row (3);
 
     switchTo (manager, 7);
-    const auto otherRows = manager.getPreset().snapshotRows;
+    const auto otherRows = manager.getPreset().getSnapshotRows();
     store.clear();
     host.clear();
 

@@ -50,7 +50,7 @@ TEST_P (ForeignPresetImport, importsEverySnapshotOfTheEmbeddedChunk)
     auto& t = target.getCalvexaParamsManager();
 
     ASSERT_EQ (importInto (t, GetParam(), GetParam().wrap (chunkOf (source))), StateTree::ReadResult::applied);
-    EXPECT_EQ (t.getPreset().snapshotRows, source.getCalvexaParamsManager().getPreset().snapshotRows);
+    EXPECT_EQ (t.getPreset().getSnapshotRows(), source.getCalvexaParamsManager().getPreset().getSnapshotRows());
     EXPECT_EQ (t.getCurrentSnapshot(), 3);
     EXPECT_FLOAT_EQ (t.getParamValue (ParamData::idEq1GainR), -6.0f);
     EXPECT_EQ ((int) t.getNonAutomatableParamValue (ParamData::naGraphScale), 0); // a preset load keeps internal values
@@ -94,7 +94,7 @@ TEST_P (ForeignPresetImport, truncatedCorruptedAndGarbageFilesChangeNothingUnles
             EXPECT_EQ (chunkOf (target), before);
         }
 
-        EXPECT_FALSE (t.isRestoringState.load());
+        EXPECT_FALSE (t.isRestoringState());
     }
 
     // Host automation still reaches the store.

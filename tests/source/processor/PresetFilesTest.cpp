@@ -429,7 +429,7 @@ TEST_F (PresetFileCommands, loadingOwnAndForeignPresetsPausesTheLinkAndApplies)
         qv_test::drainMessageQueue();
 
         EXPECT_TRUE (target.presets.didLastLoadSucceed()) << file.getFileName();
-        EXPECT_EQ (target.m.getPreset().snapshotRows, source.getCalvexaParamsManager().getPreset().snapshotRows);
+        EXPECT_EQ (target.m.getPreset().getSnapshotRows(), source.getCalvexaParamsManager().getPreset().getSnapshotRows());
         EXPECT_EQ (target.link.events, juce::StringArray ({ "begin:0", "push:3" }));
     }
 
@@ -493,7 +493,7 @@ TEST_F (PresetFileCommands, filesThatLoadNothingChangeNothing)
         EXPECT_EQ (chunkOf (instance), before);
         EXPECT_FALSE (presets.didLastLoadSucceed());
         EXPECT_FALSE (m.isPresetLoading());
-        EXPECT_FALSE (m.isRestoringState.load());
+        EXPECT_FALSE (m.isRestoringState());
         EXPECT_EQ (warnings, c.alert ? juce::StringArray (openFailed) : juce::StringArray());
     }
 
@@ -541,7 +541,7 @@ TEST_F (PresetFileCommands, resetSetsTheDefaultsOfTheCurrentSnapshotOnly)
     setAndSettle (m, ParamData::idHpfFreqL, 60.0f);
     setAndSettle (m, 74, 1.0f);
     m.setNonAutomatableParamValue (nullptr, ParamData::naSelectedPreset, "/some/where.qvrp");
-    const auto snapshot0 = m.getPreset().snapshotRows[0];
+    const auto snapshot0 = m.getPreset().getSnapshotRows()[0];
 
     run (Ids::qvCalvexa::resetPreset);
     qv_test::drainMessageQueue();
@@ -550,9 +550,9 @@ TEST_F (PresetFileCommands, resetSetsTheDefaultsOfTheCurrentSnapshotOnly)
     EXPECT_FLOAT_EQ (m.getParamValue (ParamData::idSnapshot), 5.0f);
 
     for (int id = 0; id < ParamData::idSnapshot; ++id)
-        EXPECT_FLOAT_EQ (m.getPreset().snapshotRows[5][(size_t) id], ParamData::getParamDefaultValue (id)) << id;
+        EXPECT_FLOAT_EQ (m.getPreset().getSnapshotRows()[5][(size_t) id], ParamData::getParamDefaultValue (id)) << id;
 
-    EXPECT_EQ (m.getPreset().snapshotRows[0], snapshot0);
+    EXPECT_EQ (m.getPreset().getSnapshotRows()[0], snapshot0);
     EXPECT_EQ (selectedPreset(), "/some/where.qvrp");
     EXPECT_EQ (linkEvents, juce::StringArray ({ "begin", "push" }));
     EXPECT_EQ (m.getGestureDepth (ParamData::idEq2GainR), 0);

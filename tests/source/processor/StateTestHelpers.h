@@ -26,7 +26,7 @@ inline std::vector<InternalValueCase> internalValuesUnlikeTheInitialOnes()
         { naSnapshotVisible, flipped (naSnapshotVisible) },
         { naLevelMeterType, 1 },
         { naLevelMeterPhTime, 1 },
-        { naConnectedDevSn, 4242 },
+        { naConnectedDevSn, (juce::int64) 4242 },
         { naShouldBeConnected, flipped (naShouldBeConnected) },
         { naGraphScale, 1 },
         { naLinkedEngage, flipped (naLinkedEngage) },

@@ -3,6 +3,8 @@
 #include "processor/PluginInstance.h"
 #include "processor/StateTree.h"
 #include "StateTestHelpers.h"
+#include <functional>
+#include <utility>
 
 namespace
 {
@@ -87,17 +89,43 @@ TEST (StateTree, roundTripAcrossInstances)
     restore (target, chunkOf (source));
 
     EXPECT_EQ (t.getCurrentSnapshot(), 3);
-    EXPECT_EQ (t.getPreset().snapshotRows, m.getPreset().snapshotRows);
+    EXPECT_EQ (t.getPreset().getSnapshotRows(), m.getPreset().getSnapshotRows());
     EXPECT_FLOAT_EQ (t.getParamValue (ParamData::idHpfFreqR), 60.0f);
     EXPECT_EQ ((double) t.getNonAutomatableParamValue (ParamData::naScaleFactor), 1.5);
     EXPECT_EQ ((int) t.getNonAutomatableParamValue (ParamData::naConnectedDevSn), 4242);
     EXPECT_EQ (t.getNonAutomatableParamValue (ParamData::naSelectedPreset).toString(), "/tmp/x.qvrp");
-    EXPECT_FALSE (t.isRestoringState.load());
+    EXPECT_FALSE (t.isRestoringState());
 
     // A remembered serial is never replaced by the one in a chunk.
     t.setNonAutomatableParamValue (nullptr, ParamData::naConnectedDevSn, 7);
     restore (target, chunkOf (source));
     EXPECT_EQ ((int) t.getNonAutomatableParamValue (ParamData::naConnectedDevSn), 7);
+}
+
+// The remembered serial number is held as a 64-bit integer (as the device
+// selector's connect stores it) and saved as an int, the form sessions have
+// always held: a chunk the plug-in wrote comes back from the next get to the
+// byte, whatever it remembers and in whichever instance it is set.
+TEST (StateTree, aRememberedSerialComesBackFromTheNextGetToTheByte)
+{
+    for (const juce::int64 serial : { (juce::int64) 0, (juce::int64) 4242, (juce::int64) 65535 })
+    {
+        SCOPED_TRACE (serial);
+        CalvexaPluginInstance source;
+        source.getCalvexaParamsManager().setNonAutomatableParamValue (nullptr, ParamData::naConnectedDevSn, serial);
+        const auto chunk = chunkOf (source);
+
+        const auto saved = juce::ValueTree::readFromData (chunk.getData(), chunk.getSize())
+                               .getChildWithName ("SETTINGS")
+                               .getChildWithProperty ("PARAM_ID", ParamData::naConnectedDevSn)
+                               .getProperty ("VALUE");
+        EXPECT_TRUE (saved.equalsWithSameType (juce::var ((int) serial)));
+
+        CalvexaPluginInstance target;
+        restore (target, chunk);
+        EXPECT_EQ (chunkOf (target), chunk);
+        EXPECT_TRUE (target.getCalvexaParamsManager().getNonAutomatableParamValue (ParamData::naConnectedDevSn).equalsWithSameType (juce::var (serial)));
+    }
 }
 
 TEST (StateTree, presetFilesDoNotRestoreInternalValues)
@@ -213,7 +241,7 @@ TEST (StateTree, badValuesAreReplacedSnappedOrDropped)
     t.setNonAutomatableParamValue (nullptr, ParamData::naScaleFactor, 1.25);
     restore (target, treeBytes (tree));
 
-    const auto& row0 = t.getPreset().snapshotRows[0];
+    const auto& row0 = t.getPreset().getSnapshotRows()[0];
     EXPECT_FLOAT_EQ (row0[ParamData::idEq1FreqL], 132.0f);
     EXPECT_FLOAT_EQ (row0[ParamData::idEq1GainL], 15.0f);
     EXPECT_EQ (t.getCurrentSnapshot(), 31);
@@ -265,7 +293,7 @@ TEST (StateTree, refusedInputsChangeNothingAndLeaveHostAutomationWorking)
     {
         restore (instance, input);
         EXPECT_EQ (chunkOf (instance), before);
-        EXPECT_FALSE (m.isRestoringState.load());
+        EXPECT_FALSE (m.isRestoringState());
 
         // Refused like any unreadable state: it is not reported as loaded.
         m.beginPresetLoad();
@@ -378,6 +406,135 @@ TEST (StateTree, aRestoreUndoesHostWritesNotYetApplied)
     }
 }
 
+// Host writes made after a restore began and before its recall ended it are
+// dropped, also when the collector only comes to them after the recall (a
+// chunk saved in between leaves them out), and the host is told the
+// restored values.
+TEST (StateTree, hostWritesMadeWhileAStateIsRestoredAreDroppedWhenEverTheyAreCollected)
+{
+    CalvexaPluginInstance instance;
+    auto& m = instance.getCalvexaParamsManager();
+    const auto saved = state_test::chunkOf (state_test::distinctSettings (m.getSavedSettings(), 2));
+    auto& parameters = instance.getParameters();
+
+    instance.setStateInformation (saved.getData(), (int) saved.getSize());
+    const auto restoredEq3Gain = parameters[ParamData::idEq3GainL]->getValue();
+    const auto restoredSnapshot = parameters[ParamData::idSnapshot]->getValue();
+    parameters[ParamData::idEq3GainL]->setValue (0.9f);
+    parameters[ParamData::idSnapshot]->setValue (0.5f);
+
+    m.recallCurrentSnapshot(); // before the collector's next tick
+    instance.collectHostWritesNow();
+    qv_test::drainMessageQueue();
+
+    EXPECT_EQ (chunkOf (instance), saved);
+    EXPECT_EQ (parameters[ParamData::idEq3GainL]->getValue(), restoredEq3Gain);
+    EXPECT_EQ (parameters[ParamData::idSnapshot]->getValue(), restoredSnapshot);
+}
+
+namespace
+{
+/** Runs a step once, at the moment a host parameter tells the host of a
+    change or of a gesture's end: what another thread would see if it read
+    at that moment. */
+struct AtTheHostsNextCallback : juce::AudioProcessorParameter::Listener
+{
+    AtTheHostsNextCallback (juce::AudioProcessorParameter& p, bool gestureEnd, std::function<void()> s)
+        : parameter (p)
+        , waitForGestureEnd (gestureEnd)
+        , step (std::move (s))
+    {
+        parameter.addListener (this);
+    }
+
+    ~AtTheHostsNextCallback() override { parameter.removeListener (this); }
+
+    void parameterValueChanged (int, float) override
+    {
+        if (! waitForGestureEnd)
+            runStep();
+    }
+
+    void parameterGestureChanged (int, bool starting) override
+    {
+        if (waitForGestureEnd && ! starting)
+            runStep();
+    }
+
+    void runStep()
+    {
+        if (auto s = std::exchange (step, nullptr))
+            s();
+    }
+
+    juce::AudioProcessorParameter& parameter;
+    const bool waitForGestureEnd;
+    std::function<void()> step;
+};
+
+class ReadsDuringALoad : public ::testing::Test
+{
+protected:
+    void SetUp() override { qv_test::drainMessageQueue(); }
+
+    void hostWrite (int id, float value)
+    {
+        auto* parameter = m.getHostParameter (id);
+        parameter->setValue ((float) parameter->getNormalisableRange().convertTo0to1 ((double) value));
+    }
+
+    CalvexaPluginInstance instance;
+    CalvexaParamsManager& m = instance.getCalvexaParamsManager();
+    const SavedSettings loaded = state_test::distinctSettings (m.getSavedSettings(), 1);
+    SavedSettings read;
+};
+} // namespace
+
+// A load publishes nothing until it is whole: a read meanwhile holds the
+// settings from before it, with a host write made before the read, also
+// one the load has dropped already.
+TEST_F (ReadsDuringALoad, holdTheSettingsBeforeItWithTheHostWritesMadeBefore)
+{
+    auto expected = m.getSavedSettings();
+    ASSERT_EQ (expected.rows[0][ParamData::idSnapshot], 0.0f);
+    expected.rows[0][ParamData::idEq2GainL] = 4.5f;
+    hostWrite (ParamData::idEq2GainL, 4.5f);
+
+    {
+        AtTheHostsNextCallback midLoad (*m.getHostParameter (ParamData::idEq1GainL), false, [&] { read = m.getPublishedSettingsWithHostWrites(); });
+        m.loadSettings (loaded, CalvexaParamsManager::SettingsSource::plugIn);
+    }
+
+    EXPECT_TRUE (read == expected);
+}
+
+// The recall that ends a load drops the host writes made during it and
+// publishes the load at once: a host write made after that lands, and a read
+// made right after it holds it.
+TEST_F (ReadsDuringALoad, asItEndsHoldTheHostWritesItWillNotDrop)
+{
+    m.loadSettings (loaded, CalvexaParamsManager::SettingsSource::plugIn);
+    hostWrite (ParamData::idEq3GainL, -3.0f); // dropped by the recall
+
+    {
+        // The load's snapshot switch ends its gesture once the restore is over.
+        AtTheHostsNextCallback restoreOver (*m.getHostParameter (ParamData::idSnapshot), true, [&] {
+            hostWrite (ParamData::idEq2GainL, 4.5f);
+            read = m.getPublishedSettingsWithHostWrites();
+        });
+        qv_test::drainMessageQueue();
+        ASSERT_EQ (restoreOver.step, nullptr) << "the recall ended no gesture";
+    }
+
+    instance.collectHostWritesNow();
+    qv_test::drainMessageQueue();
+    const auto landed = m.getSavedSettings();
+
+    EXPECT_EQ (landed.rows[5][ParamData::idEq2GainL], 4.5f);
+    EXPECT_EQ (landed.rows[5][ParamData::idEq3GainL], loaded.rows[5][ParamData::idEq3GainL]);
+    EXPECT_TRUE (read == landed);
+}
+
 TEST (StateTree, aRestoreOnTheMessageThreadHasAppliedEverySavedValueWhenItReturns)
 {
     CalvexaPluginInstance instance;
@@ -409,5 +566,5 @@ TEST (StateTree, aRestoreOnTheMessageThreadHasAppliedEverySavedValueWhenItReturn
     // The recall that closes the load changes none of it.
     qv_test::drainMessageQueue();
     EXPECT_TRUE (m.getSavedSettings() == wanted);
-    EXPECT_FALSE (m.isRestoringState.load());
+    EXPECT_FALSE (m.isRestoringState());
 }

@@ -36,18 +36,11 @@ class GestureSpy : public juce::QvParamsManager::AutomatableParamListener
 {
 public:
     explicit GestureSpy (juce::QvParamsManager& m)
-        : manager (m)
-        , beginCounts ((size_t) m.getNumAutomatableParams(), 0)
+        : beginCounts ((size_t) m.getNumAutomatableParams(), 0)
         , endCounts ((size_t) m.getNumAutomatableParams(), 0)
     {
-        for (int id = 0; id < manager.getNumAutomatableParams(); ++id)
-            manager.addParamListener (this, id, juce::QvParamsManager::noInitialValue);
-    }
-
-    ~GestureSpy() override
-    {
-        for (int id = 0; id < manager.getNumAutomatableParams(); ++id)
-            manager.removeParamListener (this, id);
+        for (int id = 0; id < m.getNumAutomatableParams(); ++id)
+            registrations.add (m.addParamListener (this, id, juce::QvParamsManager::noInitialValue));
     }
 
     // Every source's gestures count (the spy itself makes none).
@@ -61,8 +54,8 @@ public:
     int getEnds (int id) const { return endCounts.at ((size_t) id); }
 
 private:
-    juce::QvParamsManager& manager;
     std::vector<int> beginCounts, endCounts;
+    juce::QvParamsManager::Registrations registrations;
 };
 
 /** The same check as expectAllGestureDepthsZero as one assertion, for

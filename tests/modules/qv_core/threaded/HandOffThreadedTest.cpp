@@ -13,7 +13,7 @@ TEST (HandOffThreaded, manyWritersEndInTheNewestValueOnTheMessageThread)
     QvParamsManager store;
     store.addNonAutomatableParam (-1);
     CountingListener listener;
-    store.addNonAutomatableParamListener (&listener, 0, QvParamsManager::noInitialValue);
+    const auto listening = store.addNonAutomatableParamListener (&listener, 0, QvParamsManager::noInitialValue);
     juce::ThreadBarierNonAutomatableParameter handOff { store, 0 };
 
     std::vector<std::thread> writers;

@@ -26,17 +26,10 @@ juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> pos, juce::Modi
 /** Counts what reaches the analyser values from anyone but the window. */
 struct WriteCounter : juce::QvParamsManager::NonAutomatableParamListener
 {
-    explicit WriteCounter (juce::QvParamsManager& m)
-        : manager (m)
+    explicit WriteCounter (juce::QvParamsManager& manager)
     {
         for (int id = naAnalyserResolution; id <= naAnalyserIoRouteId; ++id)
-            manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::noInitialValue);
-    }
-
-    ~WriteCounter() override
-    {
-        for (int id = naAnalyserResolution; id <= naAnalyserIoRouteId; ++id)
-            manager.removeNonAutomatableParamListener (this, id);
+            registrations.add (manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::noInitialValue));
     }
 
     void nonAutomatableParamValueChanged (int id, juce::var value) override
@@ -45,9 +38,9 @@ struct WriteCounter : juce::QvParamsManager::NonAutomatableParamListener
         last[id] = value;
     }
 
-    juce::QvParamsManager& manager;
     int writes = 0;
     std::map<int, juce::var> last;
+    juce::QvParamsManager::Registrations registrations;
 };
 
 struct SettingsFixture : public ::testing::Test

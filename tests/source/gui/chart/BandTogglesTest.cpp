@@ -129,11 +129,11 @@ TEST_F (Toggles, AClickThatLeavesTheStoredStateWritesNothing)
         int writes = 0;
     } recorder;
 
-    manager.addParamListener (&recorder, idEq3AutoQL, juce::QvParamsManager::noInitialValue);
+    auto recording = manager.addParamListener (&recorder, idEq3AutoQL, juce::QvParamsManager::noInitialValue);
     click (toggle);
     EXPECT_EQ (recorder.writes, 0);
     EXPECT_EQ (owner.clicks().size(), 1u);
-    manager.removeParamListener (&recorder, idEq3AutoQL);
+    recording.reset();
     EXPECT_TRUE (qv_test::allGesturesClosed (manager, spy));
 }
 

@@ -18,18 +18,10 @@ using namespace ParamData;
 /** Records every gesture announcement of the watched parameters with its source. */
 struct GestureLog : juce::QvParamsManager::AutomatableParamListener
 {
-    GestureLog (juce::QvParamsManager& m, std::initializer_list<int> watched)
-        : manager (m)
-        , ids (watched)
+    GestureLog (juce::QvParamsManager& manager, std::initializer_list<int> watched)
     {
-        for (auto id : ids)
-            manager.addParamListener (this, id, juce::QvParamsManager::noInitialValue);
-    }
-
-    ~GestureLog() override
-    {
-        for (auto id : ids)
-            manager.removeParamListener (this, id);
+        for (auto id : watched)
+            registrations.add (manager.addParamListener (this, id, juce::QvParamsManager::noInitialValue));
     }
 
     void paramGestureChanged (AutomatableParamListener* source, int id, bool starting) override
@@ -37,9 +29,8 @@ struct GestureLog : juce::QvParamsManager::AutomatableParamListener
         events.push_back ({ starting ? id : -id, source });
     }
 
-    juce::QvParamsManager& manager;
-    std::vector<int> ids;
     std::vector<std::pair<int, AutomatableParamListener*>> events; // +id begin, -id end
+    juce::QvParamsManager::Registrations registrations;
 };
 
 struct Ledger : ::testing::Test

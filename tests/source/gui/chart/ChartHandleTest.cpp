@@ -59,16 +59,14 @@ struct Handle : ::testing::Test
     void setNa (int id, const juce::var& v) { manager.setNonAutomatableParamValue (nullptr, id, v); }
 
     /** Registers the handle for the pointer values, as its part node makes it do. */
-    void listen (ChartHandle& h)
+    juce::QvParamsManager::Registrations listen (ChartHandle& h)
     {
-        for (auto id : { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter })
-            manager.addNonAutomatableParamListener (&h, id, juce::QvParamsManager::sendInitialValue);
-    }
+        juce::QvParamsManager::Registrations registrations;
 
-    void unlisten (ChartHandle& h)
-    {
         for (auto id : { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter })
-            manager.removeNonAutomatableParamListener (&h, id);
+            registrations.add (manager.addNonAutomatableParamListener (&h, id, juce::QvParamsManager::sendInitialValue));
+
+        return registrations;
     }
 
     qv_test::TestPluginInstance instance; // host parameters attached, as in the plug-in
@@ -104,8 +102,8 @@ TEST_F (Handle, EnteringTheEditorFadesTheNodeInOver250Ms)
     RoundHandle bypassed (manager, filterEq2L), engaged (manager, filterEq3L);
     engaged.setEngaged (true); // state 7 while the pointer is outside
     engaged.onAnimationEnd();
-    listen (bypassed);
-    listen (engaged);
+    const auto bypassedListening = listen (bypassed);
+    const auto engagedListening = listen (engaged);
     EXPECT_EQ (Access::alphaState (bypassed), 0);
     EXPECT_FLOAT_EQ (Access::alphas (bypassed).image, 0.0f);
 
@@ -129,9 +127,6 @@ TEST_F (Handle, EnteringTheEditorFadesTheNodeInOver250Ms)
     EXPECT_EQ (Access::alphaState (bypassed), 5);
     bypassed.performAnimation (1.0e6);
     EXPECT_FLOAT_EQ (Access::alphas (bypassed).ring, 0.6f);
-
-    unlisten (bypassed);
-    unlisten (engaged);
 }
 
 TEST_F (Handle, BypassParameterSetsTheFlag)
@@ -340,8 +335,10 @@ TEST_F (Handle, ReadOutFadesInWhilePressedAndOverTheChart)
         juce::Component chart;
         chart.setVisible (true);
         chart.addChildComponent (*h.getReadOut());
+        juce::QvParamsManager::Registrations listening;
+
         for (auto id : { naMouseDragFilter, naMouseOverChart })
-            manager.addNonAutomatableParamListener (&h, id, juce::QvParamsManager::sendInitialValue);
+            listening.add (manager.addNonAutomatableParamListener (&h, id, juce::QvParamsManager::sendInitialValue));
 
         setNa (naMouseOverChart, true);
         setNa (naMouseDragFilter, (int) (filterEq2R | filterEq3R)); // a bit test, not an equality
@@ -357,9 +354,6 @@ TEST_F (Handle, ReadOutFadesInWhilePressedAndOverTheChart)
         for (int i = 0; i < 20; ++i)
             clock.step (20);
         EXPECT_FLOAT_EQ (h.getReadOut()->getAlpha(), 0.0f);
-
-        for (auto id : { naMouseDragFilter, naMouseOverChart })
-            manager.removeNonAutomatableParamListener (&h, id);
     }
     juce::QvFrameClock::setDefault (previous);
 }

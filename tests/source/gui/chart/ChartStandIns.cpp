@@ -89,11 +89,6 @@ StandInHandle::StandInHandle (ChartPanel& panel, FilterHandleId id, int channelI
     defaultResizeImpl (0.0f);
 }
 
-StandInHandle::~StandInHandle()
-{
-    updateListeners (false);
-}
-
 bool StandInHandle::followsGain() const noexcept
 {
     const auto first = firstChannelIdOf (getFilterId());
@@ -107,13 +102,14 @@ AuditionFilterId StandInHandle::auditionBand() const noexcept
 
 void StandInHandle::updateListeners (bool add)
 {
-    for (auto id : { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naMouseOverChart })
+    if (! add)
     {
-        if (add)
-            paramsManager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue);
-        else
-            paramsManager.removeNonAutomatableParamListener (this, id);
+        registrations.clear();
+        return;
     }
+
+    for (auto id : { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naMouseOverChart })
+        registrations.add (paramsManager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::sendInitialValue));
 }
 
 void StandInHandle::setHandleFreq (const float& value)
@@ -284,14 +280,6 @@ StandInPartNode::StandInPartNode (ChartPanel& chartPanel, int channelIndex, Filt
     defineHandle();
 }
 
-StandInPartNode::~StandInPartNode()
-{
-    for (auto id : watchedIds())
-        manager.removeParamListener (this, id);
-
-    manager.removeNonAutomatableParamListener (this, naHandleXyqDrag);
-}
-
 void StandInPartNode::defineHandle()
 {
     setHandle (std::make_unique<StandInHandle> (panel, getFilterId(), channel, colour));
@@ -311,18 +299,17 @@ std::vector<int> StandInPartNode::watchedIds() const
 
 void StandInPartNode::updateListenersImplementation (bool add)
 {
-    for (auto id : watchedIds())
-    {
-        if (add)
-            manager.addParamListener (this, id, juce::QvParamsManager::sendInitialValue);
-        else
-            manager.removeParamListener (this, id);
-    }
-
     if (add)
-        manager.addNonAutomatableParamListener (this, naHandleXyqDrag, juce::QvParamsManager::noInitialValue);
+    {
+        for (auto id : watchedIds())
+            registrations.add (manager.addParamListener (this, id, juce::QvParamsManager::sendInitialValue));
+
+        registrations.add (manager.addNonAutomatableParamListener (this, naHandleXyqDrag, juce::QvParamsManager::noInitialValue));
+    }
     else
-        manager.removeNonAutomatableParamListener (this, naHandleXyqDrag);
+    {
+        registrations.clear();
+    }
 
     if (handle != nullptr)
         handle->updateListeners (add);

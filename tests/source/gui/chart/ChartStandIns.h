@@ -25,7 +25,6 @@ class StandInHandle : public DigitalFilterHandle,
 {
 public:
     StandInHandle (ChartPanel& panel, ParamData::FilterHandleId id, int channelIndex, juce::Colour filterColour);
-    ~StandInHandle() override;
 
     void updateListeners (bool add) override;
     void setHandleFreq (const float& value) override;
@@ -56,6 +55,8 @@ protected:
 private:
     void publishValues();
     ParamData::AuditionFilterId auditionBand() const noexcept;
+
+    juce::QvParamsManager::Registrations registrations;
 };
 
 //==============================================================================
@@ -67,7 +68,6 @@ class StandInPartNode : public CVX_GraphPartNode,
 {
 public:
     StandInPartNode (ChartPanel& panel, int channelIndex, ParamData::FilterHandleId id, juce::Colour curveColour);
-    ~StandInPartNode() override;
 
     void defineHandle() override;
     void applyFilterToGraphData() override {}
@@ -88,4 +88,5 @@ private:
     ChartPanel& panel;
     CalvexaParamsManager& manager;
     const int channel;
+    juce::QvParamsManager::Registrations registrations;
 };

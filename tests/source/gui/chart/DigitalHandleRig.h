@@ -37,18 +37,10 @@ struct WriteRecorder : juce::QvParamsManager::AutomatableParamListener
         float value;
     };
 
-    WriteRecorder (CalvexaParamsManager& m, std::initializer_list<int> ids)
-        : manager (m)
-        , watched (ids)
+    WriteRecorder (CalvexaParamsManager& manager, std::initializer_list<int> ids)
     {
-        for (auto id : watched)
-            manager.addParamListener (this, id, juce::QvParamsManager::noInitialValue);
-    }
-
-    ~WriteRecorder() override
-    {
-        for (auto id : watched)
-            manager.removeParamListener (this, id);
+        for (auto id : ids)
+            registrations.add (manager.addParamListener (this, id, juce::QvParamsManager::noInitialValue));
     }
 
     void paramValueChanged (AutomatableParamListener* source, int id, float value) override { writes.push_back ({ source, id, value }); }
@@ -63,25 +55,17 @@ struct WriteRecorder : juce::QvParamsManager::AutomatableParamListener
         return n;
     }
 
-    CalvexaParamsManager& manager;
-    std::vector<int> watched;
     std::vector<Write> writes;
+    juce::QvParamsManager::Registrations registrations;
 };
 
 /** Records the published "HANDLE XYQ DRAG" arrays and the audition values. */
 struct DragRecorder : juce::QvParamsManager::NonAutomatableParamListener
 {
-    explicit DragRecorder (CalvexaParamsManager& m)
-        : manager (m)
+    explicit DragRecorder (CalvexaParamsManager& manager)
     {
         for (auto id : { naHandleXyqDrag, naFilterAuditionLeft, naFilterAuditionRight })
-            manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::noInitialValue);
-    }
-
-    ~DragRecorder() override
-    {
-        for (auto id : { naHandleXyqDrag, naFilterAuditionLeft, naFilterAuditionRight })
-            manager.removeNonAutomatableParamListener (this, id);
+            registrations.add (manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::noInitialValue));
     }
 
     void nonAutomatableParamValueChanged (int id, juce::var value) override
@@ -103,9 +87,9 @@ struct DragRecorder : juce::QvParamsManager::NonAutomatableParamListener
         return v;
     }
 
-    CalvexaParamsManager& manager;
     std::vector<juce::var> arrays;
     std::vector<std::pair<int, int>> auditions;
+    juce::QvParamsManager::Registrations registrations;
 };
 
 /** The round handle a digital part node owns (each of the product's nodes has one). */

@@ -24,17 +24,10 @@ struct SourceLog : juce::QvParamsManager::AutomatableParamListener
 {
     using Listener = juce::QvParamsManager::AutomatableParamListener;
 
-    explicit SourceLog (juce::QvParamsManager& m)
-        : manager (m)
+    explicit SourceLog (juce::QvParamsManager& manager)
     {
         for (int id = 0; id < numAutomatableParams; ++id)
-            manager.addParamListener (this, id, juce::QvParamsManager::noInitialValue);
-    }
-
-    ~SourceLog() override
-    {
-        for (int id = 0; id < numAutomatableParams; ++id)
-            manager.removeParamListener (this, id);
+            registrations.add (manager.addParamListener (this, id, juce::QvParamsManager::noInitialValue));
     }
 
     void paramValueChanged (Listener* source, int id, float value) override
@@ -49,9 +42,9 @@ struct SourceLog : juce::QvParamsManager::AutomatableParamListener
         sources.push_back (source);
     }
 
-    juce::QvParamsManager& manager;
     std::vector<std::string> entries;
     std::vector<Listener*> sources;
+    juce::QvParamsManager::Registrations registrations;
 };
 
 /** A panel in a window, animated by a clock the test steps. */

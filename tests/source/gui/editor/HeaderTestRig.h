@@ -29,24 +29,13 @@ class WriteLog : public juce::QvParamsManager::AutomatableParamListener,
 public:
     using Listener = juce::QvParamsManager::AutomatableParamListener;
 
-    WriteLog (juce::QvParamsManager& m, std::initializer_list<int> internalIds)
-        : manager (m)
-        , watched (internalIds)
+    WriteLog (juce::QvParamsManager& manager, std::initializer_list<int> internalIds)
     {
         for (int id = 0; id < ParamData::numAutomatableParams; ++id)
-            manager.addParamListener (this, id, juce::QvParamsManager::noInitialValue);
+            registrations.add (manager.addParamListener (this, id, juce::QvParamsManager::noInitialValue));
 
-        for (auto id : watched)
-            manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::noInitialValue);
-    }
-
-    ~WriteLog() override
-    {
-        for (int id = 0; id < ParamData::numAutomatableParams; ++id)
-            manager.removeParamListener (this, id);
-
-        for (auto id : watched)
-            manager.removeNonAutomatableParamListener (this, id);
+        for (auto id : internalIds)
+            registrations.add (manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::noInitialValue));
     }
 
     void paramValueChanged (Listener* source, int id, float value) override
@@ -115,8 +104,7 @@ public:
     std::vector<const Listener*> sources;
 
 private:
-    juce::QvParamsManager& manager;
-    std::vector<int> watched;
+    juce::QvParamsManager::Registrations registrations;
 };
 
 //==============================================================================

@@ -201,10 +201,10 @@ TEST_F (MenuBar, snapshotPlusAtTheLastSnapshotIsOneGestureThatWritesItAgain)
     } recorder;
 
     const auto beginsBefore = host.begins (ParamData::idSnapshot);
-    manager().addParamListener (&recorder, ParamData::idSnapshot, juce::QvParamsManager::noInitialValue);
+    auto recording = manager().addParamListener (&recorder, ParamData::idSnapshot, juce::QvParamsManager::noInitialValue);
     clickWithMouse (bar->getSnapshotUp());
     settle();
-    manager().removeParamListener (&recorder, ParamData::idSnapshot);
+    recording.reset();
 
     EXPECT_EQ (manager().getParamValue (ParamData::idSnapshot), 31.0f);
     EXPECT_EQ (bar->getSnapshotNumber().getText(), "32");

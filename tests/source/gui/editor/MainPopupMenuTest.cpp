@@ -45,20 +45,15 @@ struct MainPopupMenu : MenuBarFixture
 /** Sees the values other listeners see, with their types. */
 struct ValueSpy : juce::QvParamsManager::NonAutomatableParamListener
 {
-    ValueSpy (juce::QvParamsManager& m, int watched)
-        : manager (m)
-        , id (watched)
+    ValueSpy (juce::QvParamsManager& manager, int watched)
+        : registration (manager.addNonAutomatableParamListener (this, watched, juce::QvParamsManager::noInitialValue))
     {
-        manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::noInitialValue);
     }
-
-    ~ValueSpy() override { manager.removeNonAutomatableParamListener (this, id); }
 
     void nonAutomatableParamValueChanged (int, juce::var value) override { values.add (value); }
 
-    juce::QvParamsManager& manager;
-    const int id;
     juce::Array<juce::var> values;
+    juce::QvParamsManager::Registration registration;
 };
 
 const juce::String plusMinus = juce::String::charToString ((juce::juce_wchar) 0xb1);

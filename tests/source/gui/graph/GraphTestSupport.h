@@ -188,10 +188,10 @@ struct TreeFixture : StoreFixture
         root->setVisible (true);
 
         for (auto id : { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naGraphScale })
-            manager.addNonAutomatableParamListener (root.get(), id, juce::QvParamsManager::sendInitialValue);
+            rootRegistrations.add (manager.addNonAutomatableParamListener (root.get(), id, juce::QvParamsManager::sendInitialValue));
 
         for (auto id : { idEngageL, idEngageR })
-            manager.addParamListener (root.get(), id, juce::QvParamsManager::sendInitialValue);
+            rootRegistrations.add (manager.addParamListener (root.get(), id, juce::QvParamsManager::sendInitialValue));
 
         root->setChartFrequencyRange_Impl ({ 6.0f, 50000.0f }, true);
         root->setBounds (0, 0, width, height);
@@ -199,15 +199,7 @@ struct TreeFixture : StoreFixture
 
     void TearDown() override
     {
-        if (root != nullptr)
-        {
-            for (auto id : { naMouseOverEditor, naMouseOverFilter, naMouseDragFilter, naGraphScale })
-                manager.removeNonAutomatableParamListener (root.get(), id);
-
-            for (auto id : { idEngageL, idEngageR })
-                manager.removeParamListener (root.get(), id);
-        }
-
+        rootRegistrations.clear();
         root.reset();
     }
 
@@ -219,6 +211,7 @@ struct TreeFixture : StoreFixture
     }
 
     std::unique_ptr<GraphRootComponent> root;
+    juce::QvParamsManager::Registrations rootRegistrations;
     ChannelGraphNode* channels[2] {};
     std::vector<BellPartNode*> parts;
     std::vector<std::string> paintLog;

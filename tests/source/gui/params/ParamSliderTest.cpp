@@ -18,10 +18,8 @@ struct PassiveNodeStandIn : juce::QvParamsManager::NonAutomatableParamListener
     explicit PassiveNodeStandIn (CalvexaParamsManager& m)
         : manager (m)
     {
-        manager.addNonAutomatableParamListener (this, naHandleXyqDrag, juce::QvParamsManager::noInitialValue);
+        listening = manager.addNonAutomatableParamListener (this, naHandleXyqDrag, juce::QvParamsManager::noInitialValue);
     }
-
-    ~PassiveNodeStandIn() override { manager.removeNonAutomatableParamListener (this, naHandleXyqDrag); }
 
     void nonAutomatableParamValueChanged (int, juce::var value) override
     {
@@ -38,6 +36,7 @@ struct PassiveNodeStandIn : juce::QvParamsManager::NonAutomatableParamListener
 
     CalvexaParamsManager& manager;
     std::vector<int> arrays;
+    juce::QvParamsManager::Registration listening;
 };
 
 struct Slider : ParamsFixture

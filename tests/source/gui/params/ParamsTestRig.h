@@ -27,24 +27,13 @@ class EventLog : public juce::QvParamsManager::AutomatableParamListener,
                  public juce::QvParamsManager::NonAutomatableParamListener
 {
 public:
-    EventLog (juce::QvParamsManager& m, std::initializer_list<int> internalIds = {})
-        : manager (m)
-        , watched (internalIds)
+    EventLog (juce::QvParamsManager& manager, std::initializer_list<int> internalIds = {})
     {
         for (int id = 0; id < numAutomatableParams; ++id)
-            manager.addParamListener (this, id, juce::QvParamsManager::noInitialValue);
+            registrations.add (manager.addParamListener (this, id, juce::QvParamsManager::noInitialValue));
 
-        for (auto id : watched)
-            manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::noInitialValue);
-    }
-
-    ~EventLog() override
-    {
-        for (int id = 0; id < numAutomatableParams; ++id)
-            manager.removeParamListener (this, id);
-
-        for (auto id : watched)
-            manager.removeNonAutomatableParamListener (this, id);
+        for (auto id : internalIds)
+            registrations.add (manager.addNonAutomatableParamListener (this, id, juce::QvParamsManager::noInitialValue));
     }
 
     void paramValueChanged (AutomatableParamListener* source, int id, float value) override
@@ -104,8 +93,7 @@ private:
         sources.push_back (source);
     }
 
-    juce::QvParamsManager& manager;
-    std::vector<int> watched;
+    juce::QvParamsManager::Registrations registrations;
 };
 
 using Strings = std::vector<std::string>;

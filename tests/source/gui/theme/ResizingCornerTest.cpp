@@ -13,18 +13,14 @@ namespace
 /** Records every write to one non-automatable index. */
 struct Recorder : juce::QvParamsManager::NonAutomatableParamListener
 {
-    Recorder (juce::QvParamsManager& m, int i)
-        : manager (m)
-        , index (i)
+    Recorder (juce::QvParamsManager& manager, int index)
+        : listening (manager.addNonAutomatableParamListener (this, index, juce::QvParamsManager::noInitialValue))
     {
-        manager.addNonAutomatableParamListener (this, index, juce::QvParamsManager::noInitialValue);
     }
-    ~Recorder() override { manager.removeNonAutomatableParamListener (this, index); }
     void nonAutomatableParamValueChanged (int, juce::var v) override { values.add (v); }
 
-    juce::QvParamsManager& manager;
-    int index;
     juce::Array<juce::var> values;
+    juce::QvParamsManager::Registration listening;
 };
 
 /** A parameter store holding the product's internal values. */

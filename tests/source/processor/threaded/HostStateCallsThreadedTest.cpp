@@ -10,6 +10,8 @@
 #include "qv_core/commands/QvCommand.h"
 
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <thread>
 
 struct CalvexaPluginInstance::TestAccess
@@ -19,11 +21,8 @@ struct CalvexaPluginInstance::TestAccess
 
 struct HostStateCalls::TestAccess
 {
-    /** Each test starts as if no call had ever waited in vain. */
-    static void forgetUnansweredWaits() { HostStateCalls::lastUnansweredWaitMs = 0; }
-
-    /** When a call last gave up waiting for the message thread; 0 if none did. */
-    static juce::int64 lastUnansweredWait() { return HostStateCalls::lastUnansweredWaitMs.load(); }
+    /** How many calls have given up waiting for the message thread so far. */
+    static int unansweredWaits() { return HostStateCalls::numUnansweredWaits(); }
 };
 
 namespace
@@ -82,10 +81,17 @@ std::vector<float> hostValues (CalvexaPluginInstance& instance)
     return values;
 }
 
+/** Each test starts with a message thread that has answered everything
+    posted so far, as if no call had ever waited for it in vain. */
+void letTheMessageThreadAnswer()
+{
+    qv_test::drainMessageQueue();
+}
+
 class HostStateCallsThreaded : public ::testing::Test
 {
 protected:
-    void SetUp() override { HostStateCalls::TestAccess::forgetUnansweredWaits(); }
+    void SetUp() override { letTheMessageThreadAnswer(); }
 
     CalvexaPluginInstance instance;
     CalvexaParamsManager& m = instance.getCalvexaParamsManager();
@@ -214,7 +220,8 @@ TEST_F (HostStateCallsThreaded, whileTheMessageThreadIsBusyAStateSetCountsAtOnce
     const juce::MemoryBlock garbage ("not a state at all", 18);
     juce::MemoryBlock atFirst, afterA, afterB, afterGarbage;
     double msGet = 0, msSetA = 0, msSetB = 0;
-    juce::int64 gaveUpAtA = 0, gaveUpAtB = 0;
+    const auto gaveUpBefore = HostStateCalls::TestAccess::unansweredWaits();
+    int gaveUpAtA = 0, gaveUpAtB = 0;
 
     onAnotherThread ([&] {
         auto start = Clock::now();
@@ -224,13 +231,13 @@ TEST_F (HostStateCallsThreaded, whileTheMessageThreadIsBusyAStateSetCountsAtOnce
         start = Clock::now();
         setState (instance, chunkA);
         msSetA = millisecondsSince (start);
-        gaveUpAtA = HostStateCalls::TestAccess::lastUnansweredWait();
+        gaveUpAtA = HostStateCalls::TestAccess::unansweredWaits();
         instance.getStateInformation (afterA);
 
         start = Clock::now();
         setState (instance, chunkB);
         msSetB = millisecondsSince (start);
-        gaveUpAtB = HostStateCalls::TestAccess::lastUnansweredWait();
+        gaveUpAtB = HostStateCalls::TestAccess::unansweredWaits();
         instance.getStateInformation (afterB);
 
         setState (instance, garbage);
@@ -249,7 +256,7 @@ TEST_F (HostStateCallsThreaded, whileTheMessageThreadIsBusyAStateSetCountsAtOnce
     EXPECT_LT (msGet, 1000.0);
     EXPECT_GE (msSetA, (double) HostStateCalls::pickUpWaitMs);
     EXPECT_LT (msSetA, 2000.0);
-    EXPECT_NE (gaveUpAtA, 0);
+    EXPECT_EQ (gaveUpAtA, gaveUpBefore + 1);
     EXPECT_EQ (gaveUpAtB, gaveUpAtA) << "the second set waited again";
     EXPECT_LT (msSetB, 1000.0);
 
@@ -264,6 +271,305 @@ TEST_F (HostStateCallsThreaded, whileTheMessageThreadIsBusyAStateSetCountsAtOnce
     qv_test::runMessageLoopFor (100);
     EXPECT_TRUE (m.getSavedSettings() == b);
     EXPECT_EQ (chunkOf (instance), chunkB);
+}
+
+TEST_F (HostStateCallsThreaded, onceTheMessageThreadHasAnsweredAStateSetFromAnotherThreadWaitsForItAgain)
+{
+    // A set while the message thread is held up gives up waiting for it.
+    onAnotherThread ([&] { setState (instance, chunkA); }, true);
+    ASSERT_FALSE (settled (instance));
+    const auto gaveUp = HostStateCalls::TestAccess::unansweredWaits();
+
+    // The message thread gets going again and goes idle.
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return settled (instance); }));
+    qv_test::drainMessageQueue();
+
+    // So the next set, a moment later, is applied before it returns: it is
+    // not queued because an earlier call gave up.
+    bool appliedOnReturn = false;
+
+    onAnotherThread ([&] {
+        setState (instance, chunkB);
+        appliedOnReturn = settled (instance) && m.getPublishedSettings() == b;
+    },
+                     false);
+
+    EXPECT_TRUE (appliedOnReturn);
+    EXPECT_EQ (HostStateCalls::TestAccess::unansweredWaits(), gaveUp);
+    EXPECT_TRUE (m.getSavedSettings() == b);
+}
+
+namespace
+{
+/** What the host hears from every parameter: the gestures, and the last
+    value of each. Called on whatever thread tells the host. */
+struct HostEar : juce::AudioProcessorParameter::Listener
+{
+    explicit HostEar (CalvexaPluginInstance& i)
+        : instance (i)
+    {
+        for (auto* parameter : instance.getParameters())
+            parameter->addListener (this);
+    }
+
+    ~HostEar() override
+    {
+        for (auto* parameter : instance.getParameters())
+            parameter->removeListener (this);
+    }
+
+    void parameterValueChanged (int index, float value) override
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        lastValues[index] = value;
+    }
+
+    void parameterGestureChanged (int index, bool starting) override
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        gestures.push_back ({ index, starting });
+    }
+
+    CalvexaPluginInstance& instance;
+    std::mutex lock;
+    std::map<int, float> lastValues;
+    std::vector<std::pair<int, bool>> gestures;
+};
+
+enum class Arrival
+{
+    hostStateOnTheMessageThread,
+    hostStateFromAnotherThreadInTime,
+    hostStateFromAnotherThreadLate,
+    presetFile
+};
+
+struct LoadCase
+{
+    const char* name;
+    Arrival arrival;
+    bool hostHearsGestures;
+};
+
+void PrintTo (const LoadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HostStateLoads : public HostStateCallsThreaded,
+                       public ::testing::WithParamInterface<LoadCase>
+{
+};
+} // namespace
+
+// A host learns a restored state's values from the state itself, right
+// after its set-state call. Gestures reaching it from the load, during the
+// call, after it (the recall) or with a state applied late, would read as
+// edits made while it loads: it hears the values, never a gesture. A preset
+// the user loads is an edit, and keeps its gestures.
+TEST_P (HostStateLoads, reachTheHostAsValuesWithoutGestures)
+{
+    const auto& c = GetParam();
+    const auto hostValuesBefore = hostValues (instance);
+    HostEar ear (instance);
+
+    switch (c.arrival)
+    {
+    case Arrival::hostStateOnTheMessageThread: setState (instance, chunkA); break;
+    case Arrival::hostStateFromAnotherThreadInTime: onAnotherThread ([&] { setState (instance, chunkA); }, false); break;
+    case Arrival::hostStateFromAnotherThreadLate:
+        onAnotherThread ([&] { setState (instance, chunkA); }, true);
+        ASSERT_FALSE (settled (instance)) << "the state was not applied late";
+        break;
+    case Arrival::presetFile: StateTree::readState (m, chunkA.getData(), (int) chunkA.getSize(), true); break;
+    }
+
+    // The load, its recall and whatever they set off.
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return settled (instance); }));
+    qv_test::runMessageLoopFor (100);
+
+    EXPECT_TRUE (m.getSavedSettings().rows == a.rows);
+    const auto hostValuesAfter = hostValues (instance);
+    int changed = 0;
+
+    for (size_t i = 0; i < hostValuesAfter.size(); ++i)
+    {
+        EXPECT_EQ (m.getGestureDepth ((int) i), 0) << naParamName[i];
+
+        if (hostValuesAfter[i] == hostValuesBefore[i])
+            continue;
+
+        ++changed;
+        ASSERT_EQ (ear.lastValues.count ((int) i), 1u) << naParamName[i] << ": the host never heard the value";
+        EXPECT_EQ (ear.lastValues[(int) i], hostValuesAfter[i]) << naParamName[i];
+    }
+
+    EXPECT_GT (changed, 3);
+
+    if (c.hostHearsGestures)
+    {
+        EXPECT_FALSE (ear.gestures.empty());
+    }
+    else
+    {
+        EXPECT_TRUE (ear.gestures.empty()) << ear.gestures.size() << " gestures, the first on "
+                                           << (ear.gestures.empty() ? "" : naParamName[ear.gestures.front().first]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (HostStateCalls, HostStateLoads,
+                          ::testing::Values (LoadCase { "hostStateOnTheMessageThread", Arrival::hostStateOnTheMessageThread, false },
+                                             LoadCase { "hostStateFromAnotherThreadInTime", Arrival::hostStateFromAnotherThreadInTime, false },
+                                             LoadCase { "hostStateAppliedAfterTheCallReturned", Arrival::hostStateFromAnotherThreadLate, false },
+                                             LoadCase { "presetFile", Arrival::presetFile, true }),
+                          [] (const auto& testParam) { return std::string (testParam.param.name); });
+
+namespace
+{
+struct HostWriteCase
+{
+    const char* name;
+    std::function<void (CalvexaPluginInstance&)> before; // on the message thread, settled
+    std::vector<std::pair<int, float>> writes;           // host writes, in real units
+    bool storeDropsThem = false;
+};
+
+void settleWithGesture (CalvexaParamsManager& m, int id, float value)
+{
+    m.beginParamGesture (nullptr, id);
+    m.setParamValue (nullptr, id, value);
+    m.endParamGesture (nullptr, id);
+}
+
+/** A host write as the host makes it: the normalised value on the parameter. */
+void hostWrite (CalvexaParamsManager& m, int id, float value)
+{
+    auto* parameter = m.getHostParameter (id);
+    parameter->setValue ((float) parameter->getNormalisableRange().convertTo0to1 ((double) value));
+}
+
+const HostWriteCase hostWriteCases[] = {
+    { "aValue", {}, { { idEq2GainL, 4.5f } } },
+    { "theModeBackToStereoCopyingTheSelectedChannel", [] (CalvexaPluginInstance& instance) {
+         auto& m = instance.getCalvexaParamsManager();
+         settleWithGesture (m, idEqMode, 1.0f);
+         m.setNonAutomatableParamValue (nullptr, naSelectedChannel, 1);
+         settleWithGesture (m, idEq1GainR, 6.0f);
+         settleWithGesture (m, idHpfFreqR, 60.0f); }, { { idEqMode, 0.0f } } },
+    { "aSnapshotSwitchKeepingTheMode", [] (CalvexaPluginInstance& instance) { settleWithGesture (instance.getCalvexaParamsManager(), idEqMode, 2.0f); }, { { idSnapshot, 7.0f } } },
+    { "valuesThenASwitch", {}, { { idEq3FreqR, 1000.0f }, { idOutLevelL, -2.5f }, { idSnapshot, 4.0f } } },
+    { "duringARestore", [] (CalvexaPluginInstance& instance) {
+         // The load's recall is still to come: the store drops host writes until then.
+         auto settings = state_test::distinctSettings (instance.getCalvexaParamsManager().getSavedSettings(), 3);
+         const auto chunk = state_test::chunkOf (settings);
+         instance.setStateInformation (chunk.getData(), (int) chunk.getSize()); }, { { idEq2GainL, 4.5f }, { idSnapshot, 9.0f } }, true },
+};
+
+void PrintTo (const HostWriteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HostWritesBeforeAGet : public HostStateCallsThreaded,
+                             public ::testing::WithParamInterface<std::tuple<HostWriteCase, bool>>
+{
+};
+} // namespace
+
+// A host that writes and saves at once stores what it wrote: every host write
+// made before the call is in the chunk, on the message thread and elsewhere,
+// with what it sets off in the saved settings (a channel copy, a snapshot
+// switch keeping the mode), exactly as once the store has taken it.
+TEST_P (HostWritesBeforeAGet, areInTheChunk)
+{
+    const auto& [c, fromAnotherThread] = GetParam();
+
+    if (c.before)
+    {
+        c.before (instance);
+
+        if (! c.storeDropsThem)
+            qv_test::runMessageLoopFor (50);
+    }
+
+    const auto before = chunkOf (instance);
+
+    for (const auto& [id, value] : c.writes)
+        hostWrite (m, id, value);
+
+    // At once: the message thread has not collected them.
+    juce::MemoryBlock atOnce;
+
+    if (fromAnotherThread)
+        onAnotherThread ([&] { instance.getStateInformation (atOnce); }, true);
+    else
+        instance.getStateInformation (atOnce);
+
+    // Once everything has landed, recalls included.
+    qv_test::runMessageLoopFor (100);
+    const auto landed = chunkOf (instance);
+
+    EXPECT_EQ (atOnce, landed);
+
+    if (! c.storeDropsThem)
+    {
+        EXPECT_NE (landed, before) << "the writes changed nothing saved: the case shows nothing";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (HostStateCalls, HostWritesBeforeAGet,
+                          ::testing::Combine (::testing::ValuesIn (hostWriteCases), ::testing::Bool()),
+                          [] (const auto& testParam) {
+                              return std::string (std::get<0> (testParam.param).name) + (std::get<1> (testParam.param) ? "_fromAnotherThread" : "_onTheMessageThread");
+                          });
+
+// The message thread takes host writes while other threads read the saved
+// settings: a published copy accounts for the writes the store had taken
+// when it was made, and the rest are laid over it, so every read holds the
+// host's last write, however the two interleave.
+TEST_F (HostStateCallsThreaded, aReadRacingTheCollectorStillHoldsTheHostsLastWrite)
+{
+    auto spinFor = [] (std::chrono::microseconds duration) {
+        const auto until = Clock::now() + duration;
+
+        while (Clock::now() < until)
+        {
+        }
+    };
+
+    // An editor that takes its time over every change keeps the store busy
+    // with each write for a while; the host reads half-way through.
+    struct SlowListener : juce::QvParamsManager::AutomatableParamListener
+    {
+        explicit SlowListener (std::function<void()> w)
+            : work (std::move (w)) {}
+        void paramValueChanged (int, float) override { work(); }
+        std::function<void()> work;
+    } slow ([&] { spinFor (std::chrono::microseconds (200)); });
+
+    const auto registration = m.addParamListener (&slow, idEq2GainL, juce::QvParamsManager::noInitialValue);
+    std::atomic<bool> done { false };
+    int missed = 0;
+
+    std::thread host ([&] {
+        for (int i = 0; i < 1000; ++i)
+        {
+            const auto gain = i % 2 == 0 ? 4.5f : -3.0f;
+            hostWrite (m, idEq2GainL, gain);
+            spinFor (std::chrono::microseconds (i % 100));
+
+            if (m.getPublishedSettingsWithHostWrites().rows[0][idEq2GainL] != gain)
+                ++missed;
+        }
+
+        done = true;
+    });
+
+    while (! done)
+        instance.collectHostWritesNow();
+
+    host.join();
+    EXPECT_EQ (missed, 0);
 }
 
 TEST_F (HostStateCallsThreaded, aStateSetOnTheMessageThreadReplacesAnOlderQueuedOne)
@@ -304,7 +610,7 @@ TEST_F (HostStateCallsThreaded, aPresetLoadedWhileAHostStateIsQueuedLandsOnTopOf
 
 TEST (HostStateCallsManyInstances, aBusyMessageThreadStallsTheirStateCallsOnceNotOncePerInstance)
 {
-    HostStateCalls::TestAccess::forgetUnansweredWaits();
+    letTheMessageThreadAnswer();
     std::vector<std::unique_ptr<CalvexaPluginInstance>> instances;
 
     for (int i = 0; i < 12; ++i)

@@ -1,5 +1,6 @@
 #include "LinkTestSupport.h"
 #include "parameters/ParameterTools.h"
+#include <qv_test/MessageLoop.h>
 
 #include <atomic>
 #include <thread>
@@ -17,22 +18,7 @@ int gainPosition (float db)
     return ParameterTools::nearestEntryPosition (pd::eq_GainArray.data(), (int) pd::eq_GainArray.size(), juce::roundToInt (db * 10.0f));
 }
 
-/** Any thread but the message thread: waits for `condition` without
-    sleeping a fixed time. */
-bool waitUntil (const std::function<bool()>& condition, double timeoutMs)
-{
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > deadline)
-            return condition();
-
-        std::this_thread::yield();
-    }
-
-    return true;
-}
+using qv_test::waitUntil;
 
 /** Where a host thread hands a new instance to the message thread, which
     connects it to the host thread's unit (as the auto-connect tick does) and

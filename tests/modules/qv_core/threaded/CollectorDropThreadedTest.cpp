@@ -74,20 +74,7 @@ private:
     std::function<void()> hook;
 };
 
-bool waitUntil (const std::function<bool()>& condition, double timeoutMs)
-{
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > deadline)
-            return condition();
-
-        std::this_thread::yield();
-    }
-
-    return true;
-}
+using qv_test::waitUntil;
 
 struct DropCase
 {

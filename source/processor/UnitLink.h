@@ -154,9 +154,9 @@ private:
     juce::CommandManager& commandQueue;
     CalvexaHidManager* deviceManager = nullptr;
     std::unique_ptr<CalvexaHidBridge> bridge;
-    std::optional<int> serialNumberOfClaim;        // of the unit the current bridge claimed
-    std::optional<juce::int64> chosenSerialNumber; // chosen with connectToUnit, until connected
-    std::atomic<bool> closing { false };           // set first when the instance goes
+    std::optional<juce::int64> serialNumberOfClaim; // of the unit the current bridge claimed
+    std::optional<juce::int64> chosenSerialNumber;  // chosen with connectToUnit, until connected
+    std::atomic<bool> closing { false };            // set first when the instance goes
     juce::ThreadBarierNonAutomatableParameter connectionHandOff;
     TimerRestart timerRestart { *this };
     ConnectionNotice connectionNotice { *this };

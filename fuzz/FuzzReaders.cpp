@@ -22,8 +22,11 @@ struct FuzzContext
 {
     FuzzContext()
     {
-        instance.dialogs.showWarning = [] (const juce::String&, const juce::String&) {};
-        instance.dialogs.chooseFile = [] (const CalvexaPluginInstance::FileRequest&, std::function<void (const juce::File&)>) {};
+        // A read of a bad file must not wait for anybody to answer a dialog.
+        PresetLibrary::Dialogs silent;
+        silent.showWarning = [] (const juce::String&, const juce::String&) {};
+        silent.chooseFile = [] (const PresetLibrary::FileRequest&, std::function<void (const juce::File&)>) {};
+        instance.getPresets().setDialogs (std::move (silent));
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
@@ -85,8 +88,7 @@ bool runReader (FuzzContext& c, const juce::MemoryBlock& input)
     return StateTree::readState (c.manager, input.getData(), (int) input.getSize(), false) == StateTree::ReadResult::applied;
 #elif QV_FUZZ_READER_qvrp
     c.presetFile.getFile().replaceWithData (input.getData(), input.getSize());
-    c.instance.loadPresetFromFile (c.presetFile.getFile());
-    return c.instance.presetLoadSucceeded;
+    return c.instance.getPresets().loadPresetFromFile (c.presetFile.getFile());
 #elif QV_FUZZ_READER_aupreset
     return readPresetBlock (c.manager, ForeignPresets::importStateFrom ("x.aupreset", input)) == StateTree::ReadResult::applied;
 #elif QV_FUZZ_READER_vstpreset

@@ -1,10 +1,10 @@
 #include "processor/UnitLink.h"
 #include "qv_core/commands/QvCommand.h"
+#include <chrono>
 
 UnitLink::UnitLink (CalvexaParamsManager& m, juce::CommandManager& queue)
     : manager (m)
     , commandQueue (queue)
-    , connectionHandOff (m, ParamData::naIsConnected)
 {
 }
 
@@ -18,14 +18,16 @@ void UnitLink::start()
 {
     bridge = makeBridge();
     deviceManager = CalvexaHidManager::acquire();
+    startCollecting();
+    autoConnectTicks.start();
 }
 
 void UnitLink::stopReacting()
 {
     closing = true;
-    stopTimer();
-    timerRestart.cancelPendingUpdate();
-    connectionNotice.cancelPendingUpdate();
+    stopAutoConnectTimer();
+    autoConnectTicks.stop();
+    stopCollecting();
 }
 
 void UnitLink::shutDown()
@@ -50,7 +52,7 @@ void UnitLink::tryToConnectNow (qvhid::DeviceRef chosenUnit)
     if (shouldBeConnected == juce::var (false))
         return;
 
-    stopTimer();
+    stopAutoConnectTimer();
     const auto isConnected = manager.getNonAutomatableParamValue (ParamData::naIsConnected);
 
     // "IS CONNECTED" follows the bridge a moment later: without a bridge the
@@ -71,8 +73,8 @@ void UnitLink::tryToConnectNow (qvhid::DeviceRef chosenUnit)
     // Whatever restart is due so far belongs to a unit this link no longer
     // waits for. It is cancelled before the claim: once the unit is claimed,
     // a restart posted because it vanished again must stand.
-    stopTimer();
-    timerRestart.cancelPendingUpdate();
+    stopAutoConnectTimer();
+    autoConnectAfterLoss = false;
 
     const auto result = deviceManager->claimUnit (*candidate, wanted, chosenUnit);
 
@@ -151,20 +153,79 @@ void UnitLink::unitConnectionChanged (bool connected)
     if (closing)
         return;
 
-    // Posted first, so that the serial number is remembered on the message
-    // thread before "IS CONNECTED" turns true there.
     if (connected)
-        connectionNotice.triggerAsyncUpdate();
+        unitOpened = true;
 
-    connectionHandOff.setValue (connected);
+    latestReport = connected ? reportedConnected : reportedLost;
 
-    if (connected)
+    if (! connected)
+    {
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            startAutoConnectTimer();
+        else
+            autoConnectAfterLoss = true;
+    }
+
+    wake();
+}
+
+int UnitLink::collectPending()
+{
+    int handled = 0;
+
+    if (unitOpened.exchange (false))
+    {
+        rememberConnectedUnit();
+        ++handled;
+    }
+
+    if (const auto report = latestReport.exchange (noReport); report != noReport)
+    {
+        const juce::var connected (report == reportedConnected);
+
+        if (manager.getNonAutomatableParamValue (ParamData::naIsConnected) != connected)
+            manager.setNonAutomatableParamValue (nullptr, ParamData::naIsConnected, connected);
+
+        ++handled;
+    }
+
+    if (autoConnectAfterLoss.exchange (false))
+    {
+        startAutoConnectTimer();
+        ++handled;
+    }
+
+    return handled;
+}
+
+//==============================================================================
+juce::int64 UnitLink::nowMs() noexcept
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds> (steady_clock::now().time_since_epoch()).count();
+}
+
+void UnitLink::startAutoConnectTimer() noexcept
+{
+    nextAutoConnectStepMs = nowMs() + autoConnectIntervalMs;
+}
+
+void UnitLink::runAutoConnectStepIfDue()
+{
+    const auto now = nowMs();
+    auto due = nextAutoConnectStepMs.load();
+
+    // A stop or restart from another thread in the meantime wins over this tick.
+    if (due == autoConnectOff || now < due || ! nextAutoConnectStepMs.compare_exchange_strong (due, now + autoConnectIntervalMs))
         return;
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        startAutoConnectTimer();
-    else
-        timerRestart.triggerAsyncUpdate();
+    tryToConnectNow();
+}
+
+int UnitLink::AutoConnectTicks::collectPending()
+{
+    owner.runAutoConnectStepIfDue();
+    return 0;
 }
 
 void UnitLink::releaseBridge()

@@ -5,20 +5,26 @@
 #include "parameters/ParamsManager.h"
 #include "processor/PresetLibrary.h"
 #include "qv_core/commands/CommandManager.h"
+#include "qv_core/threads/QvPollingCollector.h"
+#include "qv_core/threads/QvWakeableCollector.h"
 #include <atomic>
 #include <optional>
 
 /**
     The link of one plug-in instance to a unit: the claim of a unit on the
     process-wide unit manager, the sync bridge the instance talks to it
-    through (replaced at each claim), auto-connect, and the hand-off that is
-    the one owner of "IS CONNECTED". Everything but unitConnectionChanged runs
-    on the message thread.
+    through (replaced at each claim), auto-connect, and "IS CONNECTED", of
+    which the link is the one owner. Everything but unitConnectionChanged and
+    the auto-connect timer's switches runs on the message thread.
 
     The instance that owns it starts it once its own listeners are in place,
-    and shuts it down in two steps (see stopReacting and shutDown).
+    and shuts it down in two steps (see stopReacting and shutDown). What the
+    message thread does for the link (the auto-connect ticks, the bridge's
+    reports) goes through the process's collector roster rather than framework
+    timers and posted messages, so that a host thread dropping the instance
+    can wait for a step under way and knows that none follows.
 */
-class UnitLink : private juce::Timer,
+class UnitLink : private juce::QvWakeableCollector,
                  private CalvexaHidBridge::Owner,
                  public PresetLibrary::HardwareLink
 {
@@ -34,9 +40,10 @@ public:
         manager. The auto-connect timer is not started here. */
     void start();
 
-    /** Any thread, first thing when the instance goes: what the message
-        thread would do for this link stops (the auto-connect ticks, the
-        notices of a connection) and the bridge's reports are ignored from now
+    /** Any thread but the audio thread, first thing when the instance goes:
+        what the message thread would do for this link stops (the auto-connect
+        ticks, the notices of a connection), a step under way on the message
+        thread is waited for, and the bridge's reports are ignored from now
         on, so that its release is not handed over as a loss of the unit. */
     void stopReacting();
 
@@ -89,10 +96,11 @@ public:
         it cannot be opened) remembers nothing. */
     void tryToConnectNow (qvhid::DeviceRef chosenUnit = 0);
 
-    /** (Re)starts the 1000 ms auto-connect timer. */
-    void startAutoConnectTimer() { startTimer (autoConnectIntervalMs); }
-    void stopAutoConnectTimer() { stopTimer(); }
-    bool isAutoConnectTimerRunning() const { return isTimerRunning(); }
+    /** Any thread: (re)starts the auto-connect timer: the step runs
+        1000 ms from now, and every 1000 ms after that until it is stopped. */
+    void startAutoConnectTimer() noexcept;
+    void stopAutoConnectTimer() noexcept { nextAutoConnectStepMs = autoConnectOff; }
+    bool isAutoConnectTimerRunning() const noexcept { return nextAutoConnectStepMs.load() != autoConnectOff; }
 
     //==============================================================================
     /** Around a preset load or reset: the bridge ignores frames and flushes
@@ -110,13 +118,18 @@ public:
     void discardPendingFromUnit();
 
 private:
-    /** Message thread, every 1000 ms while the auto-connect timer runs. */
-    void timerCallback() override { tryToConnectNow(); }
+    /** Message thread: what the bridge reported, in the order it matters:
+        the unit's serial number is remembered before "IS CONNECTED" turns
+        true, then auto-connect restarts after a loss. */
+    int collectPending() override;
+
+    /** Message thread, every roster tick: the auto-connect step when it is due. */
+    void runAutoConnectStepIfDue();
 
     /** Any thread: the bridge's unit was opened, or lost or released. The
-        link's hand-off is the one owner of "IS CONNECTED", which follows on
-        the message thread; on a loss auto-connect starts again. Ignored once
-        the link stopped reacting. */
+        link is the one owner of "IS CONNECTED", which follows on the message
+        thread; on a loss auto-connect starts again. Ignored once the link
+        stopped reacting. */
     void unitConnectionChanged (bool connected) override;
 
     /** Remembers the serial number of the unit the current bridge has
@@ -126,28 +139,29 @@ private:
     /** A bridge that reports to this link, not yet attached to a unit. */
     std::unique_ptr<CalvexaHidBridge> makeBridge();
 
-    static constexpr int autoConnectIntervalMs = 1000;
+    static juce::int64 nowMs() noexcept;
 
-    /** Brings the news that a bridge's unit was opened to the message thread,
-        where the unit's serial number is remembered. */
-    struct ConnectionNotice : juce::AsyncUpdater
+    static constexpr int autoConnectIntervalMs = 1000;
+    static constexpr juce::int64 autoConnectOff = -1;
+
+    /** Has the roster's tick look at the auto-connect timer. */
+    struct AutoConnectTicks : juce::QvPollingCollector
     {
-        explicit ConnectionNotice (UnitLink& o)
+        explicit AutoConnectTicks (UnitLink& o)
             : owner (o) {}
-        ~ConnectionNotice() override { cancelPendingUpdate(); }
-        void handleAsyncUpdate() override { owner.rememberConnectedUnit(); } // message thread
+        ~AutoConnectTicks() override { stop(); }
+        void start() { startPolling(); }
+        void stop() { stopPolling(); }
+        int collectPending() override; // message thread
         UnitLink& owner;
     };
 
-    /** Restarts the auto-connect timer on the message thread when the unit is
-        lost on the HID thread. */
-    struct TimerRestart : juce::AsyncUpdater
+    /** What the bridge reported last, for the message thread. */
+    enum ConnectionReport
     {
-        explicit TimerRestart (UnitLink& o)
-            : owner (o) {}
-        ~TimerRestart() override { cancelPendingUpdate(); }
-        void handleAsyncUpdate() override { owner.startAutoConnectTimer(); } // message thread
-        UnitLink& owner;
+        noReport,
+        reportedConnected,
+        reportedLost
     };
 
     CalvexaParamsManager& manager;
@@ -157,9 +171,11 @@ private:
     std::optional<juce::int64> serialNumberOfClaim; // of the unit the current bridge claimed
     std::optional<juce::int64> chosenSerialNumber;  // chosen with connectToUnit, until connected
     std::atomic<bool> closing { false };            // set first when the instance goes
-    juce::ThreadBarierNonAutomatableParameter connectionHandOff;
-    TimerRestart timerRestart { *this };
-    ConnectionNotice connectionNotice { *this };
+    std::atomic<juce::int64> nextAutoConnectStepMs { autoConnectOff };
+    std::atomic<bool> unitOpened { false };           // for the message thread: remember its serial number
+    std::atomic<int> latestReport { noReport };       // for the message thread: "IS CONNECTED"
+    std::atomic<bool> autoConnectAfterLoss { false }; // for the message thread
+    AutoConnectTicks autoConnectTicks { *this };
 
     JUCE_DECLARE_NON_COPYABLE (UnitLink)
 };

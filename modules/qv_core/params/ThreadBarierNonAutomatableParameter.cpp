@@ -7,11 +7,12 @@ ThreadBarierNonAutomatableParameter::ThreadBarierNonAutomatableParameter (QvPara
     : manager (m)
     , id (newId)
 {
+    startCollecting();
 }
 
 ThreadBarierNonAutomatableParameter::~ThreadBarierNonAutomatableParameter()
 {
-    cancelPendingUpdate();
+    stopCollecting();
 }
 
 void ThreadBarierNonAutomatableParameter::acquire() noexcept
@@ -30,18 +31,27 @@ void ThreadBarierNonAutomatableParameter::setValue (const var& v)
 {
     acquire();
     pendingValue = v;
+    hasPendingValue.store (true, std::memory_order_relaxed);
     release();
-    triggerAsyncUpdate();
+    wake();
 }
 
-void ThreadBarierNonAutomatableParameter::handleAsyncUpdate()
+int ThreadBarierNonAutomatableParameter::collectPending()
 {
+    // A value written after this exchange wakes the collector again, so the
+    // copy below may be newer than the flag: it is never older.
+    if (! hasPendingValue.exchange (false, std::memory_order_acquire))
+        return 0;
+
     acquire();
     const auto value = pendingValue;
     release();
 
-    if (value != manager.getNonAutomatableParamValue (id))
-        manager.setNonAutomatableParamValue (nullptr, id, value);
+    if (value == manager.getNonAutomatableParamValue (id))
+        return 0;
+
+    manager.setNonAutomatableParamValue (nullptr, id, value);
+    return 1;
 }
 
 } // namespace juce

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qv_core/params/QvParamsManager.h"
+#include "qv_core/threads/QvWakeableCollector.h"
 #include <atomic>
 
 namespace juce
@@ -14,22 +15,29 @@ namespace juce
     applied, once, and a value equal to the store's current one is dropped
     there. The spin flag is held on either side only for the copy of one var.
 
-    Do not write from the audio thread: triggering the update posts a message.
+    It is made and destroyed on any thread: once it is destroyed, the message
+    thread applies nothing more for it, also when it was applying a value
+    just then (see QvWakeableCollector). Do not write from the audio thread:
+    waking the message thread is a system call.
 */
-class ThreadBarierNonAutomatableParameter : private AsyncUpdater
+class ThreadBarierNonAutomatableParameter : private QvWakeableCollector
 {
 public:
+    /** Any thread but the audio thread. */
     ThreadBarierNonAutomatableParameter (QvParamsManager& manager, int id);
+
+    /** Any thread but the audio thread: a value not applied yet is dropped. */
     ~ThreadBarierNonAutomatableParameter() override;
 
-    /** Any thread. */
+    /** Any thread but the audio thread. */
     void setValue (const var& v);
 
     int getId() const noexcept { return id; }
 
 private:
-    /** Message thread: applies the newest value when it differs from the store's. */
-    void handleAsyncUpdate() override;
+    /** Message thread: applies the newest value when it differs from the
+        store's; returns how many values it applied. */
+    int collectPending() override;
 
     void acquire() noexcept;
     void release() noexcept;
@@ -37,6 +45,7 @@ private:
     QvParamsManager& manager;
     const int id;
     std::atomic<int> busyFlag { 0 };
+    std::atomic<bool> hasPendingValue { false };
     var pendingValue;
 
     JUCE_DECLARE_NON_COPYABLE (ThreadBarierNonAutomatableParameter)

@@ -1,5 +1,6 @@
 #include "LinkTestSupport.h"
 #include "parameters/ParameterTools.h"
+#include <qv_test/DropDuringNotice.h>
 #include <qv_test/MessageLoop.h>
 
 #include <atomic>
@@ -243,4 +244,34 @@ TEST_F (InstanceChurnThreaded, instancesBuiltConnectedAndDroppedOnHostThreadsLea
         EXPECT_TRUE (picksUpItsUnit (*instances[(size_t) i], *units[(size_t) i], 3.0f + (float) i)) << "steady instance " << i;
 
     EXPECT_TRUE (picksUpItsUnit (lastInstance, *units[(size_t) numSteady], -6.0f));
+}
+
+namespace
+{
+class InstanceDropThreaded : public LinkFixture
+{
+};
+} // namespace
+
+// The message thread turns "IS CONNECTED" on for an instance while a host
+// drops that instance on its own thread: the drop waits until the message
+// thread is done with the instance's link, which is never used after that.
+TEST_F (InstanceDropThreaded, anInstanceDroppedOnAHostThreadWaitsForWhatTheMessageThreadDoesForItsLink)
+{
+    auto unit = plugUnit (2201);
+    auto instance = std::make_unique<CalvexaPluginInstance>();
+    instance->getUnitLink().stopAutoConnectTimer();
+    ASSERT_TRUE (waitForProbedUnits (1));
+
+    qv_test::DropDuringNotice listener;
+    const auto listening = instance->getCalvexaParamsManager().addNonAutomatableParamListener (&listener, pd::naIsConnected, juce::QvParamsManager::noInitialValue);
+
+    std::thread hostThread ([&] { listener.dropWhileInside ([&] { instance.reset(); }); });
+    instance->getUnitLink().tryToConnectNow();
+
+    EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return listener.dropEnded.load(); }, 10000));
+    hostThread.join();
+
+    EXPECT_TRUE (listener.inside);
+    EXPECT_FALSE (listener.dropEndedWhileInside);
 }

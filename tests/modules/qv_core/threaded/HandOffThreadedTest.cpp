@@ -1,6 +1,7 @@
 #include "HandOffListener.h"
 #include "qv_core/params/ThreadBarierNonAutomatableParameter.h"
 #include <gtest/gtest.h>
+#include <qv_test/DropDuringNotice.h>
 #include <qv_test/MessageLoop.h>
 #include <atomic>
 #include <thread>
@@ -38,4 +39,26 @@ TEST (HandOffThreaded, manyWritersEndInTheNewestValueOnTheMessageThread)
     EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return store.getNonAutomatableParamValue (0).toString() == "final"; }));
     EXPECT_FALSE (listener.values.empty());
     EXPECT_EQ (listener.values.back().toString(), "final");
+}
+
+// A host may drop the object that owns a hand-off on its own thread while the
+// message thread applies the hand-off's value: the drop waits for that, so
+// the hand-off is never used after it was freed.
+TEST (HandOffThreaded, aHandOffDroppedOnAnotherThreadWaitsForTheValueBeingApplied)
+{
+    QvParamsManager store;
+    store.addNonAutomatableParam (false);
+    qv_test::DropDuringNotice listener;
+    const auto listening = store.addNonAutomatableParamListener (&listener, 0, QvParamsManager::noInitialValue);
+    auto handOff = std::make_unique<juce::ThreadBarierNonAutomatableParameter> (store, 0);
+
+    std::thread dropper ([&] { listener.dropWhileInside ([&] { handOff.reset(); }); });
+
+    handOff->setValue (true);
+
+    EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return listener.dropEnded.load(); }, 10000));
+    dropper.join();
+
+    EXPECT_TRUE (listener.inside);
+    EXPECT_FALSE (listener.dropEndedWhileInside);
 }

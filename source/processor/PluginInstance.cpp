@@ -26,7 +26,6 @@ CalvexaPluginInstance::CalvexaPluginInstance (EditorFactory editorFactory, Prese
 
     audioPath.registerParamListeners();
     unitLink.start();
-    addCommandListener (manager);
     unitLink.startAutoConnectTimer();
 }
 
@@ -48,7 +47,6 @@ CalvexaPluginInstance::~CalvexaPluginInstance()
 
     // The bridge goes first, then the reference on the device manager.
     unitLink.shutDown();
-    removeCommandListener (manager);
 
     // Whatever is still open (an editor's gesture, or one a linker or an
     // auto-Q setter began) ends now, while every listener is still here: the
@@ -101,6 +99,13 @@ void CalvexaPluginInstance::commandFallback (std::unique_ptr<juce::QvCommand> co
     if (command == nullptr)
         return;
 
+    // The parameter manager's commands (copy, paste, undo...) come after
+    // every listener's, as they did when it listened first. It is asked here
+    // rather than registered, since hosts build and drop instances on their
+    // own threads and the listener list belongs to the message thread.
+    if (manager->commandListenerCallback (command.get()))
+        return;
+
     namespace Cmd = Ids::qvCalvexa;
     const auto& name = command->getName();
 
@@ -118,7 +123,6 @@ void CalvexaPluginInstance::commandFallback (std::unique_ptr<juce::QvCommand> co
     }
 }
 
-//==============================================================================
 //==============================================================================
 void CalvexaPluginInstance::getStateInformation (juce::MemoryBlock& destData)
 {

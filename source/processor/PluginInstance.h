@@ -18,8 +18,8 @@ class CalvexaAudioProcessorEditor;
     base), the audio path, the analyser engine, the preset library and the
     unit link (the sync bridge to a unit and a counted reference on the
     process-wide USB device manager). It is also the slot's command queue:
-    commands nobody takes reach commandFallback, which hands them to the
-    preset library or the unit link.
+    commands no listener takes reach commandFallback, which hands them to the
+    parameter manager, the preset library or the unit link.
 */
 class CalvexaPluginInstance : public juce::QvPluginInstance,
                               public juce::CommandManager
@@ -68,9 +68,10 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override { setStateInformation (data, sizeInBytes); }
 
-    /** Message thread: commands no listener took: the reset of the current
-        snapshot, the hardware recall, the five preset commands, and
-        "showDeviceSelector", which is parked until an editor exists. */
+    /** Message thread: commands no listener took: the parameter manager's
+        (copy, paste, undo...), the reset of the current snapshot, the
+        hardware recall, the five preset commands, and "showDeviceSelector",
+        which is parked until an editor exists. */
     void commandFallback (std::unique_ptr<juce::QvCommand> command) override;
 
     //==============================================================================

@@ -26,7 +26,6 @@ HidManager::HidManager (const String& nameOfThread, std::unique_ptr<qvhid::HidBa
 HidManager::~HidManager()
 {
     stopHidThread();
-    stopTimer();
 
     {
         const ScopedLock sl (*deviceLock);
@@ -47,10 +46,20 @@ void HidManager::setDeviceFilter (uint16 vendorId, uint16 productId)
         return;
 
     accessor = std::make_unique<HidIOAccessor> (*this, vendorId, productId, std::move (backendForFilter));
+
+    // Here rather than in the constructor: the derived object is complete
+    // once the debounce can call it.
+    startPolling();
     startThread (Priority::normal);
 }
 
 void HidManager::stopHidThread()
+{
+    stopThreadAndWait();
+    stopPolling();
+}
+
+void HidManager::stopThreadAndWait()
 {
     if (! isThreadRunning())
         return;
@@ -81,26 +90,24 @@ int HidManager::getNumDevices() const
 void HidManager::restartDebounce()
 {
     lastDeviceEventMs.store (Time::getMillisecondCounter());
-    startTimer (debounceMs);
+    devicesChangedSinceLastCall = true;
 }
 
-void HidManager::timerCallback()
+int HidManager::collectPending()
 {
-    // The framework's timer can fire early when it is started from another
-    // thread; wait out the rest so the call really comes 100 ms after the
-    // last arrival or removal.
+    if (! devicesChangedSinceLastCall.load())
+        return 0;
+
+    // The call comes debounceMs after the last arrival or removal.
     const auto sinceLastEvent = (int) (Time::getMillisecondCounter() - lastDeviceEventMs.load());
 
-    if (sinceLastEvent < debounceMs)
-    {
-        startTimer (debounceMs - sinceLastEvent);
-        return;
-    }
-
-    stopTimer();
+    if (sinceLastEvent < debounceMs || ! devicesChangedSinceLastCall.exchange (false))
+        return 0;
 
     if (onDevicesChanged)
         onDevicesChanged();
+
+    return 1;
 }
 
 //==============================================================================

@@ -3,6 +3,8 @@
 #include "qv_hid/device/HidDevice.h"
 #include "qv_hid/device/HidIOAccessor.h"
 
+#include "qv_core/threads/QvPollingCollector.h"
+
 #include <juce_events/juce_events.h>
 
 #include <atomic>
@@ -35,7 +37,7 @@ namespace juce
     stalls delays only the HID thread.
 */
 class HidManager : private Thread,
-                   private Timer
+                   private QvPollingCollector
 {
 public:
     ~HidManager() override;
@@ -80,11 +82,15 @@ protected:
     HidManager (const String& threadName, std::unique_ptr<qvhid::HidBackend> backend);
 
     /** Creates the accessor with this filter and starts the thread at normal
-        priority. Does nothing if the filter was already set. */
+        priority and the debounce; call it last in the derived constructor.
+        Does nothing if the filter was already set. */
     void setDeviceFilter (uint16 vendorId, uint16 productId);
 
     /** Stops the HID thread (which closes every device and tells the listeners
-        false) and waits for it. Safe to call more than once. */
+        false) and waits for it, then the debounce: once it returns,
+        onDevicesChanged is never called again (a call under way on the
+        message thread is waited for). The derived destructor calls it first.
+        Safe to call more than once. */
     void stopHidThread();
 
     /** HID thread, without the device lock: the reason why a requested
@@ -98,8 +104,11 @@ private:
     /** The thread body (HID thread). */
     void run() override;
 
-    /** The debounce timer (message thread). */
-    void timerCallback() override;
+    /** Message thread, every tick of the process's collector roster: calls
+        onDevicesChanged once the device list has been still for debounceMs.
+        The roster rather than a framework timer, so that a manager deleted
+        on a host thread can wait for a call under way. */
+    int collectPending() override;
 
     // HID thread.
     void devicePass();
@@ -113,6 +122,7 @@ private:
     void inputReportReceived (HidDevice& device, qvhid::DeviceRef ref, const std::uint8_t* report, int length);
 
     void restartDebounce();
+    void stopThreadAndWait();
     static bool hasUsableReportSizes (std::optional<int> input, std::optional<int> output);
 
     const std::shared_ptr<CriticalSection> deviceLock;
@@ -121,6 +131,7 @@ private:
     ReferenceCountedArray<HidDevice> devices;      // guarded by deviceLock
     ReferenceCountedArray<HidDevice> passSnapshot; // HID thread only
     std::atomic<uint32> lastDeviceEventMs { 0 };
+    std::atomic<bool> devicesChangedSinceLastCall { false };
     std::atomic<bool> backendAvailable { false };
     std::atomic<uint32> openRetryDelayMs { firstOpenRetryDelayMs }, openRetryDelayLimitMs { maxOpenRetryDelayMs };
 

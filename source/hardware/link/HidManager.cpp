@@ -114,8 +114,9 @@ CalvexaHidManager::CalvexaHidManager()
 
 CalvexaHidManager::~CalvexaHidManager()
 {
+    // Nothing of this object runs on the message thread once these return.
     stopHidThread();
-    cancelPendingUpdate();
+    connectionListNotice.stop();
 
     {
         const juce::ScopedLock sl (getDeviceLock());
@@ -194,7 +195,7 @@ void CalvexaHidManager::rebuildConnectionList()
             entry->device = device;
             entry->probe = std::make_unique<SerialProbe> (*this, *entry);
             appended = true;
-            triggerAsyncUpdate();
+            connectionListNotice.post();
         }
 
         // The holder of a unit that left was told false when it was unplugged.
@@ -207,7 +208,7 @@ void CalvexaHidManager::rebuildConnectionList()
 
             entry->device->removeListener (entry->probe.get());
             entries.remove (i);
-            triggerAsyncUpdate();
+            connectionListNotice.post();
         }
     }
 
@@ -260,7 +261,7 @@ void CalvexaHidManager::serialNumberReceived (Entry& entry, int serialNumber)
     entry.device->setSerialNumber (serialNumber);
     stopProbe (entry);
     checkSerialNumbers();
-    triggerAsyncUpdate();
+    connectionListNotice.post();
 }
 
 void CalvexaHidManager::probeEnded (Entry& entry)
@@ -320,7 +321,7 @@ void CalvexaHidManager::releaseClaim (Entry& entry)
     if (drivenElsewhere)
         startProbe (entry);
 
-    triggerAsyncUpdate();
+    connectionListNotice.post();
 }
 
 CalvexaHidManager::ClaimResult CalvexaHidManager::claimUnit (CalvexaHidBridge& candidate, juce::int64 remembered,
@@ -389,7 +390,7 @@ CalvexaHidManager::ClaimResult CalvexaHidManager::claimUnit (CalvexaHidBridge& c
     chosen->bridge = &candidate;
     chosen->claimNamedTheUnit = namesTheUnit;
     chosen->device->requestOpen (qvhid::Access::exclusive);
-    triggerAsyncUpdate();
+    connectionListNotice.post();
 
     result.claimed = true;
     result.claimedSerialNumber = *chosen->device->getSerialNumber();
@@ -423,10 +424,10 @@ void CalvexaHidManager::openFailureChanged (juce::HidDevice& device)
                 releaseClaim (*entry);
     }
 
-    triggerAsyncUpdate();
+    connectionListNotice.post();
 }
 
-void CalvexaHidManager::handleAsyncUpdate()
+void CalvexaHidManager::notifyConnectionListListeners()
 {
     // A listener may remove itself while being told.
     for (int i = 0; i < connectionListListeners.size(); ++i)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qv_core/threads/QvWakeableCollector.h"
 #include "qv_hid/device/HidManager.h"
 
 #include <juce_events/juce_events.h>
@@ -44,8 +45,7 @@ class CalvexaHidBridge;
     HID thread with it held. Connection-list listeners are added, removed and
     called on the message thread only.
 */
-class CalvexaHidManager : public juce::HidManager,
-                          private juce::AsyncUpdater
+class CalvexaHidManager : public juce::HidManager
 {
 public:
     /** One row of the connection list. */
@@ -190,7 +190,38 @@ private:
     static bool isWaitingForAnotherProcess (const juce::HidDevice& device);
 
     /** Message thread: connectionListChanged on every listener. */
-    void handleAsyncUpdate() override;
+    void notifyConnectionListListeners();
+
+    /** Has the message thread tell the listeners that the list changed; any
+        thread but the audio thread. A collector of the process's roster
+        rather than a posted message, so that the last instance, dropping the
+        manager on a host thread, waits for a notice under way. */
+    struct ConnectionListNotice : juce::QvWakeableCollector
+    {
+        explicit ConnectionListNotice (CalvexaHidManager& o)
+            : owner (o) { startCollecting(); }
+        ~ConnectionListNotice() override { stopCollecting(); }
+
+        void post()
+        {
+            pending = true;
+            wake();
+        }
+
+        void stop() { stopCollecting(); }
+
+        int collectPending() override // message thread
+        {
+            if (! pending.exchange (false))
+                return 0;
+
+            owner.notifyConnectionListListeners();
+            return 1;
+        }
+
+        CalvexaHidManager& owner;
+        std::atomic<bool> pending { false };
+    };
 
     /** HID thread: a unit's open failed for another reason, or succeeded.
         Gives up a claim of the one free unit that another process drives. */
@@ -199,6 +230,7 @@ private:
     juce::OwnedArray<Entry> entries;                              // guarded by the device lock
     juce::Array<ConnectionListListener*> connectionListListeners; // message thread
     std::atomic<int> instanceCount { 0 };                         // changed under getUseLock()
+    ConnectionListNotice connectionListNotice { *this };
 
     /** Makes the use count and the manager's making and deleting one step. */
     static std::mutex& getUseLock();

@@ -72,7 +72,7 @@ void UnitLink::tryToConnectNow (qvhid::DeviceRef chosenUnit)
 
     // Whatever restart is due so far belongs to a unit this link no longer
     // waits for. It is cancelled before the claim: once the unit is claimed,
-    // a restart posted because it vanished again must stand.
+    // a restart flagged because it vanished again must stand.
     stopAutoConnectTimer();
     autoConnectAfterLoss = false;
 

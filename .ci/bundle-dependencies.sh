@@ -7,7 +7,7 @@
 set -euo pipefail
 
 bundle=${1:?usage: $0 <bundle.vst3>}
-library=$(find "$bundle/Contents/x86_64-linux" -maxdepth 1 -name '*.so' | head -n 1)
+library=$(find "$bundle/Contents/x86_64-linux" -maxdepth 1 -name '*.so' -print -quit)
 [[ -n "$library" ]] || { echo "no shared library in $bundle" >&2; exit 1; }
 
 allowed=(

@@ -86,7 +86,7 @@ expect "MIDI outputs" "$(attribute n_midi_outputs)" "$expected_midi_outputs"
 
 # The category is a "|"-separated list of sub-categories.
 category="$(attribute category)"
-if tr '|' '\n' <<<"$category" | grep -qx "$expected_category"; then
+if [[ "|$category|" == *"|$expected_category|"* ]]; then
     echo "ok: category '$category' contains '$expected_category'"
 else
     echo "FAIL: category '$category' does not contain '$expected_category'" >&2

@@ -12,18 +12,28 @@ build=${1:-$root/build}
 # Keep in step with QV_TEST_ONLY_DEFINITIONS in cmake/Juce.cmake.
 test_only='-D *(JUCE_MODAL_LOOPS_PERMITTED|JUCE_PLUGINHOST_[A-Z0-9_]+|QV_TEST_[A-Z0-9_]+)(=[^ ]*)?( |$)'
 
+# The compile commands of a target and everything it links, read whole
+# before anything searches them: a search that stops at its first match
+# (grep -q) would close the pipe while ninja still writes, and ninja's
+# SIGPIPE would then decide the answer, by the machine's load.
 commands_of () {
-    ninja -C "$build" -t commands "$1"
+    local target=$1 commands
+    if ! commands=$(ninja -C "$build" -t commands "$target"); then
+        echo "check-plugin-definitions: cannot read the build commands of $target in $build; the check is blind" >&2
+        exit 2
+    fi
+    printf '%s\n' "$commands"
 }
 
 # The check must be able to see a test-only setting where one belongs, or it
 # proves nothing.
-if ! commands_of qv_test_support | grep -Eq -- "$test_only"; then
+support_commands=$(commands_of qv_test_support) || exit 2
+if ! grep -Eq -- "$test_only" <<<"$support_commands"; then
     echo "check-plugin-definitions: the test support library shows no test-only setting; the check is blind" >&2
     exit 2
 fi
 
-plugin_commands=$(commands_of Calvexa_VST3)
+plugin_commands=$(commands_of Calvexa_VST3) || exit 2
 compiled=$(grep -c -- ' -c ' <<<"$plugin_commands" || true)
 found=$(grep -Eo -- "$test_only" <<<"$plugin_commands" | sort | uniq -c || true)
 

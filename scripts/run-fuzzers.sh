@@ -57,7 +57,7 @@ for target in "${failed[@]}"; do
     for reproducer in "$build/crashes/$target"/*; do
         [[ -f "$reproducer" ]] || continue
         echo "reproducer $reproducer ($(stat -c %s "$reproducer") bytes), first bytes:" >&2
-        head -c 256 "$reproducer" | od -A d -t x1z | head -n 16 >&2
+        od -A d -t x1z -N 256 "$reproducer" >&2
     done
 done
 

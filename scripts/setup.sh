@@ -16,7 +16,7 @@ echo "Installed: $bundle"
 
 # A host's view of the installed bundle: names, parameters, audio through,
 # state saved and restored.
-host=$(find "$root/build-release" -type f -name qv_host -perm -u+x | head -n 1)
+host=$(find "$root/build-release" -type f -name qv_host -perm -u+x -print -quit)
 QV_HID_BACKEND=${QV_HID_BACKEND:-simulated} "$host" "$bundle"
 
 # The hardware link against a simulated unit: connection, a knob turned on the

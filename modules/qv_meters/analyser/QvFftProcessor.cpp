@@ -54,15 +54,17 @@ QvFftProcessor::QvFftProcessor (QvAsymmetricFence fence)
 {
     planner = std::make_unique<QvFftPlanner> ([this] { planFinished(); });
     setChartGeometry ({});
+    ticks.start();
 }
 
 QvFftProcessor::~QvFftProcessor()
 {
+    // First: no apply and no plot destruction runs on the message thread
+    // from now on, and one under way has ended.
+    ticks.stop();
+    applyTimer.stopTimer();
     raisePause();
-    stopTimer();
-    timerStarter.cancelPendingUpdate();
     stopFftThread();
-    retiredPlotCollector.cancelPendingUpdate();
     destroyRetiredPlots();
 
     for (size_t bus = 0; bus < (size_t) maxBuses; ++bus)
@@ -73,7 +75,6 @@ QvFftProcessor::~QvFftProcessor()
 
     // Waits for a plan being made, if any; then no plan arrives any more.
     planner.reset();
-    timerStarter.cancelPendingUpdate();
     fft.reset();
 }
 
@@ -141,17 +142,14 @@ void QvFftProcessor::requestReconfiguration()
         return;
 
     raisePause();
-
-    if (MessageManager::existsAndIsCurrentThread())
-        startApplyTimer();
-    else
-        timerStarter.triggerAsyncUpdate();
+    startApplyTimer();
 }
 
 void QvFftProcessor::startApplyTimer()
 {
-    if (! isTimerRunning())
-        startTimer (applyIntervalMs);
+    // Any thread: a timer already running keeps its time.
+    if (! applyTimer.isTimerRunning())
+        applyTimer.startTimer (applyIntervalMs);
 }
 
 //==============================================================================
@@ -200,17 +198,23 @@ bool QvFftProcessor::audioThreadIsIdle() const
     return pauseFence.heavy() && ! audioInsidePush.load();
 }
 
-void QvFftProcessor::timerCallback()
+void QvFftProcessor::tick()
 {
     destroyRetiredPlots();
 
+    if (applyTimer.takeIfDue (QvTickedTimer::nowMs()))
+        applyWhenAllPartiesIdle();
+}
+
+void QvFftProcessor::applyWhenAllPartiesIdle()
+{
     // Whoever raised the request, the pause holds until the apply releases it.
     raisePause();
 
     if (! allPartiesIdle())
         return;
 
-    stopTimer();
+    applyTimer.stopTimer();
 
     const auto layoutChanged = applyPendingLayout();
 
@@ -593,8 +597,10 @@ QvFilterSpectralPlot* QvFftProcessor::getPlot (int bus) const noexcept
 
 void QvFftProcessor::destroyRetiredPlots()
 {
+    // Plain loads first: this runs on every tick.
     for (auto& retired : retiredPlots)
-        delete retired.exchange (nullptr);
+        if (retired.load (std::memory_order_relaxed) != nullptr)
+            delete retired.exchange (nullptr);
 }
 
 void QvFftProcessor::setBusEnabled (int bus, bool enabled) noexcept
@@ -877,9 +883,9 @@ void QvFftProcessor::takePlotRequests()
 
             if (auto* next = pendingPlots[bus].exchange (nullptr))
             {
+                // Destroyed on the message thread's next tick.
                 retiredPlots[bus].store (plots[bus].release());
                 plots[bus].reset (next);
-                retiredPlotCollector.triggerAsyncUpdate();
             }
         }
 

@@ -8,6 +8,8 @@
 #include "qv_meters/analyser/QvRealFft.h"
 #include "qv_meters/analyser/QvRingIndex.h"
 #include "qv_meters/analyser/QvSpectrumMath.h"
+#include "qv_core/threads/QvPollingCollector.h"
+#include "qv_core/threads/QvTickedTimer.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
@@ -56,13 +58,19 @@ struct QvFftChartGeometry
     nothing) until its plan is made, and the apply that follows swaps it in.
 
     Settings never change under a running thread. Every change is a request
-    that raises a pause; the 100 ms timer on the message thread applies it
-    only once the three parties are really idle: the audio callback outside
+    that raises a pause; the 100 ms apply timer on the message thread applies
+    it only once the three parties are really idle: the audio callback outside
     pushAudioBlock, the FFT thread stopped or outside its work, and the frame
     pump detached or acknowledging. Each party writes only its own
     acknowledgement. Clearing the stored frames is a request the FFT thread
     consumes; clearing the published slots touches only slots the FFT thread
     is not writing.
+
+    The apply timer, and the destruction of plots the FFT thread has
+    retired, run on the roster's tick (QvPollingCollector) rather than on a
+    framework timer and posted messages: a host may drop the plug-in instance
+    on its own thread, and the destructor then waits for a tick under way,
+    after which none comes.
 
     Threads: prepareBuses on the host's preparing thread; the feed
     (beginFeed, feedBus, endFeed, pushAudioBlock) on the audio thread, where it
@@ -70,8 +78,7 @@ struct QvFftChartGeometry
     thread; everything else on the message thread unless its comment says
     otherwise.
 */
-class QvFftProcessor : private Thread,
-                       private Timer
+class QvFftProcessor : private Thread
 {
 public:
     /** Whether the FFT thread runs. */
@@ -104,8 +111,9 @@ public:
         (the process's own fence by default). */
     explicit QvFftProcessor (QvAsymmetricFence pauseFence);
 
-    /** Stops the FFT thread (waiting as long as it takes) and frees the
-        buffers and plots. Message thread. */
+    /** Stops the ticks (waiting for one under way on the message thread) and
+        the FFT thread (waiting as long as it takes), then frees the buffers
+        and plots. Any thread but the audio thread. */
     ~QvFftProcessor() override;
 
     //==============================================================================
@@ -174,6 +182,9 @@ public:
 
     /** Raises a pause and starts the apply timer, while prepared. */
     void requestReconfiguration();
+
+    /** Whether an apply waits for its time (or for the parties to be idle). */
+    bool isApplyPending() const noexcept { return applyTimer.isTimerRunning(); }
 
     int getRequestedFftSize() const noexcept { return requestedFftSize.load(); }
     int getRequestedOverlap() const noexcept { return requestedOverlap.load(); }
@@ -308,7 +319,13 @@ public:
 private:
     //==============================================================================
     void run() override;
-    void timerCallback() override;
+
+    /** Message thread, on every tick of the roster: destroys retired plots,
+        and applies when the apply timer is due. */
+    void tick();
+
+    /** Message thread: the apply, once the three parties are idle. */
+    void applyWhenAllPartiesIdle();
 
     bool allPartiesIdle() const;
     bool audioThreadIsIdle() const;
@@ -343,22 +360,20 @@ private:
     void leaveFeed() noexcept;
 
     //==============================================================================
-    /** Starts the apply timer on the message thread for requests raised on
-        other threads. */
-    struct TimerStarter : public AsyncUpdater
+    /** Calls tick() on the roster's tick, from construction until the
+        destructor stops it first. */
+    struct Ticks : public QvPollingCollector
     {
-        explicit TimerStarter (QvFftProcessor& o)
+        explicit Ticks (QvFftProcessor& o)
             : owner (o) {}
-        void handleAsyncUpdate() override { owner.startApplyTimer(); }
-        QvFftProcessor& owner;
-    };
-
-    /** Destroys on the message thread the plots the FFT thread has retired. */
-    struct RetiredPlotCollector : public AsyncUpdater
-    {
-        explicit RetiredPlotCollector (QvFftProcessor& o)
-            : owner (o) {}
-        void handleAsyncUpdate() override { owner.destroyRetiredPlots(); }
+        ~Ticks() override { stop(); }
+        void start() { startPolling(); }
+        void stop() { stopPolling(); }
+        int collectPending() override
+        {
+            owner.tick();
+            return 0;
+        }
         QvFftProcessor& owner;
     };
 
@@ -449,8 +464,8 @@ private:
     std::array<std::atomic<QvFilterSpectralPlot*>, maxBuses> retiredPlots {};
     int numPlots = 0;
 
-    TimerStarter timerStarter { *this };
-    RetiredPlotCollector retiredPlotCollector { *this };
+    QvTickedTimer applyTimer; // started on any thread, looked at on the tick
+    Ticks ticks { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvFftProcessor)
 };

@@ -20,12 +20,6 @@ HidAutomatableParameter::HidAutomatableParameter (QvParamsManager& managerToUse,
     , updateFrame (std::move (writer))
     , clock (clockToUse ? std::move (clockToUse) : Clock (&wallClockMs))
 {
-    // Creates both timers' callbacks now, so that starting the echo timer
-    // from the HID thread later allocates nothing.
-    startTimer (gestureTimer, maxQuietMs);
-    stopTimer (gestureTimer);
-    startTimer (echoTimer, echoIntervalMs);
-    stopTimer (echoTimer);
 }
 
 HidAutomatableParameter::~HidAutomatableParameter()
@@ -135,6 +129,13 @@ void HidAutomatableParameter::applyValueFromUnit (int frameValue)
 
     value = hwToParam (frameValue);
     manager->setParamValue (this, id, value);
+}
+
+void HidAutomatableParameter::tickTimers (int64 nowMs)
+{
+    for (auto timerId : { gestureTimer, echoTimer })
+        if (timer (timerId).takeIfDue (nowMs))
+            timerCallback (timerId);
 }
 
 void HidAutomatableParameter::timerCallback (int timerId)

@@ -4,6 +4,7 @@
 #include "qv_hid/parameters/HidUnitValueReceiver.h"
 #include "qv_hid/parameters/HidValueSync.h"
 #include "qv_hid/parameters/HwParameter.h"
+#include "qv_core/threads/QvTickedTimer.h"
 
 #include <juce_events/juce_events.h>
 
@@ -31,12 +32,14 @@ namespace juce
     until the unit reports it back; it is written again every 1000 ms until it
     does. Meanwhile other values from the unit are ignored.
 
+    Both timers run on the tick of the HidUnitValueCollector (tickTimers), not
+    on framework timers, so that the collector's end stops them.
+
     Listeners that must not react to the unit's values (the stereo linker and
     the auto-Q setters) recognise this class as the source.
 */
 class HidAutomatableParameter : public HwParameter,
                                 public QvParamsManager::AutomatableParamListener,
-                                private MultiTimer,
                                 public HidUnitValueReceiver
 {
 public:
@@ -106,6 +109,9 @@ public:
 
     void setCollector (QvWakeableCollector* collector) override { sync.setCollector (collector); }
 
+    /** Message thread: runs the timers that are due. */
+    void tickTimers (int64 nowMs) override;
+
     int getId() const noexcept { return id; }
     bool isGestureOpen() const noexcept { return gestureOpen; }
     const HidValueSync& getSync() const noexcept { return sync; }
@@ -117,7 +123,14 @@ public:
 private:
     /** Message thread: gestureTimer closes the gesture, echoTimer confirms or
         writes the value again. */
-    void timerCallback (int timerId) override;
+    void timerCallback (int timerId);
+
+    QvTickedTimer& timer (int timerId) noexcept { return timerId == gestureTimer ? gestureTicks : echoTicks; }
+    const QvTickedTimer& timer (int timerId) const noexcept { return timerId == gestureTimer ? gestureTicks : echoTicks; }
+    void startTimer (int timerId, int intervalMs) noexcept { timer (timerId).startTimer (intervalMs); }
+    void stopTimer (int timerId) noexcept { timer (timerId).stopTimer(); }
+    bool isTimerRunning (int timerId) const noexcept { return timer (timerId).isTimerRunning(); }
+    int getTimerInterval (int timerId) const noexcept { return timer (timerId).getTimerInterval(); }
 
     void writeToFrame (char* frame, int frameValue);
 
@@ -134,6 +147,7 @@ private:
     const std::function<int (float)> paramToHw;
     const std::function<void (char*, int)> updateFrame;
     const Clock clock;
+    QvTickedTimer gestureTicks, echoTicks; // the echo timer is started on the HID thread
 
     JUCE_DECLARE_NON_COPYABLE (HidAutomatableParameter)
 };

@@ -107,6 +107,12 @@ bool HidNonAutomatableParameter::shouldUpdate (char* frame)
     return true;
 }
 
+void HidNonAutomatableParameter::tickTimers (int64 nowMs)
+{
+    if (echoTicks.takeIfDue (nowMs))
+        timerCallback();
+}
+
 void HidNonAutomatableParameter::timerCallback()
 {
     // Stopped first, so that a write the HID thread makes meanwhile restarts

@@ -4,6 +4,7 @@
 #include "qv_hid/parameters/HidUnitValueReceiver.h"
 #include "qv_hid/parameters/HidValueSync.h"
 #include "qv_hid/parameters/HwParameter.h"
+#include "qv_core/threads/QvTickedTimer.h"
 
 #include <juce_events/juce_events.h>
 
@@ -30,9 +31,11 @@ namespace juce
 
     A value whose conversion gives no frame value (the meters) is read-only:
     it only ever flows from the unit to the store.
+
+    The echo timer runs on the tick of the HidUnitValueCollector (tickTimers),
+    not on a framework timer, so that the collector's end stops it.
 */
 class HidNonAutomatableParameter : public QvParamsManager::NonAutomatableParamListener,
-                                   private Timer,
                                    public HidUnitValueReceiver
 {
 public:
@@ -69,6 +72,9 @@ public:
 
     void setCollector (QvWakeableCollector* collector) override { sync.setCollector (collector); }
 
+    /** Message thread: runs the echo timer when it is due. */
+    void tickTimers (int64 nowMs) override;
+
     /** Whether plug-in values are written to the unit (false for the meters). */
     bool isWritable() const noexcept { return writable; }
 
@@ -104,7 +110,11 @@ public:
 
 private:
     /** Message thread: confirms the echo or writes the value again. */
-    void timerCallback() override;
+    void timerCallback();
+
+    void startTimer (int intervalMs) noexcept { echoTicks.startTimer (intervalMs); }
+    void stopTimer() noexcept { echoTicks.stopTimer(); }
+    bool isTimerRunning() const noexcept { return echoTicks.isTimerRunning(); }
 
     void setHeld (const var& newValue);
 
@@ -117,6 +127,7 @@ private:
     std::function<int (float)> valueToHid;
     bool writable = false;
     const std::function<void (char*, int)> updateFrame;
+    QvTickedTimer echoTicks; // started on the HID thread
 
     JUCE_DECLARE_NON_COPYABLE (HidNonAutomatableParameter)
 };

@@ -1,5 +1,7 @@
 #include "qv_hid/parameters/HidUnitValueCollector.h"
 
+#include "qv_core/threads/QvTickedTimer.h"
+
 namespace juce
 {
 
@@ -10,12 +12,16 @@ HidUnitValueCollector::HidUnitValueCollector (Array<HidUnitValueReceiver*> recei
 
     for (auto* receiver : receivers)
         receiver->setCollector (this);
+
+    timerTicks.start();
 }
 
 HidUnitValueCollector::~HidUnitValueCollector()
 {
-    // First, so that no collection on the message thread is still reading
-    // the objects when they are untied (or gone, once the owner drops them).
+    // First, so that no collection or tick on the message thread is still
+    // reading the objects when they are untied (or gone, once the owner
+    // drops them).
+    timerTicks.stop();
     stopCollecting();
 
     for (auto* receiver : receivers)
@@ -31,6 +37,21 @@ int HidUnitValueCollector::collectPending()
             ++collected;
 
     return collected;
+}
+
+} // namespace juce
+
+namespace juce
+{
+
+int HidUnitValueCollector::TimerTicks::collectPending()
+{
+    const auto now = QvTickedTimer::nowMs();
+
+    for (auto* receiver : owner.receivers)
+        receiver->tickTimers (now);
+
+    return 0;
 }
 
 } // namespace juce

@@ -2,6 +2,7 @@
 
 #include "qv_hid/parameters/HidUnitValueReceiver.h"
 
+#include "qv_core/threads/QvPollingCollector.h"
 #include "qv_core/threads/QvWakeableCollector.h"
 
 namespace juce
@@ -12,6 +13,13 @@ namespace juce
     them on the message thread, in the order given (the order in which frames
     carry the values). The HID thread wakes it when a new value arrives, so a
     value reaches the store right after its frame rather than at the next poll.
+
+    It also runs the objects' timers (knob gestures closing, echoes awaited
+    and resent) on the roster's tick, so that everything the message thread
+    does for the objects stops, and a step under way is waited for, when the
+    collector goes: a host may drop the plug-in instance, and with it the
+    objects, on its own thread.
+
     The objects must outlive the collector.
 */
 class HidUnitValueCollector : public QvWakeableCollector
@@ -21,16 +29,30 @@ public:
         The HID thread may wake it once this returns. */
     explicit HidUnitValueCollector (Array<HidUnitValueReceiver*> receivers);
 
-    /** Any thread but the audio thread: stops collecting (waiting for a
-        collection under way on the message thread to end), then unties the
-        objects again. The objects must no longer be receiving values from
-        the HID thread (their owner has left the device). */
+    /** Any thread but the audio thread: stops collecting and ticking (waiting
+        for a collection or a tick under way on the message thread to end),
+        then unties the objects again. The objects must no longer be
+        receiving values from the HID thread (their owner has left the
+        device). */
     ~HidUnitValueCollector() override;
 
 private:
     int collectPending() override;
 
+    /** Runs the objects' timers on the roster's tick. */
+    struct TimerTicks : QvPollingCollector
+    {
+        explicit TimerTicks (HidUnitValueCollector& o)
+            : owner (o) {}
+        ~TimerTicks() override { stop(); }
+        void start() { startPolling(); }
+        void stop() { stopPolling(); }
+        int collectPending() override; // message thread
+        HidUnitValueCollector& owner;
+    };
+
     Array<HidUnitValueReceiver*> receivers;
+    TimerTicks timerTicks { *this };
 };
 
 } // namespace juce

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 namespace juce
 {
 
@@ -21,6 +23,10 @@ public:
         the collector to wake when a value from the unit arrives; null for
         none. */
     virtual void setCollector (QvWakeableCollector* collector) = 0;
+
+    /** Message thread, on every tick of the collector's timers: runs the
+        object's timers that are due at `nowMs` (QvTickedTimer::nowMs). */
+    virtual void tickTimers (int64 nowMs) = 0;
 };
 
 } // namespace juce

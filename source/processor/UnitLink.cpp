@@ -222,12 +222,6 @@ void UnitLink::runAutoConnectStepIfDue()
     tryToConnectNow();
 }
 
-int UnitLink::AutoConnectTicks::collectPending()
-{
-    owner.runAutoConnectStepIfDue();
-    return 0;
-}
-
 void UnitLink::releaseBridge()
 {
     if (bridge != nullptr && deviceManager != nullptr)

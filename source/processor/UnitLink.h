@@ -144,18 +144,6 @@ private:
     static constexpr int autoConnectIntervalMs = 1000;
     static constexpr juce::int64 autoConnectOff = -1;
 
-    /** Has the roster's tick look at the auto-connect timer. */
-    struct AutoConnectTicks : juce::QvPollingCollector
-    {
-        explicit AutoConnectTicks (UnitLink& o)
-            : owner (o) {}
-        ~AutoConnectTicks() override { stop(); }
-        void start() { startPolling(); }
-        void stop() { stopPolling(); }
-        int collectPending() override; // message thread
-        UnitLink& owner;
-    };
-
     /** What the bridge reported last, for the message thread. */
     enum ConnectionReport
     {
@@ -172,10 +160,10 @@ private:
     std::optional<juce::int64> chosenSerialNumber;  // chosen with connectToUnit, until connected
     std::atomic<bool> closing { false };            // set first when the instance goes
     std::atomic<juce::int64> nextAutoConnectStepMs { autoConnectOff };
-    std::atomic<bool> unitOpened { false };           // for the message thread: remember its serial number
-    std::atomic<int> latestReport { noReport };       // for the message thread: "IS CONNECTED"
-    std::atomic<bool> autoConnectAfterLoss { false }; // for the message thread
-    AutoConnectTicks autoConnectTicks { *this };
+    std::atomic<bool> unitOpened { false };                                          // for the message thread: remember its serial number
+    std::atomic<int> latestReport { noReport };                                      // for the message thread: "IS CONNECTED"
+    std::atomic<bool> autoConnectAfterLoss { false };                                // for the message thread
+    juce::QvRosterTicker autoConnectTicks { [this] { runAutoConnectStepIfDue(); } }; // looks at the auto-connect timer
 
     JUCE_DECLARE_NON_COPYABLE (UnitLink)
 };

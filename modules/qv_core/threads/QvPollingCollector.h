@@ -4,6 +4,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <functional>
 #include <utility>
 
 namespace juce
@@ -70,6 +71,39 @@ private:
     bool polling = false; // between startPolling and stopPolling; the owner's thread
 
     JUCE_DECLARE_NON_COPYABLE (QvPollingCollector)
+};
+
+//==============================================================================
+/**
+    Calls a function on the message thread on every tick of the roster, from
+    start() until stop(): for owners whose timers are due times looked at on
+    the tick (see QvTickedTimer). stop() waits for a tick under way on
+    another thread, and no tick comes afterwards, so the owner stops it first
+    in its destructor, before anything the function uses goes.
+*/
+class QvRosterTicker : private QvPollingCollector
+{
+public:
+    /** `onTick` runs on the message thread. */
+    explicit QvRosterTicker (std::function<void()> onTick)
+        : tick (std::move (onTick)) {}
+
+    ~QvRosterTicker() override { stop(); }
+
+    /** Any thread but the audio thread. */
+    void start() { startPolling(); }
+
+    /** Any thread but the audio thread; calling it again does nothing. */
+    void stop() { stopPolling(); }
+
+private:
+    int collectPending() override
+    {
+        tick();
+        return 0;
+    }
+
+    const std::function<void()> tick;
 };
 
 } // namespace juce

@@ -44,14 +44,12 @@ int HidUnitValueCollector::collectPending()
 namespace juce
 {
 
-int HidUnitValueCollector::TimerTicks::collectPending()
+void HidUnitValueCollector::tickTimers()
 {
     const auto now = QvTickedTimer::nowMs();
 
-    for (auto* receiver : owner.receivers)
+    for (auto* receiver : receivers)
         receiver->tickTimers (now);
-
-    return 0;
 }
 
 } // namespace juce

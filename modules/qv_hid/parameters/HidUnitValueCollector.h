@@ -39,20 +39,11 @@ public:
 private:
     int collectPending() override;
 
-    /** Runs the objects' timers on the roster's tick. */
-    struct TimerTicks : QvPollingCollector
-    {
-        explicit TimerTicks (HidUnitValueCollector& o)
-            : owner (o) {}
-        ~TimerTicks() override { stop(); }
-        void start() { startPolling(); }
-        void stop() { stopPolling(); }
-        int collectPending() override; // message thread
-        HidUnitValueCollector& owner;
-    };
+    /** Message thread: runs the objects' timers that are due. */
+    void tickTimers();
 
     Array<HidUnitValueReceiver*> receivers;
-    TimerTicks timerTicks { *this };
+    QvRosterTicker timerTicks { [this] { tickTimers(); } };
 };
 
 } // namespace juce

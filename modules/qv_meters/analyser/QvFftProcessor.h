@@ -67,7 +67,7 @@ struct QvFftChartGeometry
     is not writing.
 
     The apply timer, and the destruction of plots the FFT thread has
-    retired, run on the roster's tick (QvPollingCollector) rather than on a
+    retired, run on the roster's tick (QvRosterTicker) rather than on a
     framework timer and posted messages: a host may drop the plug-in instance
     on its own thread, and the destructor then waits for a tick under way,
     after which none comes.
@@ -359,24 +359,6 @@ private:
     void routeLouderChannel (Slot& outputSlot) noexcept;
     void leaveFeed() noexcept;
 
-    //==============================================================================
-    /** Calls tick() on the roster's tick, from construction until the
-        destructor stops it first. */
-    struct Ticks : public QvPollingCollector
-    {
-        explicit Ticks (QvFftProcessor& o)
-            : owner (o) {}
-        ~Ticks() override { stop(); }
-        void start() { startPolling(); }
-        void stop() { stopPolling(); }
-        int collectPending() override
-        {
-            owner.tick();
-            return 0;
-        }
-        QvFftProcessor& owner;
-    };
-
     /** Members that different threads write often are kept this far apart. */
     static constexpr size_t cacheLineSize = 64;
 
@@ -465,7 +447,7 @@ private:
     int numPlots = 0;
 
     QvTickedTimer applyTimer; // started on any thread, looked at on the tick
-    Ticks ticks { *this };
+    QvRosterTicker ticks { [this] { tick(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvFftProcessor)
 };

@@ -40,9 +40,9 @@ void apply (const juce::String& message, juce::QvParamsManager& manager,
 }
 
 //==============================================================================
-LinkRelay::LinkRelay (juce::ActionBroadcaster& b, juce::QvParamsManager& m,
+LinkRelay::LinkRelay (const std::atomic<bool>& enabled, juce::QvParamsManager& m,
                       juce::QvParamsManager::AutomatableParamListener& w)
-    : broadcaster (b)
+    : ownerEnabled (enabled)
     , manager (m)
     , writer (w)
 {
@@ -50,7 +50,13 @@ LinkRelay::LinkRelay (juce::ActionBroadcaster& b, juce::QvParamsManager& m,
 
 void LinkRelay::send (LinkMessage::Command cmd, int target, float value)
 {
-    broadcaster.sendActionMessage (LinkMessage::make (cmd, target, value));
+    messages.post ([this, message = LinkMessage::make (cmd, target, value)] { deliver (message, ownerEnabled); });
+}
+
+void LinkRelay::stop()
+{
+    stopped = true;
+    messages.stop();
 }
 
 void LinkRelay::sendValue (int target, float value)
@@ -160,12 +166,12 @@ StereoParameterLinker::StereoParameterLinker (juce::QvParamsManager& m, int left
     registrations.add (manager.addParamListener (this, leftId, juce::QvParamsManager::noInitialValue));
     registrations.add (manager.addParamListener (this, rightId, juce::QvParamsManager::noInitialValue));
     registrations.add (manager.addParamListener (this, ParamData::idEqMode, juce::QvParamsManager::sendInitialValue));
-    addActionListener (this);
 }
 
 StereoParameterLinker::~StereoParameterLinker()
 {
-    removeActionListener (this);
+    // First, before anything a message uses goes.
+    relay.stop();
 }
 
 int StereoParameterLinker::twinOf (int id) const noexcept
@@ -180,11 +186,6 @@ void StereoParameterLinker::sendValueToTwin (int id, float value)
 {
     if (const auto twin = twinOf (id); twin >= 0)
         relay.sendValue (twin, value);
-}
-
-void StereoParameterLinker::actionListenerCallback (const juce::String& message)
-{
-    relay.deliver (message, enabled);
 }
 
 void StereoParameterLinker::paramValueChanged (AutomatableParamListener* source, int id, float value)
@@ -264,12 +265,12 @@ AutoQSetter::AutoQSetter (juce::QvParamsManager& m, int gain, int bandwidth, int
 {
     registrations.add (manager.addParamListener (this, gainId, juce::QvParamsManager::noInitialValue));
     registrations.add (manager.addParamListener (this, autoQId, juce::QvParamsManager::sendInitialValue));
-    addActionListener (this);
 }
 
 AutoQSetter::~AutoQSetter()
 {
-    removeActionListener (this);
+    // First, before anything a message uses goes.
+    relay.stop();
 }
 
 float AutoQSetter::bandwidthForGain (float gainDb)
@@ -292,11 +293,6 @@ float AutoQSetter::bandwidthForGain (float gainDb)
     }
 
     return (float) ParamData::eq_QArray[(size_t) ParamData::autoQIndexArray[index]] / 10.0f;
-}
-
-void AutoQSetter::actionListenerCallback (const juce::String& message)
-{
-    relay.deliver (message, enabled);
 }
 
 void AutoQSetter::paramValueChanged (AutomatableParamListener* source, int id, float value)

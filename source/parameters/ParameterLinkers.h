@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qv_core/params/QvParamsManager.h"
+#include "qv_core/threads/QvPostedCalls.h"
 #include <atomic>
 #include <map>
 #include <optional>
@@ -53,13 +54,20 @@ void apply (const juce::String& message, juce::QvParamsManager& manager,
       dropped, and so is the end of a dropped begin; an end whose begin was
       carried out is carried out even while the owner is switched off.
 
+    The messages travel as posted framework messages, so they arrive one
+    message-loop turn later in the order they were sent, among everything else
+    posted to the message thread. Once stop() has returned none arrives, and
+    one being carried out on the message thread has ended: a host may drop
+    the instance on its own thread while messages are queued.
+
     Message thread only (or the thread that tears the instance down, once the
     relay has stopped).
 */
 class LinkRelay
 {
 public:
-    LinkRelay (juce::ActionBroadcaster& broadcaster, juce::QvParamsManager& manager,
+    /** `ownerEnabled` is the owner's switch, read when a message arrives. */
+    LinkRelay (const std::atomic<bool>& ownerEnabled, juce::QvParamsManager& manager,
                juce::QvParamsManager::AutomatableParamListener& writer);
 
     void sendValue (int target, float value);
@@ -74,9 +82,10 @@ public:
     /** Carries out an arriving message; `enabled` is the owner's switch. */
     void deliver (const juce::String& message, bool enabled);
 
-    /** Any thread: from now on nothing is sent and nothing that arrives is
-        carried out. */
-    void stop() noexcept { stopped = true; }
+    /** Any thread but the audio thread: from now on nothing is sent and
+        nothing that arrives is carried out; a message being carried out on
+        the message thread is waited for. */
+    void stop();
 
     /** Ends, on their targets, the gestures carried out and not ended yet. */
     void endDeliveredGestures();
@@ -90,11 +99,12 @@ private:
 
     void send (LinkMessage::Command cmd, int target, float value);
 
-    juce::ActionBroadcaster& broadcaster;
+    const std::atomic<bool>& ownerEnabled;
     juce::QvParamsManager& manager;
     juce::QvParamsManager::AutomatableParamListener& writer;
     std::map<int, Counts> counts;
     std::atomic<bool> stopped { false }; // set by an instance going on a host thread
+    juce::QvPostedCalls messages;        // last: it stops first
 };
 
 /** True for writes from the host or the unit, which linkers and auto-Q do not
@@ -111,23 +121,20 @@ bool isHostOrHardwareSource (const juce::QvParamsManager::AutomatableParamListen
 
     Message thread only.
 */
-class StereoParameterLinker : public juce::ActionListener,
-                              public juce::ActionBroadcaster,
-                              public juce::QvParamsManager::AutomatableParamListener
+class StereoParameterLinker : public juce::QvParamsManager::AutomatableParamListener
 {
 public:
     StereoParameterLinker (juce::QvParamsManager& manager, int leftId, int rightId);
     ~StereoParameterLinker() override;
 
-    /** Message thread: delivers this linker's own link messages. */
-    void actionListenerCallback (const juce::String& message) override;
-
     /** Message thread. */
     void paramValueChanged (AutomatableParamListener* source, int id, float value) override;
     void paramGestureChanged (AutomatableParamListener* source, int id, bool starting) override;
 
-    /** While the instance goes: nothing is mirrored or carried out any more. */
-    void stopRelaying() noexcept { relay.stop(); }
+    /** While the instance goes: nothing is mirrored or carried out any more,
+        and a message being carried out on the message thread is waited
+        for. */
+    void stopRelaying() { relay.stop(); }
 
     /** While the instance goes: ends on the twins the gestures this linker
         began there. */
@@ -147,7 +154,7 @@ protected:
     const int leftId, rightId;
 
 private:
-    LinkRelay relay { *this, manager, *this };
+    LinkRelay relay { enabled, manager, *this };
     juce::QvParamsManager::Registrations registrations;
 };
 
@@ -179,16 +186,11 @@ private:
 
     Message thread only.
 */
-class AutoQSetter : public juce::ActionListener,
-                    public juce::ActionBroadcaster,
-                    public juce::QvParamsManager::AutomatableParamListener
+class AutoQSetter : public juce::QvParamsManager::AutomatableParamListener
 {
 public:
     AutoQSetter (juce::QvParamsManager& manager, int gainId, int bandwidthId, int autoQId);
     ~AutoQSetter() override;
-
-    /** Message thread: delivers this setter's own link messages. */
-    void actionListenerCallback (const juce::String& message) override;
 
     /** Message thread. The auto-Q switch is followed even while the setter is
         switched off; only the bandwidth is then left alone. */
@@ -198,8 +200,10 @@ public:
     /** The bandwidth the unit's auto-Q gives a gain in dB. */
     static float bandwidthForGain (float gainDb);
 
-    /** While the instance goes: nothing is passed on or carried out any more. */
-    void stopRelaying() noexcept { relay.stop(); }
+    /** While the instance goes: nothing is passed on or carried out any
+        more, and a message being carried out on the message thread is
+        waited for. */
+    void stopRelaying() { relay.stop(); }
 
     /** While the instance goes: ends the bandwidth gestures this setter began. */
     void endBandwidthGestures() { relay.endDeliveredGestures(); }
@@ -210,6 +214,6 @@ public:
 private:
     juce::QvParamsManager& manager;
     const int gainId, bandwidthId, autoQId;
-    LinkRelay relay { *this, manager, *this };
+    LinkRelay relay { enabled, manager, *this };
     juce::QvParamsManager::Registrations registrations;
 };

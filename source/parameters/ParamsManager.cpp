@@ -119,6 +119,9 @@ void CalvexaParamsManager::buildAutomatableParameter (int id)
 
 CalvexaParamsManager::~CalvexaParamsManager()
 {
+    // First: nothing the message thread would do for the store runs from now on.
+    stopMessageThreadWork();
+
     // The history records none of the gestures ended below.
     undoManagerRegistrations.clear();
 
@@ -129,14 +132,56 @@ CalvexaParamsManager::~CalvexaParamsManager()
     autoQSetters.clear();
     linkers.clear();
     barriers.clear();
-    cancelPendingUpdate();
 }
 
-void CalvexaParamsManager::discardPendingHostWrites()
+void CalvexaParamsManager::stopMessageThreadWork()
+{
+    recall.stop();
+
+    for (auto* barrier : barriers)
+        barrier->stopApplying();
+
+    stopLinking();
+}
+
+void CalvexaParamsManager::discardPendingHostWrites (const HostWriteCounts* keepWritesMadeAfter)
 {
     for (int id = 0; id < getNumAutomatableParams(); ++id)
+    {
         if (auto* parameter = getHostParameter (id))
-            parameter->discardPendingHostWrite();
+        {
+            if (keepWritesMadeAfter != nullptr)
+                parameter->keepOnlyHostWritesMadeSince ((*keepWritesMadeAfter)[(size_t) id]);
+            else
+                parameter->discardPendingHostWrite();
+        }
+    }
+}
+
+CalvexaParamsManager::HostWriteCounts CalvexaParamsManager::countHostWritesMade() const
+{
+    HostWriteCounts counts {};
+
+    for (int id = 0; id < ParamData::numAutomatableParams; ++id)
+        if (auto* parameter = getHostParameter (id))
+            counts[(size_t) id] = parameter->getNumHostWritesMade();
+
+    return counts;
+}
+
+void CalvexaParamsManager::layHostWritesMadeSince (SavedSettings& settings, const HostWriteCounts& counts) const
+{
+    // In index order as the collector hands them over, each with the newest value.
+    for (int id = 0; id < ParamData::numAutomatableParams; ++id)
+    {
+        if (auto* parameter = getHostParameter (id))
+        {
+            const auto side = parameter->getHostSide();
+
+            if (side.writesMade != counts[(size_t) id])
+                layHostWriteOver (settings, id, parameter->snapToLegalValue (parameter->normalisedToReal (side.normalisedValue)));
+        }
+    }
 }
 
 void CalvexaParamsManager::collectPendingHostWrites()
@@ -180,12 +225,8 @@ SavedSettings CalvexaParamsManager::getPublishedSettingsWithHostWrites() const
     if (restoring)
         return settings;
 
-    // The writes the copy does not account for, in index order as the
-    // collector hands them over, each with the newest value.
-    for (int id = 0; id < ParamData::numAutomatableParams; ++id)
-        if (auto* parameter = getHostParameter (id); parameter != nullptr && parameter->getNumHostWritesMade() != taken[(size_t) id])
-            layHostWriteOver (settings, id, parameter->snapToLegalValue (parameter->getValueInRealUnits()));
-
+    // The writes the copy does not account for.
+    layHostWritesMadeSince (settings, taken);
     return settings;
 }
 
@@ -309,7 +350,7 @@ void CalvexaParamsManager::setParamValue (AutomatableParamListener* source, int 
         if (! stateJustLoaded)
             preset.setValue (currentSnapshot, ParamData::idEqMode, (float) roundedMode (getParamValue (ParamData::idEqMode)));
 
-        triggerAsyncUpdate();
+        recall.triggerAsyncUpdate();
         return;
     }
 
@@ -352,15 +393,10 @@ void CalvexaParamsManager::applyWithGesture (int id, float value)
 }
 
 //==============================================================================
-void CalvexaParamsManager::handleAsyncUpdate()
-{
-    recallCurrentSnapshot();
-}
-
 void CalvexaParamsManager::recallCurrentSnapshot()
 {
     const ScopedPublication publication (*this);
-    cancelPendingUpdate();
+    recall.cancelPendingUpdate();
 
     const auto justLoaded = stateJustLoaded;
     stateJustLoaded = false;
@@ -399,7 +435,18 @@ void CalvexaParamsManager::recallCurrentSnapshot()
 
 void CalvexaParamsManager::endRestore()
 {
-    // Host writes made while the state was restored are dropped, whether or
+    // A host's state keeps the host writes made during its load: they are
+    // newer than the state (the host's call has returned, or another host
+    // thread wrote while it ran), and land once the load is whole.
+    if (loadingHostState)
+    {
+        const std::lock_guard<std::mutex> lock (publishedLock);
+        restoringState = false;
+        copySavedSettingsForOtherThreads();
+        return;
+    }
+
+    // Host writes made while a preset was restored are dropped, whether or
     // not the collector came to them before now (as a chunk saved meanwhile
     // says). The drop, the end of the restore and the copy for other threads
     // happen under one lock: a reader sees the restore going on (every write
@@ -428,22 +475,25 @@ void CalvexaParamsManager::endRestore()
 }
 
 //==============================================================================
-void CalvexaParamsManager::loadSettings (const SavedSettings& settings, SettingsSource source)
+void CalvexaParamsManager::loadSettings (const SavedSettings& settings, SettingsSource source,
+                                         const HostWriteCounts* keepHostWritesMadeAfter)
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
 
     // Other threads see the settings from before the load until it is whole.
     const ScopedPublication publication (*this);
+    const auto hostState = source == SettingsSource::hostState;
 
     // A host restoring its state learns the values from the state itself;
     // the recall ends the hold.
-    if (source == SettingsSource::hostState)
+    if (hostState)
         holdHostGestures (true);
 
     // A host write made before the load and not yet applied would land
     // after it; the load announces every value to the host instead.
-    discardPendingHostWrites();
+    discardPendingHostWrites (keepHostWritesMadeAfter);
     restoringState = true;
+    loadingHostState = hostState;
     setLinkersEnabled (false);
 
     // The internal values first: "SELECTED CHANNEL" and "LINKED ENGAGE" then
@@ -460,6 +510,16 @@ void CalvexaParamsManager::loadSettings (const SavedSettings& settings, Settings
 
     stateJustLoaded = true;
     setParamValue (nullptr, ParamData::idSnapshot, row[ParamData::idSnapshot]);
+
+    if (! hostState)
+        return;
+
+    // A host's state is whole before the host hears that it was set: the
+    // recall runs now, so no host write made once the call has returned
+    // meets a restore. Writes that waited through the load land right after.
+    recallCurrentSnapshot();
+    loadingHostState = false;
+    collectPendingHostWrites();
 }
 
 void CalvexaParamsManager::applySavedInternalValues (const SavedSettings& settings)

@@ -9,6 +9,7 @@
 #include "qv_core/commands/CommandListener.h"
 #include "qv_core/params/QvDawParameter.h"
 #include "qv_core/params/ThreadBarierNonAutomatableParameter.h"
+#include "qv_core/threads/QvPostedCalls.h"
 #include <mutex>
 
 /**
@@ -29,7 +30,6 @@
     and the published copy of the saved settings may be read on any thread.
 */
 class CalvexaParamsManager : public juce::QvParamsManager,
-                             private juce::AsyncUpdater,
                              public juce::CommandListener,
                              private CalvexaUndoManager::Owner
 {
@@ -61,18 +61,40 @@ public:
         plugIn     ///< a preset or another load of the plug-in's own: the host hears it as an edit
     };
 
+    /** How many writes each host parameter had been given at one moment
+        (see QvDawParameter::getNumHostWritesMade). */
+    using HostWriteCounts = std::array<juce::uint32, ParamData::numAutomatableParams>;
+
+    /** Any thread: the counts now. */
+    HostWriteCounts countHostWritesMade() const;
+
+    /** Any thread: lays over `settings` the host writes made since
+        `counts`, as the store will take them (see
+        getPublishedSettingsWithHostWrites). */
+    void layHostWritesMadeSince (SavedSettings& settings, const HostWriteCounts& counts) const;
+
     /**
         Message thread: makes `settings` the store's, all of it before it
         returns. Host writes not yet taken are dropped (the load announces
-        every value to the host); the internal values are set (a remembered
-        "CONNECTED DEV SN" is kept: a state never moves an instance that claims
-        a unit onto another); the rows are replaced, the snapshot they store
-        is selected and its row applied with the linkers and auto-Q setters
-        off. Until the recall this queues has applied the row once more
-        (with "EQ MODE") and ended the load, the store is restoring: host
-        writes are dropped and equal values stored and announced again.
+        every value to the host), except those made after
+        `keepHostWritesMadeAfter`, when given, which land after the load
+        whether the store had taken them or not; the internal values are set (a
+        remembered "CONNECTED DEV SN" is kept: a state never moves an
+        instance that claims a unit onto another); the rows are replaced, the
+        snapshot they store is selected and its row applied with the linkers
+        and auto-Q setters off.
+
+        A preset's load (SettingsSource::plugIn) then lasts until the recall
+        this queues has applied the row once more (with "EQ MODE"): the store
+        is restoring meanwhile, so host writes are dropped and equal values
+        stored and announced again. A host's state is whole when this
+        returns: the recall runs at once, and host writes made meanwhile on
+        other threads (newer than the state, since the host's side kept them
+        through the load's announcements) land right after it. So no host
+        write made after the host's state call has returned is ever dropped.
     */
-    void loadSettings (const SavedSettings& settings, SettingsSource source);
+    void loadSettings (const SavedSettings& settings, SettingsSource source,
+                       const HostWriteCounts* keepHostWritesMadeAfter = nullptr);
 
     /** Any thread: whether a load is being restored, from loadSettings until
         its recall. */
@@ -80,8 +102,14 @@ public:
 
     /** While the instance goes, before its other parts close their gestures:
         the linkers and auto-Q setters pass nothing on any more, so that those
-        ends start nothing new. For good. */
+        ends start nothing new. For good. A message of theirs being carried
+        out on the message thread is waited for. */
     void stopLinking();
+
+    /** Any thread but the audio thread, first thing when the instance goes:
+        no recall, no hand-off and no linker or auto-Q message runs from now
+        on, and one running on the message thread has ended. For good. */
+    void stopMessageThreadWork();
 
     /** While the instance goes, before its host parameters do: ends every
         gesture still open, those the linkers and auto-Q setters began by them
@@ -199,8 +227,9 @@ private:
     /** Set by beginPresetLoad; cleared by the recall and by endPresetLoad. */
     bool presetLoading = false;
 
-    /** Message thread: the recall queued by a change of "SNAPSHOT". */
-    void handleAsyncUpdate() override;
+    /** Set while a host's state is loaded: its restore keeps host writes
+        that wait, which are newer than the state. */
+    bool loadingHostState = false;
 
     // What the undo history asks of the store.
     int getLiveSnapshot() const override;
@@ -216,8 +245,10 @@ private:
         rows are applied). */
     void setLinkersEnabled (bool shouldBeEnabled);
 
-    /** Host writes that have not reached the store yet are dropped. */
-    void discardPendingHostWrites();
+    /** Host writes that have not reached the store yet are dropped; with
+        `keepWritesMadeAfter`, those made after it wait for the store (again),
+        to land after the load. */
+    void discardPendingHostWrites (const HostWriteCounts* keepWritesMadeAfter = nullptr);
 
     /** The saved internal values of a load, as loadSettings describes. */
     void applySavedInternalValues (const SavedSettings& settings);
@@ -240,6 +271,9 @@ private:
     /** Any thread: what a host write of `value` (snapped) to `id` makes of
         the saved settings, by the rules of setParamValue. */
     static void layHostWriteOver (SavedSettings& settings, int id, float value);
+
+    /** The recall queued by a change of "SNAPSHOT", on the message thread. */
+    juce::QvPostedUpdater recall { [this] { recallCurrentSnapshot(); } };
 
     int selectedChannelCache = 0;
     CalvexaUndoManager undoManager { *this, ParamData::numAutomatableParams, ParamData::idSnapshot };

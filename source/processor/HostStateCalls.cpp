@@ -18,14 +18,29 @@ bool callerIsMessageThread()
     for it last ran out, shared by every instance of the process. A wait that
     runs out posts a message; until the message thread has handled it, the
     message thread is held up (or busy with everything posted before it).
-    The evidence belongs to the message manager it was posted to: a manager
-    made afterwards never received it. */
+
+    The evidence is the message itself: the watch holds only a weak
+    reference to the question the message carries. When the message is
+    handled, or dropped unhandled because its message manager was deleted,
+    the question goes, and so does the evidence: a message manager made
+    afterwards (at whatever address) was never asked. */
 struct MessageThreadWatch
 {
+    struct Question
+    {
+        std::atomic<bool> answered { false };
+    };
+
     std::mutex lock;
-    std::shared_ptr<std::atomic<bool>> answer; // of the message posted when a wait last ran out
-    juce::MessageManager* askedManager = nullptr;
-    int unansweredWaits = 0; // ever, for tests
+    std::weak_ptr<Question> pending; // of the message posted when a wait last ran out
+    int unansweredWaits = 0;         // ever, for tests
+
+    /** The question still waiting for the message thread, if any. */
+    std::shared_ptr<Question> pendingQuestion()
+    {
+        auto question = pending.lock();
+        return question != nullptr && ! question->answered.load() ? question : nullptr;
+    }
 
     static MessageThreadWatch& get()
     {
@@ -41,37 +56,23 @@ void HostStateCalls::noteUnansweredWait()
     const std::lock_guard<std::mutex> guard (watch.lock);
     ++watch.unansweredWaits;
 
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-
-    // Already asking this message thread: its answer will do.
-    if (watch.answer != nullptr && ! watch.answer->load() && watch.askedManager == messageManager)
+    // Already asking the message thread: its answer will do.
+    if (watch.pendingQuestion() != nullptr)
         return;
 
-    auto answer = std::make_shared<std::atomic<bool>> (false);
-    watch.answer.reset();
+    // Only the message holds the question, so it goes with the message.
+    auto question = std::make_shared<MessageThreadWatch::Question>();
+    watch.pending = question;
 
-    if (messageManager != nullptr && juce::MessageManager::callAsync ([answer] { answer->store (true); }))
-    {
-        watch.answer = std::move (answer);
-        watch.askedManager = messageManager;
-    }
+    if (! juce::MessageManager::callAsync ([question] { question->answered = true; }))
+        watch.pending.reset();
 }
 
 bool HostStateCalls::isMessageThreadKnownToBeHeldUp()
 {
     auto& watch = MessageThreadWatch::get();
     const std::lock_guard<std::mutex> guard (watch.lock);
-
-    if (watch.answer == nullptr)
-        return false;
-
-    if (watch.answer->load() || watch.askedManager != juce::MessageManager::getInstanceWithoutCreating())
-    {
-        watch.answer.reset();
-        return false;
-    }
-
-    return true;
+    return watch.pendingQuestion() != nullptr;
 }
 
 int HostStateCalls::numUnansweredWaits()
@@ -81,7 +82,7 @@ int HostStateCalls::numUnansweredWaits()
     return watch.unansweredWaits;
 }
 
-HostStateCalls::HostStateCalls (CalvexaParamsManager& m, std::function<void (const SavedSettings&)> applyState)
+HostStateCalls::HostStateCalls (CalvexaParamsManager& m, std::function<void (const SavedSettings&, KeptHostWrites)> applyState)
     : manager (m)
     , apply (std::move (applyState))
 {
@@ -89,7 +90,7 @@ HostStateCalls::HostStateCalls (CalvexaParamsManager& m, std::function<void (con
 
 HostStateCalls::~HostStateCalls()
 {
-    cancelPendingUpdate();
+    stop();
 }
 
 SavedSettings HostStateCalls::currentSettings() const
@@ -107,9 +108,17 @@ SavedSettings HostStateCalls::settingsToSave()
     {
         const std::lock_guard<std::mutex> guard (lock);
 
-        // Host writes made before a queued state are dropped when it lands.
+        // Host writes made before a queued state's call returned are dropped
+        // when it lands; those made since land after it.
         if (queued.has_value())
-            return *queued;
+        {
+            auto settings = *queued;
+
+            if (writesWhenQueuedCallReturned.has_value())
+                manager.layHostWritesMadeSince (settings, *writesWhenQueuedCallReturned);
+
+            return settings;
+        }
     }
 
     if (callerIsMessageThread())
@@ -148,8 +157,9 @@ bool HostStateCalls::readChunk (const void* data, int sizeInBytes)
         return true;
     }
 
-    triggerAsyncUpdate();
+    lateApply.triggerAsyncUpdate();
     waitUntilApplied (number);
+    noteCallReturned (number);
     return true;
 }
 
@@ -157,7 +167,19 @@ juce::uint64 HostStateCalls::enqueue (SavedSettings settings)
 {
     const std::lock_guard<std::mutex> guard (lock);
     queued = std::move (settings);
+    writesWhenQueuedCallReturned.reset();
     return ++queuedNumber;
+}
+
+void HostStateCalls::noteCallReturned (juce::uint64 number)
+{
+    // Under the lock the message thread takes the state with: it applies the
+    // state either before this (all the writes waiting are older than the
+    // call's return) or with these counts.
+    const std::lock_guard<std::mutex> guard (lock);
+
+    if (queued.has_value() && queuedNumber == number)
+        writesWhenQueuedCallReturned = manager.countHostWritesMade();
 }
 
 void HostStateCalls::applyQueuedState()
@@ -165,6 +187,7 @@ void HostStateCalls::applyQueuedState()
     jassert (callerIsMessageThread());
 
     std::optional<SavedSettings> state;
+    std::optional<CalvexaParamsManager::HostWriteCounts> keptWrites;
     juce::uint64 number = 0;
 
     {
@@ -174,6 +197,7 @@ void HostStateCalls::applyQueuedState()
             return;
 
         state = queued;
+        keptWrites = writesWhenQueuedCallReturned;
         number = queuedNumber;
         startedNumber = juce::jmax (startedNumber, number);
     }
@@ -182,7 +206,7 @@ void HostStateCalls::applyQueuedState()
 
     // The state stays queued, and so the one other threads read, until it is
     // in the store and published.
-    apply (*state);
+    apply (*state, keptWrites.has_value() ? &*keptWrites : nullptr);
 
     {
         const std::lock_guard<std::mutex> guard (lock);

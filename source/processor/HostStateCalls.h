@@ -1,13 +1,13 @@
 #pragma once
 
+#include "parameters/ParamsManager.h"
 #include "parameters/SavedSettings.h"
+#include "qv_core/threads/QvPostedCalls.h"
 #include <juce_events/juce_events.h>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <optional>
-
-class CalvexaParamsManager;
 
 /**
     The host's two state calls, which a host may make on any thread.
@@ -44,13 +44,33 @@ class CalvexaParamsManager;
     values from the state (a host reads them right after its set-state
     call), and a state applied late tells the host its values as changes,
     not as edits begun and ended while the host loads.
+
+    Once the call has returned, every host write wins over the state: a
+    state applied late drops only the host writes made before its call
+    returned, and a chunk written while it is queued holds the writes made
+    since. (Writes made while the call runs may lose to the state.)
+
+    Which message thread answered is told by the message posted to it, not by
+    the message manager's address: a message manager deleted with the
+    message pending drops it, and one made afterwards at the same address
+    was never asked.
 */
-class HostStateCalls : private juce::AsyncUpdater
+class HostStateCalls
 {
 public:
+    /** The host writes a state applied late keeps: those made after its
+        call returned; null while the call runs (or when it never left the
+        message thread). */
+    using KeptHostWrites = const CalvexaParamsManager::HostWriteCounts*;
+
     /** `apply` makes a state the store's; it is called on the message thread. */
-    HostStateCalls (CalvexaParamsManager& manager, std::function<void (const SavedSettings&)> apply);
-    ~HostStateCalls() override;
+    HostStateCalls (CalvexaParamsManager& manager, std::function<void (const SavedSettings&, KeptHostWrites)> apply);
+    ~HostStateCalls();
+
+    /** Any thread but the audio thread, first thing when the instance goes:
+        no queued state is applied from now on, and an application running
+        on the message thread has ended. */
+    void stop() { lateApply.stop(); }
 
     /** Any thread; never waits for another thread. Replaces the block's
         contents with the state chunk of the current settings, host writes
@@ -79,9 +99,6 @@ public:
     struct TestAccess;
 
 private:
-    /** Message thread. */
-    void handleAsyncUpdate() override { applyQueuedState(); }
-
     /** The queued state, else the store's settings (message thread) or the
         published copy (any other thread): what a block is read over. */
     SavedSettings currentSettings() const;
@@ -97,6 +114,11 @@ private:
         `number` is applied or replaced by a newer one. */
     void waitUntilApplied (juce::uint64 number);
 
+    /** Another thread, as its call returns: while the state numbered
+        `number` is still queued, the host writes made from now on are newer
+        than it. */
+    void noteCallReturned (juce::uint64 number);
+
     /** Any thread: a wait for the message thread ran out. Until the message
         thread has handled something since, calls do not wait. */
     static void noteUnansweredWait();
@@ -110,14 +132,18 @@ private:
     static int numUnansweredWaits();
 
     CalvexaParamsManager& manager;
-    const std::function<void (const SavedSettings&)> apply;
+    const std::function<void (const SavedSettings&, KeptHostWrites)> apply;
 
     mutable std::mutex lock;
     std::condition_variable progress;
     std::optional<SavedSettings> queued;
+    std::optional<CalvexaParamsManager::HostWriteCounts> writesWhenQueuedCallReturned;
     juce::uint64 queuedNumber = 0;  // the newest state queued
     juce::uint64 startedNumber = 0; // the newest state whose application began
     juce::uint64 appliedNumber = 0; // the newest state applied
+
+    /** Applies the queued state on the message thread, for calls from other threads. */
+    juce::QvPostedUpdater lateApply { [this] { applyQueuedState(); } };
 
     JUCE_DECLARE_NON_COPYABLE (HostStateCalls)
 };

@@ -31,21 +31,28 @@ CalvexaPluginInstance::CalvexaPluginInstance (EditorFactory editorFactory, Prese
 
 CalvexaPluginInstance::~CalvexaPluginInstance()
 {
-    // A host may drop the instance on its own thread while the message thread
-    // works for the other instances. What the message thread would do for
-    // this one stops first: forwarding host writes, the auto-connect ticks,
-    // and (with the bridge) applying the unit's values, each collector
-    // waiting for a collection under way. The bridge's release is not handed
-    // over as a loss of the unit, which would post to the message thread.
+    // A host may drop the instance on its own thread, with or without the
+    // message manager's lock, while the message thread works for this
+    // instance and the others. What the message thread would do for this
+    // one stops first, each part waiting for a step under way (never for the
+    // message thread to get to anything): the command dispatch, the late
+    // apply of a host state, the store's recall, its hand-offs and its
+    // linkers' and auto-Q setters' messages (so the gestures closed while
+    // the instance goes, the unit's knobs below for one, are not mirrored or
+    // passed on), the readiness hand-off, forwarding host writes, and the
+    // unit link's auto-connect ticks and reports. The bridge's release is not
+    // handed over as a loss of the unit, which would post to the message
+    // thread. The analyser's engine stops its own ticks when it goes: they
+    // touch nothing else.
+    stopDispatching();
+    hostState.stop();
+    manager->stopMessageThreadWork();
+    readinessHandOff.stopApplying();
     stopCollectingHostWrites();
     unitLink.stopReacting();
 
-    // The gestures closed while the instance goes (the unit's knobs below, for
-    // one) must not be mirrored or passed on: those messages would never be
-    // carried out.
-    manager->stopLinking();
-
-    // The bridge goes first, then the reference on the device manager.
+    // The bridge goes first (its values and timers stop with its collector),
+    // then the reference on the device manager.
     unitLink.shutDown();
 
     // Whatever is still open (an editor's gesture, or one a linker or an
@@ -134,11 +141,12 @@ void CalvexaPluginInstance::setStateInformation (const void* data, int sizeInByt
     hostState.readChunk (data, sizeInBytes);
 }
 
-void CalvexaPluginInstance::restoreHostState (const SavedSettings& settings)
+void CalvexaPluginInstance::restoreHostState (const SavedSettings& settings, HostStateCalls::KeptHostWrites keptWrites)
 {
     // Values the unit reported before the restore must not land after it;
-    // host writes not yet applied are dropped by the reader.
+    // host writes made before the host's call returned are dropped by the
+    // reader, and later ones land after the state.
     unitLink.discardPendingFromUnit();
 
-    manager->loadSettings (settings, CalvexaParamsManager::SettingsSource::hostState);
+    manager->loadSettings (settings, CalvexaParamsManager::SettingsSource::hostState, keptWrites);
 }

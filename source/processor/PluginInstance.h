@@ -105,8 +105,9 @@ private:
     /** A "showDeviceSelector" that arrived while no editor existed. */
     std::unique_ptr<juce::QvCommand> parkedCommand;
 
-    /** Message thread: the settings of a host state chunk replace the store's. */
-    void restoreHostState (const SavedSettings& settings);
+    /** Message thread: the settings of a host state chunk replace the store's;
+        host writes made after `keptWrites` (when given) stay. */
+    void restoreHostState (const SavedSettings& settings, HostStateCalls::KeptHostWrites keptWrites);
 
     CalvexaParamsManager* const manager;
     const EditorFactory makeEditor;
@@ -114,7 +115,7 @@ private:
     UnitLink unitLink { *manager, *this };
     juce::ThreadBarierNonAutomatableParameter readinessHandOff;
     CalvexaAudioPath audioPath { *manager };
-    HostStateCalls hostState { *manager, [this] (const SavedSettings& settings) { restoreHostState (settings); } };
+    HostStateCalls hostState { *manager, [this] (const SavedSettings& settings, HostStateCalls::KeptHostWrites kept) { restoreHostState (settings, kept); } };
     PresetLibrary presets;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CalvexaPluginInstance)

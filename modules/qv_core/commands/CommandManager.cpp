@@ -7,7 +7,7 @@ CommandManager::CommandManager() = default;
 
 CommandManager::~CommandManager()
 {
-    asyncCallback.cancelPendingUpdate();
+    stopDispatching();
 }
 
 void CommandManager::sendCommand (std::unique_ptr<QvCommand> command)
@@ -25,7 +25,7 @@ void CommandManager::sendCommand (std::unique_ptr<QvCommand> command)
         handedOverCommands.push_back (std::move (command));
     }
 
-    asyncCallback.triggerAsyncUpdate();
+    dispatcher.triggerAsyncUpdate();
 }
 
 void CommandManager::addCommandListener (CommandListener* listener)
@@ -45,11 +45,6 @@ void CommandManager::removeCommandListener (CommandListener* listener)
 
 void CommandManager::commandFallback (std::unique_ptr<QvCommand>)
 {
-}
-
-void CommandManager::CommandAsyncCallback::handleAsyncUpdate()
-{
-    owner.dispatchNextCommand();
 }
 
 void CommandManager::collectHandedOverCommands()
@@ -79,7 +74,7 @@ void CommandManager::dispatchNextCommand()
 
     // One command per turn: the rest wait for the next one.
     if (! commandQueue.isEmpty())
-        asyncCallback.triggerAsyncUpdate();
+        dispatcher.triggerAsyncUpdate();
 }
 
 bool CommandManager::offerToListeners (QvCommand& command)

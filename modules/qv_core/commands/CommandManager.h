@@ -8,6 +8,7 @@
 
 #include "qv_core/commands/CommandListener.h"
 #include "qv_core/commands/QvCommand.h"
+#include "qv_core/threads/QvPostedCalls.h"
 
 namespace juce
 {
@@ -24,15 +25,24 @@ namespace juce
     sent from any other thread is first handed over to the message thread
     (a short lock and a posted message, no waiting for the message thread) and
     joins the queue there. Never send commands from the audio thread.
+
+    The dispatch is a posted message that stopDispatching() stops for good,
+    waiting for a dispatch under way: a host may drop the plug-in instance
+    that owns the queue on its own thread.
 */
 class CommandManager
 {
 public:
     CommandManager();
 
-    /** Cancels a pending dispatch and destroys the commands still queued
-        without offering them to anybody. */
+    /** Stops dispatching and destroys the commands still queued without
+        offering them to anybody. */
     virtual ~CommandManager();
+
+    /** Any thread but the audio thread, first thing when the owner goes (the
+        fallback is the owner's): no command is dispatched from now on, and a
+        dispatch running on the message thread has ended. For good. */
+    void stopDispatching() { dispatcher.stop(); }
 
     /** Queues a command; the manager takes ownership. Returns at once: the
         command is dispatched on a later turn of the message loop.
@@ -53,26 +63,12 @@ public:
     virtual void commandFallback (std::unique_ptr<QvCommand> command);
 
 private:
-    class CommandAsyncCallback final : public AsyncUpdater
-    {
-    public:
-        explicit CommandAsyncCallback (CommandManager& ownerToUse)
-            : owner (ownerToUse)
-        {
-        }
-
-        /** Dispatches one command; message thread. */
-        void handleAsyncUpdate() override;
-
-    private:
-        CommandManager& owner;
-    };
-
     void collectHandedOverCommands();
     void dispatchNextCommand();
     bool offerToListeners (QvCommand& command);
 
-    CommandAsyncCallback asyncCallback { *this };
+    /** Dispatches one command per message-loop turn. */
+    QvPostedUpdater dispatcher { [this] { dispatchNextCommand(); } };
     Array<CommandListener*> listeners;
     OwnedArray<QvCommand> commandQueue;
 

@@ -1,4 +1,5 @@
 #include "qv_core/params/QvDawParameter.h"
+#include <cstring>
 #include <utility>
 
 namespace juce
@@ -13,7 +14,22 @@ QvDawParameter::QvDawParameter (QvParamsManager& s, int newId, const String& new
     , label (newLabel)
 {
     defaultNormalisedValue = realToNormalised (range.snapToLegalValue ((double) defaultValue));
-    normalisedValue.store (defaultNormalisedValue);
+    hostSide.store (pack (defaultNormalisedValue, 0));
+}
+
+uint64 QvDawParameter::pack (float normalised, uint32 writesMade) noexcept
+{
+    uint32 bits = 0;
+    std::memcpy (&bits, &normalised, sizeof (bits));
+    return ((uint64) writesMade << 32) | bits;
+}
+
+float QvDawParameter::valueOf (uint64 word) noexcept
+{
+    const auto bits = (uint32) (word & 0xffffffffu);
+    float normalised = 0.0f;
+    std::memcpy (&normalised, &bits, sizeof (normalised));
+    return normalised;
 }
 
 float QvDawParameter::realToNormalised (double realValue) const
@@ -34,7 +50,12 @@ float QvDawParameter::snapToLegalValue (float realValue) const
 
 float QvDawParameter::getValueInRealUnits() const
 {
-    return (float) range.convertFrom0to1 ((double) normalisedValue.load());
+    return normalisedToReal (getValue());
+}
+
+float QvDawParameter::normalisedToReal (float normalised) const
+{
+    return (float) range.convertFrom0to1 ((double) normalised);
 }
 
 //==============================================================================
@@ -52,9 +73,16 @@ void QvDawParameter::setValue (float newValue)
     if (snapped != newValue)
         hostNeedsSnappedValue.store (true, std::memory_order_release);
 
-    // Counted after the value is in place: whoever sees the count sees the value.
-    if (normalisedValue.exchange (snapped) != snapped)
-        hostWritesMade.fetch_add (1, std::memory_order_acq_rel);
+    // The value and its count in one step: whoever sees the count sees the
+    // value, and an announcement of the store's value in between cannot
+    // overwrite the write unnoticed. Writing the value already held counts
+    // nothing.
+    auto word = hostSide.load (std::memory_order_acquire);
+
+    while (valueOf (word) != snapped
+           && ! hostSide.compare_exchange_weak (word, pack (snapped, writesOf (word) + 1), std::memory_order_acq_rel))
+    {
+    }
 }
 
 float QvDawParameter::snapNormalised (float normalised) const
@@ -66,24 +94,23 @@ float QvDawParameter::snapNormalised (float normalised) const
 bool QvDawParameter::forwardPendingHostWrite()
 {
     const auto tellHost = hostNeedsSnappedValue.exchange (false, std::memory_order_acq_rel);
-    const auto made = hostWritesMade.load (std::memory_order_acquire);
-    const auto forward = made != hostWritesTaken.load (std::memory_order_relaxed);
+    const auto side = getHostSide();
+    const auto forward = side.writesMade != hostWritesTaken.load (std::memory_order_relaxed);
 
     if (forward)
     {
         // Taken before the store sees them, so that whatever the store
-        // publishes from now on accounts for them. The value is at least as
-        // new as the writes counted; a write made meanwhile stays pending
-        // and is forwarded next time.
-        hostWritesTaken.store (made, std::memory_order_release);
-        const auto real = (float) range.convertFrom0to1 ((double) normalisedValue.load());
-        store.setParamValue (this, id, real);
+        // publishes from now on accounts for them. The value is the one
+        // those writes left; a write made meanwhile stays pending and is
+        // forwarded next time.
+        hostWritesTaken.store (side.writesMade, std::memory_order_release);
+        store.setParamValue (this, id, normalisedToReal (side.normalisedValue));
     }
 
-    // Read after the store had its say: a write it dropped (during a restore)
+    // After the store had its say: a write it dropped (during a restore)
     // has been put back to the store's value by then.
     if (tellHost)
-        setValueNotifyingHost (normalisedValue.load());
+        tellHostItsValue();
 
     return forward || tellHost;
 }
@@ -91,9 +118,21 @@ bool QvDawParameter::forwardPendingHostWrite()
 bool QvDawParameter::discardPendingHostWrite()
 {
     const auto owedSnappedValue = hostNeedsSnappedValue.exchange (false, std::memory_order_acq_rel);
-    const auto made = hostWritesMade.load (std::memory_order_acquire);
+    const auto made = getNumHostWritesMade();
     const auto dropped = hostWritesTaken.exchange (made, std::memory_order_acq_rel) != made;
     return dropped || owedSnappedValue;
+}
+
+bool QvDawParameter::keepOnlyHostWritesMadeSince (uint32 writesMade)
+{
+    if (getNumHostWritesMade() == writesMade)
+        return discardPendingHostWrite();
+
+    // The newest value is one of the later writes: it waits (again), and the
+    // host's side keeps it through the state's announcements. A write that
+    // comes meanwhile only counts on from here.
+    hostWritesTaken.store (writesMade, std::memory_order_release);
+    return false;
 }
 
 void QvDawParameter::announceStoreValue (float realValue)
@@ -105,11 +144,27 @@ void QvDawParameter::paramValueChanged (int, float value)
 {
     const auto snapped = range.snapToLegalValue ((double) value);
     const auto normalised = realToNormalised (snapped);
+    auto word = hostSide.load (std::memory_order_acquire);
 
-    // Store first, then notify: setValueNotifyingHost calls setValue, which then
-    // finds the value unchanged and does not send it back to the store.
-    normalisedValue.store (normalised);
-    setValueNotifyingHost (normalised);
+    do
+    {
+        // A host write the store has not taken yet is newer than this change:
+        // the host's side keeps it, and the store takes it next.
+        if (writesOf (word) != hostWritesTaken.load (std::memory_order_relaxed))
+            return;
+    } while (! hostSide.compare_exchange_weak (word, pack (normalised, writesOf (word)), std::memory_order_acq_rel));
+
+    // The host is told without going through setValue, which would count
+    // the store's value as a host write.
+    sendValueChangedMessageToListeners (normalised);
+}
+
+void QvDawParameter::tellHostItsValue()
+{
+    const auto side = getHostSide();
+
+    if (side.writesMade == hostWritesTaken.load (std::memory_order_relaxed))
+        sendValueChangedMessageToListeners (side.normalisedValue);
 }
 
 void QvDawParameter::paramGestureChanged (int, bool starting)

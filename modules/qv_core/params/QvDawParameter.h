@@ -15,12 +15,19 @@ namespace juce
     host.
 
     Host writes arrive on whatever thread the host uses (the audio thread in
-    JUCE's VST3 client). That path only exchanges an atomic and counts the
-    write in another: it never allocates, locks or posts a message. A
-    message-thread collector (QvHostParameterCollector) picks the waiting
-    writes up and calls forwardPendingHostWrite(). The two counts (writes
-    made, writes the store has taken) let another thread tell whether a copy
-    of the store's settings accounts for every write made so far.
+    JUCE's VST3 client). That path only changes one atomic word, which holds
+    the value and the count of writes made together: it never allocates,
+    locks or posts a message. A message-thread collector
+    (QvHostParameterCollector) picks the waiting writes up and calls
+    forwardPendingHostWrite(). The two counts (writes made, writes the store
+    has taken) let another thread tell whether a copy of the store's
+    settings accounts for every write made so far.
+
+    The store's changes reach the host through the same word, and never
+    overwrite a host write that the store has not taken yet: that write is
+    the newer one, and wins once it is forwarded. Value and count change in
+    one step, so a write that lands while the store announces its value is
+    never lost to the announcement.
 */
 class QvDawParameter : public AudioProcessorParameter,
                        public QvParamsManager::AutomatableParamListener
@@ -30,7 +37,7 @@ public:
                     NormalisableRange<double> range, float defaultValue, const String& label);
 
     //==============================================================================
-    float getValue() const override { return normalisedValue.load(); }
+    float getValue() const override { return valueOf (hostSide.load()); }
 
     /** Any thread, lock-free: snaps the host's value to the parameter's legal
         step, stores it and flags it for the message thread. Writing the value
@@ -47,7 +54,9 @@ public:
     Category getCategory() const override { return genericParameter; }
 
     //==============================================================================
-    /** Message thread: store changes made by any other source. */
+    /** Message thread: store changes made by any other source. The host is
+        told the value, unless a host write waits for the store: the host's
+        side then keeps that write, which the store takes next. */
     void paramValueChanged (int id, float value) override;
 
     /** Message thread: gestures open and close host gestures, except while
@@ -72,15 +81,37 @@ public:
 
     /** Message thread: shows the host the value the store holds now, also
         when it equals what the host reads (a dropped write may have left the
-        host's side apart). */
+        host's side apart); not while a newer host write waits. */
     void announceStoreValue (float realValue);
+
+    /** Message thread, when a host's state replaces the values later than
+        the host expected: the host writes made up to the count `writesMade`
+        are older than the state and dropped, as discardPendingHostWrite()
+        does; the writes made since are newer and wait for the store again,
+        also when it has taken them already, so that they land after the
+        state. Returns true when a write was dropped. */
+    bool keepOnlyHostWritesMadeSince (uint32 writesMade);
 
     /** Any thread: whether a host write waits for the store to take it. */
     bool hasPendingHostWrite() const noexcept { return getNumHostWritesMade() != getNumHostWritesTaken(); }
 
     /** Any thread: how many host writes have changed the value so far (a
         count that wraps). */
-    uint32 getNumHostWritesMade() const noexcept { return hostWritesMade.load (std::memory_order_acquire); }
+    uint32 getNumHostWritesMade() const noexcept { return writesOf (hostSide.load (std::memory_order_acquire)); }
+
+    /** Any thread: the host's side at one moment: the normalised value with
+        the count of writes that made it. */
+    struct HostSide
+    {
+        float normalisedValue;
+        uint32 writesMade;
+    };
+
+    HostSide getHostSide() const noexcept
+    {
+        const auto word = hostSide.load (std::memory_order_acquire);
+        return { valueOf (word), writesOf (word) };
+    }
 
     /** Any thread: how many of them the store has taken. */
     uint32 getNumHostWritesTaken() const noexcept { return hostWritesTaken.load (std::memory_order_acquire); }
@@ -92,6 +123,7 @@ public:
     //==============================================================================
     float snapToLegalValue (float realValue) const;
     float getValueInRealUnits() const;
+    float normalisedToReal (float normalised) const;
     const NormalisableRange<double>& getNormalisableRange() const noexcept { return range; }
     int getParamId() const noexcept { return id; }
 
@@ -111,15 +143,24 @@ protected:
     QvParamsManager& store;
     const int id;
     NormalisableRange<double> range;
-    std::atomic<float> normalisedValue { 0.0f };
     float defaultNormalisedValue = 0.0f;
     String name, label;
     int decimalPlaces = 2;
 
 private:
-    // Host writes that changed the value, counted on the host's threads, and
-    // how many of them the store has taken (written on the message thread).
-    std::atomic<uint32> hostWritesMade { 0 };
+    static uint64 pack (float normalised, uint32 writesMade) noexcept;
+    static float valueOf (uint64 word) noexcept;
+    static uint32 writesOf (uint64 word) noexcept { return (uint32) (word >> 32); }
+
+    /** Message thread: tells the host the value its side holds now, unless a
+        host write waits for the store. */
+    void tellHostItsValue();
+
+    // The host's side: the normalised value's bits in the low half, and the
+    // host writes that changed it (counted on the host's threads, wrapping)
+    // in the high half. How many of those writes the store has taken is
+    // written on the message thread.
+    std::atomic<uint64> hostSide { 0 };
     std::atomic<uint32> hostWritesTaken { 0 };
     std::atomic<bool> hostNeedsSnappedValue { false };
 

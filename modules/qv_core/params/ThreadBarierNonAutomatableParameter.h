@@ -32,6 +32,11 @@ public:
     /** Any thread but the audio thread. */
     void setValue (const var& v);
 
+    /** Any thread but the audio thread, when the owner goes: nothing is
+        applied from now on, and an application running on the message
+        thread has ended (see QvWakeableCollector::stopCollecting). */
+    void stopApplying() { stopCollecting(); }
+
     int getId() const noexcept { return id; }
 
 private:

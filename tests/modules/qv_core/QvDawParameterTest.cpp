@@ -125,6 +125,29 @@ TEST_F (DawParameterFixture, aStoreChangeReachesTheHostOnceAndNeverComesBack)
     EXPECT_EQ (store->writes.size(), 1u);
 }
 
+// A host write that the store has not taken yet when the store announces
+// another value (an edit made on the message thread meanwhile) is the newer
+// one: the host's side keeps it, and the store takes it next.
+TEST_F (DawParameterFixture, aHostWriteWaitingWhenTheStoreAnnouncesAValueIsNotOverwritten)
+{
+    level->setValue (0.75f); // 5 dB, not collected yet
+    store->setParamValue (nullptr, 0, -2.0f);
+
+    EXPECT_FLOAT_EQ (level->getValue(), 0.75f);
+    EXPECT_TRUE (level->hasPendingHostWrite());
+    EXPECT_TRUE (host.values.empty()) << "the host was told a value older than its own write";
+
+    EXPECT_TRUE (level->forwardPendingHostWrite());
+    EXPECT_FLOAT_EQ (store->getParamValue (0), 5.0f);
+    EXPECT_FLOAT_EQ (level->getValue(), 0.75f);
+
+    // Taken, the write no longer holds the store's changes back.
+    store->setParamValue (nullptr, 0, -2.0f);
+    EXPECT_FLOAT_EQ (level->getValue(), 0.4f);
+    ASSERT_EQ (host.values.size(), 1u);
+    EXPECT_FLOAT_EQ (host.values[0], 0.4f);
+}
+
 TEST_F (DawParameterFixture, storeGesturesReachTheHostAsPairs)
 {
     store->beginParamGesture (nullptr, 0);

@@ -3,13 +3,9 @@
 #include "processor/PluginInstance.h"
 #include "processor/PresetFiles.h"
 #include "processor/PresetLibrary.h"
+#include "InstanceTestAccess.h"
 
 using namespace preset_test;
-
-struct CalvexaPluginInstance::TestAccess
-{
-    static HostStateCalls& hostState (CalvexaPluginInstance& instance) { return instance.hostState; }
-};
 
 namespace
 {

@@ -406,20 +406,48 @@ TEST (StateTree, aRestoreUndoesHostWritesNotYetApplied)
     }
 }
 
-// Host writes made after a restore began and before its recall ended it are
-// dropped, also when the collector only comes to them after the recall (a
-// chunk saved in between leaves them out), and the host is told the
-// restored values.
-TEST (StateTree, hostWritesMadeWhileAStateIsRestoredAreDroppedWhenEverTheyAreCollected)
+namespace
 {
+/** A load of saved settings that a host writes right behind. */
+struct WriteBehindLoadCase
+{
+    const char* name;
+    bool hostState; // else the plug-in's own load of a preset
+    bool writesLand;
+};
+
+void PrintTo (const WriteBehindLoadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HostWritesBehindALoad : public ::testing::TestWithParam<WriteBehindLoadCase>
+{
+};
+} // namespace
+
+// A host state is whole once its call has returned: host writes made right
+// after it land over it, in the store, in the chunk and at the host, also
+// when the collector only comes to them later. A preset's load lasts until
+// its recall, and host writes made before that are dropped, whenever the
+// collector comes to them (a chunk saved in between leaves them out), and the
+// host is told the loaded values.
+TEST_P (HostWritesBehindALoad, landOverAHostStateAndAreDroppedDuringAPresetLoad)
+{
+    const auto& c = GetParam();
     CalvexaPluginInstance instance;
     auto& m = instance.getCalvexaParamsManager();
-    const auto saved = state_test::chunkOf (state_test::distinctSettings (m.getSavedSettings(), 2));
+    const auto settings = state_test::distinctSettings (m.getSavedSettings(), 2);
+    const auto saved = state_test::chunkOf (settings);
     auto& parameters = instance.getParameters();
 
-    instance.setStateInformation (saved.getData(), (int) saved.getSize());
-    const auto restoredEq3Gain = parameters[ParamData::idEq3GainL]->getValue();
-    const auto restoredSnapshot = parameters[ParamData::idSnapshot]->getValue();
+    if (c.hostState)
+        instance.setStateInformation (saved.getData(), (int) saved.getSize());
+    else
+        StateTree::readState (m, saved.getData(), (int) saved.getSize(), false);
+
+    const auto loadedEq3Gain = parameters[ParamData::idEq3GainL]->getValue();
+    const auto loadedSnapshot = parameters[ParamData::idSnapshot]->getValue();
     parameters[ParamData::idEq3GainL]->setValue (0.9f);
     parameters[ParamData::idSnapshot]->setValue (0.5f);
 
@@ -427,10 +455,36 @@ TEST (StateTree, hostWritesMadeWhileAStateIsRestoredAreDroppedWhenEverTheyAreCol
     instance.collectHostWritesNow();
     qv_test::drainMessageQueue();
 
-    EXPECT_EQ (chunkOf (instance), saved);
-    EXPECT_EQ (parameters[ParamData::idEq3GainL]->getValue(), restoredEq3Gain);
-    EXPECT_EQ (parameters[ParamData::idSnapshot]->getValue(), restoredSnapshot);
+    if (! c.writesLand)
+    {
+        EXPECT_EQ (chunkOf (instance), saved);
+        EXPECT_EQ (parameters[ParamData::idEq3GainL]->getValue(), loadedEq3Gain);
+        EXPECT_EQ (parameters[ParamData::idSnapshot]->getValue(), loadedSnapshot);
+        return;
+    }
+
+    // The gain lands in the loaded snapshot's row; the switch (0.5 is the
+    // step of snapshot index 16) keeps the channel mode.
+    constexpr int switchedTo = 16;
+    auto* gainParameter = m.getHostParameter (ParamData::idEq3GainL);
+    auto expected = settings;
+    expected.rows[5][ParamData::idEq3GainL] = gainParameter->snapToLegalValue ((float) gainParameter->getNormalisableRange().convertFrom0to1 (gainParameter->snapNormalised (0.9f)));
+    expected.rows[switchedTo][ParamData::idEqMode] = expected.rows[5][ParamData::idEqMode];
+
+    for (auto& row : expected.rows)
+        row[ParamData::idSnapshot] = (float) switchedTo;
+
+    ASSERT_NE (expected.rows[5][ParamData::idEq3GainL], settings.rows[5][ParamData::idEq3GainL]);
+    EXPECT_EQ (m.getCurrentSnapshot(), switchedTo);
+    EXPECT_EQ (parameters[ParamData::idSnapshot]->getValue(), m.getHostParameter (ParamData::idSnapshot)->snapNormalised (0.5f));
+    EXPECT_TRUE (m.getSavedSettings() == expected);
+    EXPECT_EQ (chunkOf (instance), state_test::chunkOf (expected));
 }
+
+INSTANTIATE_TEST_SUITE_P (StateTree, HostWritesBehindALoad,
+                          ::testing::Values (WriteBehindLoadCase { "hostState", true, true },
+                                             WriteBehindLoadCase { "presetLoad", false, false }),
+                          [] (const auto& testParam) { return std::string (testParam.param.name); });
 
 namespace
 {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <qv_test/MessageLoop.h>
 
+#include "InstanceTestAccess.h"
 #include "StateTestHelpers.h"
 #include "processor/PluginInstance.h"
 #include "qv_core/commands/QvCommand.h"
@@ -13,11 +14,6 @@
 #include <map>
 #include <mutex>
 #include <thread>
-
-struct CalvexaPluginInstance::TestAccess
-{
-    static HostStateCalls& hostState (CalvexaPluginInstance& instance) { return instance.hostState; }
-};
 
 struct HostStateCalls::TestAccess
 {
@@ -458,11 +454,16 @@ const HostWriteCase hostWriteCases[] = {
          settleWithGesture (m, idHpfFreqR, 60.0f); }, { { idEqMode, 0.0f } } },
     { "aSnapshotSwitchKeepingTheMode", [] (CalvexaPluginInstance& instance) { settleWithGesture (instance.getCalvexaParamsManager(), idEqMode, 2.0f); }, { { idSnapshot, 7.0f } } },
     { "valuesThenASwitch", {}, { { idEq3FreqR, 1000.0f }, { idOutLevelL, -2.5f }, { idSnapshot, 4.0f } } },
-    { "duringARestore", [] (CalvexaPluginInstance& instance) {
-         // The load's recall is still to come: the store drops host writes until then.
+    { "rightAfterAStateSet", [] (CalvexaPluginInstance& instance) {
+         // The state is whole when the call returns: the writes land over it.
          auto settings = state_test::distinctSettings (instance.getCalvexaParamsManager().getSavedSettings(), 3);
          const auto chunk = state_test::chunkOf (settings);
-         instance.setStateInformation (chunk.getData(), (int) chunk.getSize()); }, { { idEq2GainL, 4.5f }, { idSnapshot, 9.0f } }, true },
+         instance.setStateInformation (chunk.getData(), (int) chunk.getSize()); }, { { idEq2GainL, 4.5f }, { idSnapshot, 9.0f } } },
+    { "duringAPresetLoad", [] (CalvexaPluginInstance& instance) {
+         // The load's recall is still to come: the store drops host writes until then.
+         auto& m = instance.getCalvexaParamsManager();
+         m.beginPresetLoad();
+         m.loadSettings (state_test::distinctSettings (m.getSavedSettings(), 3), CalvexaParamsManager::SettingsSource::plugIn); }, { { idEq2GainL, 4.5f }, { idSnapshot, 9.0f } }, true },
 };
 
 void PrintTo (const HostWriteCase& c, std::ostream* os)
@@ -522,6 +523,84 @@ INSTANTIATE_TEST_SUITE_P (HostStateCalls, HostWritesBeforeAGet,
                           [] (const auto& testParam) {
                               return std::string (std::get<0> (testParam.param).name) + (std::get<1> (testParam.param) ? "_fromAnotherThread" : "_onTheMessageThread");
                           });
+
+namespace
+{
+/** What the message thread does while a host thread sets a state. */
+struct WriteAfterSetCase
+{
+    const char* name;
+    int busyMs; // held up this long before it runs its loop; 0: idle
+    int rounds;
+};
+
+void PrintTo (const WriteAfterSetCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HostWriteRightAfterASet : public HostStateCallsThreaded,
+                                public ::testing::WithParamInterface<WriteAfterSetCase>
+{
+};
+} // namespace
+
+// A host thread sets a state and writes a parameter as soon as the call has
+// returned, round after round. Whether the state was applied before the call
+// returned (the message thread idle, or busy for less than the call waits)
+// or is applied afterwards (busy for longer), the write wins over the state:
+// in the store, in the chunk written right after it and once everything has
+// landed, and at the host.
+TEST_P (HostWriteRightAfterASet, winsOverTheStateInTheStoreTheChunkAndAtTheHost)
+{
+    const auto& c = GetParam();
+    auto* parameter = m.getHostParameter (idEq1GainL);
+
+    for (int round = 0; round < c.rounds; ++round)
+    {
+        // The states hold -5 and -4 dB; the writes are neither.
+        const auto& state = round % 2 == 0 ? a : b;
+        const auto& chunk = round % 2 == 0 ? chunkA : chunkB;
+        const auto written = round % 2 == 0 ? 4.5f : -3.5f;
+        ASSERT_NE (state.rows[5][idEq1GainL], written);
+
+        juce::MemoryBlock chunkRightAfter;
+        std::atomic<bool> done { false };
+        std::thread host ([&] {
+            setState (instance, chunk);
+            hostWrite (m, idEq1GainL, written);
+            instance.getStateInformation (chunkRightAfter);
+            done = true;
+        });
+
+        if (c.busyMs > 0)
+            std::this_thread::sleep_for (std::chrono::milliseconds (c.busyMs));
+
+        ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return done.load(); }, 30000));
+        host.join();
+        ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return settled (instance) && ! parameter->hasPendingHostWrite(); }, 10000));
+        qv_test::runMessageLoopFor (30);
+
+        auto expected = state;
+        expected.rows[5][idEq1GainL] = written;
+        const auto expectedChunk = state_test::chunkOf (expected);
+
+        EXPECT_EQ (m.getParamValue (idEq1GainL), written) << "round " << round;
+        EXPECT_TRUE (m.getSavedSettings() == expected) << "round " << round;
+        EXPECT_EQ (chunkRightAfter, expectedChunk) << "round " << round;
+        EXPECT_EQ (chunkOf (instance), expectedChunk) << "round " << round;
+        EXPECT_EQ (parameter->getValue(), parameter->snapNormalised ((float) parameter->getNormalisableRange().convertTo0to1 (written))) << "round " << round;
+
+        // The next round starts with a message thread that has answered.
+        letTheMessageThreadAnswer();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (HostStateCalls, HostWriteRightAfterASet,
+                          ::testing::Values (WriteAfterSetCase { "messageThreadIdle", 0, 10 },
+                                             WriteAfterSetCase { "messageThreadBusyWithinTheWait", HostStateCalls::pickUpWaitMs / 2, 3 },
+                                             WriteAfterSetCase { "messageThreadBusyBeyondTheWait", HostStateCalls::pickUpWaitMs + 150, 3 }),
+                          [] (const auto& testParam) { return std::string (testParam.param.name); });
 
 // The message thread takes host writes while other threads read the saved
 // settings: a published copy accounts for the writes the store had taken

@@ -1,6 +1,5 @@
 #include "processor/UnitLink.h"
 #include "qv_core/commands/QvCommand.h"
-#include <chrono>
 
 UnitLink::UnitLink (CalvexaParamsManager& m, juce::CommandManager& queue)
     : manager (m)
@@ -199,27 +198,11 @@ int UnitLink::collectPending()
 }
 
 //==============================================================================
-juce::int64 UnitLink::nowMs() noexcept
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds> (steady_clock::now().time_since_epoch()).count();
-}
-
-void UnitLink::startAutoConnectTimer() noexcept
-{
-    nextAutoConnectStepMs = nowMs() + autoConnectIntervalMs;
-}
-
 void UnitLink::runAutoConnectStepIfDue()
 {
-    const auto now = nowMs();
-    auto due = nextAutoConnectStepMs.load();
-
     // A stop or restart from another thread in the meantime wins over this tick.
-    if (due == autoConnectOff || now < due || ! nextAutoConnectStepMs.compare_exchange_strong (due, now + autoConnectIntervalMs))
-        return;
-
-    tryToConnectNow();
+    if (autoConnectTimer.takeIfDue (juce::QvTickedTimer::nowMs()))
+        tryToConnectNow();
 }
 
 void UnitLink::releaseBridge()

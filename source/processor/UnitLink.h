@@ -6,6 +6,7 @@
 #include "processor/PresetLibrary.h"
 #include "qv_core/commands/CommandManager.h"
 #include "qv_core/threads/QvPollingCollector.h"
+#include "qv_core/threads/QvTickedTimer.h"
 #include "qv_core/threads/QvWakeableCollector.h"
 #include <atomic>
 #include <optional>
@@ -98,9 +99,9 @@ public:
 
     /** Any thread: (re)starts the auto-connect timer: the step runs
         1000 ms from now, and every 1000 ms after that until it is stopped. */
-    void startAutoConnectTimer() noexcept;
-    void stopAutoConnectTimer() noexcept { nextAutoConnectStepMs = autoConnectOff; }
-    bool isAutoConnectTimerRunning() const noexcept { return nextAutoConnectStepMs.load() != autoConnectOff; }
+    void startAutoConnectTimer() noexcept { autoConnectTimer.startTimer (autoConnectIntervalMs); }
+    void stopAutoConnectTimer() noexcept { autoConnectTimer.stopTimer(); }
+    bool isAutoConnectTimerRunning() const noexcept { return autoConnectTimer.isTimerRunning(); }
 
     //==============================================================================
     /** Around a preset load or reset: the bridge ignores frames and flushes
@@ -139,10 +140,7 @@ private:
     /** A bridge that reports to this link, not yet attached to a unit. */
     std::unique_ptr<CalvexaHidBridge> makeBridge();
 
-    static juce::int64 nowMs() noexcept;
-
     static constexpr int autoConnectIntervalMs = 1000;
-    static constexpr juce::int64 autoConnectOff = -1;
 
     /** What the bridge reported last, for the message thread. */
     enum ConnectionReport
@@ -156,10 +154,10 @@ private:
     juce::CommandManager& commandQueue;
     CalvexaHidManager* deviceManager = nullptr;
     std::unique_ptr<CalvexaHidBridge> bridge;
-    std::optional<juce::int64> serialNumberOfClaim; // of the unit the current bridge claimed
-    std::optional<juce::int64> chosenSerialNumber;  // chosen with connectToUnit, until connected
-    std::atomic<bool> closing { false };            // set first when the instance goes
-    std::atomic<juce::int64> nextAutoConnectStepMs { autoConnectOff };
+    std::optional<juce::int64> serialNumberOfClaim;                                  // of the unit the current bridge claimed
+    std::optional<juce::int64> chosenSerialNumber;                                   // chosen with connectToUnit, until connected
+    std::atomic<bool> closing { false };                                             // set first when the instance goes
+    juce::QvTickedTimer autoConnectTimer;                                            // started and stopped on any thread
     std::atomic<bool> unitOpened { false };                                          // for the message thread: remember its serial number
     std::atomic<int> latestReport { noReport };                                      // for the message thread: "IS CONNECTED"
     std::atomic<bool> autoConnectAfterLoss { false };                                // for the message thread

@@ -121,10 +121,4 @@ void QvPostedUpdater::triggerAsyncUpdate()
         pending.store (false);
 }
 
-void QvPostedUpdater::handleUpdateNowIfNeeded()
-{
-    if (pending.exchange (false))
-        handleUpdate();
-}
-
 } // namespace juce

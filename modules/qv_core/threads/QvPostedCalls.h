@@ -80,9 +80,6 @@ public:
     void cancelPendingUpdate() noexcept { pending.store (false); }
     bool isUpdatePending() const noexcept { return pending.load(); }
 
-    /** Message thread: delivers a pending update now. */
-    void handleUpdateNowIfNeeded();
-
     /** Any thread but the audio thread: see QvPostedCalls::stop(). Nothing
         is pending afterwards. */
     void stop()

@@ -9,11 +9,11 @@ namespace juce
 {
 
 /**
-    A timer that its owner looks at from a collector of the roster's tick
-    (QvPollingCollector), instead of a framework Timer: the framework calls a
+    A timer that its owner looks at on the roster's tick (QvRosterTicker),
+    instead of a framework Timer: the framework calls a
     Timer outside its own lock, so one stopped and destroyed on a host thread
-    could still be called, while a collector that stops polling waits for a
-    tick under way and is never called again.
+    could still be called, while a ticker that stops waits for a tick under
+    way and is never called again.
 
     It is a due time and an interval in two atomics: started and stopped on
     any thread without a lock, an allocation or a system call (the HID thread

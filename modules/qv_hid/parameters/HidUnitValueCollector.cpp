@@ -39,11 +39,6 @@ int HidUnitValueCollector::collectPending()
     return collected;
 }
 
-} // namespace juce
-
-namespace juce
-{
-
 void HidUnitValueCollector::tickTimers()
 {
     const auto now = QvTickedTimer::nowMs();

@@ -183,9 +183,6 @@ public:
     /** Raises a pause and starts the apply timer, while prepared. */
     void requestReconfiguration();
 
-    /** Whether an apply waits for its time (or for the parties to be idle). */
-    bool isApplyPending() const noexcept { return applyTimer.isTimerRunning(); }
-
     int getRequestedFftSize() const noexcept { return requestedFftSize.load(); }
     int getRequestedOverlap() const noexcept { return requestedOverlap.load(); }
     int getRequestedWindowType() const noexcept { return requestedWindowType.load(); }

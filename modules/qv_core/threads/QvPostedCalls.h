@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qv_core/threads/QvLifeline.h"
+
 #include <juce_events/juce_events.h>
 
 #include <functional>
@@ -19,7 +21,8 @@ namespace juce
     it has returned, and waits while one runs on another thread: a host may
     drop a plug-in instance on its own thread while the message thread works
     for it, and a framework message checks whether its target still exists
-    without holding it alive for the call.
+    without holding it alive for the call. Each message holds the calls'
+    QvLifeline, never the owner.
 
     stop() waits only for a call under way, never for calls still queued, so
     it returns while the message thread is parked under the framework's
@@ -51,8 +54,7 @@ public:
     bool isStopped() const;
 
 private:
-    class Lifeline;
-    const std::shared_ptr<Lifeline> lifeline;
+    const std::shared_ptr<QvLifeline> lifeline;
 
     JUCE_DECLARE_NON_COPYABLE (QvPostedCalls)
 };

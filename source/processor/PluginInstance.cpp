@@ -35,7 +35,10 @@ CalvexaPluginInstance::~CalvexaPluginInstance()
     // message manager's lock, while the message thread works for this
     // instance and the others. What the message thread would do for this
     // one stops first, each part waiting for a step under way (never for the
-    // message thread to get to anything): the command dispatch, the late
+    // message thread to get to anything). The answers of the preset dialogs
+    // come first: an answer loads or saves a preset, which uses everything
+    // stopped after it, so it ends whole before anything else stops. Then
+    // the command dispatch, the late
     // apply of a host state, the store's recall, its hand-offs and its
     // linkers' and auto-Q setters' messages (so the gestures closed while
     // the instance goes, the unit's knobs below for one, are not mirrored or
@@ -44,6 +47,7 @@ CalvexaPluginInstance::~CalvexaPluginInstance()
     // handed over as a loss of the unit, which would post to the message
     // thread. The analyser's engine stops its own ticks when it goes: they
     // touch nothing else.
+    presets.stopAnswering();
     stopDispatching();
     hostState.stop();
     manager->stopMessageThreadWork();

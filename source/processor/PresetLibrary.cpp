@@ -192,10 +192,7 @@ void PresetLibrary::overrideCurrentPreset()
 void PresetLibrary::saveHiddenPreset()
 {
     dialogs.chooseFile ({ "Save preset...", locations.getUserPresetFolder(), PresetFiles::ownFilePattern, true },
-                        [safeThis = juce::WeakReference<PresetLibrary> (this)] (const juce::File& chosen) {
-                            if (auto* self = safeThis.get())
-                                self->saveCurrentPresetAs (chosen);
-                        });
+                        whenAnswered<const juce::File&> ([this] (const juce::File& chosen) { saveCurrentPresetAs (chosen); }));
 }
 
 void PresetLibrary::saveCurrentPresetAs (const juce::File& chosen)
@@ -205,10 +202,9 @@ void PresetLibrary::saveCurrentPresetAs (const juce::File& chosen)
 
     const auto target = PresetFiles::withPresetExtension (chosen);
 
-    auto save = [safeThis = juce::WeakReference<PresetLibrary> (this), target] {
-        if (auto* self = safeThis.get())
-            if (self->writeCurrentState (target))
-                self->setSelectedPreset (target);
+    auto save = [this, target] {
+        if (writeCurrentState (target))
+            setSelectedPreset (target);
     };
 
     // The dialog warned only about the name it was given: a preset it did not
@@ -218,10 +214,10 @@ void PresetLibrary::saveCurrentPresetAs (const juce::File& chosen)
         dialogs.askToReplace (replaceTitle,
                               "\"" + target.getFileName() + "\" already exists in " + target.getParentDirectory().getFullPathName()
                                   + ". Do you want to replace it with the current settings?",
-                              [save] (bool replace) {
+                              whenAnswered<bool> ([save] (bool replace) {
                                   if (replace)
                                       save();
-                              });
+                              }));
         return;
     }
 
@@ -252,10 +248,7 @@ void PresetLibrary::savePresetAsDefault()
 void PresetLibrary::loadHiddenPreset()
 {
     dialogs.chooseFile ({ "Load preset...", locations.getUserPresetFolder(), PresetFiles::filePattern, false },
-                        [safeThis = juce::WeakReference<PresetLibrary> (this)] (const juce::File& chosen) {
-                            if (auto* self = safeThis.get())
-                                self->loadChosenPreset (chosen);
-                        });
+                        whenAnswered<const juce::File&> ([this] (const juce::File& chosen) { loadChosenPreset (chosen); }));
 }
 
 void PresetLibrary::loadChosenPreset (const juce::File& chosen)

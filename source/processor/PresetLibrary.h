@@ -4,13 +4,16 @@
 #include "processor/HostStateCalls.h"
 #include "processor/PresetFiles.h"
 #include "qv_core/commands/CommandManager.h"
+#include "qv_core/threads/QvLifeline.h"
 #include <functional>
+#include <memory>
 
 /**
     The preset files of one plug-in instance and the commands on them: the
     scan of the preset folders, loading a file, "Save preset...", "Load
     preset...", "Override current preset", the default preset file, and the
-    reset of the current snapshot. Everything here runs on the message thread.
+    reset of the current snapshot. Everything here runs on the message thread,
+    but stopAnswering(), which may come from any thread.
 
     It writes and reads the instance's state through the instance's host state
     calls, pauses the hardware link around every load, queues the writing of
@@ -49,6 +52,11 @@ public:
         desktop (source/plugin), tests give it recorders. Until then each
         shows nothing and answers as a user who closed it would: no file, no
         replacing.
+
+        The dialogs belong to the instance, not to an editor, so they stay
+        up when the editor closes, and may still be up when the instance
+        goes: an answer that comes then finds nothing to do (see
+        stopAnswering()).
     */
     struct Dialogs
     {
@@ -67,6 +75,11 @@ public:
         preset folders lie; tests point them at temporary folders. */
     PresetLibrary (CalvexaParamsManager& manager, HostStateCalls& hostState, juce::CommandManager& commandQueue,
                    HardwareLink& link, PresetFiles::Locations locations);
+
+    /** Any thread but the audio thread, first thing when the instance goes:
+        no answer of a dialog the library opened runs from now on, and one
+        being carried out on another thread has ended. For good. */
+    void stopAnswering() { answers->stop(); }
 
     /** Replaces the dialogs the commands ask through. */
     void setDialogs (Dialogs newDialogs) { dialogs = std::move (newDialogs); }
@@ -129,6 +142,16 @@ private:
     /** Reads a state block as a preset with the hardware link paused around it. */
     void applyPresetBlock (const juce::MemoryBlock& block);
 
+    /** The completion of a dialog: `answer` with its arguments, while the
+        library answers (see stopAnswering()). */
+    template <typename... Args, typename Answer>
+    std::function<void (Args...)> whenAnswered (Answer answer) const
+    {
+        return [lifeline = answers, answer = std::move (answer)] (Args... args) {
+            lifeline->runIfLive ([&] { answer (args...); });
+        };
+    }
+
     /** Writes the current state to the file; tells the user when that failed. */
     bool writeCurrentState (const juce::File& target);
     void setSelectedPreset (const juce::File& file);
@@ -142,6 +165,9 @@ private:
     juce::String pendingDefaultPresetPath;
     bool presetLoadSucceeded = false;
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE (PresetLibrary)
+    // Shared with every answer handed to the dialogs, which hold it, never
+    // the library: an answer that comes late only learns that it is stopped.
+    const std::shared_ptr<juce::QvLifeline> answers = std::make_shared<juce::QvLifeline>();
+
     JUCE_DECLARE_NON_COPYABLE (PresetLibrary)
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "TestMouse.h"
 
 #include <dlfcn.h>
 
@@ -81,6 +82,25 @@ inline juce::TextButton* buttonOf (juce::AlertWindow& alert, const juce::String&
             return b;
 
     return nullptr;
+}
+
+/** Presses and releases the mouse on the alert's button with that text, as
+    a user does; false when it has no such button. What the press sets off
+    comes on later turns of the message loop. */
+inline bool pressAlertButton (juce::AlertWindow& alert, const juce::String& text)
+{
+    using namespace toolkit2_test;
+    auto* button = buttonOf (alert, text);
+
+    if (button == nullptr)
+        return false;
+
+    const auto centre = button->getLocalBounds().getCentre().toFloat();
+    juce::Component& asComponent = *button;
+    asComponent.mouseEnter (mouseEvent (*button, centre));
+    asComponent.mouseDown (mouseEvent (*button, centre, leftButton, centre));
+    asComponent.mouseUp (mouseEvent (*button, centre, leftButton, centre));
+    return true;
 }
 
 } // namespace qv_test

@@ -144,18 +144,31 @@ void CalvexaParamsManager::stopMessageThreadWork()
     stopLinking();
 }
 
-void CalvexaParamsManager::discardPendingHostWrites (const HostWriteCounts* keepWritesMadeAfter)
+std::array<bool, ParamData::numAutomatableParams> CalvexaParamsManager::dropPendingHostWrites (const std::function<void()>& whileDeciding)
 {
-    for (int id = 0; id < getNumAutomatableParams(); ++id)
-    {
-        if (auto* parameter = getHostParameter (id))
+    std::array<bool, ParamData::numAutomatableParams> dropped {};
+
+    auto decide = [&] (const HostWriteCounts* keepWritesMadeAfter) {
+        for (int id = 0; id < getNumAutomatableParams(); ++id)
         {
-            if (keepWritesMadeAfter != nullptr)
-                parameter->keepOnlyHostWritesMadeSince ((*keepWritesMadeAfter)[(size_t) id]);
-            else
-                parameter->discardPendingHostWrite();
+            if (auto* parameter = getHostParameter (id))
+            {
+                dropped[(size_t) id] = keepWritesMadeAfter != nullptr
+                                           ? parameter->keepOnlyHostWritesMadeSince ((*keepWritesMadeAfter)[(size_t) id])
+                                           : parameter->discardPendingHostWrite();
+            }
         }
-    }
+
+        if (whileDeciding)
+            whileDeciding();
+    };
+
+    if (auto* keeper = hostWriteKeeper.load())
+        keeper->decideWhichHostWritesToKeep (decide);
+    else
+        decide (nullptr);
+
+    return dropped;
 }
 
 CalvexaParamsManager::HostWriteCounts CalvexaParamsManager::countHostWritesMade() const
@@ -311,6 +324,9 @@ void CalvexaParamsManager::setParamValue (AutomatableParamListener* source, int 
     {
         // Host writes are dropped while a state is restored; the host is told
         // the store's value again, so that its side does not keep the write.
+        // (The host parameters hold their writes meanwhile, so only a caller
+        // that forwards one anyway gets here; the end of the restore decides
+        // about the writes held.)
         if (auto* hostParameter = dynamic_cast<juce::QvDawParameter*> (source))
         {
             hostParameter->announceStoreValue (getParamValue (id));
@@ -446,27 +462,21 @@ void CalvexaParamsManager::endRestore()
         return;
     }
 
-    // Host writes made while a preset was restored are dropped, whether or
-    // not the collector came to them before now (as a chunk saved meanwhile
-    // says). The drop, the end of the restore and the copy for other threads
-    // happen under one lock: a reader sees the restore going on (every write
-    // waiting is dropped) or over (a write made since waits and lands).
-    // Published after the drop only, a write made in between would land
-    // while readers still saw it dropped. The row is applied by now, and
-    // nothing after this changes the saved settings. No host callback runs
-    // under the lock.
-    std::array<bool, ParamData::numAutomatableParams> dropped {};
-
-    {
+    // Host writes made while a preset was restored waited for this; they are
+    // dropped, but those made after a host's state call returned while its
+    // state waits behind this recall (they win over that state, and so over
+    // the preset). The drop, the end of the restore and the copy for other
+    // threads happen as one step under the keeper's lock and the published
+    // copy's: a reader sees the restore going on (every write waiting is
+    // dropped) or over (a write made since waits and lands). Published after
+    // the drop only, a write made in between would land while readers still
+    // saw it dropped. The row is applied by now, and nothing after this
+    // changes the saved settings. No host callback runs under the locks.
+    const auto dropped = dropPendingHostWrites ([this] {
         const std::lock_guard<std::mutex> lock (publishedLock);
-
-        for (int id = 0; id < ParamData::numAutomatableParams; ++id)
-            if (auto* parameter = getHostParameter (id))
-                dropped[(size_t) id] = parameter->discardPendingHostWrite();
-
         restoringState = false;
         copySavedSettingsForOtherThreads();
-    }
+    });
 
     // The host is told the restored values instead.
     for (int id = 0; id < ParamData::numAutomatableParams; ++id)
@@ -475,8 +485,7 @@ void CalvexaParamsManager::endRestore()
 }
 
 //==============================================================================
-void CalvexaParamsManager::loadSettings (const SavedSettings& settings, SettingsSource source,
-                                         const HostWriteCounts* keepHostWritesMadeAfter)
+void CalvexaParamsManager::loadSettings (const SavedSettings& settings, SettingsSource source)
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
 
@@ -490,8 +499,10 @@ void CalvexaParamsManager::loadSettings (const SavedSettings& settings, Settings
         holdHostGestures (true);
 
     // A host write made before the load and not yet applied would land
-    // after it; the load announces every value to the host instead.
-    discardPendingHostWrites (keepHostWritesMadeAfter);
+    // after it; the load announces every value to the host instead. Writes
+    // newer than the state this is (or than one waiting behind it) wait
+    // through the load and land after it.
+    dropPendingHostWrites();
     restoringState = true;
     loadingHostState = hostState;
     setLinkersEnabled (false);

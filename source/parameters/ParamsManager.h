@@ -74,31 +74,61 @@ public:
     void layHostWritesMadeSince (SavedSettings& settings, const HostWriteCounts& counts) const;
 
     /**
+        Knows which host writes are newer than every state still to be
+        applied: those made after a host's state call returned while its state
+        waits for the message thread (see HostStateCalls). Whenever the store
+        drops the host writes that wait for it (a load, the end of a preset's
+        restore), it keeps those, and it decides under the keeper's lock: a
+        call that returns meanwhile has either been seen, or returns after the
+        drop, and the writes made after it then wait untouched.
+    */
+    class HostWriteKeeper
+    {
+    public:
+        virtual ~HostWriteKeeper() = default;
+
+        /** Message thread: calls `decide` once, under the lock that a state
+            call notes its return with, with the counts after which host
+            writes are kept, or nullptr when none are. */
+        virtual void decideWhichHostWritesToKeep (const std::function<void (const HostWriteCounts* keepWritesMadeAfter)>& decide) = 0;
+    };
+
+    /** Sets the keeper, or none (every waiting write is then dropped). The
+        keeper must be removed before it goes; any thread, while the store
+        loads nothing. */
+    void setHostWriteKeeper (HostWriteKeeper* keeper) noexcept { hostWriteKeeper = keeper; }
+
+    /**
         Message thread: makes `settings` the store's, all of it before it
         returns. Host writes not yet taken are dropped (the load announces
-        every value to the host), except those made after
-        `keepHostWritesMadeAfter`, when given, which land after the load
-        whether the store had taken them or not; the internal values are set (a
-        remembered "CONNECTED DEV SN" is kept: a state never moves an
-        instance that claims a unit onto another); the rows are replaced, the
-        snapshot they store is selected and its row applied with the linkers
-        and auto-Q setters off.
+        every value to the host), except those the keeper keeps, which land
+        after the load whether the store had taken them or not; the internal
+        values are set (a remembered "CONNECTED DEV SN" is kept: a state
+        never moves an instance that claims a unit onto another); the rows
+        are replaced, the snapshot they store is selected and its row applied
+        with the linkers and auto-Q setters off.
 
         A preset's load (SettingsSource::plugIn) then lasts until the recall
         this queues has applied the row once more (with "EQ MODE"): the store
-        is restoring meanwhile, so host writes are dropped and equal values
-        stored and announced again. A host's state is whole when this
-        returns: the recall runs at once, and host writes made meanwhile on
-        other threads (newer than the state, since the host's side kept them
+        is restoring meanwhile, so host writes wait, and equal values are
+        stored and announced again. The recall drops the host writes made
+        meanwhile, except those the keeper keeps: a write made after a host's
+        state call returned wins over that state, and so over the end of a
+        preset loaded before it. A host's state is whole when this returns:
+        the recall runs at once, and host writes made meanwhile on other
+        threads (newer than the state, since the host's side kept them
         through the load's announcements) land right after it. So no host
         write made after the host's state call has returned is ever dropped.
     */
-    void loadSettings (const SavedSettings& settings, SettingsSource source,
-                       const HostWriteCounts* keepHostWritesMadeAfter = nullptr);
+    void loadSettings (const SavedSettings& settings, SettingsSource source);
 
     /** Any thread: whether a load is being restored, from loadSettings until
         its recall. */
     bool isRestoringState() const noexcept { return restoringState.load(); }
+
+    /** Message thread: host writes wait while a load is restored; its end
+        decides which of them are dropped. */
+    bool areHostWritesHeld() const override { return restoringState.load(); }
 
     /** While the instance goes, before its other parts close their gestures:
         the linkers and auto-Q setters pass nothing on any more, so that those
@@ -231,6 +261,8 @@ private:
         that wait, which are newer than the state. */
     bool loadingHostState = false;
 
+    std::atomic<HostWriteKeeper*> hostWriteKeeper { nullptr };
+
     // What the undo history asks of the store.
     int getLiveSnapshot() const override;
     void applyHistoryRow (const CalvexaUndoManager::Row& row) override;
@@ -245,10 +277,11 @@ private:
         rows are applied). */
     void setLinkersEnabled (bool shouldBeEnabled);
 
-    /** Host writes that have not reached the store yet are dropped; with
-        `keepWritesMadeAfter`, those made after it wait for the store (again),
-        to land after the load. */
-    void discardPendingHostWrites (const HostWriteCounts* keepWritesMadeAfter = nullptr);
+    /** Host writes that have not reached the store yet are dropped, but those
+        the keeper keeps, which wait for the store (again), to land after the
+        load. `whileDeciding` runs under the keeper's lock too, after the
+        drop. Returns which parameters had a write dropped. */
+    std::array<bool, ParamData::numAutomatableParams> dropPendingHostWrites (const std::function<void()>& whileDeciding = {});
 
     /** The saved internal values of a load, as loadSettings describes. */
     void applySavedInternalValues (const SavedSettings& settings);

@@ -82,15 +82,26 @@ int HostStateCalls::numUnansweredWaits()
     return watch.unansweredWaits;
 }
 
-HostStateCalls::HostStateCalls (CalvexaParamsManager& m, std::function<void (const SavedSettings&, KeptHostWrites)> applyState)
+HostStateCalls::HostStateCalls (CalvexaParamsManager& m, std::function<void (const SavedSettings&)> applyState)
     : manager (m)
     , apply (std::move (applyState))
 {
+    manager.setHostWriteKeeper (this);
 }
 
 HostStateCalls::~HostStateCalls()
 {
     stop();
+    manager.setHostWriteKeeper (nullptr);
+}
+
+void HostStateCalls::decideWhichHostWritesToKeep (const std::function<void (const CalvexaParamsManager::HostWriteCounts*)>& decide)
+{
+    // Under the lock noteCallReturned() takes: the store drops writes either
+    // before a call notes its return (they were made while it ran) or with
+    // its counts.
+    const std::lock_guard<std::mutex> guard (lock);
+    decide (queued.has_value() && writesWhenQueuedCallReturned.has_value() ? &*writesWhenQueuedCallReturned : nullptr);
 }
 
 SavedSettings HostStateCalls::currentSettings() const
@@ -173,9 +184,9 @@ juce::uint64 HostStateCalls::enqueue (SavedSettings settings)
 
 void HostStateCalls::noteCallReturned (juce::uint64 number)
 {
-    // Under the lock the message thread takes the state with: it applies the
-    // state either before this (all the writes waiting are older than the
-    // call's return) or with these counts.
+    // Under the lock the store decides which host writes to drop with: it
+    // drops them either before this (all the writes waiting are older than
+    // the call's return) or keeping those made after these counts.
     const std::lock_guard<std::mutex> guard (lock);
 
     if (queued.has_value() && queuedNumber == number)
@@ -187,7 +198,6 @@ void HostStateCalls::applyQueuedState()
     jassert (callerIsMessageThread());
 
     std::optional<SavedSettings> state;
-    std::optional<CalvexaParamsManager::HostWriteCounts> keptWrites;
     juce::uint64 number = 0;
 
     {
@@ -197,7 +207,6 @@ void HostStateCalls::applyQueuedState()
             return;
 
         state = queued;
-        keptWrites = writesWhenQueuedCallReturned;
         number = queuedNumber;
         startedNumber = juce::jmax (startedNumber, number);
     }
@@ -205,8 +214,9 @@ void HostStateCalls::applyQueuedState()
     progress.notify_all();
 
     // The state stays queued, and so the one other threads read, until it is
-    // in the store and published.
-    apply (*state, keptWrites.has_value() ? &*keptWrites : nullptr);
+    // in the store and published. Which host writes it keeps is decided when
+    // the store drops them, not here: the call may return in between.
+    apply (*state);
 
     {
         const std::lock_guard<std::mutex> guard (lock);

@@ -48,24 +48,27 @@
     Once the call has returned, every host write wins over the state: a
     state applied late drops only the host writes made before its call
     returned, and a chunk written while it is queued holds the writes made
-    since. (Writes made while the call runs may lose to the state.)
+    since. (Writes made while the call runs may lose to the state.) The
+    store decides which writes it drops at the moment it replaces the
+    values, under the lock the call notes its return with (it is the
+    store's HostWriteKeeper): however late the message thread gets to the
+    state, and whenever the call gave up waiting, the call's return is seen
+    or comes after the drop. The end of a preset's restore that runs while
+    the state waits behind it keeps those writes too.
 
     Which message thread answered is told by the message posted to it, not by
     the message manager's address: a message manager deleted with the
     message pending drops it, and one made afterwards at the same address
     was never asked.
 */
-class HostStateCalls
+class HostStateCalls : private CalvexaParamsManager::HostWriteKeeper
 {
 public:
-    /** The host writes a state applied late keeps: those made after its
-        call returned; null while the call runs (or when it never left the
-        message thread). */
-    using KeptHostWrites = const CalvexaParamsManager::HostWriteCounts*;
-
-    /** `apply` makes a state the store's; it is called on the message thread. */
-    HostStateCalls (CalvexaParamsManager& manager, std::function<void (const SavedSettings&, KeptHostWrites)> apply);
-    ~HostStateCalls();
+    /** `apply` makes a state the store's (CalvexaParamsManager::loadSettings
+        with SettingsSource::hostState); it is called on the message thread.
+        The calls are the store's HostWriteKeeper until they go. */
+    HostStateCalls (CalvexaParamsManager& manager, std::function<void (const SavedSettings&)> apply);
+    ~HostStateCalls() override;
 
     /** Any thread but the audio thread, first thing when the instance goes:
         no queued state is applied from now on, and an application running
@@ -119,6 +122,10 @@ private:
         than it. */
     void noteCallReturned (juce::uint64 number);
 
+    /** The writes made after the newest queued state's call returned are
+        kept; none while that call runs, or when nothing is queued. */
+    void decideWhichHostWritesToKeep (const std::function<void (const CalvexaParamsManager::HostWriteCounts*)>& decide) override;
+
     /** Any thread: a wait for the message thread ran out. Until the message
         thread has handled something since, calls do not wait. */
     static void noteUnansweredWait();
@@ -132,7 +139,7 @@ private:
     static int numUnansweredWaits();
 
     CalvexaParamsManager& manager;
-    const std::function<void (const SavedSettings&, KeptHostWrites)> apply;
+    const std::function<void (const SavedSettings&)> apply;
 
     mutable std::mutex lock;
     std::condition_variable progress;

@@ -145,12 +145,12 @@ void CalvexaPluginInstance::setStateInformation (const void* data, int sizeInByt
     hostState.readChunk (data, sizeInBytes);
 }
 
-void CalvexaPluginInstance::restoreHostState (const SavedSettings& settings, HostStateCalls::KeptHostWrites keptWrites)
+void CalvexaPluginInstance::restoreHostState (const SavedSettings& settings)
 {
     // Values the unit reported before the restore must not land after it;
     // host writes made before the host's call returned are dropped by the
     // reader, and later ones land after the state.
     unitLink.discardPendingFromUnit();
 
-    manager->loadSettings (settings, CalvexaParamsManager::SettingsSource::hostState, keptWrites);
+    manager->loadSettings (settings, CalvexaParamsManager::SettingsSource::hostState);
 }

@@ -106,8 +106,8 @@ private:
     std::unique_ptr<juce::QvCommand> parkedCommand;
 
     /** Message thread: the settings of a host state chunk replace the store's;
-        host writes made after `keptWrites` (when given) stay. */
-    void restoreHostState (const SavedSettings& settings, HostStateCalls::KeptHostWrites keptWrites);
+        host writes made after the host's call returned stay. */
+    void restoreHostState (const SavedSettings& settings);
 
     CalvexaParamsManager* const manager;
     const EditorFactory makeEditor;
@@ -115,7 +115,7 @@ private:
     UnitLink unitLink { *manager, *this };
     juce::ThreadBarierNonAutomatableParameter readinessHandOff;
     CalvexaAudioPath audioPath { *manager };
-    HostStateCalls hostState { *manager, [this] (const SavedSettings& settings, HostStateCalls::KeptHostWrites kept) { restoreHostState (settings, kept); } };
+    HostStateCalls hostState { *manager, [this] (const SavedSettings& settings) { restoreHostState (settings); } };
     PresetLibrary presets;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CalvexaPluginInstance)

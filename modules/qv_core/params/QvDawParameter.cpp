@@ -93,6 +93,11 @@ float QvDawParameter::snapNormalised (float normalised) const
 
 bool QvDawParameter::forwardPendingHostWrite()
 {
+    // Held, the writes stay pending: the store decides about them once, as a
+    // whole, at the end of its restore.
+    if (store.areHostWritesHeld())
+        return false;
+
     const auto tellHost = hostNeedsSnappedValue.exchange (false, std::memory_order_acq_rel);
     const auto side = getHostSide();
     const auto forward = side.writesMade != hostWritesTaken.load (std::memory_order_relaxed);

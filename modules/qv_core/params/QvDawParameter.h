@@ -68,7 +68,8 @@ public:
         the store with this parameter as source, and tells the host the snapped
         value of a write made off the legal steps. Returns true when it did
         either. The writes count as taken from the moment the store is
-        handed them, whether it applies or drops them. */
+        handed them, whether it applies or drops them. While the store holds
+        host writes (QvParamsManager::areHostWritesHeld()), nothing is done. */
     bool forwardPendingHostWrite();
 
     /** Message thread, when a state or a preset is applied and when its

@@ -242,6 +242,12 @@ public:
     void holdHostGestures (bool shouldHold) noexcept { hostGesturesHeld = shouldHold; }
     bool areHostGesturesHeld() const noexcept { return hostGesturesHeld; }
 
+    /** Message thread. Whether host parameters keep the host writes that
+        wait for the store instead of handing them over: a store that
+        restores a state decides, when the restore ends, which of them it
+        drops. */
+    virtual bool areHostWritesHeld() const { return false; }
+
 protected:
     bool isValidAutomatableIndex (int id) const noexcept { return isPositiveAndBelow (id, automatableParams.size()); }
     bool isValidNonAutomatableIndex (int id) const noexcept { return isPositiveAndBelow (id, nonAutomatableParams.size()); }

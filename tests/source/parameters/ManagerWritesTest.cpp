@@ -134,6 +134,9 @@ TEST_F (ManagerWrites, hostAutomationReachesTheStoreOnceAndAnEditorChangeReaches
     EXPECT_FALSE (hostParameter (idHpfFreqL).hasPendingHostWrite());
 }
 
+// While a state is restored the host parameters hold their writes, and the
+// recall that ends the restore drops them and tells the host the store's
+// value; a write that reaches the store anyway is dropped there.
 TEST_F (ManagerWrites, whileRestoringStateHostWritesAreDroppedAndEqualEditorWritesStored)
 {
     setMode (dualMono);
@@ -142,9 +145,12 @@ TEST_F (ManagerWrites, whileRestoringStateHostWritesAreDroppedAndEqualEditorWrit
     store.clear();
 
     write (&hostParameter (idOutLevelL), idOutLevelL, -4.0f);
-    hostAutomation (idOutLevelR, 5.0f);
+    auto& levelR = hostParameter (idOutLevelR);
+    levelR.setValue ((float) levelR.getNormalisableRange().convertTo0to1 (5.0));
+    qv_test::runMessageLoopFor (50);
 
     EXPECT_TRUE (store.events.empty());
+    EXPECT_TRUE (levelR.hasPendingHostWrite()) << "the write was not held through the restore";
     EXPECT_FLOAT_EQ (value (idOutLevelL), 2.0f);
     EXPECT_FLOAT_EQ (value (idOutLevelR), 0.0f);
 
@@ -154,10 +160,14 @@ TEST_F (ManagerWrites, whileRestoringStateHostWritesAreDroppedAndEqualEditorWrit
     EXPECT_EQ (store.events[0].source, &editor);
     EXPECT_FLOAT_EQ (store.events[0].value, 2.0f);
 
-    // The recall ends the restore: host writes count again.
+    // The recall ends the restore: the held write is dropped, the host is
+    // told the store's value, and host writes count again.
     write (nullptr, idSnapshot, 0.0f);
     turn();
     EXPECT_FALSE (manager.isRestoringState());
+    EXPECT_FALSE (levelR.hasPendingHostWrite());
+    EXPECT_FLOAT_EQ (value (idOutLevelR), 0.0f);
+    EXPECT_FLOAT_EQ (levelR.getValue(), (float) levelR.getNormalisableRange().convertTo0to1 (0.0));
     hostAutomation (idOutLevelR, 6.0f);
     EXPECT_FLOAT_EQ (value (idOutLevelR), 6.0f);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <qv_test/MessageLoop.h>
+#include <qv_test/TestPluginInstance.h>
 
 #include "InstanceTestAccess.h"
 #include "StateTestHelpers.h"
@@ -601,6 +602,170 @@ INSTANTIATE_TEST_SUITE_P (HostStateCalls, HostWriteRightAfterASet,
                                              WriteAfterSetCase { "messageThreadBusyWithinTheWait", HostStateCalls::pickUpWaitMs / 2, 3 },
                                              WriteAfterSetCase { "messageThreadBusyBeyondTheWait", HostStateCalls::pickUpWaitMs + 150, 3 }),
                           [] (const auto& testParam) { return std::string (testParam.param.name); });
+
+namespace
+{
+/** How long the message thread is held up while a host thread sets a state
+    and writes right after the call returned. */
+enum class Hold
+{
+    untilTheHostIsDone, ///< the call, the write and a chunk written after it
+    untilTheCallReturns ///< the write comes while the message thread runs again
+};
+
+struct WriteBehindARecallCase
+{
+    const char* name;
+    Hold hold;
+    bool hostWrites;
+};
+
+void PrintTo (const WriteBehindARecallCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AStateSetBehindAPresetsRecall : public HostStateCallsThreaded,
+                                      public ::testing::WithParamInterface<WriteBehindARecallCase>
+{
+};
+} // namespace
+
+// The user loads a preset, whose recall is still to come, and the message
+// thread is then held up; a host thread sets a state, whose call gives up
+// waiting, and writes a parameter as soon as the call has returned. The
+// preset's recall runs before the state: it neither drops the write nor
+// hands its own value on as the host's. The write wins over both, in the
+// store, in the chunks written right after it and later, and at the host;
+// without a write, the state's values are left, not the preset's.
+TEST_P (AStateSetBehindAPresetsRecall, leavesTheStateWithTheHostsLaterWrite)
+{
+    const auto& c = GetParam();
+    auto* parameter = m.getHostParameter (idEq1GainL);
+    const auto preset = state_test::distinctSettings (initial, 3);
+    const juce::TemporaryFile presetFile (".qvrp");
+    const auto presetChunk = state_test::chunkOf (preset);
+    ASSERT_TRUE (presetFile.getFile().replaceWithData (presetChunk.getData(), presetChunk.getSize()));
+
+    // The preset and the state hold -3 and -5 dB; the write is neither.
+    const auto written = 4.5f;
+    ASSERT_NE (preset.rows[5][idEq1GainL], a.rows[5][idEq1GainL]);
+
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE ("round " + juce::String (round));
+
+        ASSERT_TRUE (instance.getPresets().loadPresetFromFile (presetFile.getFile()));
+        ASSERT_TRUE (m.isRestoringState()) << "the preset's recall is not queued";
+
+        juce::MemoryBlock chunkRightAfter;
+        std::atomic<bool> returned { false }, done { false };
+        std::thread host ([&] {
+            setState (instance, chunkA);
+            returned = true;
+
+            if (c.hostWrites)
+                hostWrite (m, idEq1GainL, written);
+
+            instance.getStateInformation (chunkRightAfter);
+            done = true;
+        });
+
+        while (! (c.hold == Hold::untilTheHostIsDone ? done : returned).load())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        ASSERT_FALSE (settled (instance)) << "the state was applied in time: the case shows nothing";
+        ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return done.load(); }, 30000));
+        host.join();
+        ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return settled (instance) && ! m.isRestoringState() && ! parameter->hasPendingHostWrite(); }, 10000));
+        qv_test::runMessageLoopFor (30);
+
+        auto expected = a;
+
+        if (c.hostWrites)
+            expected.rows[5][idEq1GainL] = written;
+
+        const auto expectedChunk = state_test::chunkOf (expected);
+        EXPECT_EQ (m.getParamValue (idEq1GainL), expected.rows[5][idEq1GainL]);
+        EXPECT_TRUE (m.getSavedSettings() == expected);
+        EXPECT_EQ (chunkRightAfter, expectedChunk);
+        EXPECT_EQ (chunkOf (instance), expectedChunk);
+        EXPECT_EQ (parameter->getValue(), parameter->snapNormalised ((float) parameter->getNormalisableRange().convertTo0to1 (expected.rows[5][idEq1GainL])));
+
+        // The next round starts from other settings, with a message thread
+        // that has answered.
+        setState (instance, chunkB);
+        letTheMessageThreadAnswer();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (HostStateCalls, AStateSetBehindAPresetsRecall,
+                          ::testing::Values (WriteBehindARecallCase { "aWriteWhileTheMessageThreadIsHeldUp", Hold::untilTheHostIsDone, true },
+                                             WriteBehindARecallCase { "aWriteAsTheMessageThreadGetsGoing", Hold::untilTheCallReturns, true },
+                                             WriteBehindARecallCase { "noWrite", Hold::untilTheHostIsDone, false }),
+                          [] (const auto& testParam) { return std::string (testParam.param.name); });
+
+// The message thread takes a late state up and is then held, before the
+// store decides which host writes the state drops, for longer than the call
+// waits: the call gives up and returns, and the host writes at once. However
+// late the store decides, the write is newer than the state and is kept.
+TEST (HostStateCallsLateDecision, aWriteMadeAfterTheCallReturnedIsKeptHoweverLateTheStoreDecides)
+{
+    letTheMessageThreadAnswer();
+    qv_test::TestPluginInstance plugin;
+    auto& m = plugin.manager();
+    auto* parameter = m.getHostParameter (idEq1GainL);
+    constexpr auto holdMs = HostStateCalls::pickUpWaitMs + HostStateCalls::applyWaitMs + 300;
+    std::atomic<bool> takenUp { false };
+
+    HostStateCalls calls (m, [&] (const SavedSettings& settings) {
+        takenUp = true;
+        std::this_thread::sleep_for (std::chrono::milliseconds (holdMs));
+        m.loadSettings (settings, CalvexaParamsManager::SettingsSource::hostState);
+    });
+
+    const auto state = state_test::distinctSettings (m.getSavedSettings(), 1);
+    const auto chunk = state_test::chunkOf (state);
+    const auto written = 4.5f;
+    ASSERT_NE (state.rows[5][idEq1GainL], written);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE ("round " + juce::String (round));
+        takenUp = false;
+
+        juce::MemoryBlock chunkRightAfter;
+        std::atomic<bool> done { false };
+        std::thread host ([&] {
+            calls.readChunk (chunk.getData(), (int) chunk.getSize());
+            hostWrite (m, idEq1GainL, written);
+            calls.writeChunk (chunkRightAfter);
+            done = true;
+        });
+
+        ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return done.load(); }, 30000));
+        host.join();
+        EXPECT_TRUE (takenUp) << "the message thread never took the state up";
+        ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return ! calls.hasQueuedState() && ! parameter->hasPendingHostWrite(); }, 10000));
+        qv_test::runMessageLoopFor (30);
+
+        auto expected = state;
+        expected.rows[5][idEq1GainL] = written;
+        const auto expectedChunk = state_test::chunkOf (expected);
+        juce::MemoryBlock chunkLater;
+        calls.writeChunk (chunkLater);
+
+        EXPECT_EQ (m.getParamValue (idEq1GainL), written);
+        EXPECT_EQ (chunkRightAfter, expectedChunk);
+        EXPECT_EQ (chunkLater, expectedChunk);
+        EXPECT_EQ (parameter->getValue(), parameter->snapNormalised ((float) parameter->getNormalisableRange().convertTo0to1 (written)));
+
+        // Back to the defaults for the next round.
+        hostWrite (m, idEq1GainL, 0.0f);
+        qv_test::runMessageLoopUntil ([&] { return ! parameter->hasPendingHostWrite(); });
+        letTheMessageThreadAnswer();
+    }
+}
 
 // The message thread takes host writes while other threads read the saved
 // settings: a published copy accounts for the writes the store had taken

@@ -68,6 +68,12 @@ void QvDawParameter::setValue (float newValue)
 
     const auto snapped = snapNormalised (newValue);
 
+    // The VST3 client sets the value of a notice it is given: not a write.
+    // Taken for one, it would put an older value over a host write that
+    // overtook the notice.
+    if (isEchoOfNotice (snapped))
+        return;
+
     // The host keeps the value it wrote until it hears the snapped one; a
     // store change that lands meanwhile tells it anyway.
     if (snapped != newValue)
@@ -159,9 +165,7 @@ void QvDawParameter::paramValueChanged (int, float value)
             return;
     } while (! hostSide.compare_exchange_weak (word, pack (normalised, writesOf (word)), std::memory_order_acq_rel));
 
-    // The host is told without going through setValue, which would count
-    // the store's value as a host write.
-    sendValueChangedMessageToListeners (normalised);
+    tellHost (normalised, writesOf (word));
 }
 
 void QvDawParameter::tellHostItsValue()
@@ -169,7 +173,52 @@ void QvDawParameter::tellHostItsValue()
     const auto side = getHostSide();
 
     if (side.writesMade == hostWritesTaken.load (std::memory_order_relaxed))
-        sendValueChangedMessageToListeners (side.normalisedValue);
+        tellHost (side.normalisedValue, side.writesMade);
+}
+
+void QvDawParameter::tellHost (float normalised, uint32 writesMade)
+{
+    // Overtaken before it is sent: the host wrote a newer value itself, which
+    // the store takes next.
+    if (getHostSide().writesMade != writesMade)
+        return;
+
+    for (int notices = 0; notices < maxNoticesPerChange; ++notices)
+    {
+        deliverNotice (normalised);
+        const auto side = getHostSide();
+
+        if (side.writesMade == writesMade)
+            return;
+
+        // Overtaken while it was delivered: the host may have taken the older
+        // value over as its newest. It hears the value of its own write now.
+        normalised = side.normalisedValue;
+        writesMade = side.writesMade;
+    }
+}
+
+void QvDawParameter::deliverNotice (float normalised)
+{
+    // A notice delivered from inside another one (a listener that changes
+    // the store) hands the echo back to the outer one when it ends.
+    const auto outerThread = noticeThread.load (std::memory_order_relaxed);
+    const auto outerValue = noticeValue.load (std::memory_order_relaxed);
+    noticeValue.store (normalised, std::memory_order_relaxed);
+    noticeThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
+
+    // Told without going through setValue, which would count the store's
+    // value as a host write.
+    sendValueChangedMessageToListeners (normalised);
+
+    noticeThread.store (outerThread, std::memory_order_relaxed);
+    noticeValue.store (outerValue, std::memory_order_relaxed);
+}
+
+bool QvDawParameter::isEchoOfNotice (float normalised) const noexcept
+{
+    return noticeThread.load (std::memory_order_relaxed) == std::this_thread::get_id()
+           && noticeValue.load (std::memory_order_relaxed) == normalised;
 }
 
 void QvDawParameter::paramGestureChanged (int, bool starting)

@@ -3,6 +3,7 @@
 #include "qv_core/params/QvParamsManager.h"
 #include "qv_core/threads/QvPollingCollector.h"
 #include <atomic>
+#include <thread>
 
 namespace juce
 {
@@ -28,6 +29,16 @@ namespace juce
     the newer one, and wins once it is forwarded. Value and count change in
     one step, so a write that lands while the store announces its value is
     never lost to the announcement.
+
+    Nor is it lost to the notice that tells the host the announced value.
+    JUCE's VST3 client answers a notice on the message thread by setting the
+    parameter to the value it was told and passing it to the host as an
+    edit, which the host then sends back. A notice that a host write has
+    overtaken carries an older value than that write: it is not sent when
+    the write came first, and is followed at once by the value the host's
+    side holds when the write came while it was delivered; the client's
+    setting of the notice's own value (its echo) is never taken for a host
+    write.
 */
 class QvDawParameter : public AudioProcessorParameter,
                        public QvParamsManager::AutomatableParamListener
@@ -157,6 +168,23 @@ private:
         host write waits for the store. */
     void tellHostItsValue();
 
+    /** Message thread: tells the host `normalised`, the value its side holds
+        with `writesMade` host writes; see the class comment for a host write
+        that overtakes it. */
+    void tellHost (float normalised, uint32 writesMade);
+
+    /** Message thread: one notice to the host, during which a setting of
+        `normalised` on this thread is its echo. */
+    void deliverNotice (float normalised);
+
+    /** Any thread: whether a host write of `normalised` is the echo of the
+        notice being delivered on this thread. */
+    bool isEchoOfNotice (float normalised) const noexcept;
+
+    /** How many notices a store change sends at most while host writes keep
+        overtaking them. */
+    static constexpr int maxNoticesPerChange = 16;
+
     // The host's side: the normalised value's bits in the low half, and the
     // host writes that changed it (counted on the host's threads, wrapping)
     // in the high half. How many of those writes the store has taken is
@@ -164,6 +192,13 @@ private:
     std::atomic<uint64> hostSide { 0 };
     std::atomic<uint32> hostWritesTaken { 0 };
     std::atomic<bool> hostNeedsSnappedValue { false };
+
+    // The notice being delivered: the thread delivering it (none outside a
+    // notice) and its value. Written on the message thread, read by setValue
+    // on any thread: only that thread ever finds its own id here.
+    std::atomic<std::thread::id> noticeThread {};
+    std::atomic<float> noticeValue { 0.0f };
+    static_assert (std::atomic<std::thread::id>::is_always_lock_free, "host writes must not lock");
 
     // Message thread: whether the host was shown the gesture that is open.
     bool hostGestureShown = false;

@@ -6,6 +6,8 @@
 
 #include "DesktopDialogsFixture.h"
 
+#include <atomic>
+#include <optional>
 #include <thread>
 
 namespace
@@ -24,10 +26,25 @@ struct DesktopDialogsDropThreaded : DesktopDialogsFixture
         folder.deleteRecursively();
     }
 
-    void dropOnAHostThread()
+    /** With `underTheLock`, the host thread holds the framework's
+        message-manager lock while it drops the instance, which parks the
+        message thread. */
+    void dropOnAHostThread (bool underTheLock = false)
     {
         instance = nullptr;
-        std::thread host ([this] { hosted.reset(); });
+        std::atomic<bool> dropped { false };
+        std::thread host ([this, underTheLock, &dropped] {
+            std::optional<juce::MessageManagerLock> lock;
+
+            if (underTheLock)
+                lock.emplace();
+
+            hosted.reset();
+            dropped = true;
+        });
+
+        // The lock is granted by the message loop.
+        qv_test::runMessageLoopUntil ([&dropped] { return dropped.load(); }, 10000);
         host.join();
     }
 
@@ -41,7 +58,30 @@ struct DesktopDialogsDropThreaded : DesktopDialogsFixture
 };
 } // namespace
 
-TEST_F (DesktopDialogsDropThreaded, anOpenFileChooserIsClosedWhenItsInstanceIsDroppedOnAHostThread)
+namespace
+{
+/** Notes on which thread a component is deleted. */
+struct DeletionWatch : juce::ComponentListener
+{
+    explicit DeletionWatch (juce::Component& c) { c.addComponentListener (this); }
+
+    void componentBeingDeleted (juce::Component&) override
+    {
+        deleted = true;
+        onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+    }
+
+    std::atomic<bool> deleted { false }, onMessageThread { false };
+};
+
+/** Whether the host thread holds the message manager's lock as it drops. */
+class FileChooserDrop : public DesktopDialogsDropThreaded,
+                        public ::testing::WithParamInterface<bool>
+{
+};
+} // namespace
+
+TEST_P (FileChooserDrop, closesAnOpenFileChooserOnTheMessageThread)
 {
     // A desktop with a chooser program of its own shows that program, which
     // this test cannot see.
@@ -51,16 +91,20 @@ TEST_F (DesktopDialogsDropThreaded, anOpenFileChooserIsClosedWhenItsInstanceIsDr
     instance->getPresets().perform (Ids::qvCalvexa::loadHiddenPreset);
     qv_test::drainMessageQueue();
 
-    const juce::Component::SafePointer<juce::Component> chooser (dynamic_cast<juce::FileChooserDialogBox*> (frontModal()));
-    ASSERT_NE (chooser.getComponent(), nullptr) << "no file chooser is up";
+    auto* box = dynamic_cast<juce::FileChooserDialogBox*> (frontModal());
+    ASSERT_NE (box, nullptr) << "no file chooser is up";
+    DeletionWatch watch (*box);
 
-    dropOnAHostThread();
-    EXPECT_NE (chooser.getComponent(), nullptr) << "closed on the host's thread";
-
+    dropOnAHostThread (GetParam());
     qv_test::drainMessageQueue();
-    EXPECT_EQ (chooser.getComponent(), nullptr);
+
+    EXPECT_TRUE (watch.deleted) << "the chooser stayed up";
+    EXPECT_TRUE (watch.onMessageThread) << "closed on the host's thread";
     EXPECT_EQ (frontModal(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P (DesktopDialogs, FileChooserDrop, ::testing::Bool(),
+                          [] (const auto& testParam) { return std::string (testParam.param ? "underTheMessageManagersLock" : "withoutALock"); });
 
 TEST_F (DesktopDialogsDropThreaded, aReplaceQuestionAnsweredAfterItsInstanceWentDoesNothing)
 {

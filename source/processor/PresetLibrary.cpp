@@ -21,6 +21,13 @@ PresetLibrary::PresetLibrary (CalvexaParamsManager& m, HostStateCalls& state, ju
 {
 }
 
+PresetLibrary::~PresetLibrary()
+{
+    // The dialogs may outlive the library and answer later: such an answer
+    // holds the lifeline only, and finds it stopped.
+    stopAnswering();
+}
+
 bool PresetLibrary::perform (const juce::Identifier& command)
 {
     namespace Cmd = Ids::qvCalvexa;

@@ -76,9 +76,14 @@ public:
     PresetLibrary (CalvexaParamsManager& manager, HostStateCalls& hostState, juce::CommandManager& commandQueue,
                    HardwareLink& link, PresetFiles::Locations locations);
 
+    /** Stops answering (see stopAnswering()), whoever owns the library. */
+    ~PresetLibrary();
+
     /** Any thread but the audio thread, first thing when the instance goes:
         no answer of a dialog the library opened runs from now on, and one
-        being carried out on another thread has ended. For good. */
+        being carried out on another thread has ended. For good. The
+        instance calls it before the parts an answer uses stop; the library
+        calls it again as it goes. */
     void stopAnswering() { answers->stop(); }
 
     /** Replaces the dialogs the commands ask through. */

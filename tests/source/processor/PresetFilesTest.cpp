@@ -614,3 +614,57 @@ TEST (PresetCommandsOfAnInstance, reachItsLibraryAndARecallWithoutAUnitChangesNo
     EXPECT_EQ (m.getGestureDepth (ParamData::idEq2GainL), 0);
     root.deleteRecursively();
 }
+
+// A library owned by something other than an instance stops its dialogs'
+// answers itself as it goes: dialogs that outlive it and answer later find
+// nothing to do.
+TEST (PresetLibraryAnswers, answersGivenAfterTheLibraryWentDoNothing)
+{
+    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("qv-library-" + juce::Uuid().toString());
+    const auto chosen = root.getChildFile ("chosen");
+    ASSERT_TRUE (chosen.createDirectory().wasOk());
+
+    CalvexaPluginInstance instance ({}, locationsUnder (root));
+    instance.getUnitLink().stopAutoConnectTimer();
+    auto& m = instance.getCalvexaParamsManager();
+    LibraryCommandQueue queue;
+    RecordingLink link { m };
+    auto library = std::make_unique<PresetLibrary> (m, CalvexaPluginInstance::TestAccess::hostState (instance), queue, link, locationsUnder (root));
+
+    std::vector<std::function<void (const juce::File&)>> fileAnswers;
+    std::function<void (bool)> replaceAnswer;
+    PresetLibrary::Dialogs dialogs;
+    dialogs.chooseFile = [&] (const PresetLibrary::FileRequest&, std::function<void (const juce::File&)> onChosen) { fileAnswers.push_back (std::move (onChosen)); };
+    dialogs.askToReplace = [&] (const juce::String&, const juce::String&, std::function<void (bool)> onAnswer) { replaceAnswer = std::move (onAnswer); };
+    library->setDialogs (std::move (dialogs));
+
+    // A preset that would change the store, and one that would be replaced.
+    makeDistinctive (instance);
+    juce::MemoryBlock distinct;
+    instance.getStateInformation (distinct);
+    const auto presetFile = chosen.getChildFile ("Bright.qvrp");
+    ASSERT_TRUE (presetFile.replaceWithData (distinct.getData(), distinct.getSize()));
+    const auto existing = chosen.getChildFile ("Vocal.qvrp");
+    ASSERT_TRUE (existing.replaceWithText ("an earlier preset"));
+    instance.getPresets().perform (Ids::qvCalvexa::resetPreset);
+    qv_test::drainMessageQueue();
+    const auto before = chunkOf (instance);
+
+    library->perform (Ids::qvCalvexa::saveHiddenPreset);
+    library->perform (Ids::qvCalvexa::loadHiddenPreset);
+    library->saveCurrentPresetAs (existing.withFileExtension ({}));
+    ASSERT_EQ (fileAnswers.size(), 2u);
+    ASSERT_TRUE (replaceAnswer != nullptr);
+
+    library.reset();
+    fileAnswers[0](chosen.getChildFile ("Late"));
+    fileAnswers[1](presetFile);
+    replaceAnswer (true);
+    qv_test::drainMessageQueue();
+
+    EXPECT_FALSE (chosen.getChildFile ("Late.qvrp").exists()) << "\"Save preset...\" wrote a file";
+    EXPECT_EQ (chunkOf (instance), before) << "\"Load preset...\" loaded the preset";
+    EXPECT_EQ (existing.loadFileAsString(), "an earlier preset") << "the replace question replaced the preset";
+    EXPECT_TRUE (link.events.isEmpty());
+    root.deleteRecursively();
+}

@@ -173,11 +173,21 @@ std::array<bool, ParamData::numAutomatableParams> CalvexaParamsManager::dropPend
 
 CalvexaParamsManager::HostWriteCounts CalvexaParamsManager::countHostWritesMade() const
 {
+    return countForEachHostParameter (&juce::QvDawParameter::getNumHostWritesMade);
+}
+
+CalvexaParamsManager::HostWriteCounts CalvexaParamsManager::countHostWritesTaken() const
+{
+    return countForEachHostParameter (&juce::QvDawParameter::getNumHostWritesTaken);
+}
+
+CalvexaParamsManager::HostWriteCounts CalvexaParamsManager::countForEachHostParameter (juce::uint32 (juce::QvDawParameter::*count)() const noexcept) const
+{
     HostWriteCounts counts {};
 
     for (int id = 0; id < ParamData::numAutomatableParams; ++id)
         if (auto* parameter = getHostParameter (id))
-            counts[(size_t) id] = parameter->getNumHostWritesMade();
+            counts[(size_t) id] = (parameter->*count)();
 
     return counts;
 }
@@ -291,10 +301,7 @@ void CalvexaParamsManager::copySavedSettingsForOtherThreads()
 {
     publishedWhileRestoring = restoringState;
     published.rows = preset.getSnapshotRows();
-
-    for (int id = 0; id < ParamData::numAutomatableParams; ++id)
-        if (auto* parameter = getHostParameter (id))
-            publishedHostWritesTaken[(size_t) id] = parameter->getNumHostWritesTaken();
+    publishedHostWritesTaken = countHostWritesTaken();
 
     for (int slot = 0; slot < SavedSettings::numInternalValues; ++slot)
         published.internalValues[(size_t) slot] = getNonAutomatableParamValue (SavedSettings::internalIndexes[(size_t) slot]);

@@ -68,6 +68,10 @@ public:
     /** Any thread: the counts now. */
     HostWriteCounts countHostWritesMade() const;
 
+    /** Any thread: how many of those writes the store has taken (or
+        dropped) so far; the writes made since wait for it. */
+    HostWriteCounts countHostWritesTaken() const;
+
     /** Any thread: lays over `settings` the host writes made since
         `counts`, as the store will take them (see
         getPublishedSettingsWithHostWrites). */
@@ -304,6 +308,9 @@ private:
     /** Any thread: what a host write of `value` (snapped) to `id` makes of
         the saved settings, by the rules of setParamValue. */
     static void layHostWriteOver (SavedSettings& settings, int id, float value);
+
+    /** One of the host parameters' write counts, for every parameter. */
+    HostWriteCounts countForEachHostParameter (juce::uint32 (juce::QvDawParameter::*count)() const noexcept) const;
 
     /** The recall queued by a change of "SNAPSHOT", on the message thread. */
     juce::QvPostedUpdater recall { [this] { recallCurrentSnapshot(); } };

@@ -102,6 +102,20 @@ void HostStateCalls::decideWhichHostWritesToKeep (const std::function<void (cons
     // its counts.
     const std::lock_guard<std::mutex> guard (lock);
     decide (queued.has_value() && writesWhenQueuedCallReturned.has_value() ? &*writesWhenQueuedCallReturned : nullptr);
+
+    // The queued state's own load: the writes the store still waits for
+    // from here on wait through the load and land after it, also when its
+    // call returns later, with counts that already include some of them.
+    if (queued.has_value() && applyingNumber == queuedNumber)
+        writesWhenQueuedLoadDropped = manager.countHostWritesTaken();
+}
+
+const CalvexaParamsManager::HostWriteCounts* HostStateCalls::writesKeptByQueuedState() const
+{
+    if (writesWhenQueuedLoadDropped.has_value())
+        return &*writesWhenQueuedLoadDropped;
+
+    return writesWhenQueuedCallReturned.has_value() ? &*writesWhenQueuedCallReturned : nullptr;
 }
 
 SavedSettings HostStateCalls::currentSettings() const
@@ -119,14 +133,15 @@ SavedSettings HostStateCalls::settingsToSave()
     {
         const std::lock_guard<std::mutex> guard (lock);
 
-        // Host writes made before a queued state's call returned are dropped
-        // when it lands; those made since land after it.
+        // Host writes made before a queued state's call returned, or before
+        // its load dropped them, are dropped when it lands; those made since
+        // land after it.
         if (queued.has_value())
         {
             auto settings = *queued;
 
-            if (writesWhenQueuedCallReturned.has_value())
-                manager.layHostWritesMadeSince (settings, *writesWhenQueuedCallReturned);
+            if (const auto* keptSince = writesKeptByQueuedState())
+                manager.layHostWritesMadeSince (settings, *keptSince);
 
             return settings;
         }
@@ -179,6 +194,7 @@ juce::uint64 HostStateCalls::enqueue (SavedSettings settings)
     const std::lock_guard<std::mutex> guard (lock);
     queued = std::move (settings);
     writesWhenQueuedCallReturned.reset();
+    writesWhenQueuedLoadDropped.reset();
     return ++queuedNumber;
 }
 
@@ -209,6 +225,7 @@ void HostStateCalls::applyQueuedState()
         state = queued;
         number = queuedNumber;
         startedNumber = juce::jmax (startedNumber, number);
+        applyingNumber = number;
     }
 
     progress.notify_all();
@@ -224,6 +241,7 @@ void HostStateCalls::applyQueuedState()
         if (queuedNumber == number)
             queued.reset();
 
+        applyingNumber = 0;
         appliedNumber = juce::jmax (appliedNumber, number);
     }
 

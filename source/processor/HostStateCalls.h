@@ -48,7 +48,11 @@
     Once the call has returned, every host write wins over the state: a
     state applied late drops only the host writes made before its call
     returned, and a chunk written while it is queued holds the writes made
-    since. (Writes made while the call runs may lose to the state.) The
+    since. (Writes made while the call runs may lose to the state.) Once
+    the state's own load has dropped the writes waiting, every write made
+    after that drop lands after the state, whenever the call returns: a
+    chunk written from then on holds those, so that it always holds what
+    the store ends with. The
     store decides which writes it drops at the moment it replaces the
     values, under the lock the call notes its return with (it is the
     store's HostWriteKeeper): however late the message thread gets to the
@@ -123,7 +127,8 @@ private:
     void noteCallReturned (juce::uint64 number);
 
     /** The writes made after the newest queued state's call returned are
-        kept; none while that call runs, or when nothing is queued. */
+        kept; none while that call runs, or when nothing is queued. In that
+        state's own load it notes where the store drew the line. */
     void decideWhichHostWritesToKeep (const std::function<void (const CalvexaParamsManager::HostWriteCounts*)>& decide) override;
 
     /** Any thread: a wait for the message thread ran out. Until the message
@@ -138,6 +143,10 @@ private:
     /** How many waits for the message thread have run out in this process. */
     static int numUnansweredWaits();
 
+    /** The counts after which host writes land after the queued state (see
+        settingsToSave()), or null when every write made so far is dropped. */
+    const CalvexaParamsManager::HostWriteCounts* writesKeptByQueuedState() const;
+
     CalvexaParamsManager& manager;
     const std::function<void (const SavedSettings&)> apply;
 
@@ -145,9 +154,15 @@ private:
     std::condition_variable progress;
     std::optional<SavedSettings> queued;
     std::optional<CalvexaParamsManager::HostWriteCounts> writesWhenQueuedCallReturned;
-    juce::uint64 queuedNumber = 0;  // the newest state queued
-    juce::uint64 startedNumber = 0; // the newest state whose application began
-    juce::uint64 appliedNumber = 0; // the newest state applied
+
+    // Where the queued state's own load drew the line between the host
+    // writes it dropped and those that wait through it, once it has.
+    std::optional<CalvexaParamsManager::HostWriteCounts> writesWhenQueuedLoadDropped;
+
+    juce::uint64 queuedNumber = 0;   // the newest state queued
+    juce::uint64 startedNumber = 0;  // the newest state whose application began
+    juce::uint64 appliedNumber = 0;  // the newest state applied
+    juce::uint64 applyingNumber = 0; // the state being applied now, else 0
 
     /** Applies the queued state on the message thread, for calls from other threads. */
     juce::QvPostedUpdater lateApply { [this] { applyQueuedState(); } };

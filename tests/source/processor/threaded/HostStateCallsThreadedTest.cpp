@@ -705,6 +705,39 @@ INSTANTIATE_TEST_SUITE_P (HostStateCalls, AStateSetBehindAPresetsRecall,
                                              WriteBehindARecallCase { "noWrite", Hold::untilTheHostIsDone, false }),
                           [] (const auto& testParam) { return std::string (testParam.param.name); });
 
+namespace
+{
+/** Once the loop has settled: the store, the host, the chunk written right
+    after the state call returned and one written now all hold the state
+    with EQ1 L gain at the host's `written` value. */
+void expectTheWriteLandedAfterTheState (HostStateCalls& calls, CalvexaParamsManager& m, const SavedSettings& state, float written,
+                                        const juce::MemoryBlock& chunkRightAfter)
+{
+    auto* parameter = m.getHostParameter (idEq1GainL);
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return ! calls.hasQueuedState() && ! parameter->hasPendingHostWrite(); }, 10000));
+    qv_test::runMessageLoopFor (30);
+
+    auto expected = state;
+    expected.rows[5][idEq1GainL] = written;
+    const auto expectedChunk = state_test::chunkOf (expected);
+    juce::MemoryBlock chunkLater;
+    calls.writeChunk (chunkLater);
+
+    EXPECT_EQ (m.getParamValue (idEq1GainL), written);
+    EXPECT_EQ (chunkRightAfter, expectedChunk);
+    EXPECT_EQ (chunkLater, expectedChunk);
+    EXPECT_EQ (parameter->getValue(), parameter->snapNormalised ((float) parameter->getNormalisableRange().convertTo0to1 (written)));
+}
+
+/** EQ1 L gain back to its default by a host write, for the next round. */
+void backToTheDefault (CalvexaParamsManager& m)
+{
+    hostWrite (m, idEq1GainL, 0.0f);
+    qv_test::runMessageLoopUntil ([&] { return ! m.getHostParameter (idEq1GainL)->hasPendingHostWrite(); });
+    letTheMessageThreadAnswer();
+}
+} // namespace
+
 // The message thread takes a late state up and is then held, before the
 // store decides which host writes the state drops, for longer than the call
 // waits: the call gives up and returns, and the host writes at once. However
@@ -714,7 +747,6 @@ TEST (HostStateCallsLateDecision, aWriteMadeAfterTheCallReturnedIsKeptHoweverLat
     letTheMessageThreadAnswer();
     qv_test::TestPluginInstance plugin;
     auto& m = plugin.manager();
-    auto* parameter = m.getHostParameter (idEq1GainL);
     constexpr auto holdMs = HostStateCalls::pickUpWaitMs + HostStateCalls::applyWaitMs + 300;
     std::atomic<bool> takenUp { false };
 
@@ -746,24 +778,82 @@ TEST (HostStateCallsLateDecision, aWriteMadeAfterTheCallReturnedIsKeptHoweverLat
         ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return done.load(); }, 30000));
         host.join();
         EXPECT_TRUE (takenUp) << "the message thread never took the state up";
-        ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return ! calls.hasQueuedState() && ! parameter->hasPendingHostWrite(); }, 10000));
-        qv_test::runMessageLoopFor (30);
+        expectTheWriteLandedAfterTheState (calls, m, state, written, chunkRightAfter);
+        backToTheDefault (m);
+    }
+}
 
-        auto expected = state;
-        expected.rows[5][idEq1GainL] = written;
-        const auto expectedChunk = state_test::chunkOf (expected);
-        juce::MemoryBlock chunkLater;
-        calls.writeChunk (chunkLater);
+namespace
+{
+/** Armed for one round, the first change of the parameter it listens to
+    holds the message thread until another thread has made its write, and
+    for longer than a state call waits after that. */
+struct HoldInsideTheLoad : juce::QvParamsManager::AutomatableParamListener
+{
+    static constexpr int holdMs = HostStateCalls::pickUpWaitMs + HostStateCalls::applyWaitMs + 300;
 
-        EXPECT_EQ (m.getParamValue (idEq1GainL), written);
-        EXPECT_EQ (chunkRightAfter, expectedChunk);
-        EXPECT_EQ (chunkLater, expectedChunk);
-        EXPECT_EQ (parameter->getValue(), parameter->snapNormalised ((float) parameter->getNormalisableRange().convertTo0to1 (written)));
+    void paramValueChanged (int, float) override
+    {
+        if (! armed.exchange (false))
+            return;
 
-        // Back to the defaults for the next round.
-        hostWrite (m, idEq1GainL, 0.0f);
-        qv_test::runMessageLoopUntil ([&] { return ! parameter->hasPendingHostWrite(); });
-        letTheMessageThreadAnswer();
+        inside = true;
+        qv_test::waitUntil ([this] { return writeMade.load(); }, 10000);
+        std::this_thread::sleep_for (std::chrono::milliseconds (holdMs));
+    }
+
+    std::atomic<bool> armed { false }, inside { false }, writeMade { false };
+};
+} // namespace
+
+// The message thread takes a late state up and drops the host writes that
+// waited for the store, then is held inside the load (as by a host's edit
+// callback that waits for a lock the calling thread holds) for longer than
+// the call waits. Another host thread writes meanwhile: the write is newer
+// than the drop, so it lands after the state, and the call then gives up.
+// The chunk written as the call returns holds what the store ends with.
+TEST (HostStateCallsLateDecision, aWriteMadeAfterTheLoadDroppedTheWaitingWritesIsInTheChunkAsInTheStore)
+{
+    letTheMessageThreadAnswer();
+    qv_test::TestPluginInstance plugin;
+    auto& m = plugin.manager();
+    const auto written = 4.5f;
+
+    HoldInsideTheLoad hold;
+
+    HostStateCalls calls (m, [&] (const SavedSettings& settings) { m.loadSettings (settings, CalvexaParamsManager::SettingsSource::hostState); });
+    const auto registration = m.addParamListener (&hold, idEq1GainL, juce::QvParamsManager::noInitialValue);
+
+    const auto state = state_test::distinctSettings (m.getSavedSettings(), 1);
+    const auto chunk = state_test::chunkOf (state);
+    ASSERT_NE (state.rows[5][idEq1GainL], written);
+
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE ("round " + juce::String (round));
+        hold.inside = false;
+        hold.writeMade = false;
+        hold.armed = true;
+
+        juce::MemoryBlock chunkRightAfter;
+        std::atomic<bool> done { false };
+        std::thread caller ([&] {
+            calls.readChunk (chunk.getData(), (int) chunk.getSize());
+            calls.writeChunk (chunkRightAfter);
+            done = true;
+        });
+        std::thread writer ([&] {
+            qv_test::waitUntil ([&] { return hold.inside.load(); }, 10000);
+            hostWrite (m, idEq1GainL, written);
+            hold.writeMade = true;
+        });
+
+        ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return done.load(); }, 30000));
+        caller.join();
+        writer.join();
+        EXPECT_TRUE (hold.inside) << "the load never reached the parameter";
+        expectTheWriteLandedAfterTheState (calls, m, state, written, chunkRightAfter);
+        backToTheDefault (m);
     }
 }
 

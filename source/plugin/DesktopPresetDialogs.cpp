@@ -1,5 +1,7 @@
 #include "plugin/DesktopPresetDialogs.h"
 
+#include "qv_core/threads/QvMessageThreadDeletion.h"
+
 #include <memory>
 
 namespace
@@ -9,28 +11,23 @@ namespace
     replaces an open one. The dialogs belong to an instance, which a host may
     drop on its own thread: a chooser still open then is closed on the
     message thread, where its window, its timer and the call that may be
-    answering from it live.
+    answering from it live, or by the framework's shutdown, before the
+    framework's own objects, where that comes first.
 */
 class OpenFileChooser
 {
 public:
-    OpenFileChooser() = default;
-
-    ~OpenFileChooser()
+    explicit OpenFileChooser (bool useDesktopChooser)
+        : preferDesktopChooser (useDesktopChooser)
     {
-        if (chooser == nullptr || juce::MessageManager::existsAndIsCurrentThread())
-            return;
-
-        // Deleted by the message that carries it (here, when nothing could be
-        // posted: then no message thread runs).
-        std::shared_ptr<juce::FileChooser> closing (std::move (chooser));
-        juce::MessageManager::callAsync ([closing] {});
     }
+
+    ~OpenFileChooser() { juce::qvDeleteOnMessageThread (std::move (chooser)); }
 
     /** Message thread. */
     void launch (const PresetLibrary::FileRequest& request, std::function<void (const juce::File&)> onChosen)
     {
-        chooser = std::make_unique<juce::FileChooser> (request.title, request.startingFolder, request.pattern, true);
+        chooser = std::make_unique<juce::FileChooser> (request.title, request.startingFolder, request.pattern, preferDesktopChooser);
 
         const auto flags = juce::FileBrowserComponent::canSelectFiles
                            | (request.forSaving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
@@ -45,13 +42,14 @@ public:
     }
 
 private:
+    const bool preferDesktopChooser;
     std::unique_ptr<juce::FileChooser> chooser;
 
     JUCE_DECLARE_NON_COPYABLE (OpenFileChooser)
 };
 } // namespace
 
-PresetLibrary::Dialogs makeDesktopPresetDialogs()
+PresetLibrary::Dialogs makeDesktopPresetDialogs (PresetFileChooser fileChooser)
 {
     PresetLibrary::Dialogs dialogs;
 
@@ -69,7 +67,7 @@ PresetLibrary::Dialogs makeDesktopPresetDialogs()
                                       [onAnswer = std::move (onAnswer)] (int result) { onAnswer (result == 1); });
     };
 
-    auto openChooser = std::make_shared<OpenFileChooser>();
+    auto openChooser = std::make_shared<OpenFileChooser> (fileChooser == PresetFileChooser::desktopWhereInstalled);
 
     dialogs.chooseFile = [openChooser] (const PresetLibrary::FileRequest& request, std::function<void (const juce::File&)> onChosen) {
         openChooser->launch (request, std::move (onChosen));

@@ -1,10 +1,12 @@
 // The preset dialogs the plug-in gives its instances outlive the editor, and
 // a host may drop the instance on its own thread while one is up. An open
-// file chooser is closed then, on the message thread; the replace question
+// file chooser is closed then, on the message thread (or by the framework's
+// shutdown, where that comes first); the replace question
 // stays up and answers into nothing. They need a display (Xvfb) and skip
 // without one. Meant to be run under ThreadSanitizer as well.
 
 #include "DesktopDialogsFixture.h"
+#include "plugin/DesktopPresetDialogs.h"
 
 #include <atomic>
 #include <optional>
@@ -53,6 +55,17 @@ struct DesktopDialogsDropThreaded : DesktopDialogsFixture
         return juce::ModalComponentManager::getInstance()->getModalComponent (0);
     }
 
+    /** "Load preset..." with the framework's own file chooser, a window the
+        test can see, also where a desktop chooser program is installed:
+        the chooser's dialog box, or null. */
+    juce::FileChooserDialogBox* openTheFrameworksFileChooser()
+    {
+        instance->getPresets().setDialogs (makeDesktopPresetDialogs (PresetFileChooser::framework));
+        instance->getPresets().perform (Ids::qvCalvexa::loadHiddenPreset);
+        qv_test::drainMessageQueue();
+        return dynamic_cast<juce::FileChooserDialogBox*> (frontModal());
+    }
+
     // CTest runs the cases as parallel processes: each needs a folder of its own.
     const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("qv-desktop-dialogs-" + juce::Uuid().toString());
 };
@@ -60,7 +73,8 @@ struct DesktopDialogsDropThreaded : DesktopDialogsFixture
 
 namespace
 {
-/** Notes on which thread a component is deleted. */
+/** Notes on which thread a component is deleted, and whether the
+    framework's shared objects it uses were still there. */
 struct DeletionWatch : juce::ComponentListener
 {
     explicit DeletionWatch (juce::Component& c) { c.addComponentListener (this); }
@@ -69,9 +83,10 @@ struct DeletionWatch : juce::ComponentListener
     {
         deleted = true;
         onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+        frameworkStillThere = juce::ModalComponentManager::getInstanceWithoutCreating() != nullptr;
     }
 
-    std::atomic<bool> deleted { false }, onMessageThread { false };
+    std::atomic<bool> deleted { false }, onMessageThread { false }, frameworkStillThere { false };
 };
 
 /** Whether the host thread holds the message manager's lock as it drops. */
@@ -83,15 +98,7 @@ class FileChooserDrop : public DesktopDialogsDropThreaded,
 
 TEST_P (FileChooserDrop, closesAnOpenFileChooserOnTheMessageThread)
 {
-    // A desktop with a chooser program of its own shows that program, which
-    // this test cannot see.
-    if (juce::FileChooser::isPlatformDialogAvailable())
-        GTEST_SKIP() << "the desktop's own file chooser is used";
-
-    instance->getPresets().perform (Ids::qvCalvexa::loadHiddenPreset);
-    qv_test::drainMessageQueue();
-
-    auto* box = dynamic_cast<juce::FileChooserDialogBox*> (frontModal());
+    auto* box = openTheFrameworksFileChooser();
     ASSERT_NE (box, nullptr) << "no file chooser is up";
     DeletionWatch watch (*box);
 
@@ -105,6 +112,34 @@ TEST_P (FileChooserDrop, closesAnOpenFileChooserOnTheMessageThread)
 
 INSTANTIATE_TEST_SUITE_P (DesktopDialogs, FileChooserDrop, ::testing::Bool(),
                           [] (const auto& testParam) { return std::string (testParam.param ? "underTheMessageManagersLock" : "withoutALock"); });
+
+// The last instance goes on a host thread with a file chooser open, and
+// that thread then shuts the framework down, as the VST3 component does right
+// after its processor, before the message thread has run again. The chooser
+// goes first, while the framework's shared objects it uses are still there.
+TEST_F (DesktopDialogsDropThreaded, aFileChooserLeftOpenGoesBeforeTheFrameworkShutsDown)
+{
+    auto* box = openTheFrameworksFileChooser();
+    ASSERT_NE (box, nullptr) << "no file chooser is up";
+    DeletionWatch watch (*box);
+
+    instance = nullptr;
+    std::thread host ([this] {
+        hosted.reset();
+        juce::shutdownJuce_GUI();
+    });
+    host.join();
+
+    const auto deletedByTheShutdown = watch.deleted.load();
+
+    // The framework again, with this thread as its message thread, for the
+    // rest of the test process.
+    juce::initialiseJuce_GUI();
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+
+    EXPECT_TRUE (deletedByTheShutdown) << "the chooser was left to be deleted after the shutdown";
+    EXPECT_TRUE (watch.frameworkStillThere) << "the chooser was deleted after the framework's shared objects";
+}
 
 TEST_F (DesktopDialogsDropThreaded, aReplaceQuestionAnsweredAfterItsInstanceWentDoesNothing)
 {

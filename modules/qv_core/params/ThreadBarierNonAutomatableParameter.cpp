@@ -1,5 +1,7 @@
 #include "qv_core/params/ThreadBarierNonAutomatableParameter.h"
 
+#include <thread>
+
 namespace juce
 {
 
@@ -17,9 +19,10 @@ ThreadBarierNonAutomatableParameter::~ThreadBarierNonAutomatableParameter()
 
 void ThreadBarierNonAutomatableParameter::acquire() noexcept
 {
+    // The holder only copies one var, but it may have been preempted while
+    // doing so: a waiter gives its time slice away rather than spin it out.
     for (int expected = 0; ! busyFlag.compare_exchange_weak (expected, 1, std::memory_order_acquire); expected = 0)
-    {
-    }
+        std::this_thread::yield();
 }
 
 void ThreadBarierNonAutomatableParameter::release() noexcept

@@ -9,10 +9,11 @@ namespace
 /**
     The file chooser the dialogs keep alive while it is open; a new request
     replaces an open one. The dialogs belong to an instance, which a host may
-    drop on its own thread: a chooser still open then is closed on the
-    message thread, where its window, its timer and the call that may be
-    answering from it live, or by the framework's shutdown, before the
-    framework's own objects, where that comes first.
+    drop on its own thread: a chooser still open then is closed where the
+    framework allows it (its window and its timer belong to the message
+    thread): at once under the message manager's lock, else on the message
+    thread, or by the framework's shutdown, before the framework's own
+    objects, where that comes first.
 */
 class OpenFileChooser
 {

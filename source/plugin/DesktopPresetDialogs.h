@@ -13,8 +13,8 @@ enum class PresetFileChooser
     warning alert, its replace question and an asynchronous file chooser
     (the desktop's own where installed), each on the message thread. The chooser is kept alive while it is
     open, by the dialogs themselves; a new request replaces an open one, and
-    one still open when the dialogs go is closed on the message thread, or
-    by the framework's shutdown where that comes first
+    one still open when the dialogs go is closed where the framework allows
+    it, before the framework's shutdown is over
     (see juce::qvDeleteOnMessageThread()). An alert still open when the
     instance goes stays up and answers into nothing (see
     PresetLibrary::stopAnswering()). */

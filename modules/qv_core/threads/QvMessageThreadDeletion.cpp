@@ -9,16 +9,46 @@ namespace
     object under the lock, so the other, finding it gone, has waited until
     the deletion was over: the shutdown goes on to the framework's objects
     only then. */
-struct HandOver
+class HandOver
 {
+public:
+    explicit HandOver (std::shared_ptr<void> o)
+        : object (std::move (o))
+    {
+    }
+
+    /** Message thread. */
     void deleteObject()
     {
         const std::lock_guard<std::mutex> guard (lock);
         object.reset();
     }
 
+    /** In the framework's shutdown, on the thread that shuts down. No
+        message loop runs any more by then (its messages are about to be
+        thrown away, with the message manager): where the object is still
+        held, that thread takes the message thread's place for the rest of
+        the shutdown, as the framework's VST3 client does for a host's
+        thread, so the object goes where the framework allows it to. */
+    void deleteObjectAtShutdown()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+
+        if (object == nullptr)
+            return;
+
+        if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
+            if (! messageManager->currentThreadHasLockedMessageManager())
+                messageManager->setCurrentThreadAsMessageThread();
+
+        object.reset();
+    }
+
+private:
     std::mutex lock;
     std::shared_ptr<void> object; // the only owner
+
+    JUCE_DECLARE_NON_COPYABLE (HandOver)
 };
 
 /** Deleted by the framework's shutdown, newest first, so before every
@@ -33,7 +63,7 @@ public:
     {
     }
 
-    ~DeletionAtShutdown() override { handOver->deleteObject(); }
+    ~DeletionAtShutdown() override { handOver->deleteObjectAtShutdown(); }
 
 private:
     const std::shared_ptr<HandOver> handOver;
@@ -47,14 +77,14 @@ namespace juce
 
 void qvHandOverForDeletion (std::shared_ptr<void> object)
 {
-    auto* messageManager = MessageManager::getInstanceWithoutCreating();
-
-    // Goes as this returns.
-    if (messageManager == nullptr || messageManager->isThisTheMessageThread())
+    // The message thread, or a thread that holds the message manager's lock
+    // (which parks the message thread, as the framework's VST3 client does
+    // while it lets go of a processor), may delete it: it goes as this
+    // returns. So it does where there is no message manager at all.
+    if (MessageManager::getInstanceWithoutCreating() == nullptr || MessageManager::existsAndIsLockedByCurrentThread())
         return;
 
-    auto handOver = std::make_shared<HandOver>();
-    handOver->object = std::move (object);
+    auto handOver = std::make_shared<HandOver> (std::move (object));
 
     // The framework's shutdown owns it, and deletes the object at the latest.
     new DeletionAtShutdown (handOver);

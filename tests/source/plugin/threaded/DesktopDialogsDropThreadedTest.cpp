@@ -1,9 +1,10 @@
 // The preset dialogs the plug-in gives its instances outlive the editor, and
 // a host may drop the instance on its own thread while one is up. An open
-// file chooser is closed then, on the message thread (or by the framework's
-// shutdown, where that comes first); the replace question
-// stays up and answers into nothing. They need a display (Xvfb) and skip
-// without one. Meant to be run under ThreadSanitizer as well.
+// file chooser is closed then: at once under the message manager's lock,
+// else on the message thread, or by the framework's shutdown where that
+// comes first. The replace question stays up and answers into nothing.
+// They need a display (Xvfb) and skip without one. Meant to be run under
+// ThreadSanitizer as well.
 
 #include "DesktopDialogsFixture.h"
 #include "plugin/DesktopPresetDialogs.h"
@@ -73,7 +74,8 @@ struct DesktopDialogsDropThreaded : DesktopDialogsFixture
 
 namespace
 {
-/** Notes on which thread a component is deleted, and whether the
+/** Notes whether a component is deleted where the framework allows (on the
+    message thread, or on a thread that holds its lock), and whether the
     framework's shared objects it uses were still there. */
 struct DeletionWatch : juce::ComponentListener
 {
@@ -82,11 +84,11 @@ struct DeletionWatch : juce::ComponentListener
     void componentBeingDeleted (juce::Component&) override
     {
         deleted = true;
-        onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+        whereAllowed = juce::MessageManager::existsAndIsLockedByCurrentThread();
         frameworkStillThere = juce::ModalComponentManager::getInstanceWithoutCreating() != nullptr;
     }
 
-    std::atomic<bool> deleted { false }, onMessageThread { false }, frameworkStillThere { false };
+    std::atomic<bool> deleted { false }, whereAllowed { false }, frameworkStillThere { false };
 };
 
 /** Whether the host thread holds the message manager's lock as it drops. */
@@ -96,7 +98,7 @@ class FileChooserDrop : public DesktopDialogsDropThreaded,
 };
 } // namespace
 
-TEST_P (FileChooserDrop, closesAnOpenFileChooserOnTheMessageThread)
+TEST_P (FileChooserDrop, closesAnOpenFileChooserOnTheMessageThreadOrUnderItsLock)
 {
     auto* box = openTheFrameworksFileChooser();
     ASSERT_NE (box, nullptr) << "no file chooser is up";
@@ -106,7 +108,7 @@ TEST_P (FileChooserDrop, closesAnOpenFileChooserOnTheMessageThread)
     qv_test::drainMessageQueue();
 
     EXPECT_TRUE (watch.deleted) << "the chooser stayed up";
-    EXPECT_TRUE (watch.onMessageThread) << "closed on the host's thread";
+    EXPECT_TRUE (watch.whereAllowed) << "closed on the host's thread without the lock";
     EXPECT_EQ (frontModal(), nullptr);
 }
 
@@ -139,6 +141,7 @@ TEST_F (DesktopDialogsDropThreaded, aFileChooserLeftOpenGoesBeforeTheFrameworkSh
 
     EXPECT_TRUE (deletedByTheShutdown) << "the chooser was left to be deleted after the shutdown";
     EXPECT_TRUE (watch.frameworkStillThere) << "the chooser was deleted after the framework's shared objects";
+    EXPECT_TRUE (watch.whereAllowed) << "the chooser was deleted where the framework does not allow it";
 }
 
 TEST_F (DesktopDialogsDropThreaded, aReplaceQuestionAnsweredAfterItsInstanceWentDoesNothing)

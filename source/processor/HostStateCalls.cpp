@@ -103,10 +103,11 @@ void HostStateCalls::decideWhichHostWritesToKeep (const std::function<void (cons
     const std::lock_guard<std::mutex> guard (lock);
     decide (queued.has_value() && writesWhenQueuedCallReturned.has_value() ? &*writesWhenQueuedCallReturned : nullptr);
 
-    // The queued state's own load: the writes the store still waits for
-    // from here on wait through the load and land after it, also when its
-    // call returns later, with counts that already include some of them.
-    if (queued.has_value() && applyingNumber == queuedNumber)
+    // The queued state's own load (its application began, and a state stays
+    // queued until its application ends): the writes the store still waits
+    // for from here on wait through the load and land after it, also when
+    // its call returns later, with counts that already include some of them.
+    if (queued.has_value() && startedNumber == queuedNumber)
         writesWhenQueuedLoadDropped = manager.countHostWritesTaken();
 }
 
@@ -225,7 +226,6 @@ void HostStateCalls::applyQueuedState()
         state = queued;
         number = queuedNumber;
         startedNumber = juce::jmax (startedNumber, number);
-        applyingNumber = number;
     }
 
     progress.notify_all();
@@ -241,7 +241,6 @@ void HostStateCalls::applyQueuedState()
         if (queuedNumber == number)
             queued.reset();
 
-        applyingNumber = 0;
         appliedNumber = juce::jmax (appliedNumber, number);
     }
 

@@ -159,10 +159,9 @@ private:
     // writes it dropped and those that wait through it, once it has.
     std::optional<CalvexaParamsManager::HostWriteCounts> writesWhenQueuedLoadDropped;
 
-    juce::uint64 queuedNumber = 0;   // the newest state queued
-    juce::uint64 startedNumber = 0;  // the newest state whose application began
-    juce::uint64 appliedNumber = 0;  // the newest state applied
-    juce::uint64 applyingNumber = 0; // the state being applied now, else 0
+    juce::uint64 queuedNumber = 0;  // the newest state queued
+    juce::uint64 startedNumber = 0; // the newest state whose application began
+    juce::uint64 appliedNumber = 0; // the newest state applied
 
     /** Applies the queued state on the message thread, for calls from other threads. */
     juce::QvPostedUpdater lateApply { [this] { applyQueuedState(); } };

@@ -34,7 +34,6 @@ struct FrameworkObject : juce::DeletedAtShutdown
 
     std::atomic<bool>& alive;
 };
-} // namespace
 
 /** Where objects went: how many, and whether each went where the framework
     allows (the message thread, or a thread holding its lock). */
@@ -56,6 +55,7 @@ struct Deletions
     std::atomic<int> count { 0 };
     std::atomic<bool> allWhereAllowed { true };
 };
+} // namespace
 
 // On the message thread, and on a thread holding the message manager's lock,
 // an object goes at once; handed over from any other thread, it goes on the

@@ -778,7 +778,7 @@ TEST (HostStateCallsLateDecision, aWriteMadeAfterTheCallReturnedIsKeptHoweverLat
         ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return done.load(); }, 30000));
         host.join();
         EXPECT_TRUE (takenUp) << "the message thread never took the state up";
-        expectTheWriteLandedAfterTheState (calls, m, state, written, chunkRightAfter);
+        ASSERT_NO_FATAL_FAILURE (expectTheWriteLandedAfterTheState (calls, m, state, written, chunkRightAfter));
         backToTheDefault (m);
     }
 }
@@ -852,7 +852,7 @@ TEST (HostStateCallsLateDecision, aWriteMadeAfterTheLoadDroppedTheWaitingWritesI
         caller.join();
         writer.join();
         EXPECT_TRUE (hold.inside) << "the load never reached the parameter";
-        expectTheWriteLandedAfterTheState (calls, m, state, written, chunkRightAfter);
+        ASSERT_NO_FATAL_FAILURE (expectTheWriteLandedAfterTheState (calls, m, state, written, chunkRightAfter));
         backToTheDefault (m);
     }
 }

@@ -52,13 +52,13 @@
     the state's own load has dropped the writes waiting, every write made
     after that drop lands after the state, whenever the call returns: a
     chunk written from then on holds those, so that it always holds what
-    the store ends with. The
-    store decides which writes it drops at the moment it replaces the
-    values, under the lock the call notes its return with (it is the
-    store's HostWriteKeeper): however late the message thread gets to the
-    state, and whenever the call gave up waiting, the call's return is seen
-    or comes after the drop. The end of a preset's restore that runs while
-    the state waits behind it keeps those writes too.
+    the store ends with. The store decides which writes it drops at the
+    moment it replaces the values, under the lock the call notes its return
+    with (it is the store's HostWriteKeeper): however late the message
+    thread gets to the state, and whenever the call gave up waiting, the
+    call's return is seen or comes after the drop. The end of a preset's
+    restore that runs while the state waits behind it keeps those writes
+    too.
 
     Which message thread answered is told by the message posted to it, not by
     the message manager's address: a message manager deleted with the

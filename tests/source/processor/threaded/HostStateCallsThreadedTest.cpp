@@ -707,6 +707,9 @@ INSTANTIATE_TEST_SUITE_P (HostStateCalls, AStateSetBehindAPresetsRecall,
 
 namespace
 {
+/** How long the message thread is held: longer than a state call waits for it. */
+constexpr int holdLongerThanTheCallWaitsMs = HostStateCalls::pickUpWaitMs + HostStateCalls::applyWaitMs + 300;
+
 /** Once the loop has settled: the store, the host, the chunk written right
     after the state call returned and one written now all hold the state
     with EQ1 L gain at the host's `written` value. */
@@ -747,12 +750,11 @@ TEST (HostStateCallsLateDecision, aWriteMadeAfterTheCallReturnedIsKeptHoweverLat
     letTheMessageThreadAnswer();
     qv_test::TestPluginInstance plugin;
     auto& m = plugin.manager();
-    constexpr auto holdMs = HostStateCalls::pickUpWaitMs + HostStateCalls::applyWaitMs + 300;
     std::atomic<bool> takenUp { false };
 
     HostStateCalls calls (m, [&] (const SavedSettings& settings) {
         takenUp = true;
-        std::this_thread::sleep_for (std::chrono::milliseconds (holdMs));
+        std::this_thread::sleep_for (std::chrono::milliseconds (holdLongerThanTheCallWaitsMs));
         m.loadSettings (settings, CalvexaParamsManager::SettingsSource::hostState);
     });
 
@@ -790,8 +792,6 @@ namespace
     for longer than a state call waits after that. */
 struct HoldInsideTheLoad : juce::QvParamsManager::AutomatableParamListener
 {
-    static constexpr int holdMs = HostStateCalls::pickUpWaitMs + HostStateCalls::applyWaitMs + 300;
-
     void paramValueChanged (int, float) override
     {
         if (! armed.exchange (false))
@@ -799,7 +799,7 @@ struct HoldInsideTheLoad : juce::QvParamsManager::AutomatableParamListener
 
         inside = true;
         qv_test::waitUntil ([this] { return writeMade.load(); }, 10000);
-        std::this_thread::sleep_for (std::chrono::milliseconds (holdMs));
+        std::this_thread::sleep_for (std::chrono::milliseconds (holdLongerThanTheCallWaitsMs));
     }
 
     std::atomic<bool> armed { false }, inside { false }, writeMade { false };

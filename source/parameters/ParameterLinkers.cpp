@@ -40,9 +40,9 @@ void apply (const juce::String& message, juce::QvParamsManager& manager,
 }
 
 //==============================================================================
-LinkRelay::LinkRelay (const std::atomic<bool>& enabled, juce::QvParamsManager& m,
+LinkRelay::LinkRelay (const LinkSwitch& owner, juce::QvParamsManager& m,
                       juce::QvParamsManager::AutomatableParamListener& w)
-    : ownerEnabled (enabled)
+    : ownerSwitch (owner)
     , manager (m)
     , writer (w)
 {
@@ -50,7 +50,9 @@ LinkRelay::LinkRelay (const std::atomic<bool>& enabled, juce::QvParamsManager& m
 
 void LinkRelay::send (LinkMessage::Command cmd, int target, float value)
 {
-    messages.post ([this, message = LinkMessage::make (cmd, target, value)] { deliver (message, ownerEnabled); });
+    messages.post ([this, message = LinkMessage::make (cmd, target, value), switchOffs = ownerSwitch.countSwitchOffs()] {
+        deliver (message, ownerSwitch && ownerSwitch.countSwitchOffs() == switchOffs);
+    });
 }
 
 void LinkRelay::stop()
@@ -104,7 +106,8 @@ void LinkRelay::deliver (const juce::String& message, bool enabled)
     switch (fields->cmd)
     {
     case LinkMessage::set:
-        // A message sent before the owner was switched off is dropped too.
+        // Also one sent before the owner was last switched off: the rows
+        // applied meanwhile replaced the values it was worked out from.
         if (enabled)
             manager.setParamValue (&writer, fields->id, fields->value);
 

@@ -43,6 +43,43 @@ void apply (const juce::String& message, juce::QvParamsManager& manager,
 
 //==============================================================================
 /**
+    The on/off switch of a linker or an auto-Q setter, switched off while
+    stored rows are applied (a load, a recall, undo and redo). It counts how
+    often it was switched off: a link message sent before a switch-off was
+    worked out from values that the applied rows have replaced since, and is
+    dropped also when the switch is on again by the time it arrives.
+
+    Switched on the message thread; read anywhere.
+*/
+class LinkSwitch
+{
+public:
+    LinkSwitch() = default;
+
+    LinkSwitch& operator= (bool on) noexcept
+    {
+        if (! on)
+            ++switchOffs;
+
+        state = on;
+        return *this;
+    }
+
+    bool load() const noexcept { return state.load(); }
+    operator bool() const noexcept { return load(); }
+
+    /** How often it was switched off so far (a count that wraps). */
+    juce::uint32 countSwitchOffs() const noexcept { return switchOffs.load(); }
+
+private:
+    std::atomic<bool> state { true };
+    std::atomic<juce::uint32> switchOffs { 0 };
+
+    JUCE_DECLARE_NON_COPYABLE (LinkSwitch)
+};
+
+//==============================================================================
+/**
     Sends the link messages of a linker or an auto-Q setter to itself and
     carries them out when they arrive, keeping count of the gestures it passes
     on, per target, so that every gesture it begins on a target is ended there
@@ -50,9 +87,10 @@ void apply (const juce::String& message, juce::QvParamsManager& manager,
 
     - an end is sent only for a begin that was sent, whatever the link or the
       owner's switch did in between;
-    - a value or a begin that arrives while the owner is switched off is
-      dropped, and so is the end of a dropped begin; an end whose begin was
-      carried out is carried out even while the owner is switched off.
+    - a value or a begin that arrives while the owner is switched off, or
+      that was sent before the owner was last switched off, is dropped, and
+      so is the end of a dropped begin; an end whose begin was carried out
+      is carried out even while the owner is switched off.
 
     The messages travel as posted framework messages, so they arrive one
     message-loop turn later in the order they were sent, among everything else
@@ -66,8 +104,8 @@ void apply (const juce::String& message, juce::QvParamsManager& manager,
 class LinkRelay
 {
 public:
-    /** `ownerEnabled` is the owner's switch, read when a message arrives. */
-    LinkRelay (const std::atomic<bool>& ownerEnabled, juce::QvParamsManager& manager,
+    /** `ownerSwitch` is the owner's switch, read when a message arrives. */
+    LinkRelay (const LinkSwitch& ownerSwitch, juce::QvParamsManager& manager,
                juce::QvParamsManager::AutomatableParamListener& writer);
 
     void sendValue (int target, float value);
@@ -79,7 +117,8 @@ public:
     /** Whether begins sent to `target` still wait for their ends. */
     bool hasBegun (int target) const;
 
-    /** Carries out an arriving message; `enabled` is the owner's switch. */
+    /** Carries out an arriving message; `enabled`: the owner's switch is on
+        and has not been switched off since the message was sent. */
     void deliver (const juce::String& message, bool enabled);
 
     /** Any thread but the audio thread: from now on nothing is sent and
@@ -99,7 +138,7 @@ private:
 
     void send (LinkMessage::Command cmd, int target, float value);
 
-    const std::atomic<bool>& ownerEnabled;
+    const LinkSwitch& ownerSwitch;
     juce::QvParamsManager& manager;
     juce::QvParamsManager::AutomatableParamListener& writer;
     std::map<int, Counts> counts;
@@ -140,7 +179,7 @@ public:
         began there. */
     void endMirroredGestures() { relay.endDeliveredGestures(); }
 
-    std::atomic<bool> enabled { true };
+    LinkSwitch enabled;
     std::atomic<bool> linked { false };
 
 protected:
@@ -208,7 +247,7 @@ public:
     /** While the instance goes: ends the bandwidth gestures this setter began. */
     void endBandwidthGestures() { relay.endDeliveredGestures(); }
 
-    std::atomic<bool> enabled { true };
+    LinkSwitch enabled;
     std::atomic<bool> autoQOn { false };
 
 private:

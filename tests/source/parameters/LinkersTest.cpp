@@ -201,16 +201,39 @@ TEST_F (Linkers, aBandwidthSetByAutoQIsNotMirrored)
     EXPECT_FLOAT_EQ (value (idEq1BandwidthR), getParamDefaultValue (idEq1BandwidthR));
 }
 
-TEST_F (Linkers, aLinkMessageThatArrivesWhileSwitchedOffIsDropped)
+// A message that arrives while the linkers are switched off is dropped, and
+// so is one sent before they were switched off and on again (stored rows were
+// applied in between): a mirror or a bandwidth worked out from the values
+// before a load, a recall or an undo never lands after it.
+TEST_F (Linkers, aLinkMessageSentBeforeTheLinkersWereSwitchedOffIsDropped)
 {
-    drag (&editor, idOutLevelL, { 6.0f });
-    CalvexaParamsManager::TestAccess::setLinkersEnabled (manager, false);
-    turn();
-    CalvexaParamsManager::TestAccess::setLinkersEnabled (manager, true);
-    turn();
+    for (const auto switchedOnAgainBeforeItArrives : { false, true })
+    {
+        SCOPED_TRACE (switchedOnAgainBeforeItArrives ? "switched on again before it arrives" : "arrives while switched off");
+        write (nullptr, idOutLevelR, 0.0f);
+        write (nullptr, idEq2AutoQL, 1.0f);
+        turn();
+        write (nullptr, idEq2BandwidthL, 0.1f);
+        store.clear();
 
-    EXPECT_EQ (value (idOutLevelR), 0.0f);
-    EXPECT_TRUE (store.forId (idOutLevelR).empty());
+        drag (&editor, idOutLevelL, { switchedOnAgainBeforeItArrives ? 3.0f : 6.0f });
+        drag (&editor, idEq2GainL, { switchedOnAgainBeforeItArrives ? 3.0f : 6.0f });
+        CalvexaParamsManager::TestAccess::setLinkersEnabled (manager, false);
+
+        if (switchedOnAgainBeforeItArrives)
+            CalvexaParamsManager::TestAccess::setLinkersEnabled (manager, true);
+
+        turn();
+        CalvexaParamsManager::TestAccess::setLinkersEnabled (manager, true);
+        turn();
+
+        EXPECT_EQ (value (idOutLevelR), 0.0f);
+        EXPECT_TRUE (store.forId (idOutLevelR).empty());
+        EXPECT_FLOAT_EQ (value (idEq2BandwidthL), 0.1f) << "auto-Q";
+        EXPECT_TRUE (store.forId (idEq2BandwidthL).empty()) << "auto-Q";
+        EXPECT_EQ (manager.getGestureDepth (idOutLevelR), 0);
+        EXPECT_EQ (manager.getGestureDepth (idEq2BandwidthL), 0);
+    }
 }
 
 TEST_F (Linkers, aModeChangeIsFollowedAlsoWhileSwitchedOff)

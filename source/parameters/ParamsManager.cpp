@@ -207,6 +207,18 @@ void CalvexaParamsManager::layHostWritesMadeSince (SavedSettings& settings, cons
     }
 }
 
+void CalvexaParamsManager::noteHostStateCallBegins (bool onMessageThread) noexcept
+{
+    hostStateCallsComeOffMessageThread = ! onMessageThread;
+    hostStateCallBeganAtMs = juce::Time::getMillisecondCounterHiRes();
+    ++hostStateCallsUnderway;
+}
+
+void CalvexaParamsManager::noteHostStateCallReturned() noexcept
+{
+    --hostStateCallsUnderway;
+}
+
 void CalvexaParamsManager::collectPendingHostWrites()
 {
     for (int id = 0; id < getNumAutomatableParams(); ++id)
@@ -501,9 +513,18 @@ void CalvexaParamsManager::loadSettings (const SavedSettings& settings, Settings
     const auto hostState = source == SettingsSource::hostState;
 
     // A host restoring its state learns the values from the state itself;
-    // the recall ends the hold.
+    // the recall ends the hold. Its side drops the notices of the load, and
+    // a host whose state calls come off the message thread may still hold
+    // the last notice before it queued, and hand it back afterwards.
     if (hostState)
+    {
         holdHostGestures (true);
+        const auto guardAgainstHandBacks = hostStateCallsComeOffMessageThread.load();
+
+        for (int id = 0; id < getNumAutomatableParams(); ++id)
+            if (auto* parameter = getHostParameter (id))
+                parameter->beginHostStateRestore (guardAgainstHandBacks, hostStateCallBeganAtMs.load());
+    }
 
     // A host write made before the load and not yet applied would land
     // after it; the load announces every value to the host instead. Writes
@@ -538,6 +559,12 @@ void CalvexaParamsManager::loadSettings (const SavedSettings& settings, Settings
     recallCurrentSnapshot();
     loadingHostState = false;
     collectPendingHostWrites();
+
+    // The host is told again what it reads now where the last notice it may
+    // hand back says otherwise.
+    for (int id = 0; id < getNumAutomatableParams(); ++id)
+        if (auto* parameter = getHostParameter (id))
+            parameter->endHostStateRestore();
 }
 
 void CalvexaParamsManager::applySavedInternalValues (const SavedSettings& settings)

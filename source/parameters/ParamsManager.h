@@ -134,6 +134,15 @@ public:
         decides which of them are dropped. */
     bool areHostWritesHeld() const override { return restoringState.load(); }
 
+    /** Any thread, as a host's state call begins and as it returns (see
+        HostStateCalls). `onMessageThread`: whether the call came on the
+        message thread. */
+    void noteHostStateCallBegins (bool onMessageThread) noexcept;
+    void noteHostStateCallReturned() noexcept;
+
+    /** Any thread: while a host's state call is under way. */
+    bool areHostNoticesUnheard() const override { return hostStateCallsUnderway.load() > 0; }
+
     /** While the instance goes, before its other parts close their gestures:
         the linkers and auto-Q setters pass nothing on any more, so that those
         ends start nothing new. For good. A message of theirs being carried
@@ -266,6 +275,15 @@ private:
     bool loadingHostState = false;
 
     std::atomic<HostWriteKeeper*> hostWriteKeeper { nullptr };
+
+    // The host's state calls: how many are under way, when the newest began
+    // (Time::getMillisecondCounterHiRes), and whether it came on another
+    // thread than the message thread, so that the host may hold notices
+    // given on the message thread in a queue (see
+    // QvDawParameter::beginHostStateRestore).
+    std::atomic<int> hostStateCallsUnderway { 0 };
+    std::atomic<double> hostStateCallBeganAtMs { 0.0 };
+    std::atomic<bool> hostStateCallsComeOffMessageThread { false };
 
     // What the undo history asks of the store.
     int getLiveSnapshot() const override;

@@ -14,6 +14,23 @@ bool callerIsMessageThread()
     return messageManager == nullptr || messageManager->isThisTheMessageThread();
 }
 
+/** Tells the store that a host's state call is under way, until it returns. */
+class StateCallUnderway
+{
+public:
+    explicit StateCallUnderway (CalvexaParamsManager& m)
+        : manager (m)
+    {
+        manager.noteHostStateCallBegins (callerIsMessageThread());
+    }
+
+    ~StateCallUnderway() { manager.noteHostStateCallReturned(); }
+
+private:
+    CalvexaParamsManager& manager;
+    JUCE_DECLARE_NON_COPYABLE (StateCallUnderway)
+};
+
 /** What the state calls know of the message thread's progress since a wait
     for it last ran out, shared by every instance of the process. A wait that
     runs out posts a message; until the message thread has handled it, the
@@ -170,6 +187,8 @@ void HostStateCalls::writeChunk (juce::MemoryBlock& destData)
 
 bool HostStateCalls::readChunk (const void* data, int sizeInBytes)
 {
+    const StateCallUnderway underway (manager);
+
     // Read on the calling thread: a refused block never reaches the queue.
     auto reading = StateTree::readSettings (currentSettings(), data, sizeInBytes, false);
 

@@ -475,6 +475,39 @@ TEST_P (HostStateConvergence, ASetFollowedByAGetGivesBackWhatWasSetInternalValue
 INSTANTIATE_TEST_SUITE_P (StateCalls, HostStateConvergence, ::testing::Values (false, true),
                           [] (const auto& testParam) { return testParam.param ? "FromAnotherThread" : "FromTheMessageThread"; });
 
+// JUCE's hosting queues the edits that reach it off its message thread (all
+// of the plug-in's, whose own message thread is another one here) and hands
+// the newest of each parameter back to the plug-in at its next flush. The
+// host writes a random value to every parameter from a thread of its own
+// and restores a state on its message thread: while it decodes the state,
+// the plug-in tells it the legal steps of those writes, and the restore
+// leaves those notices queued. Handed back afterwards, they must not undo
+// the restore, in the host, in the store or in the next chunk.
+TEST_F (HostedPluginTest, ARestoreIsNotUndoneByThePluginsOwnNoticesTheHostHandsBackAfterIt)
+{
+    juce::Random random (2026);
+    scrambleEveryParameter (plugin(), random);
+    letHostValuesSettle (plugin());
+    const auto saved = saveState (plugin(), false);
+    const auto savedValues = valuesOfState (saved);
+
+    for (int round = 0; round < 12; ++round)
+    {
+        std::thread hostThread ([&] { scrambleEveryParameter (plugin(), random); });
+        hostThread.join();
+        restoreState (plugin(), saved, false);
+        EXPECT_EQ (differences (plugin(), savedValues), juce::String()) << "right after the restore, round " << round;
+
+        // The host's 60 Hz flush hands back whatever it queued meanwhile.
+        runHostMessageLoopFor (50);
+        EXPECT_EQ (differences (plugin(), savedValues), juce::String()) << "after the host's flush, round " << round;
+        EXPECT_EQ (componentPartOf (saveState (plugin(), false)), componentPartOf (saved)) << "round " << round;
+
+        runHostMessageLoopFor (50);
+        EXPECT_EQ (differences (plugin(), savedValues), juce::String()) << "after the chunk was written, round " << round;
+    }
+}
+
 } // namespace
 
 namespace

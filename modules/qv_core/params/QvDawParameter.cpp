@@ -66,6 +66,10 @@ void QvDawParameter::setValue (float newValue)
     if (! std::isfinite (newValue))
         return;
 
+    // Compared as sent: the notice comes back as the very value it told.
+    if (isNoticeHandedBackAfterRestore (newValue))
+        return;
+
     const auto snapped = snapNormalised (newValue);
 
     // The VST3 client sets the value of a notice it is given: not a write.
@@ -123,7 +127,119 @@ bool QvDawParameter::forwardPendingHostWrite()
     if (tellHost)
         tellHostItsValue();
 
-    return forward || tellHost;
+    const auto retold = retellAfterRestoreIfDue();
+    return forward || tellHost || retold;
+}
+
+void QvDawParameter::beginHostStateRestore (bool guardAgainstHandBacks, double callBeganAtMs)
+{
+    if (! guardAgainstHandBacks)
+        return;
+
+    // The newest notice given well before the call began was heard; of those
+    // given just before it, any may have been dropped by the host's side,
+    // which begins its restore a moment before the call reaches the store.
+    size_t guarded = 0;
+
+    while (guarded < numHeardNotices)
+    {
+        const auto& notice = heardNotices[guarded];
+        noticesGuardedAgainst[guarded++].store (guardWord (notice.value), std::memory_order_release);
+
+        if (notice.givenAtMs < callBeganAtMs - noticesUnsureBeforeCallMs)
+            break;
+    }
+
+    for (; guarded < numHeardNoticesKept; ++guarded)
+        noticesGuardedAgainst[guarded].store (0, std::memory_order_release);
+}
+
+void QvDawParameter::endHostStateRestore()
+{
+    // Handed back, a notice of the value the host reads now changes nothing.
+    const auto current = getValue();
+    auto owed = false;
+
+    for (auto& guard : noticesGuardedAgainst)
+    {
+        const auto word = guard.load (std::memory_order_acquire);
+
+        if (word != 0 && valueOf (word) == current)
+            guard.store (0, std::memory_order_release);
+        else if (word != 0)
+            owed = true;
+    }
+
+    retell = owed ? Retell::owed : Retell::none;
+}
+
+bool QvDawParameter::retellAfterRestoreIfDue()
+{
+    switch (retell)
+    {
+    case Retell::none:
+        return false;
+
+    case Retell::owed:
+        // The host's side may still be in the call that has just returned
+        // through it: one more tick.
+        if (! store.areHostNoticesUnheard())
+            retell = Retell::due;
+
+        return false;
+
+    case Retell::due:
+        if (store.areHostNoticesUnheard())
+        {
+            retell = Retell::owed;
+            return false;
+        }
+
+        // A waiting host write goes first; the host is told once it landed.
+        if (hasPendingHostWrite())
+            return false;
+
+        retell = Retell::told;
+        tellHostItsValue();
+        return true;
+
+    case Retell::told:
+        // A tick after: a host that flushed its queue meanwhile has handed
+        // the older notice back by now, and later flushes give the newer one.
+        retell = Retell::none;
+
+        for (auto& guard : noticesGuardedAgainst)
+            guard.store (0, std::memory_order_release);
+
+        return false;
+    }
+
+    return false;
+}
+
+uint64 QvDawParameter::guardWord (float normalised) noexcept
+{
+    return pack (normalised, 1);
+}
+
+bool QvDawParameter::isNoticeHandedBackAfterRestore (float value) const noexcept
+{
+    for (const auto& guard : noticesGuardedAgainst)
+        if (const auto word = guard.load (std::memory_order_acquire); word != 0 && valueOf (word) == value)
+            return true;
+
+    return false;
+}
+
+void QvDawParameter::rememberHeardNotice (float normalised)
+{
+    // Newest first; the oldest kept falls out.
+    numHeardNotices = jmin (numHeardNotices + 1, numHeardNoticesKept);
+
+    for (auto i = numHeardNotices - 1; i > 0; --i)
+        heardNotices[i] = heardNotices[i - 1];
+
+    heardNotices[0] = { normalised, Time::getMillisecondCounterHiRes() };
 }
 
 bool QvDawParameter::discardPendingHostWrite()
@@ -206,6 +322,10 @@ void QvDawParameter::deliverNotice (float normalised)
     const auto outerValue = noticeValue.load (std::memory_order_relaxed);
     noticeValue.store (normalised, std::memory_order_relaxed);
     noticeThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
+
+    // The host's side drops what it is told while its state call runs.
+    if (! store.areHostNoticesUnheard())
+        rememberHeardNotice (normalised);
 
     // Told without going through setValue, which would count the store's
     // value as a host write.

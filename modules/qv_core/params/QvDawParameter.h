@@ -2,6 +2,7 @@
 
 #include "qv_core/params/QvParamsManager.h"
 #include "qv_core/threads/QvPollingCollector.h"
+#include <array>
 #include <atomic>
 #include <thread>
 
@@ -39,6 +40,17 @@ namespace juce
     side holds when the write came while it was delivered; the client's
     setting of the notice's own value (its echo) is never taken for a host
     write.
+
+    Nor is a notice that comes back after a restore of the host's state.
+    The client drops the notices it is given while it restores a state, and
+    a host that queues the edits arriving off its own message thread (JUCE's
+    hosting keeps the newest value of each parameter, and hands it back to
+    the plug-in on its next flush) may still hold the newest notice sent
+    before the restore. Handed back after it, that older value would win
+    over the state. When the host's state calls come from another thread
+    than the message thread, a host write of exactly that value is taken for
+    the hand-back until the host has been told the restored value again,
+    which then replaces the older one in such a queue.
 */
 class QvDawParameter : public AudioProcessorParameter,
                        public QvParamsManager::AutomatableParamListener
@@ -95,6 +107,22 @@ public:
         when it equals what the host reads (a dropped write may have left the
         host's side apart); not while a newer host write waits. */
     void announceStoreValue (float realValue);
+
+    /** Message thread, when a host's state, whose call began at
+        `callBeganAtMs` (Time::getMillisecondCounterHiRes), begins to replace
+        the values: the newest notice the host heard before that call may
+        still wait in its queue. With `guardAgainstHandBacks`, a host write
+        of exactly that notice's value (or of one given just before the
+        call, which the host may or may not have heard) is not taken from
+        now on, until the host has been told the restored value. */
+    void beginHostStateRestore (bool guardAgainstHandBacks, double callBeganAtMs);
+
+    /** Message thread, when the state is in place. If a notice guarded
+        against differs from the value the host reads now, the host is told
+        that value again once it has heard notices for a whole tick of the
+        collector (QvParamsManager::areHostNoticesUnheard()), and the guard
+        stays until the tick after that. Otherwise the guard goes now. */
+    void endHostStateRestore();
 
     /** Message thread, when a host's state replaces the values later than
         the host expected: the host writes made up to the count `writesMade`
@@ -163,6 +191,10 @@ private:
     static uint64 pack (float normalised, uint32 writesMade) noexcept;
     static float valueOf (uint64 word) noexcept;
     static uint32 writesOf (uint64 word) noexcept { return (uint32) (word >> 32); }
+    static uint64 guardWord (float normalised) noexcept;
+
+    /** Message thread: a notice given while the host hears notices. */
+    void rememberHeardNotice (float normalised);
 
     /** Message thread: tells the host the value its side holds now, unless a
         host write waits for the store. */
@@ -177,6 +209,14 @@ private:
         `normalised` on this thread is its echo. */
     void deliverNotice (float normalised);
 
+    /** Message thread, on the collector's tick: tells the host its value
+        again when a restore left it owed, and drops the guard a tick after. */
+    bool retellAfterRestoreIfDue();
+
+    /** Any thread: whether a host write of `value` is the host handing back
+        a notice it held queued through a restore of its state. */
+    bool isNoticeHandedBackAfterRestore (float value) const noexcept;
+
     /** Any thread: whether a host write of `normalised` is the echo of the
         notice being delivered on this thread. */
     bool isEchoOfNotice (float normalised) const noexcept;
@@ -184,6 +224,16 @@ private:
     /** How many notices a store change sends at most while host writes keep
         overtaking them. */
     static constexpr int maxNoticesPerChange = 16;
+
+    /** How long before a host's state call reaches the store the host's side
+        may already drop notices: JUCE's VST3 client begins its restore a
+        moment earlier, on the host's thread. Generous, since a notice given
+        within it is only guarded against too. */
+    static constexpr double noticesUnsureBeforeCallMs = 10.0;
+
+    /** How many of the latest notices the host heard are kept, and so how
+        many a restore guards against at most. */
+    static constexpr size_t numHeardNoticesKept = 4;
 
     // The host's side: the normalised value's bits in the low half, and the
     // host writes that changed it (counted on the host's threads, wrapping)
@@ -202,6 +252,35 @@ private:
 
     // Message thread: whether the host was shown the gesture that is open.
     bool hostGestureShown = false;
+
+    // Message thread: the latest notices given while the host heard
+    // notices, newest first, each with the time it was given.
+    struct HeardNotice
+    {
+        float value;
+        double givenAtMs;
+    };
+
+    std::array<HeardNotice, numHeardNoticesKept> heardNotices {};
+    size_t numHeardNotices = 0;
+
+    // Message thread: where telling the host its value again after a
+    // restore of its state stands.
+    enum class Retell
+    {
+        none,
+        owed, ///< waits until the host hears notices again
+        due,  ///< the host heard notices on the last tick: told on this one
+        told  ///< the guard goes on the next tick
+    };
+
+    Retell retell = Retell::none;
+
+    // The notices a host may hand back after a restore of its state, while
+    // they are guarded against: 1 in the high half, the value's bits in the
+    // low half; 0 in an unused place. Written on the message thread, read by
+    // setValue on any thread.
+    std::array<std::atomic<uint64>, numHeardNoticesKept> noticesGuardedAgainst {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvDawParameter)
 };

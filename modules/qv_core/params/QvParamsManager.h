@@ -248,6 +248,12 @@ public:
         drops. */
     virtual bool areHostWritesHeld() const { return false; }
 
+    /** Message thread. Whether notices given to the host now go unheard:
+        JUCE's VST3 client drops them while the host's state call runs
+        through it. Host parameters that owe the host a value after a
+        restore tell it once this has been false for a tick. */
+    virtual bool areHostNoticesUnheard() const { return false; }
+
 protected:
     bool isValidAutomatableIndex (int id) const noexcept { return isPositiveAndBelow (id, automatableParams.size()); }
     bool isValidNonAutomatableIndex (int id) const noexcept { return isPositiveAndBelow (id, nonAutomatableParams.size()); }

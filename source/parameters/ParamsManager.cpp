@@ -210,6 +210,7 @@ void CalvexaParamsManager::layHostWritesMadeSince (SavedSettings& settings, cons
 void CalvexaParamsManager::noteHostStateCallBegins (bool onMessageThread) noexcept
 {
     hostStateCallsComeOffMessageThread = ! onMessageThread;
+    hostStateCallThread = std::this_thread::get_id();
     hostStateCallBeganAtMs = juce::Time::getMillisecondCounterHiRes();
     ++hostStateCallsUnderway;
 }
@@ -515,15 +516,17 @@ void CalvexaParamsManager::loadSettings (const SavedSettings& settings, Settings
     // A host restoring its state learns the values from the state itself;
     // the recall ends the hold. Its side drops the notices of the load, and
     // a host whose state calls come off the message thread may still hold
-    // the last notice before it queued, and hand it back afterwards.
+    // the last notice before it queued, and hand it back afterwards on the
+    // thread of those calls.
     if (hostState)
     {
         holdHostGestures (true);
-        const auto guardAgainstHandBacks = hostStateCallsComeOffMessageThread.load();
+        const juce::QvDawParameter::HostStateCall call { hostStateCallThread.load(), hostStateCallBeganAtMs.load(),
+                                                         hostStateCallsComeOffMessageThread.load() };
 
         for (int id = 0; id < getNumAutomatableParams(); ++id)
             if (auto* parameter = getHostParameter (id))
-                parameter->beginHostStateRestore (guardAgainstHandBacks, hostStateCallBeganAtMs.load());
+                parameter->beginHostStateRestore (call);
     }
 
     // A host write made before the load and not yet applied would land

@@ -11,6 +11,7 @@
 #include "qv_core/params/ThreadBarierNonAutomatableParameter.h"
 #include "qv_core/threads/QvPostedCalls.h"
 #include <mutex>
+#include <thread>
 
 /**
     The parameter store of this product.
@@ -276,12 +277,13 @@ private:
 
     std::atomic<HostWriteKeeper*> hostWriteKeeper { nullptr };
 
-    // The host's state calls: how many are under way, when the newest began
-    // (Time::getMillisecondCounterHiRes), and whether it came on another
-    // thread than the message thread, so that the host may hold notices
-    // given on the message thread in a queue (see
+    // The host's state calls: how many are under way, on which thread and
+    // when (Time::getMillisecondCounterHiRes) the newest began, and whether
+    // it came on another thread than the message thread, so that the host
+    // may hold notices given on the message thread in a queue (see
     // QvDawParameter::beginHostStateRestore).
     std::atomic<int> hostStateCallsUnderway { 0 };
+    std::atomic<std::thread::id> hostStateCallThread {};
     std::atomic<double> hostStateCallBeganAtMs { 0.0 };
     std::atomic<bool> hostStateCallsComeOffMessageThread { false };
 

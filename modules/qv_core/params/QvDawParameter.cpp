@@ -131,10 +131,13 @@ bool QvDawParameter::forwardPendingHostWrite()
     return forward || tellHost || retold;
 }
 
-void QvDawParameter::beginHostStateRestore (bool guardAgainstHandBacks, double callBeganAtMs)
+void QvDawParameter::beginHostStateRestore (const HostStateCall& call)
 {
-    if (! guardAgainstHandBacks)
+    // On the message thread, the host takes notices over at once.
+    if (! call.offMessageThread)
         return;
+
+    handBackThread.store (call.thread, std::memory_order_relaxed);
 
     // The newest notice given well before the call began was heard; of those
     // given just before it, any may have been dropped by the host's side,
@@ -146,7 +149,7 @@ void QvDawParameter::beginHostStateRestore (bool guardAgainstHandBacks, double c
         const auto& notice = heardNotices[guarded];
         noticesGuardedAgainst[guarded++].store (guardWord (notice.value), std::memory_order_release);
 
-        if (notice.givenAtMs < callBeganAtMs - noticesUnsureBeforeCallMs)
+        if (notice.givenAtMs < call.beganAtMs - noticesUnsureBeforeCallMs)
             break;
     }
 
@@ -226,7 +229,7 @@ bool QvDawParameter::isNoticeHandedBackAfterRestore (float value) const noexcept
 {
     for (const auto& guard : noticesGuardedAgainst)
         if (const auto word = guard.load (std::memory_order_acquire); word != 0 && valueOf (word) == value)
-            return true;
+            return handBackThread.load (std::memory_order_relaxed) == std::this_thread::get_id();
 
     return false;
 }

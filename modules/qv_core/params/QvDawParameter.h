@@ -48,9 +48,11 @@ namespace juce
     the plug-in on its next flush) may still hold the newest notice sent
     before the restore. Handed back after it, that older value would win
     over the state. When the host's state calls come from another thread
-    than the message thread, a host write of exactly that value is taken for
+    than the message thread, a host write of exactly that value on the
+    thread of those calls (where such a host flushes its queue) is taken for
     the hand-back until the host has been told the restored value again,
-    which then replaces the older one in such a queue.
+    which then replaces the older one in such a queue. Writes on other
+    threads (automation with the audio blocks) are taken as ever.
 */
 class QvDawParameter : public AudioProcessorParameter,
                        public QvParamsManager::AutomatableParamListener
@@ -108,14 +110,23 @@ public:
         host's side apart); not while a newer host write waits. */
     void announceStoreValue (float realValue);
 
-    /** Message thread, when a host's state, whose call began at
-        `callBeganAtMs` (Time::getMillisecondCounterHiRes), begins to replace
-        the values: the newest notice the host heard before that call may
-        still wait in its queue. With `guardAgainstHandBacks`, a host write
-        of exactly that notice's value (or of one given just before the
-        call, which the host may or may not have heard) is not taken from
-        now on, until the host has been told the restored value. */
-    void beginHostStateRestore (bool guardAgainstHandBacks, double callBeganAtMs);
+    /** A host's state call, as the store saw it begin. */
+    struct HostStateCall
+    {
+        std::thread::id thread; ///< the thread it came on
+        double beganAtMs = 0.0; ///< Time::getMillisecondCounterHiRes
+        bool offMessageThread = false;
+    };
+
+    /** Message thread, when the state of `call` begins to replace the
+        values: the newest notice the host heard before that call may still
+        wait in its queue, to be handed back on the thread the host makes
+        its state calls on. When the call came off the message thread, a
+        host write of exactly that notice's value (or of one given just
+        before the call, which the host may or may not have heard) on that
+        thread is not taken from now on, until the host has been told the
+        restored value. */
+    void beginHostStateRestore (const HostStateCall& call);
 
     /** Message thread, when the state is in place. If a notice guarded
         against differs from the value the host reads now, the host is told
@@ -213,8 +224,9 @@ private:
         again when a restore left it owed, and drops the guard a tick after. */
     bool retellAfterRestoreIfDue();
 
-    /** Any thread: whether a host write of `value` is the host handing back
-        a notice it held queued through a restore of its state. */
+    /** Any thread: whether a host write of `value` on this thread is the
+        host handing back a notice it held queued through a restore of its
+        state. */
     bool isNoticeHandedBackAfterRestore (float value) const noexcept;
 
     /** Any thread: whether a host write of `normalised` is the echo of the
@@ -281,6 +293,10 @@ private:
     // low half; 0 in an unused place. Written on the message thread, read by
     // setValue on any thread.
     std::array<std::atomic<uint64>, numHeardNoticesKept> noticesGuardedAgainst {};
+
+    // The thread the host restores its state on, and hands its queue back
+    // on. Written on the message thread, read by setValue on any thread.
+    std::atomic<std::thread::id> handBackThread {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvDawParameter)
 };

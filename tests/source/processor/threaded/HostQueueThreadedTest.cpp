@@ -69,6 +69,18 @@ public:
         queue[index] = value;
     }
 
+    /** The host's audio thread (any thread but the host's message thread):
+        automation, which the host queues for the controller and hands the
+        processor with the block, where the client sets the parameter. */
+    void automate (int index, float value)
+    {
+        writeOffTheHostsMessageThread (index, value);
+        auto* parameter = plugin.getParameters()[index];
+
+        if (parameter->getValue() != value)
+            parameter->setValueNotifyingHost (value);
+    }
+
     /** The host's message thread: a write that goes to the client at once. */
     void writeOnTheHostsMessageThread (int index, float value)
     {
@@ -295,16 +307,25 @@ INSTANTIATE_TEST_SUITE_P (HostQueue, HostQueueAfterARestore, ::testing::ValuesIn
 
 namespace
 {
-/** Where a host write made once the state call has returned goes. */
-enum class WriteAfterTheCall
+/** How a host write made once the state call has returned reaches the
+    plug-in, and which "EQ MODE" it writes. */
+struct WriteAfterTheCall
 {
-    queuedFromAnotherThread,          ///< replaces the older notice in the host's queue
-    straightFromTheHostsMessageThread ///< reaches the plug-in before the older notice
+    enum Route
+    {
+        queuedFromAnotherThread,           ///< replaces the older notice in the host's queue
+        straightFromTheHostsMessageThread, ///< reaches the plug-in before the older notice
+        automatedThroughTheAudioThread     ///< with the block, and queued for the controller
+    };
+
+    const char* name;
+    Route route;
+    float mode;
 };
 
-void PrintTo (WriteAfterTheCall where, std::ostream* os)
+void PrintTo (const WriteAfterTheCall& c, std::ostream* os)
 {
-    *os << (where == WriteAfterTheCall::queuedFromAnotherThread ? "queuedFromAnotherThread" : "straightFromTheHostsMessageThread");
+    *os << c.name;
 }
 
 class HostWriteAfterARestore : public HostQueue,
@@ -314,20 +335,24 @@ class HostWriteAfterARestore : public HostQueue,
 } // namespace
 
 // A host write made after the state call returned still wins over the state,
-// and over the older notice the host hands back after it.
+// and over the older notice the host hands back after it: also one of the
+// notice's own value, when it does not come from the host's queue.
 TEST_P (HostWriteAfterARestore, winsOverTheStateAndTheNoticeHandedBack)
 {
-    const auto& c = offStepWrites[0]; // "EQ MODE": the notice says MS MODE
-    auto& parameter = *m.getHostParameter (c.id);
-    const auto written = stepOf (parameter, 2.0f); // DUAL MONO
+    const auto& c = GetParam();
+    const auto& offStep = offStepWrites[0]; // "EQ MODE": the notice says MS MODE
+    auto& parameter = *m.getHostParameter (idEqMode);
+    const auto written = stepOf (parameter, c.mode);
 
     onTheHostsMessageThread ([&] {
-        writeOffStepThenRestore (c, initialChunk);
+        writeOffStepThenRestore (offStep, initialChunk);
 
-        if (GetParam() == WriteAfterTheCall::queuedFromAnotherThread)
-            std::thread ([&] { host.writeOffTheHostsMessageThread (c.id, written); }).join();
+        if (c.route == WriteAfterTheCall::straightFromTheHostsMessageThread)
+            host.writeOnTheHostsMessageThread (idEqMode, written);
+        else if (c.route == WriteAfterTheCall::queuedFromAnotherThread)
+            std::thread ([&] { host.writeOffTheHostsMessageThread (idEqMode, written); }).join();
         else
-            host.writeOnTheHostsMessageThread (c.id, written);
+            std::thread ([&] { host.automate (idEqMode, written); }).join();
 
         host.flush();
     });
@@ -337,16 +362,18 @@ TEST_P (HostWriteAfterARestore, winsOverTheStateAndTheNoticeHandedBack)
     qv_test::runMessageLoopFor (50);
 
     auto expected = initial;
-    expected.rows[0][idEqMode] = 2.0f;
+    expected.rows[0][idEqMode] = c.mode;
 
-    EXPECT_EQ (host.hostValue (c.id), written);
-    EXPECT_EQ (host.controllerValue (c.id), written);
+    EXPECT_EQ (host.hostValue (idEqMode), written);
+    EXPECT_EQ (host.controllerValue (idEqMode), written);
     EXPECT_EQ (parameter.getValue(), written);
-    EXPECT_EQ (m.getParamValue (idEqMode), 2.0f);
+    EXPECT_EQ (m.getParamValue (idEqMode), c.mode);
     EXPECT_TRUE (m.getSavedSettings() == expected);
     EXPECT_EQ (chunkOf (instance), state_test::chunkOf (expected));
 }
 
 INSTANTIATE_TEST_SUITE_P (HostQueue, HostWriteAfterARestore,
-                          ::testing::Values (WriteAfterTheCall::queuedFromAnotherThread, WriteAfterTheCall::straightFromTheHostsMessageThread),
-                          [] (const auto& testParam) { return ::testing::PrintToString (testParam.param); });
+                          ::testing::Values (WriteAfterTheCall { "queuedFromAnotherThread", WriteAfterTheCall::queuedFromAnotherThread, 2.0f },
+                                             WriteAfterTheCall { "straightFromTheHostsMessageThread", WriteAfterTheCall::straightFromTheHostsMessageThread, 2.0f },
+                                             WriteAfterTheCall { "automatedWithTheNoticesOwnValue", WriteAfterTheCall::automatedThroughTheAudioThread, 1.0f }),
+                          [] (const auto& testParam) { return std::string (testParam.param.name); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "parameters/ParamsManager.h"
+#include "processor/PluginInstance.h"
 #include "processor/StateTree.h"
 
 namespace state_test
@@ -90,6 +91,20 @@ inline juce::MemoryBlock chunkOf (const SavedSettings& settings)
     juce::MemoryBlock chunk;
     StateTree::writeState (settings, chunk);
     return chunk;
+}
+
+/** The chunk an instance gives its host now. */
+inline juce::MemoryBlock chunkOf (CalvexaPluginInstance& instance)
+{
+    juce::MemoryBlock chunk;
+    instance.getStateInformation (chunk);
+    return chunk;
+}
+
+/** What the host reads for a value in real units: its legal step, normalised. */
+inline float stepOf (juce::QvDawParameter& parameter, float realValue)
+{
+    return parameter.snapNormalised ((float) parameter.getNormalisableRange().convertTo0to1 ((double) realValue));
 }
 
 } // namespace state_test

@@ -8,12 +8,6 @@
 
 namespace
 {
-juce::MemoryBlock chunkOf (CalvexaPluginInstance& instance)
-{
-    juce::MemoryBlock block;
-    instance.getStateInformation (block);
-    return block;
-}
 
 void restore (CalvexaPluginInstance& instance, const juce::MemoryBlock& block)
 {
@@ -50,7 +44,7 @@ void setAndSettle (CalvexaParamsManager& m, int id, float v)
 TEST (StateTree, freshChunkHasTheDocumentedLayout)
 {
     CalvexaPluginInstance instance;
-    const auto block = chunkOf (instance);
+    const auto block = state_test::chunkOf (instance);
 
     const auto* bytes = static_cast<const char*> (block.getData());
     EXPECT_EQ (juce::String (bytes), "CALVEXA_1_3_0");
@@ -86,7 +80,7 @@ TEST (StateTree, roundTripAcrossInstances)
 
     CalvexaPluginInstance target;
     auto& t = target.getCalvexaParamsManager();
-    restore (target, chunkOf (source));
+    restore (target, state_test::chunkOf (source));
 
     EXPECT_EQ (t.getCurrentSnapshot(), 3);
     EXPECT_EQ (t.getPreset().getSnapshotRows(), m.getPreset().getSnapshotRows());
@@ -98,7 +92,7 @@ TEST (StateTree, roundTripAcrossInstances)
 
     // A remembered serial is never replaced by the one in a chunk.
     t.setNonAutomatableParamValue (nullptr, ParamData::naConnectedDevSn, 7);
-    restore (target, chunkOf (source));
+    restore (target, state_test::chunkOf (source));
     EXPECT_EQ ((int) t.getNonAutomatableParamValue (ParamData::naConnectedDevSn), 7);
 }
 
@@ -113,7 +107,7 @@ TEST (StateTree, aRememberedSerialComesBackFromTheNextGetToTheByte)
         SCOPED_TRACE (serial);
         CalvexaPluginInstance source;
         source.getCalvexaParamsManager().setNonAutomatableParamValue (nullptr, ParamData::naConnectedDevSn, serial);
-        const auto chunk = chunkOf (source);
+        const auto chunk = state_test::chunkOf (source);
 
         const auto saved = juce::ValueTree::readFromData (chunk.getData(), chunk.getSize())
                                .getChildWithName ("SETTINGS")
@@ -123,7 +117,7 @@ TEST (StateTree, aRememberedSerialComesBackFromTheNextGetToTheByte)
 
         CalvexaPluginInstance target;
         restore (target, chunk);
-        EXPECT_EQ (chunkOf (target), chunk);
+        EXPECT_EQ (state_test::chunkOf (target), chunk);
         EXPECT_TRUE (target.getCalvexaParamsManager().getNonAutomatableParamValue (ParamData::naConnectedDevSn).equalsWithSameType (juce::var (serial)));
     }
 }
@@ -132,7 +126,7 @@ TEST (StateTree, presetFilesDoNotRestoreInternalValues)
 {
     CalvexaPluginInstance source;
     source.getCalvexaParamsManager().setNonAutomatableParamValue (nullptr, ParamData::naGraphScale, 1);
-    const auto block = chunkOf (source);
+    const auto block = state_test::chunkOf (source);
 
     CalvexaPluginInstance target;
     auto& t = target.getCalvexaParamsManager();
@@ -257,7 +251,7 @@ TEST (StateTree, refusedInputsChangeNothingAndLeaveHostAutomationWorking)
     CalvexaPluginInstance instance;
     auto& m = instance.getCalvexaParamsManager();
     setAndSettle (m, ParamData::idEq2GainL, 3.0f);
-    const auto before = chunkOf (instance);
+    const auto before = state_test::chunkOf (instance);
 
     juce::MemoryBlock deep;
     {
@@ -292,7 +286,7 @@ TEST (StateTree, refusedInputsChangeNothingAndLeaveHostAutomationWorking)
     for (const auto& input : inputs)
     {
         restore (instance, input);
-        EXPECT_EQ (chunkOf (instance), before);
+        EXPECT_EQ (state_test::chunkOf (instance), before);
         EXPECT_FALSE (m.isRestoringState());
 
         // Refused like any unreadable state: it is not reported as loaded.
@@ -311,7 +305,7 @@ TEST (StateTree, aStereoStateRestoredOverDualMonoEditsKeepsBothChannelsAsSaved)
 {
     CalvexaPluginInstance instance;
     auto& m = instance.getCalvexaParamsManager();
-    const auto saved = chunkOf (instance);
+    const auto saved = state_test::chunkOf (instance);
 
     setAndSettle (m, ParamData::idEqMode, 2.0f);
     setAndSettle (m, ParamData::idEq1BandwidthL, 5.0f);
@@ -322,7 +316,7 @@ TEST (StateTree, aStereoStateRestoredOverDualMonoEditsKeepsBothChannelsAsSaved)
     EXPECT_EQ (juce::roundToInt (m.getParamValue (ParamData::idEqMode)), 0);
     EXPECT_FLOAT_EQ (m.getParamValue (ParamData::idEq1BandwidthL), 1.6f);
     EXPECT_FLOAT_EQ (m.getParamValue (ParamData::idEq1BandwidthR), 1.6f);
-    EXPECT_EQ (chunkOf (instance), saved);
+    EXPECT_EQ (state_test::chunkOf (instance), saved);
 }
 
 TEST (StateTree, theStreamCheckReadsWhatJucesReaderReads)
@@ -389,7 +383,7 @@ TEST (StateTree, aRestoreUndoesHostWritesNotYetApplied)
     {
         scramble();
         qv_test::runMessageLoopFor (200);
-        const auto saved = chunkOf (instance);
+        const auto saved = state_test::chunkOf (instance);
         const auto savedValues = values();
 
         scramble();
@@ -402,7 +396,7 @@ TEST (StateTree, aRestoreUndoesHostWritesNotYetApplied)
         for (size_t i = 0; i < after.size(); ++i)
             EXPECT_EQ (after[i], savedValues[i]) << ParamData::paramName[i] << ", round " << round;
 
-        EXPECT_EQ (chunkOf (instance), saved) << "round " << round;
+        EXPECT_EQ (state_test::chunkOf (instance), saved) << "round " << round;
     }
 }
 
@@ -457,7 +451,7 @@ TEST_P (HostWritesBehindALoad, landOverAHostStateAndAreDroppedDuringAPresetLoad)
 
     if (! c.writesLand)
     {
-        EXPECT_EQ (chunkOf (instance), saved);
+        EXPECT_EQ (state_test::chunkOf (instance), saved);
         EXPECT_EQ (parameters[ParamData::idEq3GainL]->getValue(), loadedEq3Gain);
         EXPECT_EQ (parameters[ParamData::idSnapshot]->getValue(), loadedSnapshot);
         return;
@@ -478,7 +472,7 @@ TEST_P (HostWritesBehindALoad, landOverAHostStateAndAreDroppedDuringAPresetLoad)
     EXPECT_EQ (m.getCurrentSnapshot(), switchedTo);
     EXPECT_EQ (parameters[ParamData::idSnapshot]->getValue(), m.getHostParameter (ParamData::idSnapshot)->snapNormalised (0.5f));
     EXPECT_TRUE (m.getSavedSettings() == expected);
-    EXPECT_EQ (chunkOf (instance), state_test::chunkOf (expected));
+    EXPECT_EQ (state_test::chunkOf (instance), state_test::chunkOf (expected));
 }
 
 INSTANTIATE_TEST_SUITE_P (StateTree, HostWritesBehindALoad,
@@ -615,7 +609,7 @@ TEST (StateTree, aRestoreOnTheMessageThreadHasAppliedEverySavedValueWhenItReturn
         EXPECT_EQ (m.getParamValue (id), wanted.rows[5][(size_t) id]) << ParamData::paramName[id];
 
     EXPECT_TRUE (m.getSavedSettings() == wanted);
-    EXPECT_EQ (chunkOf (instance), chunk);
+    EXPECT_EQ (state_test::chunkOf (instance), chunk);
 
     // The recall that closes the load changes none of it.
     qv_test::drainMessageQueue();

@@ -118,17 +118,6 @@ struct WriteDuringTheNotice : juce::AudioProcessorParameter::Listener
     bool written = false;
 };
 
-float normalised (juce::QvDawParameter& parameter, float realValue)
-{
-    return parameter.snapNormalised ((float) parameter.getNormalisableRange().convertTo0to1 ((double) realValue));
-}
-
-juce::MemoryBlock chunkOf (CalvexaPluginInstance& instance)
-{
-    juce::MemoryBlock chunk;
-    instance.getStateInformation (chunk);
-    return chunk;
-}
 
 /** What has the store tell the host a value of EQ1 L gain. */
 struct NoticeCase
@@ -152,7 +141,7 @@ const NoticeCase noticeCases[] = {
 
     // A host write between two legal steps: the host is told the step.
     { "theStepOfAnOffStepHostWrite", 1, [] (CalvexaParamsManager&, juce::QvDawParameter& parameter) {
-         const auto step = normalised (parameter, -3.0f);
+         const auto step = state_test::stepOf (parameter, -3.0f);
          parameter.setValue (step + 0.001f);
          parameter.forwardPendingHostWrite();
      } },
@@ -177,7 +166,7 @@ TEST_P (HostNoticeOvertaken, theHostWriteSurvivesAtTheHostInTheStoreAndInTheChun
     const auto writesBefore = parameter.getNumHostWritesMade();
 
     VstClientEar client (parameter);
-    WriteDuringTheNotice meanwhile (parameter, [&] { client.hostWrites (normalised (parameter, written)); });
+    WriteDuringTheNotice meanwhile (parameter, [&] { client.hostWrites (state_test::stepOf (parameter, written)); });
 
     c.tellTheHost (m, parameter);
     ASSERT_TRUE (meanwhile.written) << "the host was told nothing";
@@ -187,10 +176,10 @@ TEST_P (HostNoticeOvertaken, theHostWriteSurvivesAtTheHostInTheStoreAndInTheChun
     auto expected = m.getSavedSettings();
     expected.rows[0][idEq1GainL] = written;
 
-    EXPECT_EQ (client.valueTheHostHolds(), normalised (parameter, written));
-    EXPECT_EQ (parameter.getValue(), normalised (parameter, written));
+    EXPECT_EQ (client.valueTheHostHolds(), state_test::stepOf (parameter, written));
+    EXPECT_EQ (parameter.getValue(), state_test::stepOf (parameter, written));
     EXPECT_EQ (m.getParamValue (idEq1GainL), written);
-    EXPECT_EQ (chunkOf (instance), state_test::chunkOf (expected));
+    EXPECT_EQ (state_test::chunkOf (instance), state_test::chunkOf (expected));
     EXPECT_EQ (client.olderValuesTakenOver, 0);
     EXPECT_EQ (parameter.getNumHostWritesMade(), writesBefore + (juce::uint32) c.hostWritesBefore + 1) << "the client's setting counted as a host write";
     EXPECT_EQ (m.getGestureDepth (idEq1GainL), 0);
@@ -223,7 +212,7 @@ TEST (HostNoticesThreaded, aHostWritingWhileTheStoreChangesTheSameParameterEndsI
     std::thread host ([&] {
         for (int i = 0; ! stop; ++i)
         {
-            client.hostWrites (normalised (parameter, hostGains[i % 3]));
+            client.hostWrites (state_test::stepOf (parameter, hostGains[i % 3]));
             ++hostWrites;
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
         }
@@ -255,6 +244,6 @@ TEST (HostNoticesThreaded, aHostWritingWhileTheStoreChangesTheSameParameterEndsI
     expected.rows[0][idEq1GainL] = parameter.normalisedToReal (hostHolds);
 
     EXPECT_EQ (parameter.getValue(), hostHolds);
-    EXPECT_EQ (normalised (parameter, m.getParamValue (idEq1GainL)), hostHolds);
-    EXPECT_EQ (chunkOf (instance), state_test::chunkOf (expected));
+    EXPECT_EQ (state_test::stepOf (parameter, m.getParamValue (idEq1GainL)), hostHolds);
+    EXPECT_EQ (state_test::chunkOf (instance), state_test::chunkOf (expected));
 }

@@ -205,18 +205,6 @@ void onTheHostsMessageThread (const std::function<void()>& calls)
     host.join();
 }
 
-/** The legal step of a parameter's value in real units, normalised. */
-float stepOf (juce::QvDawParameter& parameter, float realValue)
-{
-    return parameter.snapNormalised ((float) parameter.getNormalisableRange().convertTo0to1 ((double) realValue));
-}
-
-juce::MemoryBlock chunkOf (CalvexaPluginInstance& instance)
-{
-    juce::MemoryBlock chunk;
-    instance.getStateInformation (chunk);
-    return chunk;
-}
 
 /** A host write between two legal steps, which the plug-in answers with the
     step. */
@@ -251,7 +239,7 @@ protected:
     void writeOffStepThenRestore (const OffStepWrite& c, const juce::MemoryBlock& state)
     {
         auto& parameter = *m.getHostParameter (c.id);
-        const auto step = stepOf (parameter, c.stepInRealUnits);
+        const auto step = state_test::stepOf (parameter, c.stepInRealUnits);
         ASSERT_NE (step, parameter.getValue()) << "the write would change nothing";
 
         host.writeOnTheHostsMessageThread (c.id, step + (step < 0.5f ? 0.001f : -0.001f));
@@ -262,7 +250,7 @@ protected:
     CalvexaParamsManager& m = instance.getCalvexaParamsManager();
     JuceHostModel host { instance };
     const SavedSettings initial = m.getSavedSettings();
-    const juce::MemoryBlock initialChunk = chunkOf (instance);
+    const juce::MemoryBlock initialChunk = state_test::chunkOf (instance);
 };
 
 class HostQueueAfterARestore : public HostQueue,
@@ -298,7 +286,7 @@ TEST_P (HostQueueAfterARestore, aNoticeHandedBackDoesNotUndoTheRestore)
     EXPECT_EQ (host.controllerValue (c.id), restored);
     EXPECT_EQ (parameter.getValue(), restored);
     EXPECT_TRUE (m.getSavedSettings() == initial);
-    EXPECT_EQ (chunkOf (instance), initialChunk);
+    EXPECT_EQ (state_test::chunkOf (instance), initialChunk);
     EXPECT_EQ (m.getGestureDepth (c.id), 0);
 }
 
@@ -342,7 +330,7 @@ TEST_P (HostWriteAfterARestore, winsOverTheStateAndTheNoticeHandedBack)
     const auto& c = GetParam();
     const auto& offStep = offStepWrites[0]; // "EQ MODE": the notice says MS MODE
     auto& parameter = *m.getHostParameter (idEqMode);
-    const auto written = stepOf (parameter, c.mode);
+    const auto written = state_test::stepOf (parameter, c.mode);
 
     onTheHostsMessageThread ([&] {
         writeOffStepThenRestore (offStep, initialChunk);
@@ -369,7 +357,7 @@ TEST_P (HostWriteAfterARestore, winsOverTheStateAndTheNoticeHandedBack)
     EXPECT_EQ (parameter.getValue(), written);
     EXPECT_EQ (m.getParamValue (idEqMode), c.mode);
     EXPECT_TRUE (m.getSavedSettings() == expected);
-    EXPECT_EQ (chunkOf (instance), state_test::chunkOf (expected));
+    EXPECT_EQ (state_test::chunkOf (instance), state_test::chunkOf (expected));
 }
 
 INSTANTIATE_TEST_SUITE_P (HostQueue, HostWriteAfterARestore,

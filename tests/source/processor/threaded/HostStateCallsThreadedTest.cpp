@@ -49,12 +49,6 @@ void onAnotherThread (const std::function<void()>& calls, bool messageThreadBusy
     caller.join();
 }
 
-juce::MemoryBlock chunkOf (CalvexaPluginInstance& instance)
-{
-    juce::MemoryBlock chunk;
-    instance.getStateInformation (chunk);
-    return chunk;
-}
 
 void setState (CalvexaPluginInstance& instance, const juce::MemoryBlock& chunk)
 {
@@ -146,11 +140,11 @@ TEST_F (HostStateCallsThreaded, aChunkWrittenOnAnotherThreadIsTheCurrentStateAft
 
     for (const auto& [name, change] : changes)
     {
-        const auto before = chunkOf (instance);
+        const auto before = state_test::chunkOf (instance);
         change();
         qv_test::runMessageLoopFor (50);
 
-        const auto onMessageThread = chunkOf (instance);
+        const auto onMessageThread = state_test::chunkOf (instance);
         ASSERT_NE (onMessageThread, before) << name << " changed nothing saved: the case shows nothing";
 
         juce::MemoryBlock onOtherThread;
@@ -213,7 +207,7 @@ TEST_F (HostStateCallsThreaded, aStateSetFromAnotherThreadIsAppliedBeforeTheCall
 
 TEST_F (HostStateCallsThreaded, whileTheMessageThreadIsBusyAStateSetCountsAtOnceAndTheNewestWins)
 {
-    const auto before = chunkOf (instance);
+    const auto before = state_test::chunkOf (instance);
     const juce::MemoryBlock garbage ("not a state at all", 18);
     juce::MemoryBlock atFirst, afterA, afterB, afterGarbage;
     double msGet = 0, msSetA = 0, msSetB = 0;
@@ -259,7 +253,7 @@ TEST_F (HostStateCallsThreaded, whileTheMessageThreadIsBusyAStateSetCountsAtOnce
 
     // Not applied yet, but already the state on the message thread too.
     EXPECT_TRUE (m.getSavedSettings() == initial);
-    EXPECT_EQ (chunkOf (instance), chunkB);
+    EXPECT_EQ (state_test::chunkOf (instance), chunkB);
 
     EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] { return settled (instance); }));
     EXPECT_TRUE (m.getSavedSettings() == b);
@@ -267,7 +261,7 @@ TEST_F (HostStateCallsThreaded, whileTheMessageThreadIsBusyAStateSetCountsAtOnce
     // The older state never lands later.
     qv_test::runMessageLoopFor (100);
     EXPECT_TRUE (m.getSavedSettings() == b);
-    EXPECT_EQ (chunkOf (instance), chunkB);
+    EXPECT_EQ (state_test::chunkOf (instance), chunkB);
 }
 
 TEST_F (HostStateCallsThreaded, onceTheMessageThreadHasAnsweredAStateSetFromAnotherThreadWaitsForItAgain)
@@ -494,7 +488,7 @@ TEST_P (HostWritesBeforeAGet, areInTheChunk)
             qv_test::runMessageLoopFor (50);
     }
 
-    const auto before = chunkOf (instance);
+    const auto before = state_test::chunkOf (instance);
 
     for (const auto& [id, value] : c.writes)
         hostWrite (m, id, value);
@@ -509,7 +503,7 @@ TEST_P (HostWritesBeforeAGet, areInTheChunk)
 
     // Once everything has landed, recalls included.
     qv_test::runMessageLoopFor (100);
-    const auto landed = chunkOf (instance);
+    const auto landed = state_test::chunkOf (instance);
 
     EXPECT_EQ (atOnce, landed);
 
@@ -589,7 +583,7 @@ TEST_P (HostWriteRightAfterASet, winsOverTheStateInTheStoreTheChunkAndAtTheHost)
         EXPECT_EQ (m.getParamValue (idEq1GainL), written) << "round " << round;
         EXPECT_TRUE (m.getSavedSettings() == expected) << "round " << round;
         EXPECT_EQ (chunkRightAfter, expectedChunk) << "round " << round;
-        EXPECT_EQ (chunkOf (instance), expectedChunk) << "round " << round;
+        EXPECT_EQ (state_test::chunkOf (instance), expectedChunk) << "round " << round;
         EXPECT_EQ (parameter->getValue(), parameter->snapNormalised ((float) parameter->getNormalisableRange().convertTo0to1 (written))) << "round " << round;
 
         // The next round starts with a message thread that has answered.
@@ -689,7 +683,7 @@ TEST_P (AStateSetBehindAPresetsRecall, leavesTheStateWithTheHostsLaterWrite)
         EXPECT_EQ (m.getParamValue (idEq1GainL), expected.rows[5][idEq1GainL]);
         EXPECT_TRUE (m.getSavedSettings() == expected);
         EXPECT_EQ (chunkRightAfter, expectedChunk);
-        EXPECT_EQ (chunkOf (instance), expectedChunk);
+        EXPECT_EQ (state_test::chunkOf (instance), expectedChunk);
         EXPECT_EQ (parameter->getValue(), parameter->snapNormalised ((float) parameter->getNormalisableRange().convertTo0to1 (expected.rows[5][idEq1GainL])));
 
         // The next round starts from other settings, with a message thread
@@ -917,7 +911,7 @@ TEST_F (HostStateCallsThreaded, aStateSetOnTheMessageThreadReplacesAnOlderQueued
 
     qv_test::runMessageLoopFor (100);
     EXPECT_TRUE (m.getSavedSettings() == b);
-    EXPECT_EQ (chunkOf (instance), chunkB);
+    EXPECT_EQ (state_test::chunkOf (instance), chunkB);
 }
 
 TEST_F (HostStateCallsThreaded, aPresetLoadedWhileAHostStateIsQueuedLandsOnTopOfIt)
@@ -978,7 +972,7 @@ TEST (HostStateCallsManyInstances, aBusyMessageThreadStallsTheirStateCallsOnceNo
     EXPECT_LT (msAll, 1000.0);
 
     for (auto& instance : instances)
-        EXPECT_EQ (chunkOf (*instance), expectedChunk);
+        EXPECT_EQ (state_test::chunkOf (*instance), expectedChunk);
 
     EXPECT_TRUE (qv_test::runMessageLoopUntil ([&] {
         return std::all_of (instances.begin(), instances.end(), [] (auto& i) { return settled (*i); });

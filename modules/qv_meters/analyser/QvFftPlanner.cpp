@@ -42,8 +42,19 @@ std::unique_ptr<QvRealFft> QvFftPlanner::takePlan (int order)
 
 void QvFftPlanner::withdrawRequest()
 {
-    const std::lock_guard<std::mutex> guard (lock);
-    wantedOrder = 0;
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        wantedOrder = 0;
+
+        // A plan made for the request but not taken is not wanted either:
+        // kept, it would read as a request for good.
+        if (ready == nullptr)
+            return;
+
+        retired.push_back (std::move (ready));
+    }
+
+    workEvent.signal();
 }
 
 void QvFftPlanner::retire (std::unique_ptr<QvRealFft> plan)

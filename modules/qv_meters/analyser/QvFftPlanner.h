@@ -40,8 +40,9 @@ public:
         otherwise asks for it and returns null. */
     std::unique_ptr<QvRealFft> takePlan (int order);
 
-    /** Forgets the outstanding request, if any (a plan being made is
-        destroyed when it is done). */
+    /** Forgets the outstanding request, if any: a plan being made is
+        destroyed when it is done, and one made but not taken is destroyed
+        on the planning thread. */
     void withdrawRequest();
 
     /** Destroys a transform on the planning thread. */

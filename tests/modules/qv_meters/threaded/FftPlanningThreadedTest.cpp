@@ -134,6 +134,38 @@ TEST (FftPlanningThreaded, aFirstPlanStartsTheAnalyserOnlyOnceItIsMade)
     expectFrameOfLastSamples (rig, noise (3 * 1024, 10));
 }
 
+// The plan for a new size is made, but before the engine takes it the size
+// it runs at is asked for again: the plan nobody wants any more is let go,
+// and the engine waits for no plan.
+TEST (FftPlanningThreaded, aPlanMadeForASizeAskedForNoMoreIsLetGo)
+{
+    EngineRig rig;
+    startMonoAnalyser (rig, 512);
+
+    {
+        SlowPlanner slowPlanner;
+        rig.engine.requestFftSize (2048);
+        ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return ! rig.engine.isPauseRequested(); }));
+        ASSERT_TRUE (rig.engine.isWaitingForPlan());
+
+        // Made: the planning thread asks for an apply, which this (the
+        // message) thread does not run yet.
+        slowPlanner.finish();
+        ASSERT_TRUE (qv_test::waitUntil ([&] { return rig.engine.isPauseRequested(); }, 10000));
+    }
+
+    rig.engine.requestFftSize (512);
+    EXPECT_TRUE (rig.waitForApply (3000)) << "the engine still waits for a plan: " << rig.engine.isWaitingForPlan();
+    EXPECT_EQ (rig.engine.getFftSize(), 512);
+
+    // A later request for that size is planned afresh and swapped in.
+    rig.engine.requestFftSize (2048);
+    ASSERT_TRUE (rig.waitForApply());
+    EXPECT_EQ (rig.engine.getFftSize(), 2048);
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return rig.engine.isThreadRunning(); }));
+    expectFrameOfLastSamples (rig, noise (3 * 2048, 11));
+}
+
 // Under the sanitizers: closing meets a planning thread that is about to
 // plan or blocked in the planner, and must neither race nor leak.
 TEST (FftPlanningThreaded, anEngineClosedWhilePlanningShutsItsPlannerDownCleanly)

@@ -207,9 +207,8 @@ void CalvexaParamsManager::layHostWritesMadeSince (SavedSettings& settings, cons
     }
 }
 
-void CalvexaParamsManager::noteHostStateCallBegins (bool onMessageThread) noexcept
+void CalvexaParamsManager::noteHostStateCallBegins() noexcept
 {
-    hostStateCallsComeOffMessageThread = ! onMessageThread;
     hostStateCallThread = std::this_thread::get_id();
     hostStateCallBeganAtMs = juce::Time::getMillisecondCounterHiRes();
     ++hostStateCallsUnderway;
@@ -521,8 +520,7 @@ void CalvexaParamsManager::loadSettings (const SavedSettings& settings, Settings
     if (hostState)
     {
         holdHostGestures (true);
-        const juce::QvDawParameter::HostStateCall call { hostStateCallThread.load(), hostStateCallBeganAtMs.load(),
-                                                         hostStateCallsComeOffMessageThread.load() };
+        const juce::QvDawParameter::HostStateCall call { hostStateCallThread.load(), hostStateCallBeganAtMs.load() };
 
         for (int id = 0; id < getNumAutomatableParams(); ++id)
             if (auto* parameter = getHostParameter (id))

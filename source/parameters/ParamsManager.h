@@ -135,10 +135,9 @@ public:
         decides which of them are dropped. */
     bool areHostWritesHeld() const override { return restoringState.load(); }
 
-    /** Any thread, as a host's state call begins and as it returns (see
-        HostStateCalls). `onMessageThread`: whether the call came on the
-        message thread. */
-    void noteHostStateCallBegins (bool onMessageThread) noexcept;
+    /** Any thread, on the thread of a host's state call, as it begins and as
+        it returns (see HostStateCalls). */
+    void noteHostStateCallBegins() noexcept;
     void noteHostStateCallReturned() noexcept;
 
     /** Any thread: while a host's state call is under way. */
@@ -277,15 +276,12 @@ private:
 
     std::atomic<HostWriteKeeper*> hostWriteKeeper { nullptr };
 
-    // The host's state calls: how many are under way, on which thread and
-    // when (Time::getMillisecondCounterHiRes) the newest began, and whether
-    // it came on another thread than the message thread, so that the host
-    // may hold notices given on the message thread in a queue (see
+    // The host's state calls: how many are under way, and on which thread
+    // and when (Time::getMillisecondCounterHiRes) the newest began (see
     // QvDawParameter::beginHostStateRestore).
     std::atomic<int> hostStateCallsUnderway { 0 };
     std::atomic<std::thread::id> hostStateCallThread {};
     std::atomic<double> hostStateCallBeganAtMs { 0.0 };
-    std::atomic<bool> hostStateCallsComeOffMessageThread { false };
 
     // What the undo history asks of the store.
     int getLiveSnapshot() const override;

@@ -21,7 +21,7 @@ public:
     explicit StateCallUnderway (CalvexaParamsManager& m)
         : manager (m)
     {
-        manager.noteHostStateCallBegins (callerIsMessageThread());
+        manager.noteHostStateCallBegins();
     }
 
     ~StateCallUnderway() { manager.noteHostStateCallReturned(); }

@@ -134,7 +134,7 @@ bool QvDawParameter::forwardPendingHostWrite()
 void QvDawParameter::beginHostStateRestore (const HostStateCall& call)
 {
     // On the message thread, the host takes notices over at once.
-    if (! call.offMessageThread)
+    if (call.thread == std::thread::id() || call.thread == std::this_thread::get_id())
         return;
 
     handBackThread.store (call.thread, std::memory_order_relaxed);

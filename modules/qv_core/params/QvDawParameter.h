@@ -113,19 +113,18 @@ public:
     /** A host's state call, as the store saw it begin. */
     struct HostStateCall
     {
-        std::thread::id thread; ///< the thread it came on
+        std::thread::id thread; ///< the thread it came on; none when no call was seen
         double beganAtMs = 0.0; ///< Time::getMillisecondCounterHiRes
-        bool offMessageThread = false;
     };
 
     /** Message thread, when the state of `call` begins to replace the
         values: the newest notice the host heard before that call may still
         wait in its queue, to be handed back on the thread the host makes
-        its state calls on. When the call came off the message thread, a
-        host write of exactly that notice's value (or of one given just
-        before the call, which the host may or may not have heard) on that
-        thread is not taken from now on, until the host has been told the
-        restored value. */
+        its state calls on. When the call came on another thread than this
+        (the message thread), a host write of exactly that notice's value
+        (or of one given just before the call, which the host may or may not
+        have heard) on that thread is not taken from now on, until the host
+        has been told the restored value. */
     void beginHostStateRestore (const HostStateCall& call);
 
     /** Message thread, when the state is in place. If a notice guarded

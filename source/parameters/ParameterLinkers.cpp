@@ -50,8 +50,8 @@ LinkRelay::LinkRelay (const LinkSwitch& owner, juce::QvParamsManager& m,
 
 void LinkRelay::send (LinkMessage::Command cmd, int target, float value)
 {
-    messages.post ([this, message = LinkMessage::make (cmd, target, value), switchOffs = ownerSwitch.countSwitchOffs()] {
-        deliver (message, ownerSwitch && ownerSwitch.countSwitchOffs() == switchOffs);
+    messages.post ([this, message = LinkMessage::make (cmd, target, value), replacements = ownerSwitch.countReplacements()] {
+        deliver (message, ownerSwitch && ownerSwitch.countReplacements() == replacements);
     });
 }
 
@@ -106,8 +106,8 @@ void LinkRelay::deliver (const juce::String& message, bool enabled)
     switch (fields->cmd)
     {
     case LinkMessage::set:
-        // Also one sent before the owner was last switched off: the rows
-        // applied meanwhile replaced the values it was worked out from.
+        // Also one sent before the values were last replaced: it was worked
+        // out from values that are gone.
         if (enabled)
             manager.setParamValue (&writer, fields->id, fields->value);
 

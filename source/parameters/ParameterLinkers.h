@@ -44,10 +44,14 @@ void apply (const juce::String& message, juce::QvParamsManager& manager,
 //==============================================================================
 /**
     The on/off switch of a linker or an auto-Q setter, switched off while
-    stored rows are applied (a load, a recall, undo and redo). It counts how
-    often it was switched off: a link message sent before a switch-off was
-    worked out from values that the applied rows have replaced since, and is
-    dropped also when the switch is on again by the time it arrives.
+    stored rows are applied (a load, a recall, undo and redo). It also counts
+    how often the values that link messages are worked out from were
+    replaced wholesale (a load, undo and redo, a paste or a channel copy, a
+    snapshot switch, whose recall applies the row it switched to): a link
+    message sent before the latest replacement was worked out from values
+    that are gone, and is dropped even when the switch is on by the time it
+    arrives. An edit made after a snapshot switch is stored in the row its
+    recall applies, so a message sent for it still stands after the recall.
 
     Switched on the message thread; read anywhere.
 */
@@ -58,9 +62,6 @@ public:
 
     LinkSwitch& operator= (bool on) noexcept
     {
-        if (! on)
-            ++switchOffs;
-
         state = on;
         return *this;
     }
@@ -68,12 +69,15 @@ public:
     bool load() const noexcept { return state.load(); }
     operator bool() const noexcept { return load(); }
 
-    /** How often it was switched off so far (a count that wraps). */
-    juce::uint32 countSwitchOffs() const noexcept { return switchOffs.load(); }
+    /** The link messages sent so far are dropped when they arrive. */
+    void noteValuesReplaced() noexcept { ++replacements; }
+
+    /** How often the values were replaced so far (a count that wraps). */
+    juce::uint32 countReplacements() const noexcept { return replacements.load(); }
 
 private:
     std::atomic<bool> state { true };
-    std::atomic<juce::uint32> switchOffs { 0 };
+    std::atomic<juce::uint32> replacements { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (LinkSwitch)
 };
@@ -88,9 +92,9 @@ private:
     - an end is sent only for a begin that was sent, whatever the link or the
       owner's switch did in between;
     - a value or a begin that arrives while the owner is switched off, or
-      that was sent before the owner was last switched off, is dropped, and
-      so is the end of a dropped begin; an end whose begin was carried out
-      is carried out even while the owner is switched off.
+      that was sent before the values were last replaced (see LinkSwitch),
+      is dropped, and so is the end of a dropped begin; an end whose begin
+      was carried out is carried out even while the owner is switched off.
 
     The messages travel as posted framework messages, so they arrive one
     message-loop turn later in the order they were sent, among everything else
@@ -118,7 +122,7 @@ public:
     bool hasBegun (int target) const;
 
     /** Carries out an arriving message; `enabled`: the owner's switch is on
-        and has not been switched off since the message was sent. */
+        and the values were not replaced since the message was sent. */
     void deliver (const juce::String& message, bool enabled);
 
     /** Any thread but the audio thread: from now on nothing is sent and

@@ -385,6 +385,10 @@ void CalvexaParamsManager::setParamValue (AutomatableParamListener* source, int 
         if (! stateJustLoaded)
             preset.setValue (currentSnapshot, ParamData::idEqMode, (float) roundedMode (getParamValue (ParamData::idEqMode)));
 
+        // The recall replaces the values that the link messages sent so far
+        // were worked out from; edits made from now on go into the row it
+        // applies.
+        dropLinkMessagesOnTheirWay();
         recall.triggerAsyncUpdate();
         return;
     }
@@ -443,7 +447,10 @@ void CalvexaParamsManager::recallCurrentSnapshot()
     const auto& row = preset.getSnapshotRows()[(size_t) currentSnapshot];
 
     // The row lands as stored: mirrored or recomputed values would overwrite
-    // its other channel and its bandwidths one turn later.
+    // its other channel and its bandwidths one turn later. The link messages
+    // on their way were sent after the switch that queued this recall (it
+    // dropped the older ones), for edits stored in this very row: they still
+    // stand, and land after it.
     setLinkersEnabled (false);
 
     // A loaded state brings its own channel mode; a switch starts after it.
@@ -534,6 +541,7 @@ void CalvexaParamsManager::loadSettings (const SavedSettings& settings, Settings
     dropPendingHostWrites();
     restoringState = true;
     loadingHostState = hostState;
+    dropLinkMessagesOnTheirWay();
     setLinkersEnabled (false);
 
     // The internal values first: "SELECTED CHANNEL" and "LINKED ENGAGE" then
@@ -608,6 +616,7 @@ void CalvexaParamsManager::applyHistoryRow (const CalvexaUndoManager::Row& row)
 {
     jassert ((int) row.size() == ParamData::numAutomatableParams);
 
+    dropLinkMessagesOnTheirWay();
     setLinkersEnabled (false);
 
     for (int id = 0; id < ParamData::numAutomatableParams; ++id)
@@ -644,6 +653,15 @@ void CalvexaParamsManager::setLinkersEnabled (bool shouldBeEnabled)
         setter->enabled = shouldBeEnabled;
 }
 
+void CalvexaParamsManager::dropLinkMessagesOnTheirWay()
+{
+    for (auto* linker : linkers)
+        linker->enabled.noteValuesReplaced();
+
+    for (auto* setter : autoQSetters)
+        setter->enabled.noteValuesReplaced();
+}
+
 void CalvexaParamsManager::stopLinking()
 {
     for (auto* linker : linkers)
@@ -673,6 +691,7 @@ void CalvexaParamsManager::applyWithLinkersSilenced (const std::function<void()>
     // Copied and pasted values land as they are; the switches are left as
     // they were (an undo or a recall may have switched them off already).
     const auto wasEnabled = linkers.isEmpty() || linkers.getFirst()->enabled.load();
+    dropLinkMessagesOnTheirWay();
     setLinkersEnabled (false);
     apply();
     setLinkersEnabled (wasEnabled);

@@ -297,6 +297,11 @@ private:
         rows are applied). */
     void setLinkersEnabled (bool shouldBeEnabled);
 
+    /** The link messages of every linker and auto-Q setter sent so far are
+        dropped when they arrive: the values they were worked out from are
+        about to be replaced (see LinkSwitch). */
+    void dropLinkMessagesOnTheirWay();
+
     /** Host writes that have not reached the store yet are dropped, but those
         the keeper keeps, which wait for the store (again), to land after the
         load. `whileDeciding` runs under the keeper's lock too, after the

@@ -236,6 +236,51 @@ TEST_F (Linkers, aLinkMessageSentBeforeTheLinkersWereSwitchedOffIsDropped)
     }
 }
 
+// An edit made after a snapshot switch and before the recall that switch
+// queues goes into the row the recall applies: the edit stands, and so does
+// what it sets off. In STEREO the other channel follows it; a band whose
+// auto-Q is on (in both rows) follows its gain.
+TEST_F (Linkers, anEditBetweenASnapshotSwitchAndItsRecallIsStillMirroredOrAutoQd)
+{
+    struct Case
+    {
+        const char* what;
+        int edited, follower;
+        float expected; // the follower's value
+    };
+
+    const Case cases[] = {
+        { "mirror", idOutLevelL, idOutLevelR, 3.0f },
+        { "auto-Q", idEq2GainL, idEq2BandwidthL, AutoQSetter::bandwidthForGain (3.0f) },
+    };
+
+    for (const auto snapshot : { 0, 3 })
+    {
+        write (&editor, idSnapshot, (float) snapshot);
+        turn();
+        write (&editor, idEq2AutoQL, 1.0f);
+        turn();
+    }
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto switchedTo = (int) value (idSnapshot) == 0 ? 3.0f : 0.0f;
+        ASSERT_NE (value (c.follower), c.expected) << "the case shows nothing";
+
+        write (&editor, idSnapshot, switchedTo);
+        drag (&editor, c.edited, { 3.0f });
+        turn();
+
+        EXPECT_EQ (value (idSnapshot), switchedTo);
+        EXPECT_EQ (value (c.edited), 3.0f);
+        EXPECT_FLOAT_EQ (value (c.follower), c.expected);
+        EXPECT_FLOAT_EQ (row ((int) switchedTo)[(size_t) c.follower], c.expected);
+        EXPECT_EQ (manager.getGestureDepth (c.follower), 0);
+        EXPECT_EQ (manager.getGestureDepth (idSnapshot), 0);
+    }
+}
+
 TEST_F (Linkers, aModeChangeIsFollowedAlsoWhileSwitchedOff)
 {
     CalvexaParamsManager::TestAccess::setLinkersEnabled (manager, false);

@@ -24,7 +24,15 @@ struct CalvexaParamsManager::TestAccess
     static void setRestoring (CalvexaParamsManager& m, bool restoring) { m.restoringState = restoring; }
     static bool isStateJustLoaded (const CalvexaParamsManager& m) { return m.stateJustLoaded; }
     static void setStateJustLoaded (CalvexaParamsManager& m) { m.stateJustLoaded = true; }
-    static void setLinkersEnabled (CalvexaParamsManager& m, bool enabled) { m.setLinkersEnabled (enabled); }
+    /** Switched off as the store does it before it applies stored rows:
+        the link messages on their way are dropped too. */
+    static void setLinkersEnabled (CalvexaParamsManager& m, bool enabled)
+    {
+        if (! enabled)
+            m.dropLinkMessagesOnTheirWay();
+
+        m.setLinkersEnabled (enabled);
+    }
 };
 
 namespace manager_test

@@ -523,7 +523,7 @@ void CalvexaParamsManager::loadSettings (const SavedSettings& settings, Settings
     // the recall ends the hold. Its side drops the notices of the load, and
     // a host whose state calls come off the message thread may still hold
     // the last notice before it queued, and hand it back afterwards on the
-    // thread of those calls.
+    // thread of those calls: its host parameter guards against that.
     if (hostState)
     {
         holdHostGestures (true);
@@ -568,12 +568,6 @@ void CalvexaParamsManager::loadSettings (const SavedSettings& settings, Settings
     recallCurrentSnapshot();
     loadingHostState = false;
     collectPendingHostWrites();
-
-    // The host is told again what it reads now where the last notice it may
-    // hand back says otherwise.
-    for (int id = 0; id < getNumAutomatableParams(); ++id)
-        if (auto* parameter = getHostParameter (id))
-            parameter->endHostStateRestore();
 }
 
 void CalvexaParamsManager::applySavedInternalValues (const SavedSettings& settings)

@@ -140,8 +140,7 @@ public:
     void noteHostStateCallBegins() noexcept;
     void noteHostStateCallReturned() noexcept;
 
-    /** Any thread: while a host's state call is under way. */
-    bool areHostNoticesUnheard() const override { return hostStateCallsUnderway.load() > 0; }
+    bool isHostStateCallUnderway() const override { return hostStateCallsUnderway.load() > 0; }
 
     /** While the instance goes, before its other parts close their gestures:
         the linkers and auto-Q setters pass nothing on any more, so that those

@@ -252,7 +252,8 @@ juce::MemoryBlock stateWithInternalValuesOfItsOwn (juce::AudioPluginInstance& pl
 
 /** Holds up whatever thread tells the host of the first gesture on a
     parameter, inside that call, until it is let go: as a host does that
-    takes a lock in the call which another of its threads holds. */
+    takes a lock in the call which another of its threads holds. Notes when
+    that gesture has ended. */
 struct GestureHold : juce::AudioProcessorParameter::Listener
 {
     void parameterValueChanged (int, float) override {}
@@ -264,9 +265,14 @@ struct GestureHold : juce::AudioProcessorParameter::Listener
             holding.signal();
             letGo.wait (20000);
         }
+        else if (! starting && ! armed)
+        {
+            ended = true;
+        }
     }
 
     std::atomic<bool> armed { true };
+    std::atomic<bool> ended { false };
     juce::WaitableEvent holding { true };
     juce::WaitableEvent letGo { true };
 };
@@ -622,13 +628,16 @@ TEST_F (HostedPluginTest, AStateSetRightAfterAWaitRanOutIsAppliedInTheCallOnceTh
     setComponentState (plugin(), componentPartOf (firstHostState));
     hold.letGo.signal();
 
-    // Let go, the plug-in's message thread applies that state and goes idle.
-    // (The host was not told the wrapper's own bypass switch, which the state
-    // also holds: it set the state on the component alone.)
+    // Let go, the plug-in's message thread applies that state, whose recall
+    // ends the switch's gesture, and goes idle. (The host was not told the
+    // wrapper's own bypass switch, which the state also holds: it set the
+    // state on the component alone.)
     auto firstValuesButBypass = firstValues;
     firstValuesButBypass[(size_t) plugin().getBypassParameter()->getParameterIndex()] = plugin().getBypassParameter()->getValue();
-    EXPECT_TRUE (qv_host::runMessageLoopUntil ([&] { return differences (plugin(), firstValuesButBypass).isEmpty(); }, 5000))
+    EXPECT_TRUE (qv_host::runMessageLoopUntil ([&] { return hold.ended && differences (plugin(), firstValuesButBypass).isEmpty(); }, 5000))
         << differences (plugin(), firstValuesButBypass);
+    letHostValuesSettle (plugin());
+    EXPECT_EQ (differences (plugin(), firstValuesButBypass), juce::String());
     snapshot->removeListener (&hold);
 
     // A moment later the host sets another state: the set waits for the

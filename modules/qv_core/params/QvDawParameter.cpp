@@ -32,6 +32,11 @@ float QvDawParameter::valueOf (uint64 word) noexcept
     return normalised;
 }
 
+uint64 QvDawParameter::guardWord (uint32 restore, size_t numGuarded) noexcept
+{
+    return ((uint64) restore << 32) | (uint32) jmin (numGuarded, numHeardNoticesKept);
+}
+
 float QvDawParameter::realToNormalised (double realValue) const
 {
     const auto proportion = range.convertTo0to1 (realValue);
@@ -62,13 +67,19 @@ float QvDawParameter::normalisedToReal (float normalised) const
 void QvDawParameter::setValue (float newValue)
 {
     // Hosts are outside input: a value that is not a number never replaces
-    // the one the host reads back.
+    // the one the host reads back, and the host is told that one.
     if (! std::isfinite (newValue))
+    {
+        answerHostWrite();
         return;
+    }
 
     // Compared as sent: the notice comes back as the very value it told.
-    if (isNoticeHandedBackAfterRestore (newValue))
+    if (takeNoticeHandedBackAfterRestore (newValue))
+    {
+        answerHostWrite();
         return;
+    }
 
     const auto snapped = snapNormalised (newValue);
 
@@ -81,7 +92,7 @@ void QvDawParameter::setValue (float newValue)
     // The host keeps the value it wrote until it hears the snapped one; a
     // store change that lands meanwhile tells it anyway.
     if (snapped != newValue)
-        hostNeedsSnappedValue.store (true, std::memory_order_release);
+        answerHostWrite();
 
     // The value and its count in one step: whoever sees the count sees the
     // value, and an announcement of the store's value in between cannot
@@ -108,7 +119,7 @@ bool QvDawParameter::forwardPendingHostWrite()
     if (store.areHostWritesHeld())
         return false;
 
-    const auto tellHost = hostNeedsSnappedValue.exchange (false, std::memory_order_acq_rel);
+    const auto answer = hostOwedItsValue.exchange (false, std::memory_order_acq_rel);
     const auto side = getHostSide();
     const auto forward = side.writesMade != hostWritesTaken.load (std::memory_order_relaxed);
 
@@ -124,15 +135,18 @@ bool QvDawParameter::forwardPendingHostWrite()
 
     // After the store had its say: a write it dropped (during a restore)
     // has been put back to the store's value by then.
-    if (tellHost)
+    if (answer)
         tellHostItsValue();
 
-    const auto retold = retellAfterRestoreIfDue();
-    return forward || tellHost || retold;
+    return forward || answer;
 }
 
 void QvDawParameter::beginHostStateRestore (const HostStateCall& call)
 {
+    // Every restore starts from a clean guard: what an earlier one left
+    // would otherwise drop writes this state does not know of.
+    dropRestoreGuard();
+
     // On the message thread, the host takes notices over at once.
     if (call.thread == std::thread::id() || call.thread == std::this_thread::get_id())
         return;
@@ -147,89 +161,67 @@ void QvDawParameter::beginHostStateRestore (const HostStateCall& call)
     while (guarded < numHeardNotices)
     {
         const auto& notice = heardNotices[guarded];
-        noticesGuardedAgainst[guarded++].store (guardWord (notice.value), std::memory_order_release);
+        guardedValues[guarded++].store (notice.value, std::memory_order_relaxed);
 
         if (notice.givenAtMs < call.beganAtMs - noticesUnsureBeforeCallMs)
             break;
     }
 
-    for (; guarded < numHeardNoticesKept; ++guarded)
-        noticesGuardedAgainst[guarded].store (0, std::memory_order_release);
+    // Published with the values: a host thread that sees the count sees them.
+    const auto restore = restoreOf (restoreGuard.load (std::memory_order_relaxed));
+    restoreGuard.store (guardWord (restore, guarded), std::memory_order_release);
+    guardTicksLeft = guardTicksAfterCalls;
 }
 
-void QvDawParameter::endHostStateRestore()
+void QvDawParameter::tickRestoreGuard()
 {
-    // Handed back, a notice of the value the host reads now changes nothing.
-    const auto current = getValue();
-    auto owed = false;
+    if (numGuardedOf (restoreGuard.load (std::memory_order_relaxed)) == 0)
+        return;
 
-    for (auto& guard : noticesGuardedAgainst)
+    // The host's side may still be inside the call, or about to flush its
+    // queue once it is out: counted only from then on.
+    if (store.isHostStateCallUnderway())
+        return;
+
+    if (--guardTicksLeft <= 0)
+        dropRestoreGuard();
+}
+
+void QvDawParameter::dropRestoreGuard() noexcept
+{
+    // A new restore number, holding nothing: a host thread that read the
+    // values of the last one can no longer use it up.
+    const auto restore = restoreOf (restoreGuard.load (std::memory_order_relaxed)) + 1;
+    restoreGuard.store (guardWord (restore, 0), std::memory_order_release);
+    guardTicksLeft = 0;
+}
+
+bool QvDawParameter::takeNoticeHandedBackAfterRestore (float value) noexcept
+{
+    auto guard = restoreGuard.load (std::memory_order_acquire);
+
+    if (numGuardedOf (guard) == 0 || handBackThread.load (std::memory_order_relaxed) != std::this_thread::get_id())
+        return false;
+
+    // Writing the value the host reads changes nothing: no hand-back.
+    if (snapNormalised (value) == getValue())
+        return false;
+
+    while (numGuardedOf (guard) != 0)
     {
-        const auto word = guard.load (std::memory_order_acquire);
+        auto found = false;
 
-        if (word != 0 && valueOf (word) == current)
-            guard.store (0, std::memory_order_release);
-        else if (word != 0)
-            owed = true;
-    }
+        for (size_t i = 0; i < numGuardedOf (guard) && ! found; ++i)
+            found = guardedValues[i].load (std::memory_order_relaxed) == value;
 
-    retell = owed ? Retell::owed : Retell::none;
-}
-
-bool QvDawParameter::retellAfterRestoreIfDue()
-{
-    switch (retell)
-    {
-    case Retell::none:
-        return false;
-
-    case Retell::owed:
-        // The host's side may still be in the call that has just returned
-        // through it: one more tick.
-        if (! store.areHostNoticesUnheard())
-            retell = Retell::due;
-
-        return false;
-
-    case Retell::due:
-        if (store.areHostNoticesUnheard())
-        {
-            retell = Retell::owed;
-            return false;
-        }
-
-        // A waiting host write goes first; the host is told once it landed.
-        if (hasPendingHostWrite())
+        if (! found)
             return false;
 
-        retell = Retell::told;
-        tellHostItsValue();
-        return true;
-
-    case Retell::told:
-        // A tick after: a host that flushed its queue meanwhile has handed
-        // the older notice back by now, and later flushes give the newer one.
-        retell = Retell::none;
-
-        for (auto& guard : noticesGuardedAgainst)
-            guard.store (0, std::memory_order_release);
-
-        return false;
+        // Used up by the first write that matches, as long as the guard is
+        // still the one the values were read for; otherwise look again.
+        if (restoreGuard.compare_exchange_weak (guard, guardWord (restoreOf (guard), 0), std::memory_order_acq_rel))
+            return true;
     }
-
-    return false;
-}
-
-uint64 QvDawParameter::guardWord (float normalised) noexcept
-{
-    return pack (normalised, 1);
-}
-
-bool QvDawParameter::isNoticeHandedBackAfterRestore (float value) const noexcept
-{
-    for (const auto& guard : noticesGuardedAgainst)
-        if (const auto word = guard.load (std::memory_order_acquire); word != 0 && valueOf (word) == value)
-            return handBackThread.load (std::memory_order_relaxed) == std::this_thread::get_id();
 
     return false;
 }
@@ -247,10 +239,10 @@ void QvDawParameter::rememberHeardNotice (float normalised)
 
 bool QvDawParameter::discardPendingHostWrite()
 {
-    const auto owedSnappedValue = hostNeedsSnappedValue.exchange (false, std::memory_order_acq_rel);
+    const auto owedAnswer = hostOwedItsValue.exchange (false, std::memory_order_acq_rel);
     const auto made = getNumHostWritesMade();
     const auto dropped = hostWritesTaken.exchange (made, std::memory_order_acq_rel) != made;
-    return dropped || owedSnappedValue;
+    return dropped || owedAnswer;
 }
 
 bool QvDawParameter::keepOnlyHostWritesMadeSince (uint32 writesMade)
@@ -326,8 +318,9 @@ void QvDawParameter::deliverNotice (float normalised)
     noticeValue.store (normalised, std::memory_order_relaxed);
     noticeThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
 
-    // The host's side drops what it is told while its state call runs.
-    if (! store.areHostNoticesUnheard())
+    // JUCE's VST3 client drops what it is told while the host's state call
+    // runs through it.
+    if (! store.isHostStateCallUnderway())
         rememberHeardNotice (normalised);
 
     // Told without going through setValue, which would count the store's
@@ -446,8 +439,12 @@ int QvHostParameterCollector::collectPending()
     int forwarded = 0;
 
     for (auto* p : parameters)
+    {
         if (p->forwardPendingHostWrite())
             ++forwarded;
+
+        p->tickRestoreGuard();
+    }
 
     return forwarded;
 }

@@ -48,11 +48,16 @@ namespace juce
     the plug-in on its next flush) may still hold the newest notice sent
     before the restore. Handed back after it, that older value would win
     over the state. When the host's state calls come from another thread
-    than the message thread, a host write of exactly that value on the
-    thread of those calls (where such a host flushes its queue) is taken for
-    the hand-back until the host has been told the restored value again,
-    which then replaces the older one in such a queue. Writes on other
-    threads (automation with the audio blocks) are taken as ever.
+    than the message thread, the first host write of exactly that value on
+    the thread of those calls (where such a host flushes its queue) is taken
+    for the hand-back, for a while after the call (see
+    beginHostStateRestore). Writes on other threads (automation with the
+    audio blocks) are taken as ever.
+
+    Every host write that is not taken (a hand-back, a value that is not a
+    number) and every write off the legal steps is answered: on the
+    collector's next tick the host is told the value that stands, so that
+    the host, which shows what it wrote, comes back to the store's value.
 */
 class QvDawParameter : public AudioProcessorParameter,
                        public QvParamsManager::AutomatableParamListener
@@ -66,8 +71,9 @@ public:
 
     /** Any thread, lock-free: snaps the host's value to the parameter's legal
         step, stores it and flags it for the message thread. Writing the value
-        already held hands nothing over. A value off the legal steps is also
-        flagged so that the host is told the snapped value (on the message
+        already held hands nothing over. A value off the legal steps, a value
+        that is not a number and a notice handed back after a restore are
+        answered: the host is told the value that stands (on the message
         thread: a host's own write cannot be answered from inside it). */
     void setValue (float newValue) override;
 
@@ -90,19 +96,19 @@ public:
     void paramGestureChanged (int id, bool starting) override;
 
     /** Message thread: when a host write is pending, hands the newest value to
-        the store with this parameter as source, and tells the host the snapped
-        value of a write made off the legal steps. Returns true when it did
-        either. The writes count as taken from the moment the store is
-        handed them, whether it applies or drops them. While the store holds
-        host writes (QvParamsManager::areHostWritesHeld()), nothing is done. */
+        the store with this parameter as source, and answers a host write that
+        is owed an answer (see setValue). Returns true when it did either. The
+        writes count as taken from the moment the store is handed them,
+        whether it applies or drops them. While the store holds host writes
+        (QvParamsManager::areHostWritesHeld()), nothing is done. */
     bool forwardPendingHostWrite();
 
     /** Message thread, when a state or a preset is applied and when its
-        restore ends: a host write
-        that has not reached the store yet is dropped, so that it cannot land
-        after the values that replace it. Returns true when one was waiting,
-        or when the host was still to hear the step of one: then the host's
-        side may differ from the store until the store's value is announced. */
+        restore ends: a host write that has not reached the store yet is
+        dropped, so that it cannot land after the values that replace it.
+        Returns true when one was waiting, or when a host write was still
+        owed its answer: then the host's side may differ from the store until
+        the store's value is announced. */
     bool discardPendingHostWrite();
 
     /** Message thread: shows the host the value the store holds now, also
@@ -118,21 +124,27 @@ public:
     };
 
     /** Message thread, when the state of `call` begins to replace the
-        values: the newest notice the host heard before that call may still
-        wait in its queue, to be handed back on the thread the host makes
-        its state calls on. When the call came on another thread than this
-        (the message thread), a host write of exactly that notice's value
-        (or of one given just before the call, which the host may or may not
-        have heard) on that thread is not taken from now on, until the host
-        has been told the restored value. */
+        values. Whatever guard an earlier restore left goes. When the call
+        came on another thread than this (the message thread), the newest
+        notice the host heard before the call (and any given just before it,
+        which the host may or may not have heard) may still wait in its
+        queue, to be handed back on the call's thread: the first host write
+        of one of those values on that thread is then not taken but
+        answered. The guard goes with that write, or once the collector has
+        ticked guardTicksAfterCalls times with no host state call under
+        way. */
     void beginHostStateRestore (const HostStateCall& call);
 
-    /** Message thread, when the state is in place. If a notice guarded
-        against differs from the value the host reads now, the host is told
-        that value again once it has heard notices for a whole tick of the
-        collector (QvParamsManager::areHostNoticesUnheard()), and the guard
-        stays until the tick after that. Otherwise the guard goes now. */
-    void endHostStateRestore();
+    /** Message thread, on the collector's tick only: counts the guard of a
+        restore down (see beginHostStateRestore). */
+    void tickRestoreGuard();
+
+    /** How many of the collector's ticks with no host state call under way
+        the guard of a restore lasts: well beyond the host's first flush
+        after its call (JUCE's hosting flushes at 60 Hz), also when the
+        host's thread is held up for a while between the plug-in's return
+        and the end of the client's restore, which wraps it. */
+    static constexpr int guardTicksAfterCalls = 50;
 
     /** Message thread, when a host's state replaces the values later than
         the host expected: the host writes made up to the count `writesMade`
@@ -201,7 +213,11 @@ private:
     static uint64 pack (float normalised, uint32 writesMade) noexcept;
     static float valueOf (uint64 word) noexcept;
     static uint32 writesOf (uint64 word) noexcept { return (uint32) (word >> 32); }
-    static uint64 guardWord (float normalised) noexcept;
+
+    // The guard word of a restore: its number and how many values it holds.
+    static uint64 guardWord (uint32 restore, size_t numGuarded) noexcept;
+    static uint32 restoreOf (uint64 guard) noexcept { return (uint32) (guard >> 32); }
+    static size_t numGuardedOf (uint64 guard) noexcept { return (size_t) (guard & 0xffffffffu); }
 
     /** Message thread: a notice given while the host hears notices. */
     void rememberHeardNotice (float normalised);
@@ -219,14 +235,17 @@ private:
         `normalised` on this thread is its echo. */
     void deliverNotice (float normalised);
 
-    /** Message thread, on the collector's tick: tells the host its value
-        again when a restore left it owed, and drops the guard a tick after. */
-    bool retellAfterRestoreIfDue();
+    /** Any thread: the host is told the value that stands on the
+        collector's next tick. */
+    void answerHostWrite() noexcept { hostOwedItsValue.store (true, std::memory_order_release); }
+
+    /** Message thread: the guard of a restore goes; a new one may be set. */
+    void dropRestoreGuard() noexcept;
 
     /** Any thread: whether a host write of `value` on this thread is the
         host handing back a notice it held queued through a restore of its
-        state. */
-    bool isNoticeHandedBackAfterRestore (float value) const noexcept;
+        state. The first one found uses the guard up. */
+    bool takeNoticeHandedBackAfterRestore (float value) noexcept;
 
     /** Any thread: whether a host write of `normalised` is the echo of the
         notice being delivered on this thread. */
@@ -252,7 +271,10 @@ private:
     // written on the message thread.
     std::atomic<uint64> hostSide { 0 };
     std::atomic<uint32> hostWritesTaken { 0 };
-    std::atomic<bool> hostNeedsSnappedValue { false };
+
+    // Set by a host write that the host is to hear answered (see the class
+    // comment); cleared on the message thread when the host is told.
+    std::atomic<bool> hostOwedItsValue { false };
 
     // The notice being delivered: the thread delivering it (none outside a
     // notice) and its value. Written on the message thread, read by setValue
@@ -275,27 +297,19 @@ private:
     std::array<HeardNotice, numHeardNoticesKept> heardNotices {};
     size_t numHeardNotices = 0;
 
-    // Message thread: where telling the host its value again after a
-    // restore of its state stands.
-    enum class Retell
-    {
-        none,
-        owed, ///< waits until the host hears notices again
-        due,  ///< the host heard notices on the last tick: told on this one
-        told  ///< the guard goes on the next tick
-    };
-
-    Retell retell = Retell::none;
-
-    // The notices a host may hand back after a restore of its state, while
-    // they are guarded against: 1 in the high half, the value's bits in the
-    // low half; 0 in an unused place. Written on the message thread, read by
-    // setValue on any thread.
-    std::array<std::atomic<uint64>, numHeardNoticesKept> noticesGuardedAgainst {};
-
-    // The thread the host restores its state on, and hands its queue back
-    // on. Written on the message thread, read by setValue on any thread.
+    // The guard of a restore of the host's state: which restore it belongs
+    // to (counted on the message thread, wrapping) in the high half, and how
+    // many of guardedValues it holds in the low half; none once it is used
+    // up or gone. The values and the thread the host hands its queue back
+    // on are written on the message thread while the guard holds none, and
+    // read by setValue on any thread, which uses the guard up by clearing
+    // the count of the very restore it read them for.
+    std::atomic<uint64> restoreGuard { 0 };
+    std::array<std::atomic<float>, numHeardNoticesKept> guardedValues {};
     std::atomic<std::thread::id> handBackThread {};
+
+    // Message thread: the collector's ticks the guard has left.
+    int guardTicksLeft = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvDawParameter)
 };

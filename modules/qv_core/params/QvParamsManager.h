@@ -248,11 +248,11 @@ public:
         drops. */
     virtual bool areHostWritesHeld() const { return false; }
 
-    /** Message thread. Whether notices given to the host now go unheard:
-        JUCE's VST3 client drops them while the host's state call runs
-        through it. Host parameters that owe the host a value after a
-        restore tell it once this has been false for a tick. */
-    virtual bool areHostNoticesUnheard() const { return false; }
+    /** Any thread. Whether a host's state call is under way. JUCE's VST3
+        client drops the notices it is given meanwhile, and the guard host
+        parameters keep after a restore counts the collector's ticks only
+        once no call is under way. */
+    virtual bool isHostStateCallUnderway() const { return false; }
 
 protected:
     bool isValidAutomatableIndex (int id) const noexcept { return isPositiveAndBelow (id, automatableParams.size()); }

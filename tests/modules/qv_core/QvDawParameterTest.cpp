@@ -21,6 +21,9 @@ struct StoreWrites : QvParamsManager
     };
 
     std::vector<Write> writes;
+    std::atomic<bool> hostStateCallUnderway { false };
+
+    bool isHostStateCallUnderway() const override { return hostStateCallUnderway; }
 
     void setParamValue (AutomatableParamListener* source, int id, float value) override
     {
@@ -208,14 +211,83 @@ TEST_F (DawParameterFixture, hostTextsAndTypedTexts)
     EXPECT_EQ (mode->getNumSteps(), 3);
 }
 
-TEST_F (DawParameterFixture, nonFiniteHostValuesNeverReachTheStore)
+TEST_F (DawParameterFixture, nonFiniteHostValuesNeverReachTheStoreAndAreAnswered)
 {
     level->setValue (std::numeric_limits<float>::quiet_NaN());
     level->setValue (std::numeric_limits<float>::infinity());
-    qv_test::runMessageLoopFor (30);
+    instance->collectHostWritesNow();
 
     EXPECT_TRUE (store->writes.empty());
     EXPECT_FLOAT_EQ (level->getValue(), 0.5f);
+    EXPECT_EQ (host.values, std::vector<float> { 0.5f }) << "the host is told the value that stands";
+}
+
+// A host that queues the plug-in's notices may hand the last one back after
+// a restore of its state, on the thread it restores on. The guard against
+// that lasts a bounded number of the collector's ticks once no state call
+// is under way, and a restore on the message thread leaves none.
+TEST_F (DawParameterFixture, theGuardOfARestoreLastsABoundedNumberOfTicksAfterTheCall)
+{
+    struct Case
+    {
+        const char* what;
+        int ticksDuringTheCall, ticksAfterIt;
+        bool laterRestoreOnTheMessageThread, handBackTaken;
+    };
+
+    constexpr auto lifetime = juce::QvDawParameter::guardTicksAfterCalls;
+    const Case cases[] = {
+        { "no tick counts while the call is under way", 3 * lifetime, lifetime - 1, false, false },
+        { "it ends after its ticks", 0, lifetime, false, true },
+        { "a later restore on the message thread leaves none", 0, 0, true, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        store->setParamValue (nullptr, 0, 5.0f); // heard by the host, which may queue it
+        const auto notice = level->getValue();
+
+        juce::WaitableEvent handBack;
+        std::thread hostThread ([&] {
+            handBack.wait();
+            level->setValue (notice);
+        });
+
+        store->hostStateCallUnderway = true;
+        level->beginHostStateRestore ({ hostThread.get_id(), juce::Time::getMillisecondCounterHiRes() });
+        store->setParamValue (nullptr, 0, 0.0f); // the state
+        const auto restored = level->getValue();
+
+        for (int i = 0; i < c.ticksDuringTheCall; ++i)
+            instance->collectHostWritesNow();
+
+        store->hostStateCallUnderway = false;
+
+        for (int i = 0; i < c.ticksAfterIt; ++i)
+            instance->collectHostWritesNow();
+
+        if (c.laterRestoreOnTheMessageThread)
+            level->beginHostStateRestore ({ std::this_thread::get_id(), juce::Time::getMillisecondCounterHiRes() });
+
+        store->writes.clear();
+        host.values.clear();
+        handBack.signal();
+        hostThread.join();
+        instance->collectHostWritesNow();
+
+        if (c.handBackTaken)
+        {
+            EXPECT_FLOAT_EQ (store->getParamValue (0), 5.0f);
+            EXPECT_EQ (store->writes.size(), 1u);
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ (store->getParamValue (0), 0.0f);
+            EXPECT_TRUE (store->writes.empty());
+            EXPECT_EQ (host.values, std::vector<float> { restored }) << "answered with the value that stands";
+        }
+    }
 }
 
 // A host thread keeps writing while the message thread forwards its writes,

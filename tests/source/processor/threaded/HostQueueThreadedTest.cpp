@@ -12,6 +12,7 @@
 #include "StateTestHelpers.h"
 #include "processor/PluginInstance.h"
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -109,15 +110,29 @@ public:
         return handed;
     }
 
-    /** The host's message thread: a state call. The host decodes the state
-        until `decoded` holds (the plug-in's message thread runs meanwhile). */
-    void setState (const juce::MemoryBlock& state, const std::function<bool()>& decoded)
+    /** The host's message thread: a state call. The host flushes, then
+        decodes the state until `decoded` holds (the plug-in's message thread
+        runs meanwhile); see restoreDecodedState(). */
+    void setState (const juce::MemoryBlock& state, const std::function<bool()>& decoded, int pauseBeforeRestoreEndsMs = 0)
     {
         flush();
+        restoreDecodedState (state, decoded, pauseBeforeRestoreEndsMs);
+    }
+
+    /** The host's message thread: the state call after its opening flush.
+        The client's restore wraps the plug-in's: `pauseBeforeRestoreEndsMs`
+        holds the host's thread up between the two returns, as a busy
+        machine may. */
+    void restoreDecodedState (const juce::MemoryBlock& state, const std::function<bool()>& decoded, int pauseBeforeRestoreEndsMs = 0)
+    {
         ASSERT_TRUE (qv_test::waitUntil (decoded, 5000)) << "the plug-in told the host nothing meanwhile";
 
         restoring = true;
         plugin.setStateInformation (state.getData(), (int) state.getSize());
+
+        if (pauseBeforeRestoreEndsMs > 0)
+            std::this_thread::sleep_for (std::chrono::milliseconds (pauseBeforeRestoreEndsMs));
+
         restoring = false;
 
         for (auto* parameter : plugin.getParameters())
@@ -151,6 +166,9 @@ public:
         return std::nullopt;
     }
 
+    /** The gestures begun or ended that reached the host. */
+    std::atomic<int> gesturesHeard { 0 };
+
 private:
     void parameterValueChanged (int index, float value) override
     {
@@ -166,7 +184,11 @@ private:
         queue[index] = value;
     }
 
-    void parameterGestureChanged (int, bool) override {}
+    void parameterGestureChanged (int, bool) override
+    {
+        if (juce::MessageManager::existsAndIsCurrentThread() && ! restoring)
+            ++gesturesHeard;
+    }
 
     void handToClient (int index, float value)
     {
@@ -190,21 +212,6 @@ private:
     std::mutex lock;                       // the host's and the client's bookkeeping
     std::map<int, float> hostValues, controllerValues, queue;
 };
-
-/** Runs `calls` on the host's message thread, a thread of its own, while
-    the plug-in's message thread (this one) runs its loop. */
-void onTheHostsMessageThread (const std::function<void()>& calls)
-{
-    std::atomic<bool> done { false };
-    std::thread host ([&] {
-        calls();
-        done = true;
-    });
-
-    qv_test::runMessageLoopUntil ([&] { return done.load(); }, 30000);
-    host.join();
-}
-
 
 /** A host write between two legal steps, which the plug-in answers with the
     step. */
@@ -233,17 +240,83 @@ class HostQueue : public ::testing::Test
 protected:
     void SetUp() override { qv_test::drainMessageQueue(); }
 
-    /** On the host's message thread: an off-step write of case `c`, then a
-        state call whose decoding lasts until the plug-in has told the host
-        the step, which then waits in the host's queue. */
-    void writeOffStepThenRestore (const OffStepWrite& c, const juce::MemoryBlock& state)
+    /** Whether the plug-in's message thread runs while the host's calls
+        begin. */
+    enum class PluginLoop
     {
-        auto& parameter = *m.getHostParameter (c.id);
-        const auto step = state_test::stepOf (parameter, c.stepInRealUnits);
-        ASSERT_NE (step, parameter.getValue()) << "the write would change nothing";
+        runsAtOnce,
+        heldUntilLetRun ///< until the calls call letThePluginRun(), or end
+    };
+
+    /** Runs `calls` on the host's message thread, a thread of its own, while
+        the plug-in's message thread (this one) runs its loop. */
+    void onTheHostsMessageThread (PluginLoop loop, const std::function<void()>& calls)
+    {
+        pluginMayRun.reset();
+        std::atomic<bool> done { false };
+        std::thread hostThread ([&] {
+            calls();
+            done = true;
+            pluginMayRun.signal();
+        });
+
+        if (loop == PluginLoop::runsAtOnce)
+            pluginMayRun.signal();
+
+        pluginMayRun.wait();
+        qv_test::runMessageLoopUntil ([&] { return done.load(); }, 30000);
+        hostThread.join();
+    }
+
+    void onTheHostsMessageThread (const std::function<void()>& calls) { onTheHostsMessageThread (PluginLoop::runsAtOnce, calls); }
+
+    void letThePluginRun() { pluginMayRun.signal(); }
+
+    /** One tick of the collector, driven by hand, then what it posted (a
+        snapshot's recall) is delivered. */
+    void tick()
+    {
+        instance.collectHostWritesNow();
+        qv_test::drainMessageQueue();
+    }
+
+    /** Ticks of the collector, driven by hand; the loop does not run. */
+    void ticks (int n)
+    {
+        for (int i = 0; i < n; ++i)
+            instance.collectHostWritesNow();
+    }
+
+    /** The step a write of case `c` is answered with. */
+    float stepOf (const OffStepWrite& c) { return state_test::stepOf (*m.getHostParameter (c.id), c.stepInRealUnits); }
+
+    /** On the host's message thread, the plug-in's held meanwhile: an
+        off-step write of case `c` and the flush that opens a state call,
+        before the plug-in has collected the write. Then the plug-in runs,
+        and the call decodes until the plug-in has told the host the step,
+        which then waits in the host's queue through the restore. */
+    void writeOffStepThenRestore (const OffStepWrite& c, const juce::MemoryBlock& state, int pauseBeforeRestoreEndsMs = 0)
+    {
+        const auto step = stepOf (c);
+        ASSERT_NE (step, m.getHostParameter (c.id)->getValue()) << "the write would change nothing";
 
         host.writeOnTheHostsMessageThread (c.id, step + (step < 0.5f ? 0.001f : -0.001f));
-        host.setState (state, [&] { return host.queued (c.id) == step; });
+        host.flush();
+        letThePluginRun();
+        host.restoreDecodedState (
+            state, [&] { return host.queued (c.id) == step; }, pauseBeforeRestoreEndsMs);
+    }
+
+    /** Every side agrees on the host value `value` of case `c`, and the
+        store and the chunk hold `settings`. */
+    void expectEverySideAt (const OffStepWrite& c, float value, const SavedSettings& settings)
+    {
+        EXPECT_EQ (host.hostValue (c.id), value);
+        EXPECT_EQ (host.controllerValue (c.id), value);
+        EXPECT_EQ (m.getHostParameter (c.id)->getValue(), value);
+        EXPECT_TRUE (m.getSavedSettings() == settings);
+        EXPECT_EQ (state_test::chunkOf (instance), state_test::chunkOf (settings));
+        EXPECT_EQ (m.getGestureDepth (c.id), 0);
     }
 
     CalvexaPluginInstance instance;
@@ -251,7 +324,21 @@ protected:
     JuceHostModel host { instance };
     const SavedSettings initial = m.getSavedSettings();
     const juce::MemoryBlock initialChunk = state_test::chunkOf (instance);
+    juce::WaitableEvent pluginMayRun { true };
 };
+
+/** A case and how many of the collector's ticks come between two steps. */
+class HostQueueAtEachTick : public HostQueue,
+                            public ::testing::WithParamInterface<std::tuple<OffStepWrite, int>>
+{
+};
+
+std::string nameOf (const ::testing::TestParamInfo<std::tuple<OffStepWrite, int>>& info)
+{
+    return std::string (std::get<0> (info.param).name) + "_after" + std::to_string (std::get<1> (info.param)) + "Ticks";
+}
+
+const auto everyCaseAtTicks0To3 = ::testing::Combine (::testing::ValuesIn (offStepWrites), ::testing::Range (0, 4));
 
 class HostQueueAfterARestore : public HostQueue,
                                public ::testing::WithParamInterface<OffStepWrite>
@@ -259,16 +346,16 @@ class HostQueueAfterARestore : public HostQueue,
 };
 } // namespace
 
-// The host's next flush hands the step back after the restore: the host,
-// the client, the store and the chunk all end with the state's value.
+// The host's next flush hands the step back after the restore: it is
+// answered, and the host, the client, the store and the chunk all end with
+// the state's value.
 TEST_P (HostQueueAfterARestore, aNoticeHandedBackDoesNotUndoTheRestore)
 {
     const auto& c = GetParam();
-    auto& parameter = *m.getHostParameter (c.id);
-    const auto restored = parameter.getValue();
+    const auto restored = m.getHostParameter (c.id)->getValue();
     std::map<int, float> handedBack;
 
-    onTheHostsMessageThread ([&] {
+    onTheHostsMessageThread (PluginLoop::heldUntilLetRun, [&] {
         writeOffStepThenRestore (c, initialChunk);
         handedBack = host.flush();
     });
@@ -276,22 +363,112 @@ TEST_P (HostQueueAfterARestore, aNoticeHandedBackDoesNotUndoTheRestore)
     ASSERT_EQ (handedBack.count (c.id), 1u) << "the host handed nothing back: the case shows nothing";
     ASSERT_NE (handedBack[c.id], restored);
 
-    // Whatever the plug-in tells the host from now on, the host hands back
-    // on a later flush.
-    qv_test::runMessageLoopFor (50);
+    // The answer, which the host's next flush gives back unchanged.
+    tick();
     onTheHostsMessageThread ([&] { host.flush(); });
-    qv_test::runMessageLoopFor (50);
 
-    EXPECT_EQ (host.hostValue (c.id), restored);
-    EXPECT_EQ (host.controllerValue (c.id), restored);
-    EXPECT_EQ (parameter.getValue(), restored);
-    EXPECT_TRUE (m.getSavedSettings() == initial);
-    EXPECT_EQ (state_test::chunkOf (instance), initialChunk);
-    EXPECT_EQ (m.getGestureDepth (c.id), 0);
+    expectEverySideAt (c, restored, initial);
 }
 
 INSTANTIATE_TEST_SUITE_P (HostQueue, HostQueueAfterARestore, ::testing::ValuesIn (offStepWrites),
                           [] (const auto& testParam) { return std::string (testParam.param.name); });
+
+// Nothing of a restore's guard reaches the next restore, whichever of the
+// collector's ticks it comes after: the first restore's hand-back comes at
+// the second's opening flush, its answer waits in the host's queue through
+// the second restore, and handed back after it, undoes nothing either.
+TEST_P (HostQueueAtEachTick, aSecondRestoreHoldsAgainstWhatTheHostHandsBackAfterIt)
+{
+    const auto& [c, ticksBetween] = GetParam();
+    const auto second = state_test::distinctSettings (initial, 2);
+    const auto firstValue = m.getHostParameter (c.id)->getValue();
+
+    onTheHostsMessageThread (PluginLoop::heldUntilLetRun, [&] { writeOffStepThenRestore (c, initialChunk); });
+    ticks (ticksBetween);
+    host.gesturesHeard = 0;
+
+    std::map<int, float> handedBack;
+    onTheHostsMessageThread ([&] {
+        host.setState (state_test::chunkOf (second), [&] { return host.queued (c.id) == firstValue; });
+        handedBack = host.flush();
+    });
+
+    ASSERT_EQ (handedBack.count (c.id), 1u) << "the host handed nothing back: the case shows nothing";
+    EXPECT_EQ (handedBack[c.id], firstValue);
+
+    tick();
+    onTheHostsMessageThread ([&] { host.flush(); });
+
+    expectEverySideAt (c, m.getHostParameter (c.id)->getValue(), second);
+    EXPECT_EQ (host.gesturesHeard.load(), 0);
+}
+
+// After a restore, the host's first write of a value it may hold queued (a
+// click in the host's window, say, which reaches the plug-in on the same
+// thread) is taken for the hand-back and answered with the value that
+// stands, on whichever tick it comes; the answer replaces what the host
+// held queued. The next write of that value is the host's own, and wins.
+TEST_P (HostQueueAtEachTick, aWriteOfAGuardedValueIsAnsweredOnceThenTaken)
+{
+    const auto& [c, ticksBetween] = GetParam();
+    const auto restored = m.getHostParameter (c.id)->getValue();
+
+    onTheHostsMessageThread (PluginLoop::heldUntilLetRun, [&] { writeOffStepThenRestore (c, initialChunk); });
+    ticks (ticksBetween);
+
+    // Neither write needs the plug-in's message thread: it does not run
+    // until the tick that answers.
+    std::thread ([&] { host.writeOnTheHostsMessageThread (c.id, stepOf (c)); }).join();
+    tick();
+    onTheHostsMessageThread ([&] { host.flush(); });
+
+    {
+        SCOPED_TRACE ("handed back");
+        expectEverySideAt (c, restored, initial);
+    }
+
+    std::thread ([&] { host.writeOnTheHostsMessageThread (c.id, stepOf (c)); }).join();
+    tick();
+    onTheHostsMessageThread ([&] { host.flush(); });
+
+    EXPECT_EQ (host.hostValue (c.id), stepOf (c));
+    EXPECT_EQ (host.controllerValue (c.id), stepOf (c));
+    EXPECT_EQ (m.getHostParameter (c.id)->getValue(), stepOf (c));
+    EXPECT_EQ (m.getParamValue (c.id), c.stepInRealUnits);
+    EXPECT_EQ (state_test::chunkOf (instance), state_test::chunkOf (m.getSavedSettings()));
+    EXPECT_EQ (m.getGestureDepth (c.id), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (HostQueue, HostQueueAtEachTick, everyCaseAtTicks0To3, nameOf);
+
+namespace
+{
+class HostQueueAfterAPause : public HostQueue,
+                             public ::testing::WithParamInterface<int>
+{
+};
+} // namespace
+
+// The host's thread may be held up between the plug-in's return and the end
+// of the client's restore, which wraps it; the plug-in's message thread
+// ticks on meanwhile. The hand-back that comes at the host's first flush
+// afterwards is still caught, and its answer reaches the host.
+TEST_P (HostQueueAfterAPause, theRestoreHoldsHoweverLongTheHostsThreadWasHeldUp)
+{
+    const auto& c = offStepWrites[1]; // "SNAPSHOT": a row would be recalled
+    const auto restored = m.getHostParameter (c.id)->getValue();
+
+    onTheHostsMessageThread (PluginLoop::heldUntilLetRun, [&] { writeOffStepThenRestore (c, initialChunk, GetParam()); });
+    onTheHostsMessageThread ([&] { host.flush(); });
+    ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return host.controllerValue (c.id) == restored; }, 5000))
+        << "the hand-back was not answered";
+    onTheHostsMessageThread ([&] { host.flush(); });
+
+    expectEverySideAt (c, restored, initial);
+}
+
+INSTANTIATE_TEST_SUITE_P (HostQueue, HostQueueAfterAPause, ::testing::Values (0, 12, 25, 100),
+                          [] (const auto& testParam) { return "held" + std::to_string (testParam.param) + "ms"; });
 
 namespace
 {
@@ -332,7 +509,7 @@ TEST_P (HostWriteAfterARestore, winsOverTheStateAndTheNoticeHandedBack)
     auto& parameter = *m.getHostParameter (idEqMode);
     const auto written = state_test::stepOf (parameter, c.mode);
 
-    onTheHostsMessageThread ([&] {
+    onTheHostsMessageThread (PluginLoop::heldUntilLetRun, [&] {
         writeOffStepThenRestore (offStep, initialChunk);
 
         if (c.route == WriteAfterTheCall::straightFromTheHostsMessageThread)
@@ -345,9 +522,9 @@ TEST_P (HostWriteAfterARestore, winsOverTheStateAndTheNoticeHandedBack)
         host.flush();
     });
 
-    qv_test::runMessageLoopFor (50);
+    tick();
     onTheHostsMessageThread ([&] { host.flush(); });
-    qv_test::runMessageLoopFor (50);
+    tick();
 
     auto expected = initial;
     expected.rows[0][idEqMode] = c.mode;

@@ -459,7 +459,12 @@ TEST_P (HostQueueAfterAPause, theRestoreHoldsHoweverLongTheHostsThreadWasHeldUp)
     const auto restored = m.getHostParameter (c.id)->getValue();
 
     onTheHostsMessageThread (PluginLoop::heldUntilLetRun, [&] { writeOffStepThenRestore (c, initialChunk, GetParam()); });
-    onTheHostsMessageThread ([&] { host.flush(); });
+
+    std::map<int, float> handedBack;
+    std::thread ([&] { handedBack = host.flush(); }).join();
+    ASSERT_EQ (handedBack.count (c.id), 1u) << "the host handed nothing back: the case shows nothing";
+    ASSERT_NE (handedBack[c.id], restored);
+
     ASSERT_TRUE (qv_test::runMessageLoopUntil ([&] { return host.controllerValue (c.id) == restored; }, 5000))
         << "the hand-back was not answered";
     onTheHostsMessageThread ([&] { host.flush(); });
